@@ -1,0 +1,35 @@
+# Two entry points: `make run` builds Release and starts the program,
+# `make test` builds with AddressSanitizer/UBSan and runs every test headless.
+JOBS ?= $(shell nproc)
+export CCACHE_BASEDIR := $(CURDIR)
+export CCACHE_NOHASHDIR := 1
+
+RELEASE_DIR := build/release
+SANITIZE_DIR := build/sanitize
+
+.PHONY: run test deps build-release build-sanitize bench format
+
+deps:
+	bash scripts/install-deps.sh
+
+build-release: deps
+	cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	  -DOSTREL_BUILD_TESTS=OFF -DOSTREL_BUILD_BENCH=ON
+	cmake --build $(RELEASE_DIR) -j $(JOBS)
+
+run: build-release
+	./$(RELEASE_DIR)/bin/OstrelReport
+
+build-sanitize: deps
+	cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+	  -DCMAKE_C_FLAGS_DEBUG="-g -O1" -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
+	  -DOSTREL_SANITIZE=ON -DOSTREL_BUILD_TESTS=ON
+	cmake --build $(SANITIZE_DIR) -j $(JOBS)
+
+test: build-sanitize
+	cd $(SANITIZE_DIR) && ctest --output-on-failure -j $(JOBS)
+
+bench: build-release
+
+format:
+	git ls-files '*.cpp' '*.h' '*.c' | xargs clang-format -i

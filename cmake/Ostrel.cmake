@@ -1,0 +1,61 @@
+# Shared helpers for our own targets: warnings, tests, fuzz replays, benchmarks.
+
+set(OSTREL_LSAN_SUPPRESSIONS ${CMAKE_SOURCE_DIR}/tests/lsan.supp)
+
+# Warnings are errors in our own code only; third-party sources never get this.
+function(ostrel_target_defaults target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  # Log lines carry no source context in any build type: file and function
+  # stay empty and the line number is 0.
+  target_compile_definitions(${target} PRIVATE QT_NO_MESSAGELOGCONTEXT)
+endfunction()
+
+# Environment every test runs in: headless Qt, sanitizer options.
+set(OSTREL_TEST_ENV
+  "QT_QPA_PLATFORM=offscreen"
+  "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1"
+  "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
+  "LSAN_OPTIONS=suppressions=${OSTREL_LSAN_SUPPRESSIONS}:print_suppressions=0"
+)
+
+# ostrel_add_test(NAME name LABEL area SOURCES ... [LIBS ...] [TIMEOUT s] [ARGS ...])
+# Builds one test binary into bin/ and registers it with ctest under the area label.
+function(ostrel_add_test)
+  cmake_parse_arguments(T "" "NAME;LABEL;TIMEOUT" "SOURCES;LIBS;ARGS;ENV" ${ARGN})
+  if(NOT T_LABEL)
+    message(FATAL_ERROR "ostrel_add_test(${T_NAME}) needs a LABEL")
+  endif()
+  add_executable(${T_NAME} ${T_SOURCES})
+  ostrel_target_defaults(${T_NAME})
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS})
+  add_test(NAME ${T_NAME} COMMAND ${T_NAME} ${T_ARGS})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 300)
+  endif()
+  set_tests_properties(${T_NAME} PROPERTIES
+    LABELS "${T_LABEL}"
+    TIMEOUT ${T_TIMEOUT}
+    ENVIRONMENT "${OSTREL_TEST_ENV};${T_ENV}")
+endfunction()
+
+# ostrel_add_fuzz(NAME name LABEL area SOURCES ... [LIBS ...])
+# A fuzz target defines LLVMFuzzerTestOneInput. ctest replays its committed
+# corpus in fuzz/corpus/<name>/ through a small driver; with clang's libFuzzer
+# (OSTREL_LIBFUZZER) the same source also builds a real fuzzer.
+function(ostrel_add_fuzz)
+  cmake_parse_arguments(F "" "NAME;LABEL" "SOURCES;LIBS" ${ARGN})
+  set(corpus ${CMAKE_SOURCE_DIR}/fuzz/corpus/${F_NAME})
+  ostrel_add_test(NAME ${F_NAME}_replay LABEL "${F_LABEL};fuzz"
+    SOURCES ${F_SOURCES} ${CMAKE_SOURCE_DIR}/fuzz/replay_main.cpp
+    LIBS ${F_LIBS}
+    ARGS ${corpus})
+endfunction()
+
+# ostrel_add_bench(NAME name SOURCES ... [LIBS ...])
+function(ostrel_add_bench)
+  cmake_parse_arguments(B "" "NAME" "SOURCES;LIBS" ${ARGN})
+  add_executable(${B_NAME} ${B_SOURCES})
+  ostrel_target_defaults(${B_NAME})
+  target_link_libraries(${B_NAME} PRIVATE benchmark::benchmark ${B_LIBS})
+  set_target_properties(${B_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+endfunction()
