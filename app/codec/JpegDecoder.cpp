@@ -584,7 +584,7 @@ int jpegDecCreate(JpegDecParam* param, void** handle)
             ctx->planeV = cursor + lumaBytes + lumaBytes / 2;
             ctx->strideC = ctx->alignedWidth / 2;
         }
-        MemoryPlan plan;
+        MemoryPlan plan = {0, 0, 0, 0};
         planMemory(code, param->width, param->height, &plan);
         cursor += plan.planeBytes;
     }
