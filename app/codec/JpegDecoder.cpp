@@ -354,9 +354,9 @@ int readScan(JpegDecContext* ctx, uint8_t* data, size_t size, size_t segStart, i
             return JPEG_DEC_ERR_STREAM;
     }
     for (int i = 0; i < 4; ++i) {
-        if (ctx->dc[i].defined && !buildHuffTable(&ctx->dc[i], true))
+        if (ctx->dc[i].defined && !buildHuffTable(&ctx->dc[i], true, nullptr))
             return JPEG_DEC_ERR_STREAM;
-        if (ctx->ac[i].defined && !buildHuffTable(&ctx->ac[i], false))
+        if (ctx->ac[i].defined && !buildHuffTable(&ctx->ac[i], false, ctx->fastAc[i]))
             return JPEG_DEC_ERR_STREAM;
     }
     const size_t dataStart = segStart + length;

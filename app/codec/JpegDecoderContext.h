@@ -32,6 +32,14 @@ bool sse2Routines(RoutineSet* set);
 
 enum Reduction : uint8_t { ReduceNone = 0, ReduceHalfH, ReduceHalfV, ReduceQuarter };
 
+// An AC code and its value bits that fit together in the 8-bit lookahead,
+// decoded in one step; len 0 where they do not fit.
+struct FastAc {
+    int16_t value;
+    uint8_t run;
+    uint8_t len;
+};
+
 struct HuffTable {
     uint8_t counts[17]; // counts[1..16]: number of codes of each length
     uint8_t defined;
@@ -76,6 +84,7 @@ struct JpegDecContext {
     uint16_t quant[4][64]; // natural order
     HuffTable dc[4];
     HuffTable ac[4];
+    FastAc fastAc[4][256]; // per AC slot
     Component comp[3];
     int32_t frameComponents; // components of the current frame header
     int32_t frameWidth, frameHeight;
@@ -110,7 +119,9 @@ int decodeSequentialScan(JpegDecContext* ctx, const ScanParams& scan);
 int decodeProgressiveScan(JpegDecContext* ctx, const ScanParams& scan);
 
 // Huffman tables (JpegHuffman.cpp).
-bool buildHuffTable(HuffTable* table, bool isDc);
+// Rebuilds the decoding tables of a slot; fastAc (AC slots only, else null)
+// receives the one-step entries.
+bool buildHuffTable(HuffTable* table, bool isDc, FastAc* fastAc);
 void loadTypicalHuffTables(JpegDecContext* ctx);
 
 } // namespace jpegdec

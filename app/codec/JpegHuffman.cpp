@@ -6,7 +6,27 @@
 
 namespace jpegdec {
 
-bool buildHuffTable(HuffTable* t, bool isDc)
+// Entries for the 8-bit prefixes that hold a whole code with a non-zero
+// coefficient and all its value bits.
+static void buildFastAc(const HuffTable* t, FastAc* fastAc)
+{
+    memset(fastAc, 0, 256 * sizeof(FastAc));
+    for (int prefix = 0; prefix < 256; ++prefix) {
+        const uint16_t entry = t->lookahead[prefix];
+        if (entry == 0)
+            continue;
+        const int codeLen = entry >> 8;
+        const int run = (entry & 0xFF) >> 4, size = entry & 15;
+        if (size == 0 || codeLen + size > 8)
+            continue;
+        int value = (prefix >> (8 - codeLen - size)) & ((1 << size) - 1);
+        if (value < (1 << (size - 1)))
+            value += 1 - (1 << size);
+        fastAc[prefix] = {static_cast<int16_t>(value), static_cast<uint8_t>(run), static_cast<uint8_t>(codeLen + size)};
+    }
+}
+
+bool buildHuffTable(HuffTable* t, bool isDc, FastAc* fastAc)
 {
     memset(t->lookahead, 0, sizeof(t->lookahead));
     int32_t code = 0;
@@ -34,6 +54,8 @@ bool buildHuffTable(HuffTable* t, bool isDc)
         }
         code <<= 1;
     }
+    if (fastAc != nullptr)
+        buildFastAc(t, fastAc);
     return true;
 }
 

@@ -51,9 +51,10 @@ inline void dcOnlyBlock(int16_t dc, uint8_t* out)
 }
 
 // Decodes one sequential block into natural-order dequantised coefficients.
-// Returns the highest zigzag position written, or -1 on bad data.
-inline int decodeBlock(BitReader* r, Component* c, const HuffTable* dc, const HuffTable* ac, const uint16_t* q,
-                       int16_t* coef)
+// Returns the highest zigzag position written, or -1 on bad data. Values that
+// hostile streams push past 16 bits wrap; valid ones stay far inside.
+inline int decodeBlock(BitReader* r, Component* c, const HuffTable* dc, const HuffTable* ac, const FastAc* fastAc,
+                       const uint16_t* q, int16_t* coef)
 {
     const int s = huffDecode(r, dc);
     if (s < 0)
@@ -62,6 +63,20 @@ inline int decodeBlock(BitReader* r, Component* c, const HuffTable* dc, const Hu
     coef[0] = clamp16(c->dcPred);
     int last = 0;
     for (int k = 1; k < 64; ++k) {
+        // Enough bits for a code of up to 16 bits and its value bits.
+        if (r->nbits < 32)
+            readerFill(r);
+        const FastAc fast = fastAc[r->bits >> 56];
+        if (__builtin_expect(fast.len != 0, 1)) {
+            readerSkip(r, fast.len);
+            k += fast.run;
+            if (k > 63)
+                return -1;
+            const int pos = kZigzag[k];
+            coef[pos] = static_cast<int16_t>(fast.value * q[pos]);
+            last = k;
+            continue;
+        }
         const int rs = huffDecode(r, ac);
         if (rs < 0)
             return -1;
@@ -77,7 +92,7 @@ inline int decodeBlock(BitReader* r, Component* c, const HuffTable* dc, const Hu
         if (k > 63)
             return -1;
         const int pos = kZigzag[k];
-        coef[pos] = clamp16(static_cast<int64_t>(readerReceiveExtend(r, size)) * q[pos]);
+        coef[pos] = static_cast<int16_t>(readerReceiveExtend(r, size) * static_cast<int32_t>(q[pos]));
         last = k;
     }
     return last;
@@ -170,7 +185,7 @@ int sequentialGeneral(JpegDecContext* ctx, const ScanParams& scan)
     BitReader* r = &ctx->reader;
     return forEachBlock<kRestart>(ctx, scan, [&](Component* c, int bx, int by) {
         memset(coef, 0, sizeof(coef));
-        const int last = decodeBlock(r, c, &ctx->dc[c->dcTable], &ctx->ac[c->acTable], ctx->quant[c->quantTable], coef);
+        const int last = decodeBlock(r, c, &ctx->dc[c->dcTable], &ctx->ac[c->acTable], ctx->fastAc[c->acTable], ctx->quant[c->quantTable], coef);
         if (last < 0)
             return false;
         // Blocks of MCUs that reach past the planes are decoded and dropped.
@@ -208,7 +223,7 @@ int sequential420(JpegDecContext* ctx, const ScanParams& scan)
             }
             for (int b = 0; b < 4; ++b) {
                 memset(coef, 0, sizeof(coef));
-                const int last = decodeBlock(r, y, &ctx->dc[y->dcTable], &ctx->ac[y->acTable], ctx->quant[y->quantTable], coef);
+                const int last = decodeBlock(r, y, &ctx->dc[y->dcTable], &ctx->ac[y->acTable], ctx->fastAc[y->acTable], ctx->quant[y->quantTable], coef);
                 if (last < 0)
                     return JPEG_DEC_ERR_STREAM;
                 if (last == 0)
@@ -221,7 +236,7 @@ int sequential420(JpegDecContext* ctx, const ScanParams& scan)
             for (int i = 1; i < 3; ++i) {
                 Component* c = scan.comps[i];
                 memset(coef, 0, sizeof(coef));
-                const int last = decodeBlock(r, c, &ctx->dc[c->dcTable], &ctx->ac[c->acTable], ctx->quant[c->quantTable], coef);
+                const int last = decodeBlock(r, c, &ctx->dc[c->dcTable], &ctx->ac[c->acTable], ctx->fastAc[c->acTable], ctx->quant[c->quantTable], coef);
                 if (last < 0)
                     return JPEG_DEC_ERR_STREAM;
                 if (last == 0)
