@@ -141,6 +141,8 @@ def main():
     for mode, extra in (("base", []), ("prog", ["-progressive"])):
         cjpeg(odd, p("restart1_%s.jpg" % mode), "-restart", "1", *extra)
         cjpeg(odd, p("restart3b_%s.jpg" % mode), "-restart", "3B", *extra)
+    cjpeg(mcu, p("restart_small_base.jpg"), "-restart", "1B", "-sample", "2x1")
+    cjpeg(mcu, p("restart_small_prog.jpg"), "-restart", "2B", "-progressive")
     cjpeg(odd, p("optimize.jpg"), "-optimize")
     # -baseline keeps the tables of quality 10 at 8 bits; without it cjpeg
     # writes 16-bit tables, which the decoder refuses

@@ -19,7 +19,9 @@ int jpegDecodeToYuv420(uint8_t* stream, int32_t streamLength, uint8_t* yuv, int3
     rc = jpegDecGetMemSize(&param);
     if (rc != JPEG_DEC_OK)
         return rc;
-    param.workMemory = malloc(static_cast<size_t>(param.memSize));
+    // Zeroed like the scratch of jpegToNv16: internal planes that a stream never
+    // writes are copied out as they are.
+    param.workMemory = calloc(static_cast<size_t>(param.memSize), 1);
     if (param.workMemory == nullptr) {
         printf("DemoError: malloc decoder buffer failed.\n");
         return -1;

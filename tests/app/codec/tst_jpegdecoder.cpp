@@ -424,7 +424,7 @@ TEST(JpegDecoder, nullArguments)
 
 TEST(JpegDecoder, cutAtEveryMarkerGivesACode)
 {
-    for (const char* name : {"restart3b_base.jpg", "2x2_prog_tiny.jpg", "restart1_prog.jpg", "gray_base_tiny.jpg"}) {
+    for (const char* name : {"restart_small_base.jpg", "2x2_prog_tiny.jpg", "restart_small_prog.jpg", "gray_base_tiny.jpg"}) {
         const Bytes full = fixture(name);
         Handle h(full);
         for (size_t cut : markerOffsets(full)) {
