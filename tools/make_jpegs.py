@@ -176,6 +176,13 @@ def main():
     with open(p("dc_only.txt"), "w") as f:
         f.write("0,1,2: 0 0 0 0;\n")
     jpegtran(p("direct420.jpg"), p("dc_only.jpg"), "-scans", p("dc_only.txt"))
+    jpegtran(p("2x2_base_odd.jpg"), p("dc_only_odd.jpg"), "-scans", p("dc_only.txt"))
+    # Huffman tables that only an earlier stream on the same handle defines
+    cjpeg(mcu, p("optimize_mcu.jpg"), "-optimize")
+    with open(p("optimize_mcu.jpg"), "rb") as f:
+        optimized = f.read()
+    with open(p("optimize_mcu_nodht.jpg"), "wb") as f:
+        f.write(strip_dht(optimized))
 
 
 if __name__ == "__main__":

@@ -245,6 +245,41 @@ TEST(JpegDecoder, decodingRemovesStuffingBytesInPlace)
     // original still decodes the same.
 }
 
+TEST(JpegDecoder, restartMarkerNumbersAreNotChecked)
+{
+    const Bytes original = fixture("restart_small_base.jpg");
+    Bytes renumbered = original;
+    size_t markers = 0;
+    for (size_t pos : markerOffsets(original))
+        if (original[pos + 1] >= 0xD0 && original[pos + 1] <= 0xD7) {
+            renumbered[pos + 1] = 0xD5;
+            ++markers;
+        }
+    ASSERT_GT(markers, 8u);
+    int rcOriginal = 0, rcRenumbered = 0;
+    const Planes a = decodeOurs(original, false, &rcOriginal);
+    const Planes b = decodeOurs(renumbered, false, &rcRenumbered);
+    ASSERT_EQ(rcOriginal, JPEG_DEC_OK);
+    ASSERT_EQ(rcRenumbered, JPEG_DEC_OK);
+    EXPECT_TRUE(a.y == b.y && a.u == b.u && a.v == b.v);
+}
+
+TEST(JpegDecoder, tablesCarryOverOnAHandle)
+{
+    const Bytes withTables = fixture("optimize_mcu.jpg");
+    const Bytes withoutTables = fixture("optimize_mcu_nodht.jpg");
+    Handle h(withTables);
+    Planes first, second;
+    ASSERT_EQ(h.decode(withTables, &first), JPEG_DEC_OK);
+    ASSERT_EQ(h.decode(withoutTables, &second), JPEG_DEC_OK);
+    EXPECT_TRUE(first.y == second.y && first.u == second.u && first.v == second.v);
+    // a fresh handle only knows the typical tables, which do not fit this data
+    Handle fresh(withTables);
+    Planes third;
+    const int rc = fresh.decode(withoutTables, &third);
+    EXPECT_TRUE(rc != JPEG_DEC_OK || third.y != first.y);
+}
+
 TEST(JpegDecoder, sizeQueryGoldenValues)
 {
     struct Row {
@@ -617,10 +652,14 @@ TEST(JpegToNv16, failuresAndInputKeptIntact)
 
 TEST(JpegToNv16, picturesWithoutPixelsComeOutZeroed)
 {
-    const Bytes stream = fixture("dc_only.jpg");
-    Bytes out(640 * 480 * 2, 0x77);
-    ::testing::internal::CaptureStdout();
-    EXPECT_EQ(jpegToNv16(stream.data(), int32_t(stream.size()), out.data(), int32_t(out.size())), 1);
-    ::testing::internal::GetCapturedStdout();
-    EXPECT_EQ(out, Bytes(out.size(), 0));
+    // straight into the planes, and through internal planes
+    const std::pair<const char*, size_t> cases[] = {{"dc_only.jpg", 640 * 480 * 2}, {"dc_only_odd.jpg", 642 * 481 * 2}};
+    for (const auto& c : cases) {
+        const Bytes stream = fixture(c.first);
+        Bytes out(c.second, 0x77);
+        ::testing::internal::CaptureStdout();
+        EXPECT_EQ(jpegToNv16(stream.data(), int32_t(stream.size()), out.data(), int32_t(out.size())), 1) << c.first;
+        ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(out, Bytes(out.size(), 0)) << c.first;
+    }
 }
