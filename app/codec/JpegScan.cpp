@@ -98,6 +98,21 @@ inline int decodeBlock(BitReader* r, Component* c, const HuffTable* dc, const Hu
     return last;
 }
 
+// Decodes one sequential block of component c and turns it into samples.
+inline bool decodeToSamples(JpegDecContext* ctx, Component* c, int16_t* coef, uint8_t* samples)
+{
+    memset(coef, 0, 64 * sizeof(int16_t));
+    const int last = decodeBlock(&ctx->reader, c, &ctx->dc[c->dcTable], &ctx->ac[c->acTable], ctx->fastAc[c->acTable],
+                                 ctx->quant[c->quantTable], coef);
+    if (last < 0)
+        return false;
+    if (last == 0)
+        dcOnlyBlock(coef[0], samples);
+    else
+        ctx->routines.idct(coef, samples);
+    return true;
+}
+
 // Finds the restart marker at the next byte boundary, continues after it and
 // resets the predictors. The marker number is not checked.
 bool processRestart(JpegDecContext* ctx, const ScanParams& scan)
@@ -115,6 +130,19 @@ bool processRestart(JpegDecContext* ctx, const ScanParams& scan)
         scan.comps[i]->dcPred = 1024;
     ctx->eobRun = 0;
     ctx->restartsLeft = ctx->restartInterval;
+    return true;
+}
+
+// Counts an MCU against the restart interval, taking the restart marker first
+// when the interval is used up.
+template <bool kRestart>
+inline bool restartBeforeMcu(JpegDecContext* ctx, const ScanParams& scan)
+{
+    if (!kRestart)
+        return true;
+    if (ctx->restartsLeft == 0 && !processRestart(ctx, scan))
+        return false;
+    --ctx->restartsLeft;
     return true;
 }
 
@@ -155,11 +183,8 @@ int forEachBlock(JpegDecContext* ctx, const ScanParams& scan, Fn fn)
     ctx->restartsLeft = ctx->restartInterval;
     for (int my = 0; my < g.mcuRows; ++my) {
         for (int mx = 0; mx < g.mcuCols; ++mx) {
-            if (kRestart) {
-                if (ctx->restartsLeft == 0 && !processRestart(ctx, scan))
-                    return JPEG_DEC_ERR_STREAM;
-                --ctx->restartsLeft;
-            }
+            if (!restartBeforeMcu<kRestart>(ctx, scan))
+                return JPEG_DEC_ERR_STREAM;
             if (g.single) {
                 if (!fn(scan.comps[0], mx, my))
                     return JPEG_DEC_ERR_STREAM;
@@ -182,20 +207,12 @@ int sequentialGeneral(JpegDecContext* ctx, const ScanParams& scan)
 {
     alignas(16) int16_t coef[64];
     alignas(16) uint8_t samples[64];
-    BitReader* r = &ctx->reader;
     return forEachBlock<kRestart>(ctx, scan, [&](Component* c, int bx, int by) {
-        memset(coef, 0, sizeof(coef));
-        const int last = decodeBlock(r, c, &ctx->dc[c->dcTable], &ctx->ac[c->acTable], ctx->fastAc[c->acTable], ctx->quant[c->quantTable], coef);
-        if (last < 0)
+        if (!decodeToSamples(ctx, c, coef, samples))
             return false;
         // Blocks of MCUs that reach past the planes are decoded and dropped.
-        if (bx >= c->blocksW || by >= c->blocksH)
-            return true;
-        if (last == 0)
-            dcOnlyBlock(coef[0], samples);
-        else
-            ctx->routines.idct(coef, samples);
-        outputBlock(ctx, c, bx, by, samples, ctx->routines.store);
+        if (bx < c->blocksW && by < c->blocksH)
+            outputBlock(ctx, c, bx, by, samples, ctx->routines.store);
         return true;
     });
 }
@@ -207,42 +224,25 @@ int sequential420(JpegDecContext* ctx, const ScanParams& scan)
 {
     alignas(16) int16_t coef[64];
     alignas(16) uint8_t samples[64];
-    BitReader* r = &ctx->reader;
     Component* y = scan.comps[0];
     const int mcuCols = ctx->alignedWidth / 16;
     const int mcuRows = ctx->alignedHeight / 16;
     const StoreBlockFn store = ctx->routines.store420;
-    const IdctFn idct = ctx->routines.idct;
     ctx->restartsLeft = ctx->restartInterval;
     for (int my = 0; my < mcuRows; ++my) {
         for (int mx = 0; mx < mcuCols; ++mx) {
-            if (kRestart) {
-                if (ctx->restartsLeft == 0 && !processRestart(ctx, scan))
-                    return JPEG_DEC_ERR_STREAM;
-                --ctx->restartsLeft;
-            }
+            if (!restartBeforeMcu<kRestart>(ctx, scan))
+                return JPEG_DEC_ERR_STREAM;
             for (int b = 0; b < 4; ++b) {
-                memset(coef, 0, sizeof(coef));
-                const int last = decodeBlock(r, y, &ctx->dc[y->dcTable], &ctx->ac[y->acTable], ctx->fastAc[y->acTable], ctx->quant[y->quantTable], coef);
-                if (last < 0)
+                if (!decodeToSamples(ctx, y, coef, samples))
                     return JPEG_DEC_ERR_STREAM;
-                if (last == 0)
-                    dcOnlyBlock(coef[0], samples);
-                else
-                    idct(coef, samples);
                 uint8_t* dst = y->plane + static_cast<ptrdiff_t>(my * 16 + (b >> 1) * 8) * y->stride + mx * 16 + (b & 1) * 8;
                 store(samples, dst, y->stride);
             }
             for (int i = 1; i < 3; ++i) {
                 Component* c = scan.comps[i];
-                memset(coef, 0, sizeof(coef));
-                const int last = decodeBlock(r, c, &ctx->dc[c->dcTable], &ctx->ac[c->acTable], ctx->fastAc[c->acTable], ctx->quant[c->quantTable], coef);
-                if (last < 0)
+                if (!decodeToSamples(ctx, c, coef, samples))
                     return JPEG_DEC_ERR_STREAM;
-                if (last == 0)
-                    dcOnlyBlock(coef[0], samples);
-                else
-                    idct(coef, samples);
                 store(samples, c->plane + static_cast<ptrdiff_t>(my * 8) * c->stride + mx * 8, c->stride);
             }
         }
