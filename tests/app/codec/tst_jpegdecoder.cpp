@@ -141,6 +141,83 @@ TEST(JpegDecoder, grayChromaIsExactly128)
     }
 }
 
+// ---------------------------------------------------------------- routine sets
+
+TEST(JpegDecoderRoutines, vectorRoutinesMatchThePlainOnes)
+{
+    jpegdec::RoutineSet plain, vector;
+    jpegdec::plainRoutines(&plain);
+    if (!jpegdec::sse2Routines(&vector))
+        GTEST_SKIP() << "this build has no vector routines";
+    uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    const double pi = std::acos(-1.0);
+    for (int round = 0; round < 1000; ++round) {
+        // Coefficients of a real 8x8 block: forward DCT of samples (smooth,
+        // noisy or hard-edged), quantised and dequantised, DC with the level shift.
+        uint8_t pixels[64];
+        for (int i = 0; i < 64; ++i) {
+            const int x = i % 8, y = i / 8;
+            switch (round % 3) {
+            case 0: pixels[i] = uint8_t(next() % 256); break;
+            case 1: pixels[i] = uint8_t((x * 30 + y * 5 + int(next() % 8)) % 256); break;
+            default: pixels[i] = (x + y) % 5 < 2 ? 255 : 0; break;
+            }
+        }
+        const int q = 1 + int(next() % 24);
+        alignas(16) int16_t coef[64];
+        for (int v = 0; v < 8; ++v) {
+            for (int u = 0; u < 8; ++u) {
+                double sum = 0;
+                for (int y = 0; y < 8; ++y)
+                    for (int x = 0; x < 8; ++x)
+                        sum += (pixels[8 * y + x] - 128) * std::cos((2 * x + 1) * u * pi / 16) *
+                               std::cos((2 * y + 1) * v * pi / 16);
+                const double cu = u ? 1 : std::sqrt(0.5), cv = v ? 1 : std::sqrt(0.5);
+                const double f = 0.25 * cu * cv * sum;
+                coef[8 * v + u] = int16_t(std::lround(f / q) * q + (u == 0 && v == 0 ? 1024 : 0));
+            }
+        }
+        // Real coefficients never saturate the vector transform's 16-bit row
+        // results, so both sets give the same samples.
+        alignas(16) uint8_t a[64], b[64];
+        plain.idct(coef, a);
+        vector.idct(coef, b);
+        for (int i = 0; i < 64; ++i)
+            ASSERT_EQ(a[i], b[i]) << "round " << round << " sample " << i;
+
+        // the block outputs must agree exactly, and leave the bytes around them alone
+        const jpegdec::StoreBlockFn pairs[][2] = {{plain.store, vector.store},
+                                                  {plain.store420, vector.store420},
+                                                  {plain.storeHalfH, vector.storeHalfH},
+                                                  {plain.storeHalfV, vector.storeHalfV},
+                                                  {plain.storeQuarter, vector.storeQuarter}};
+        for (const auto& pr : pairs) {
+            Bytes outA(24 * 12, 0x33), outB(24 * 12, 0x33);
+            pr[0](a, outA.data() + 24 + 3, 24);
+            pr[1](a, outB.data() + 24 + 3, 24);
+            ASSERT_EQ(outA, outB) << "round " << round;
+        }
+    }
+}
+
+TEST(JpegDecoderRoutines, createChoosesTheVectorSetAndTheSeamThePlainOne)
+{
+    jpegdec::RoutineSet plain, vector;
+    jpegdec::plainRoutines(&plain);
+    if (!jpegdec::sse2Routines(&vector))
+        GTEST_SKIP() << "this build has no vector routines";
+    Handle h(fixture("2x2_base_mcu.jpg"));
+    auto* ctx = static_cast<jpegdec::JpegDecContext*>(h.handle);
+    EXPECT_EQ(ctx->routines.idct, vector.idct);
+    EXPECT_EQ(jpegDecUsePlainRoutines(h.handle), JPEG_DEC_OK);
+    EXPECT_EQ(ctx->routines.idct, plain.idct);
+    EXPECT_EQ(ctx->routines.storeQuarter, plain.storeQuarter);
+}
+
 // ---------------------------------------------------------------- exact cases
 
 TEST(JpegDecoder, progressiveTranscodeDecodesToTheSamePlanes)
