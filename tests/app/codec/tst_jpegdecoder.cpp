@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <tuple>
 
@@ -129,6 +131,31 @@ INSTANTIATE_TEST_SUITE_P(Files, CrossCheck, ::testing::Combine(::testing::Values
                              name = name.substr(0, name.size() - 4);
                              return name + (std::get<1>(info.param) ? "_plain" : "_sse2");
                          });
+
+// The reference luma of the cross-checks is the Y component itself: the same
+// samples djpeg -grayscale writes.
+TEST(JpegDecoder, referenceLumaIsWhatDjpegGrayscaleWrites)
+{
+    for (const char* name : {"2x2_base_odd.jpg", "1x2_prog_tiny.jpg"}) {
+        const std::string file = fixtureDir() + "/" + name;
+        const std::string command = "djpeg -grayscale -pnm -outfile " + file + ".pgm " + file;
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        const Bytes pgm = readFile(file + ".pgm");
+        Planes ref;
+        ASSERT_TRUE(decodeReference(fixture(name), &ref));
+        // header "P5\n<w> <h>\n255\n", then rows of the full width
+        size_t pos = 0;
+        for (int newlines = 0; pos < pgm.size() && newlines < 3; ++pos)
+            newlines += pgm[pos] == '\n';
+        unsigned w = 0, h = 0;
+        ASSERT_EQ(std::sscanf(reinterpret_cast<const char*>(pgm.data()), "P5 %u %u", &w, &h), 2);
+        bool same = true;
+        for (uint32_t y = 0; y < ref.height; ++y)
+            for (uint32_t x = 0; x < ref.width; ++x)
+                same = same && pgm[pos + y * w + x] == ref.y[y * ref.width + x];
+        EXPECT_TRUE(same) << name;
+    }
+}
 
 TEST(JpegDecoder, grayChromaIsExactly128)
 {
