@@ -285,6 +285,24 @@ TEST(JpegDecoder, oddSizeGoesThroughInternalPlanes)
     EXPECT_EQ(p.y.back(), 0xA5) << "the guard byte past the Y plane was written";
 }
 
+TEST(JpegDecoder, workMemoryLayout)
+{
+    // 642 x 481 progressive 4:2:0: planes of 656 x 496, then the three
+    // coefficient stores, then one byte a block
+    Handle h(fixture("2x2_prog_odd.jpg"));
+    auto* ctx = static_cast<jpegdec::JpegDecContext*>(h.handle);
+    const uint8_t* base = reinterpret_cast<const uint8_t*>(ctx);
+    ASSERT_TRUE(ctx->internalPlanes);
+    EXPECT_EQ(ctx->internalBase, base + JPEG_DEC_PLANES_OFFSET);
+    const size_t planes = 656 * 496 * 3 / 2;
+    const size_t lumaBlocks = 82 * 62, chromaBlocks = 41 * 31;
+    EXPECT_EQ(reinterpret_cast<const uint8_t*>(ctx->comp[0].coefStore), base + JPEG_DEC_PLANES_OFFSET + planes);
+    EXPECT_EQ(reinterpret_cast<const uint8_t*>(ctx->comp[1].coefStore),
+              base + JPEG_DEC_PLANES_OFFSET + planes + lumaBlocks * 128);
+    EXPECT_EQ(ctx->comp[0].blockPos, base + JPEG_DEC_PLANES_OFFSET + planes + (lumaBlocks + 2 * chromaBlocks) * 128);
+    EXPECT_LE(size_t(ctx->comp[2].blockPos + chromaBlocks - h.memory.data()), h.memory.size());
+}
+
 TEST(JpegDecoder, mcuMultipleGoesStraightIntoCallerPlanes)
 {
     const Bytes stream = fixture("direct420.jpg");
