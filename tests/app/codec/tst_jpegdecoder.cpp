@@ -670,18 +670,19 @@ TEST(JpegDecoder, huffmanTableChecks)
     ASSERT_GT(dht, 0u);
     struct Row {
         const char* what;
-        size_t offset; // from the DHT marker
-        uint8_t value;
+        std::vector<std::pair<size_t, uint8_t>> patches; // offset from the DHT marker, new byte
     };
+    // The first DHT holds luma DC: counts 0 1 5 1 1 1 1 1 1 0 ... from offset 5.
     const Row rows[] = {
-        {"class 2", 4, 0x20},
-        {"table 4", 4, 0x04},
-        {"three codes of length 1 overflow", 5, 3},
-        {"counts past the segment", 5 + 15, 0xFF},
+        {"class 2", {{4, 0x20}}},
+        {"table 4", {{4, 0x04}}},
+        {"three codes of length 1 overflow the code space", {{5, 3}, {7, 2}}},
+        {"counts past the segment", {{5 + 15, 0xFF}}},
     };
     for (const Row& r : rows) {
         Bytes s = plain;
-        s[dht + r.offset] = r.value;
+        for (const auto& patch : r.patches)
+            s[dht + patch.first] = patch.second;
         Handle h(plain);
         EXPECT_EQ(h.decode(s), kStream) << r.what;
     }
