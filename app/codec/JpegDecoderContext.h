@@ -107,8 +107,6 @@ static_assert(sizeof(JpegDecContext) <= JPEG_DEC_CONTEXT_BYTES, "context must fi
 static_assert(JPEG_DEC_PLANES_OFFSET % 64 == 0 && JPEG_DEC_PLANES_OFFSET >= JPEG_DEC_CONTEXT_BYTES,
               "planes follow the context on a 64-byte boundary");
 
-
-
 // Scan decoding (JpegScan.cpp). Each returns JPEG_DEC_OK or an error code.
 struct ScanParams {
     int count;
@@ -118,8 +116,7 @@ struct ScanParams {
 int decodeSequentialScan(JpegDecContext* ctx, const ScanParams& scan);
 int decodeProgressiveScan(JpegDecContext* ctx, const ScanParams& scan);
 
-// Huffman tables (JpegHuffman.cpp).
-// Rebuilds the decoding tables of a slot; fastAc (AC slots only, else null)
+// Huffman tables (JpegHuffman.cpp). buildHuffTable rebuilds the decoding tables of a slot; fastAc (AC slots only, else null)
 // receives the one-step entries.
 bool buildHuffTable(HuffTable* table, bool isDc, FastAc* fastAc);
 void loadTypicalHuffTables(JpegDecContext* ctx);

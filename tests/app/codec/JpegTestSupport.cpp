@@ -22,7 +22,9 @@ namespace jpegtest {
 const std::string& fixtureDir()
 {
     static const std::string dir = [] {
-        const std::string path = (std::filesystem::current_path() / "jpeg_fixtures").string();
+        // One folder per test binary: ctest may run the JPEG tests side by side.
+        const std::string binary = std::filesystem::read_symlink("/proc/self/exe").filename().string();
+        const std::string path = (std::filesystem::current_path() / ("jpeg_fixtures_" + binary)).string();
         const std::string command = std::string("python3 ") + OSTREL_SOURCE_DIR "/tools/make_jpegs.py " + path +
                                     " > /dev/null 2>&1";
         if (std::system(command.c_str()) != 0)

@@ -16,7 +16,8 @@ struct Planes {
     Bytes y, u, v;
 };
 
-// Folder holding the fixtures of tools/make_jpegs.py, generated once per run.
+// Folder holding the fixtures of tools/make_jpegs.py, generated once per run of
+// a test binary.
 const std::string& fixtureDir();
 Bytes readFile(const std::string& path);
 Bytes fixture(const std::string& name);
