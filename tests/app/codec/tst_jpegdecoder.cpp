@@ -363,8 +363,6 @@ TEST(JpegDecoder, decodingRemovesStuffingBytesInPlace)
         EXPECT_EQ(stream[k], 0xFF);
     EXPECT_TRUE(std::equal(stream.begin(), stream.begin() + long(sosEnd), original.begin()));
     EXPECT_TRUE(std::equal(stream.begin() + long(i), stream.end(), original.begin() + long(i)));
-    // Decoding the rewritten stream again is not possible, but a copy of the
-    // original still decodes the same.
 }
 
 TEST(JpegDecoder, restartMarkerNumbersAreNotChecked)
