@@ -113,13 +113,21 @@ void BackgroundWorkGroup::enqueue(std::shared_ptr<TaskHandle> handle, std::funct
 {
     if (stopping.load())
         return;
-    std::lock_guard<std::mutex> lock(mutex);
-    // Checked again under the lock: shutdown empties the queue under the
-    // same lock, so nothing slips in behind it.
-    if (stopping.load())
-        return;
-    heapPush(TaskEntry { std::move(handle), std::move(task) });
-    taskAvailable.notify_one();
+    bool wake = false;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        // Checked again under the lock: shutdown empties the queue under the
+        // same lock, so nothing slips in behind it.
+        if (stopping.load())
+            return;
+        heapPush(TaskEntry { std::move(handle), std::move(task) });
+        wake = waitingWorkers > 0;
+    }
+    // One post wakes one worker. A signal with no worker asleep would be
+    // lost anyway, and skipping it saves a system call per post while the
+    // workers are busy.
+    if (wake)
+        taskAvailable.notify_one();
 }
 
 void BackgroundWorkGroup::workerLoop()
@@ -137,7 +145,9 @@ void BackgroundWorkGroup::workerLoop()
             while (tasks.empty()) {
                 if (stopping.load())
                     return;
+                ++waitingWorkers;
                 taskAvailable.wait(lock);
+                --waitingWorkers;
             }
             if (stopping.load())
                 return;

@@ -74,6 +74,7 @@ private:
     std::vector<TaskEntry> tasks;
     mutable std::mutex mutex;
     std::condition_variable taskAvailable;
+    int waitingWorkers = 0; // guarded by mutex
     std::atomic<bool> stopping { false };
     std::atomic<uint32_t> nextWorkerIndex { 0 };
     std::atomic<uint32_t> busy { 0 };
