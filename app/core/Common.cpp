@@ -12,6 +12,8 @@
 #include <cstring>
 #include <ctime>
 
+namespace Zentho {
+
 namespace {
 
 QByteArray cutAtNul(QByteArray bytes)
@@ -437,3 +439,5 @@ bool isWritableFolder(const QString& path)
 {
     return s_writableQuery.load()(path);
 }
+
+} // namespace Zentho

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+namespace Zentho {
+
 // Text
 
 // Writes at most 99 characters and the terminator into a buffer of 100.
@@ -102,3 +104,5 @@ bool isWritableFolder(const QString& path);
 using FreeSpaceQuery = int64_t (*)(const QString& folder);
 using WritableQuery = bool (*)(const QString& path);
 void setDiskQueries(FreeSpaceQuery freeSpace, WritableQuery writable);
+
+} // namespace Zentho

@@ -11,6 +11,8 @@
 #include <ctime>
 #include <memory>
 
+using namespace Zentho;
+
 namespace {
 
 struct TimeRow
