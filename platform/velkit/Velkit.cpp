@@ -1,0 +1,76 @@
+// The control library's start-up services.
+#include "Velkit.h"
+
+#include <QFile>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QResource>
+#include <QTextCodec>
+
+namespace Velkit {
+
+namespace {
+
+const QString kSheetResource = QStringLiteral(":/Velkit/guiresourceDark.qss");
+
+// Set once at start-up on the GUI thread and read by widgets afterwards;
+// guarded all the same, since nothing stops a widget on another thread.
+QMutex s_mutex;
+QTextCodec* s_codec = nullptr;
+QLocale s_locale;
+QList<QString> s_constStrings;
+
+} // namespace
+
+bool InitResource(const QString& resourceFile, QString& styleSheet, bool replaceSheet)
+{
+    if (!QFile::exists(resourceFile) || !QResource::registerResource(resourceFile))
+        return false;
+    QFile sheet(kSheetResource);
+    if (!sheet.open(QIODevice::ReadOnly))
+        return false;
+    const QString text = QString::fromUtf8(sheet.readAll());
+    if (replaceSheet)
+        styleSheet = text;
+    else
+        styleSheet += text;
+    return true;
+}
+
+void InitGuiTextCodec(QTextCodec* codec)
+{
+    QMutexLocker lock(&s_mutex);
+    s_codec = codec;
+}
+
+QTextCodec* guiTextCodec()
+{
+    QMutexLocker lock(&s_mutex);
+    return s_codec;
+}
+
+void InitGuiLocale(const QLocale& locale)
+{
+    QMutexLocker lock(&s_mutex);
+    s_locale = locale;
+}
+
+QLocale guiLocale()
+{
+    QMutexLocker lock(&s_mutex);
+    return s_locale;
+}
+
+void CModalTipDialog::setConstStrings(const QList<QString>& strings)
+{
+    QMutexLocker lock(&s_mutex);
+    s_constStrings = strings;
+}
+
+QList<QString> CModalTipDialog::constStrings()
+{
+    QMutexLocker lock(&s_mutex);
+    return s_constStrings;
+}
+
+} // namespace Velkit
