@@ -4,7 +4,9 @@
 #include <QFile>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QCoreApplication>
 #include <QResource>
+#include <QStringList>
 #include <QTextCodec>
 
 namespace Velkit {
@@ -19,12 +21,36 @@ QMutex s_mutex;
 QTextCodec* s_codec = nullptr;
 QLocale s_locale;
 QList<QString> s_constStrings;
+QStringList s_registeredFiles;
+
+void unregisterResources()
+{
+    QMutexLocker lock(&s_mutex);
+    for (const QString& file : qAsConst(s_registeredFiles))
+        QResource::unregisterResource(file);
+    s_registeredFiles.clear();
+}
+
+// Registers a resource file once for the life of the application; the
+// registration is undone when the application object goes.
+bool registerOnce(const QString& resourceFile)
+{
+    QMutexLocker lock(&s_mutex);
+    if (s_registeredFiles.contains(resourceFile))
+        return true;
+    if (!QFile::exists(resourceFile) || !QResource::registerResource(resourceFile))
+        return false;
+    if (s_registeredFiles.isEmpty())
+        qAddPostRoutine(unregisterResources);
+    s_registeredFiles.append(resourceFile);
+    return true;
+}
 
 } // namespace
 
 bool InitResource(const QString& resourceFile, QString& styleSheet, bool replaceSheet)
 {
-    if (!QFile::exists(resourceFile) || !QResource::registerResource(resourceFile))
+    if (!registerOnce(resourceFile))
         return false;
     QFile sheet(kSheetResource);
     if (!sheet.open(QIODevice::ReadOnly))
