@@ -340,8 +340,11 @@ def zipt_old(p, small_rules, version):
     records = [rule_record(r, i + 1) for i, r in enumerate(small_rules)]
     records += [b"\0" * 92] * (21 - len(records))
     data += b"".join(records)
-    agc = "<Iii" if "agc" in ints else "<Iff"
-    data += struct.pack(agc, p["agc_mode"], p["agc_high"], p["agc_low"]) + struct.pack("<I", p["palette"])
+    if "agc" in ints:
+        data += struct.pack("<Iii", p["agc_mode"], int(p["agc_high"]), int(p["agc_low"]))
+    else:
+        data += struct.pack("<Iff", p["agc_mode"], p["agc_high"], p["agc_low"])
+    data += struct.pack("<I", p["palette"])
     if version == 0x10003:
         data += struct.pack("<ff", p["range_high"], p["range_low"]) + b"\0" * 48
     return sub_block(b"ZIPT", bytes(data), version)
