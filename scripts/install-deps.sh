@@ -10,7 +10,7 @@ packages=(
   libeasyloggingpp-dev libjpeg-dev libjpeg-turbo-progs libsqlite3-dev
   libgtest-dev libbenchmark-dev libx11-dev
   ffmpeg faad libfaad-dev libimage-exiftool-perl poppler-utils xvfb
-  python3 tzdata clang-format ccache
+  python3 tzdata clang clang-format ccache
 )
 
 missing=()

@@ -709,6 +709,15 @@ def broken_variants(base, man):
     out.append(("calibration_past_end", patch(base, slot(5) + 4, struct.pack("<I", 0x7FFFFFF0)), 0, present))
     present = dict(full_present, fusion=False)
     out.append(("zpoc_wrong_magic", patch(base, blocks["ZPOC"][0], b"ZPOX"), 0, present))
+    out.append(("zpoc_version_2", patch(base, blocks["ZPOC"][0] + 8, struct.pack("<I", 2)), 0, present))
+    out.append(("zpoc_short", patch(base, slot(2) + 4, struct.pack("<I", 403)), 0, present))
+    present = dict(full_present, text=False)
+    out.append(("text_version_1", patch(base, blocks["IRET"][0] + 8, struct.pack("<I", 1)), 0, present))
+    # The rules of the current layout are far shorter than an older layout needs.
+    out.append(("zipt_older_layout_too_short", patch(base, blocks["ZIPT"][0] + 8, struct.pack("<I", 0x10003)), 80,
+                None))
+    present = dict(full_present, identify=False)
+    out.append(("zmip_wrong_type", patch(base, slot(9), b"\x02"), 0, present))
     # A cut at every block boundary.
     bounds = [("thermal", thermal_end, 64), ("visible", vis_start + vis_len, 64),
               ("raw", dir_start, 64), ("directory", dir_start + 132, 80)]
@@ -780,6 +789,10 @@ def make_fixtures(outdir, calibration_file=None):
         names.append(name)
         if name == "full":
             full = (data, man)
+        if name == "bios":
+            write_fixture(outdir, "zmib_version", patch(data, man["blocks"]["ZMIB"][0] + 8, struct.pack("<I", 1)),
+                          {"kind": "radiometric", "code": 81, "broken": True})
+            names.append("zmib_version")
     for name, data, code, present in broken_variants(*full):
         man = {"kind": "radiometric", "code": code, "broken": True}
         if present is not None:

@@ -5,8 +5,26 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QImageReader>
+#include <QtEndian>
 
 #include <cstdint>
+
+namespace {
+
+// The image reader allocates whatever picture size a header claims; that is
+// the toolkit's behaviour, not ours, and would only exhaust the fuzzer's memory.
+bool claimsHugePicture(const QByteArray& bytes)
+{
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    return size.isValid() && qint64(size.width()) * size.height() > 4096 * 4096;
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -19,6 +37,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size > (1u << 22))
         return 0;
     QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), int(size));
+    if (claimsHugePicture(bytes))
+        return 0;
+    if (size >= 20) {
+        const quint32 jpegLength = qFromLittleEndian<quint32>(data + size - 20);
+        if (jpegLength <= size && claimsHugePicture(bytes.left(int(jpegLength))))
+            return 0;
+    }
     QBuffer buffer(&bytes);
     if (!buffer.open(QIODevice::ReadOnly))
         return 0;

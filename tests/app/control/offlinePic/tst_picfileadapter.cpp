@@ -52,6 +52,7 @@ private slots:
     void readTrailerPicture();
     void readHotPicFileWarnings();
     void recordIsMovedNotShared();
+    void examplePicturesMatchTheirManifest();
 
 private:
     QTemporaryDir m_dir;
@@ -212,6 +213,28 @@ void TestPictureClassification::recordIsMovedNotShared()
     QVERIFY(!record.matrix);
     QVERIFY(moved.extra);
     QVERIFY(!std::is_copy_constructible<HotPicData>::value);
+}
+
+void TestPictureClassification::examplePicturesMatchTheirManifest()
+{
+    const QString dir = QStringLiteral(OSTREL_EXAMPLE_DIR);
+    const QJsonArray rows = QJsonDocument::fromJson(readFile(dir + "/examples.json")).array();
+    QCOMPARE(rows.size(), 3);
+    for (const QJsonValue& v : rows) {
+        const QJsonObject row = v.toObject();
+        const QByteArray path = (dir + "/" + row.value("name").toString()).toUtf8();
+        PicFileAdapter adapter;
+        const int type = row.value("type").toInt();
+        // Picture type 4 (plain) is classification 1.
+        QCOMPARE(adapter.classifyFile(path), type == 4 ? 1 : type);
+        if (type == 2) {
+            HotPicData record;
+            QVERIFY(adapter.readHotPicFile(record, path));
+            QCOMPARE(adapter.shootTime(), row.value("shoot_time").toString().toLatin1());
+            QCOMPARE(record.image.size(), QSize(row.value("width").toInt(), row.value("height").toInt()));
+            QCOMPARE(QByteArray(reinterpret_cast<const char*>(record.param + 50)), row.value("serial").toString().toLatin1());
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestPictureClassification)
