@@ -371,26 +371,47 @@ static int findRawBlock(const unsigned char* data, int length, OfflinePicInfo* i
     return 0;
 }
 
-static int readTempParams(const ContainerView* v, OfflinePicInfo* info)
+// A required sub-block: every way of missing it fails the read with code,
+// each with its own log text.
+typedef struct {
+    int slot;
+    uint32_t type;
+    const unsigned char* magic;
+    uint32_t minLen;
+    int code;
+    const char* missingText;
+    const char* typeText;
+    const char* magicText;
+} RequiredBlock;
+
+static int locateRequired(const ContainerView* v, const RequiredBlock* r, const unsigned char** head)
 {
-    const unsigned char* head = NULL;
-    const SubBlockState state = locateSubBlock(v, SLOT_TEMP, TYPE_TEMP_PARAM, kTempMagic, TEMP_CURRENT_MIN, &head);
-    switch (state) {
+    switch (locateSubBlock(v, r->slot, r->type, r->magic, r->minLen, head)) {
     case SUB_EMPTY:
-        OFFLINE_LOG(OFFLINE_LOG_ERR, "Not satisfied temp_param_info!\n");
-        return OFFLINE_PIC_TEMP_PARAM_ERR;
     case SUB_OUTSIDE:
-        OFFLINE_LOG(OFFLINE_LOG_ERR, "Not satisfied temp_param_info!\n");
-        return OFFLINE_PIC_TEMP_PARAM_ERR;
+        OFFLINE_LOG(OFFLINE_LOG_ERR, r->missingText);
+        return r->code;
     case SUB_WRONG_TYPE:
-        OFFLINE_LOG(OFFLINE_LOG_ERR, "Not EN_OFF_LINE_DATA_TEMP_PARAM!\n");
-        return OFFLINE_PIC_TEMP_PARAM_ERR;
+        OFFLINE_LOG(OFFLINE_LOG_ERR, r->typeText);
+        return r->code;
     case SUB_WRONG_MAGIC:
-        OFFLINE_LOG(OFFLINE_LOG_ERR, "magic_head TEMP_PARAM_INFO_MAGIC_HEAD error,0x%x\n", getU32(head));
-        return OFFLINE_PIC_TEMP_PARAM_ERR;
+        OFFLINE_LOG(OFFLINE_LOG_ERR, r->magicText, getU32(*head));
+        return r->code;
     case SUB_OK:
         break;
     }
+    return 0;
+}
+
+static int readTempParams(const ContainerView* v, OfflinePicInfo* info)
+{
+    static const RequiredBlock kTemp = { SLOT_TEMP, TYPE_TEMP_PARAM, kTempMagic, TEMP_CURRENT_MIN,
+        OFFLINE_PIC_TEMP_PARAM_ERR, "Not satisfied temp_param_info!\n", "Not EN_OFF_LINE_DATA_TEMP_PARAM!\n",
+        "magic_head TEMP_PARAM_INFO_MAGIC_HEAD error,0x%x\n" };
+    const unsigned char* head = NULL;
+    const int ret = locateRequired(v, &kTemp, &head);
+    if (ret != 0)
+        return ret;
     const uint32_t slotLen = v->slotLen[SLOT_TEMP];
     const uint32_t version = getU32(head + 8);
     const unsigned char* d = head + OFFLINE_SUB_HEAD_LEN;
@@ -501,21 +522,13 @@ static int readTempParams(const ContainerView* v, OfflinePicInfo* info)
 
 static int readDeviceInfo(const ContainerView* v, OfflinePicInfo* info)
 {
+    static const RequiredBlock kDevice = { SLOT_DEVICE, TYPE_DEVICE_INFO, kDeviceMagic, DEVICE_MIN,
+        OFFLINE_PIC_DATA_ERR, "Not satisfied device_info!\n", "Not EN_OFF_LINE_DATA_DEVICE_INFO!\n",
+        "magic_head DEVICE_INFO_MAGIC_HEAD error,0x%x\n" };
     const unsigned char* head = NULL;
-    switch (locateSubBlock(v, SLOT_DEVICE, TYPE_DEVICE_INFO, kDeviceMagic, DEVICE_MIN, &head)) {
-    case SUB_EMPTY:
-    case SUB_OUTSIDE:
-        OFFLINE_LOG(OFFLINE_LOG_ERR, "Not satisfied device_info!\n");
-        return OFFLINE_PIC_DATA_ERR;
-    case SUB_WRONG_TYPE:
-        OFFLINE_LOG(OFFLINE_LOG_ERR, "Not EN_OFF_LINE_DATA_DEVICE_INFO!\n");
-        return OFFLINE_PIC_DATA_ERR;
-    case SUB_WRONG_MAGIC:
-        OFFLINE_LOG(OFFLINE_LOG_ERR, "magic_head DEVICE_INFO_MAGIC_HEAD error,0x%x\n", getU32(head));
-        return OFFLINE_PIC_DATA_ERR;
-    case SUB_OK:
-        break;
-    }
+    const int ret = locateRequired(v, &kDevice, &head);
+    if (ret != 0)
+        return ret;
     const uint32_t version = getU32(head + 8);
     if (version != 0) {
         OFFLINE_LOG(OFFLINE_LOG_ERR, "p_stDataHead.version error,0x%x\n", version);

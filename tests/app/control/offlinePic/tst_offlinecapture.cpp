@@ -1,6 +1,7 @@
 // The radiometric picture container module against pictures that an
 // independent generator wrote, and the writer against the generator's reader.
 #include "OffLineCapture.h"
+#include "PictureFixtures.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -16,33 +17,9 @@
 #include <memory>
 #include <vector>
 
+using namespace PictureFixtures;
+
 namespace {
-
-QString picturesDir()
-{
-    return QStringLiteral(OSTREL_PICTURES_DIR);
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return f.readAll();
-}
-
-QJsonObject manifest(const QString& name)
-{
-    return QJsonDocument::fromJson(readFile(picturesDir() + "/" + name + ".json")).object();
-}
-
-QStringList fixtureNames()
-{
-    QStringList names;
-    for (const QJsonValue& v : QJsonDocument::fromJson(readFile(picturesDir() + "/index.json")).array())
-        names << v.toString();
-    return names;
-}
 
 const unsigned char* bytes(const QByteArray& b)
 {

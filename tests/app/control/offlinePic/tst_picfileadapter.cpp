@@ -1,6 +1,7 @@
 // Picture classification and temperature-trailer pictures of PicFileAdapter,
 // against files from the independent picture generator.
 #include "PicFileAdapter.h"
+#include "PictureFixtures.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -15,27 +16,7 @@
 using Zentho::HotPicData;
 using Zentho::PicFileAdapter;
 
-namespace {
-
-QString picturesDir()
-{
-    return QStringLiteral(OSTREL_PICTURES_DIR);
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return f.readAll();
-}
-
-QJsonObject manifest(const QString& name)
-{
-    return QJsonDocument::fromJson(readFile(picturesDir() + "/" + name + ".json")).object();
-}
-
-} // namespace
+using namespace PictureFixtures;
 
 class TestPictureClassification : public QObject
 {
@@ -141,8 +122,7 @@ void TestPictureClassification::checkTrailerTagOnShortStreams()
 void TestPictureClassification::readTrailerPicture_data()
 {
     QTest::addColumn<QString>("name");
-    for (const QJsonValue& v : QJsonDocument::fromJson(readFile(picturesDir() + "/index.json")).array()) {
-        const QString name = v.toString();
+    for (const QString& name : fixtureNames()) {
         if (manifest(name).value("kind").toString() == "trailer")
             QTest::newRow(qPrintable(name)) << name;
     }
