@@ -15,8 +15,10 @@
 
 #include <QHelpEvent>
 
-namespace Zentho {
-namespace {
+namespace Zentho
+{
+namespace
+{
 
 TServer* g_instance = nullptr;
 
@@ -185,7 +187,8 @@ bool TServer::publish(QEvent* event)
 {
     if (!event)
         return false;
-    QMetaObject::invokeMethod(this, [this, event]() { onPublish(event); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, event]() { onPublish(event); }, Qt::QueuedConnection);
     return true;
 }
 

@@ -17,7 +17,8 @@
 #include <map>
 #include <memory>
 
-namespace Zentho {
+namespace Zentho
+{
 
 class TServer;
 

@@ -8,7 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
-namespace {
+namespace
+{
 
 void BM_MessageHandlerPostsLine(benchmark::State& state)
 {

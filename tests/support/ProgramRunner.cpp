@@ -2,7 +2,8 @@
 
 #include <QCoreApplication>
 
-namespace Zentho::Test {
+namespace Zentho::Test
+{
 
 QString programPath()
 {

@@ -8,7 +8,8 @@
 
 #include <memory>
 
-namespace Zentho::Test {
+namespace Zentho::Test
+{
 
 // The program next to the test binaries.
 QString programPath();

@@ -4,7 +4,8 @@
 #include <QSettings>
 #include <QStandardPaths>
 
-namespace Zentho::Test {
+namespace Zentho::Test
+{
 
 ScopedTestEnvironment::ScopedTestEnvironment()
     : m_dir(QDir::tempPath() + QStringLiteral("/ostrel-test-XXXXXX"))

@@ -7,9 +7,11 @@
 #include <QString>
 #include <QTemporaryDir>
 
-namespace Zentho::Test {
+namespace Zentho::Test
+{
 
-class ScopedTestEnvironment {
+class ScopedTestEnvironment
+{
 public:
     ScopedTestEnvironment();
     ~ScopedTestEnvironment();

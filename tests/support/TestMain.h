@@ -7,13 +7,19 @@
 
 #include <QtTest>
 
-namespace Zentho::Test {
+namespace Zentho::Test
+{
 
-inline const char* organisationName() { return "OstrelReport"; }
-inline const char* applicationName() { return "OstrelReport"; }
+inline const char* organisationName()
+{
+    return "OstrelReport";
+}
+inline const char* applicationName()
+{
+    return "OstrelReport";
+}
 
-template <typename TestObject>
-int runWithServer(int argc, char** argv, bool initialize)
+template <typename TestObject> int runWithServer(int argc, char** argv, bool initialize)
 {
     ScopedTestEnvironment environment;
     TServer server(argc, argv, QString::fromLatin1(organisationName()), QString::fromLatin1(applicationName()));
@@ -35,8 +41,14 @@ int runWithServer(int argc, char** argv, bool initialize)
 
 // A TServer that is constructed but not initialised.
 #define OSTREL_TEST_MAIN(TestObject)                                                                                   \
-    int main(int argc, char** argv) { return Zentho::Test::runWithServer<TestObject>(argc, argv, false); }
+    int main(int argc, char** argv)                                                                                    \
+    {                                                                                                                  \
+        return Zentho::Test::runWithServer<TestObject>(argc, argv, false);                                             \
+    }
 
 // A TServer that is initialised before the tests run and released after them.
 #define OSTREL_TEST_MAIN_INITIALIZED(TestObject)                                                                       \
-    int main(int argc, char** argv) { return Zentho::Test::runWithServer<TestObject>(argc, argv, true); }
+    int main(int argc, char** argv)                                                                                    \
+    {                                                                                                                  \
+        return Zentho::Test::runWithServer<TestObject>(argc, argv, true);                                              \
+    }

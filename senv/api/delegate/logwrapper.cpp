@@ -13,8 +13,10 @@
 #include <mutex>
 #include <string>
 
-namespace Zentho {
-namespace {
+namespace Zentho
+{
+namespace
+{
 
 // The current receiver and the guard under which it is read (with the emit)
 // and cleared, so no line is ever posted to a receiver being destroyed.
@@ -97,7 +99,8 @@ QString logTypeName(int type)
     }
 }
 
-namespace {
+namespace
+{
 
 // Local-time text of the current moment. Converting to local time is the
 // costly part of a line, so each thread keeps the text of its last second.

@@ -7,10 +7,12 @@
 
 using namespace Zentho;
 
-namespace {
+namespace
+{
 
 // Holds the service thread until released, so tasks queue up behind it.
-class ServiceGate {
+class ServiceGate
+{
 public:
     ServiceGate()
     {
@@ -43,7 +45,8 @@ void settle()
 
 } // namespace
 
-class TestDispatch : public QObject {
+class TestDispatch : public QObject
+{
     Q_OBJECT
 private slots:
     void execOnMainRunsLaterOnGuiThread();
@@ -63,9 +66,8 @@ void TestDispatch::execOnMainRunsLaterOnGuiThread()
     QTRY_VERIFY(ran);
 
     QThread* runThread = nullptr;
-    std::unique_ptr<QThread> worker(QThread::create([&runThread]() {
-        execOnMain([&runThread]() { runThread = QThread::currentThread(); });
-    }));
+    std::unique_ptr<QThread> worker(
+        QThread::create([&runThread]() { execOnMain([&runThread]() { runThread = QThread::currentThread(); }); }));
     worker->start();
     worker->wait();
     QTRY_COMPARE(runThread, QCoreApplication::instance()->thread());
@@ -107,7 +109,8 @@ void TestDispatch::latestByKey()
     QStringList ran;
     for (int i = 0; i < keys.size(); ++i) {
         const QString name = keys[i] + QString::number(i + 1);
-        execLatestByKey(prefix + keys[i].toUtf8(), [&ran, name]() { ran << name; }, false);
+        execLatestByKey(
+            prefix + keys[i].toUtf8(), [&ran, name]() { ran << name; }, false);
     }
     QTRY_COMPARE(ran.size(), expected.size());
     settle();
@@ -119,10 +122,13 @@ void TestDispatch::latestByKeyCallsAfterDrainStartNewCycle()
 {
     QStringList ran;
     const QByteArray key = ZENTHO_CALL_SITE_KEY;
-    execLatestByKey(key, [&ran]() { ran << "first"; }, false);
-    execLatestByKey(key, [&ran]() { ran << "second"; }, false);
+    execLatestByKey(
+        key, [&ran]() { ran << "first"; }, false);
+    execLatestByKey(
+        key, [&ran]() { ran << "second"; }, false);
     QTRY_COMPARE(ran, QStringList { "second" });
-    execLatestByKey(key, [&ran]() { ran << "third"; }, false);
+    execLatestByKey(
+        key, [&ran]() { ran << "third"; }, false);
     QTRY_COMPARE(ran, QStringList({ "second", "third" }));
     settle();
     QCOMPARE(ran, QStringList({ "second", "third" }));
@@ -134,8 +140,10 @@ void TestDispatch::latestByKeyWaitsForServiceThreadOnlyWhenAsked()
     {
         ServiceGate gate;
         execDelayed([&order]() { order << "delayed"; });
-        execLatestByKey("via service", [&order]() { order << "via service"; }, true);
-        execLatestByKey("straight", [&order]() { order << "straight"; }, false);
+        execLatestByKey(
+            "via service", [&order]() { order << "via service"; }, true);
+        execLatestByKey(
+            "straight", [&order]() { order << "straight"; }, false);
         QTRY_COMPARE(order, QStringList { "straight" });
         settle();
         QCOMPARE(order, QStringList { "straight" });

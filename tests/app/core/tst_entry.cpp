@@ -13,7 +13,8 @@
 
 using namespace Zentho;
 
-namespace {
+namespace
+{
 
 int runProgramOnce(const MainSeams& seams)
 {
@@ -37,7 +38,8 @@ std::optional<QSize> largeScreen()
 
 } // namespace
 
-class TestEntry : public QObject {
+class TestEntry : public QObject
+{
     Q_OBJECT
 private slots:
     void init();
@@ -196,7 +198,8 @@ void TestEntry::releaseEmptiesOnlyPlainTempFiles()
 {
     const QString temp = m_environment->dataRoot() + QStringLiteral("temp/");
     QVERIFY(QDir().mkpath(temp + QStringLiteral("sub")));
-    for (const QString& name : { QStringLiteral("temp.aac"), QStringLiteral(".hidden"), QStringLiteral("sub/inner.txt") }) {
+    for (const QString& name :
+        { QStringLiteral("temp.aac"), QStringLiteral(".hidden"), QStringLiteral("sub/inner.txt") }) {
         QFile file(temp + name);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("x");

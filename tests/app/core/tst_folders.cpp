@@ -12,7 +12,8 @@
 
 using namespace Zentho;
 
-namespace {
+namespace
+{
 
 bool writeFile(const QString& path, const QByteArray& content)
 {
@@ -33,7 +34,8 @@ QImage filled(int value)
     return image;
 }
 
-class Counter : public QWidget {
+class Counter : public QWidget
+{
 public:
     QList<QEvent::Type> seen;
 
@@ -49,7 +51,8 @@ protected:
 
 } // namespace
 
-class TestFolders : public QObject {
+class TestFolders : public QObject
+{
     Q_OBJECT
 private slots:
     void foldersComposeUnderDataRootAndCreateNothing();
@@ -88,22 +91,29 @@ void TestFolders::copyFile_data()
     QTest::addColumn<QByteArray>("targetContent");
     QTest::addColumn<QByteArray>("sourceContent");
 
-    QTest::newRow("new target") << "a.jpg" << "b.jpg" << false << false << true << QByteArray("source")
-                                << QByteArray("source");
-    QTest::newRow("existing target, no overwrite") << "a.jpg" << "b.jpg" << true << false << false
-                                                   << QByteArray("old") << QByteArray("source");
-    QTest::newRow("existing target, overwrite") << "a.jpg" << "b.jpg" << true << true << true << QByteArray("source")
-                                                << QByteArray("source");
-    QTest::newRow("missing source keeps target") << "missing.jpg" << "b.jpg" << true << true << false
-                                                 << QByteArray("old") << QByteArray("<missing>");
-    QTest::newRow("same file, backslashes") << "a.jpg" << "\\a.jpg" << false << true << true << QByteArray("source")
-                                            << QByteArray("source");
-    QTest::newRow("same file through ./") << "a.jpg" << "./a.jpg" << false << true << true << QByteArray("source")
-                                          << QByteArray("source");
-    QTest::newRow("same file through a/../") << "a.jpg" << "sub/../a.jpg" << false << true << true
-                                             << QByteArray("source") << QByteArray("source");
-    QTest::newRow("same file through a link") << "a.jpg" << "link.jpg" << false << true << true
-                                              << QByteArray("source") << QByteArray("source");
+    QTest::newRow("new target") << "a.jpg"
+                                << "b.jpg" << false << false << true << QByteArray("source") << QByteArray("source");
+    QTest::newRow("existing target, no overwrite")
+        << "a.jpg"
+        << "b.jpg" << true << false << false << QByteArray("old") << QByteArray("source");
+    QTest::newRow("existing target, overwrite")
+        << "a.jpg"
+        << "b.jpg" << true << true << true << QByteArray("source") << QByteArray("source");
+    QTest::newRow("missing source keeps target")
+        << "missing.jpg"
+        << "b.jpg" << true << true << false << QByteArray("old") << QByteArray("<missing>");
+    QTest::newRow("same file, backslashes")
+        << "a.jpg"
+        << "\\a.jpg" << false << true << true << QByteArray("source") << QByteArray("source");
+    QTest::newRow("same file through ./")
+        << "a.jpg"
+        << "./a.jpg" << false << true << true << QByteArray("source") << QByteArray("source");
+    QTest::newRow("same file through a/../")
+        << "a.jpg"
+        << "sub/../a.jpg" << false << true << true << QByteArray("source") << QByteArray("source");
+    QTest::newRow("same file through a link")
+        << "a.jpg"
+        << "link.jpg" << false << true << true << QByteArray("source") << QByteArray("source");
 }
 
 void TestFolders::copyFile()
@@ -126,8 +136,8 @@ void TestFolders::copyFile()
         QVERIFY(writeFile(base + "/" + targetName, "old"));
 
     const QString source = base + "/" + sourceName;
-    const QString target = targetName.startsWith('\\') ? QString(base).replace('/', '\\') + targetName
-                                                       : base + "/" + targetName;
+    const QString target
+        = targetName.startsWith('\\') ? QString(base).replace('/', '\\') + targetName : base + "/" + targetName;
     QCOMPARE(Zentho::copyFile(source, target, overwrite), expected);
     QString normalisedTarget = target;
     normalisedTarget.replace('\\', '/');
@@ -187,8 +197,8 @@ void TestFolders::wheelFilterConsumesOnlyWheelEvents()
     WheelEventFilter filter;
     widget.installEventFilter(&filter);
 
-    QWheelEvent wheel(QPointF(1, 1), QPointF(1, 1), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
-        Qt::NoScrollPhase, false);
+    QWheelEvent wheel(
+        QPointF(1, 1), QPointF(1, 1), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QVERIFY(QApplication::sendEvent(&widget, &wheel));
     QTest::keyClick(&widget, Qt::Key_A);
     QTest::mousePress(&widget, Qt::LeftButton);

@@ -10,7 +10,8 @@
 using namespace Zentho;
 using namespace Zentho::Test;
 
-namespace {
+namespace
+{
 
 QString logPath()
 {
@@ -42,7 +43,8 @@ QProcessEnvironment childEnvironment()
 
 } // namespace
 
-class TestSingleInstance : public QObject {
+class TestSingleInstance : public QObject
+{
     Q_OBJECT
 private slots:
     void initializeFailsWhileAnotherInstanceRuns();

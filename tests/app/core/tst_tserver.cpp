@@ -13,9 +13,11 @@
 
 using namespace Zentho;
 
-namespace {
+namespace
+{
 
-class EventRecorder : public QWidget {
+class EventRecorder : public QWidget
+{
 public:
     explicit EventRecorder(QList<QPair<QObject*, QEvent*>>* log = nullptr, QEvent::Type watched = QEvent::None)
         : m_log(log)
@@ -43,7 +45,8 @@ const QEvent::Type kBusEvent = static_cast<QEvent::Type>(QEvent::User + 7);
 
 } // namespace
 
-class TestTServer : public QObject {
+class TestTServer : public QObject
+{
     Q_OBJECT
 private slots:
     void toolTips_data();
@@ -61,10 +64,14 @@ void TestTServer::toolTips_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("label shows its text") << "label" << "label text";
-    QTest::newRow("combo box shows its current text") << "combo" << "second";
-    QTest::newRow("line edit shows nothing special") << "lineEdit" << "";
-    QTest::newRow("own tool tip wins") << "ownTip" << "own tip";
+    QTest::newRow("label shows its text") << "label"
+                                          << "label text";
+    QTest::newRow("combo box shows its current text") << "combo"
+                                                      << "second";
+    QTest::newRow("line edit shows nothing special") << "lineEdit"
+                                                     << "";
+    QTest::newRow("own tool tip wins") << "ownTip"
+                                       << "own tip";
 }
 
 void TestTServer::toolTips()

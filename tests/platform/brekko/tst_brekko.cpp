@@ -10,7 +10,8 @@
 
 #include <csignal>
 
-namespace {
+namespace
+{
 
 const char* const kCrashChild = "--crash-child";
 
@@ -32,7 +33,8 @@ void (*currentHandler(int sig))(int)
 
 } // namespace
 
-class TestBrekko : public QObject {
+class TestBrekko : public QObject
+{
     Q_OBJECT
 private slots:
     void fatalSignalLeavesReportAndKillsProcess();
@@ -47,8 +49,8 @@ void TestBrekko::fatalSignalLeavesReportAndKillsProcess()
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     // The sanitizers' own handlers would turn the signal into an exit code.
-    environment.insert("ASAN_OPTIONS",
-        "handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:handle_abort=0:detect_leaks=0");
+    environment.insert(
+        "ASAN_OPTIONS", "handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:handle_abort=0:detect_leaks=0");
     child.setProcessEnvironment(environment);
     child.start(QCoreApplication::applicationFilePath(), { kCrashChild, folder.path() });
     QVERIFY(child.waitForStarted(30000));

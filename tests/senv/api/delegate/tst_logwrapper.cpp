@@ -13,7 +13,8 @@
 
 using namespace Zentho;
 
-namespace {
+namespace
+{
 
 QByteArray readAll(const QString& path)
 {
@@ -22,7 +23,8 @@ QByteArray readAll(const QString& path)
 }
 
 // Blocks the given thread's event loop until open() is called.
-class ThreadGate {
+class ThreadGate
+{
 public:
     explicit ThreadGate(QThread* thread)
     {
@@ -46,7 +48,8 @@ private:
 
 } // namespace
 
-class TestLogWrapper : public QObject {
+class TestLogWrapper : public QObject
+{
     Q_OBJECT
 private slots:
     void init();
@@ -97,9 +100,10 @@ void TestLogWrapper::warningIsWrittenByServiceThreadInExactFormat()
     m_thread->wait();
 
     const QString content = QString::fromUtf8(readAll(m_logPath));
-    const QRegularExpression line(QStringLiteral(
-        "^\\[\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2},\\d{3}\\]\\[QtWarning\\]\\[\\]\\[%1\\]\\[:0\\]\\[\\]>>openDatabase\\.$")
-                                      .arg(OstrelPlatform::currentThreadId()),
+    const QRegularExpression line(
+        QStringLiteral("^\\[\\d{4}-\\d{2}-\\d{2} "
+                       "\\d{2}:\\d{2}:\\d{2},\\d{3}\\]\\[QtWarning\\]\\[\\]\\[%1\\]\\[:0\\]\\[\\]>>openDatabase\\.$")
+            .arg(OstrelPlatform::currentThreadId()),
         QRegularExpression::MultilineOption);
     QVERIFY2(line.match(content).hasMatch(), qPrintable(content));
 }
@@ -109,12 +113,18 @@ void TestLogWrapper::typesMapToNamesAndLevels_data()
     QTest::addColumn<int>("type");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("level");
-    QTest::newRow("debug") << 0 << "QtDebug" << "DEBUG";
-    QTest::newRow("warning") << 1 << "QtWarning" << "WARNING";
-    QTest::newRow("critical") << 2 << "QtCritical" << "ERROR";
-    QTest::newRow("fatal") << 3 << "QtFatal" << "ERROR";
-    QTest::newRow("info") << 4 << "QtInfoMsg" << "INFO";
-    QTest::newRow("unknown type") << 5 << "" << "";
+    QTest::newRow("debug") << 0 << "QtDebug"
+                           << "DEBUG";
+    QTest::newRow("warning") << 1 << "QtWarning"
+                             << "WARNING";
+    QTest::newRow("critical") << 2 << "QtCritical"
+                              << "ERROR";
+    QTest::newRow("fatal") << 3 << "QtFatal"
+                           << "ERROR";
+    QTest::newRow("info") << 4 << "QtInfoMsg"
+                          << "INFO";
+    QTest::newRow("unknown type") << 5 << ""
+                                  << "";
 }
 
 void TestLogWrapper::typesMapToNamesAndLevels()
@@ -143,8 +153,8 @@ void TestLogWrapper::lineBeforeReceiverExistsIsWrittenDirectly()
     const QStringList lines = content.split('\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 2);
     QCOMPARE(lines[0], QStringLiteral("log thread already exist!"));
-    QVERIFY(lines[1].endsWith("][QtInfoMsg][][" + QString::number(OstrelPlatform::currentThreadId())
-        + "][:0][]>>before the receiver"));
+    QVERIFY(lines[1].endsWith(
+        "][QtInfoMsg][][" + QString::number(OstrelPlatform::currentThreadId()) + "][:0][]>>before the receiver"));
 }
 
 void TestLogWrapper::nonAsciiTextLandsAsUtf8()
