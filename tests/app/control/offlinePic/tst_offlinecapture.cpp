@@ -174,6 +174,24 @@ void TestOfflineCapture::decodesGeneratedPictures()
     const unsigned char* extraRows = info->rawData.data + 2 * w * h;
     QCOMPARE(int(extraRows[2 * 5] | extraRows[2 * 5 + 1] << 8), (5 * 37) & 0x3FFF);
     QCOMPARE(int(extraRows[2 * (w + 3)] | extraRows[2 * (w + 3) + 1] << 8), 0x2AAA ^ 3);
+    // Each spot's centre holds the spot's gray, unless a later spot covers it.
+    const QJsonArray spots = m.value("spots").toArray();
+    for (int i = 0; i < spots.size(); ++i) {
+        const QJsonObject s = spots.at(i).toObject();
+        const int cx = s.value("x").toInt() * w / 1000;
+        const int cy = s.value("y").toInt() * h / 1000;
+        bool covered = false;
+        for (int j = i + 1; j < spots.size(); ++j) {
+            const QJsonObject t = spots.at(j).toObject();
+            const int dx = cx - t.value("x").toInt() * w / 1000;
+            const int dy = cy - t.value("y").toInt() * h / 1000;
+            covered = covered || dx * dx + dy * dy <= t.value("radius").toInt() * t.value("radius").toInt();
+        }
+        if (covered)
+            continue;
+        const unsigned char* sample = info->rawData.data + 2 * (cy * w + cx);
+        QCOMPARE(int(sample[0] | sample[1] << 8), s.value("gray").toInt());
+    }
 
     const QJsonObject p = m.value("params").toObject();
     const OfflineTempParam& t = info->temp_param;
