@@ -10,7 +10,8 @@
 
 #include <cstdint>
 
-namespace {
+namespace
+{
 
 // The image reader allocates whatever picture size a header claims; that is
 // the toolkit's behaviour, not ours, and would only exhaust the fuzzer's memory.

@@ -5,7 +5,8 @@
 
 #include <cstring>
 
-namespace Zentho {
+namespace Zentho
+{
 
 HotPicData::HotPicData()
     : hasMatrix(0)

@@ -7,7 +7,8 @@
 #include <cstdint>
 #include <memory>
 
-namespace Zentho {
+namespace Zentho
+{
 
 class HotPicData
 {

@@ -8,18 +8,14 @@
 
 class QIODevice;
 
-namespace Zentho {
+namespace Zentho
+{
 
 class PicFileAdapter
 {
 public:
     // Classification codes.
-    enum PictureClass {
-        NotPicture = 0,
-        PlainPicture = 1,
-        TrailerPicture = 2,
-        RadiometricPicture = 3
-    };
+    enum PictureClass { NotPicture = 0, PlainPicture = 1, TrailerPicture = 2, RadiometricPicture = 3 };
 
     PicFileAdapter() = default;
 

@@ -1,7 +1,8 @@
 // Local stand-ins for the shared conversion helpers used by the picture readers.
 #include "PicFileHelpers.h"
 
-namespace Zentho {
+namespace Zentho
+{
 
 QByteArray compactStampToDateTime(const char* bytes, int n)
 {

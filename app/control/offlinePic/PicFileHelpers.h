@@ -4,7 +4,8 @@
 
 #include <QByteArray>
 
-namespace Zentho {
+namespace Zentho
+{
 
 // "yyyyMMddhhmmss..." bytes to "yyyy-MM-dd hh:mm:ss...": separators are
 // inserted after bytes 4, 6, 8, 10 and 12. Fewer than 12 bytes give an empty text.

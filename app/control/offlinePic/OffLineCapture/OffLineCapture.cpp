@@ -34,10 +34,10 @@ static const unsigned char kCalibrationMagic[4] = { 'Z', 'I', 'A', 'C' };
 static const unsigned char kBodyMagic[4] = { 'Z', 'I', 'P', 'B' };
 static const unsigned char kBiosMagic[4] = { 'Z', 'M', 'I', 'B' };
 static const unsigned char kIdentifyMagic[4] = { 'Z', 'M', 'I', 'P' };
-static const unsigned char kIdentifyTag[OFFLINE_IDENTIFY_LEN] = { 'R', 'A', 'D', 'I', 'O', 'M', 'E', 'T', 'R', 'I',
-    'C', 'I', 'M', 'A', 'G', 'E' };
-static const unsigned char kTrailerTag[OFFLINE_IDENTIFY_LEN] = { 0x37, 0x66, 0x07, 0x1A, 0x12, 0x3A, 0x4C, 0x9F,
-    0xA9, 0x5D, 0x21, 0xD2, 0xDA, 0x7D, 0x26, 0xBC };
+static const unsigned char kIdentifyTag[OFFLINE_IDENTIFY_LEN]
+    = { 'R', 'A', 'D', 'I', 'O', 'M', 'E', 'T', 'R', 'I', 'C', 'I', 'M', 'A', 'G', 'E' };
+static const unsigned char kTrailerTag[OFFLINE_IDENTIFY_LEN]
+    = { 0x37, 0x66, 0x07, 0x1A, 0x12, 0x3A, 0x4C, 0x9F, 0xA9, 0x5D, 0x21, 0xD2, 0xDA, 0x7D, 0x26, 0xBC };
 
 enum {
     SLOT_TEMP = 0,
@@ -717,8 +717,8 @@ int Offline_Pic_Decompose_V2(const unsigned char* data, int length, OfflinePicIn
     readRemark(&v, SLOT_AUDIO, TYPE_AUDIO_REMARK, kAudioMagic, info->audio_remark_info.info,
         &info->audio_remark_info.audio_file_length, &info->audio_remark_info.data, &info->has_audio_remark_flag);
     readCalibration(&v, info);
-    ret = readFixedBlock(
-        &v, SLOT_BODY, TYPE_BODY_PARAM, kBodyMagic, info->body_param, OFFLINE_BODY_PARAM_LEN, &info->has_body_param_info_flag);
+    ret = readFixedBlock(&v, SLOT_BODY, TYPE_BODY_PARAM, kBodyMagic, info->body_param, OFFLINE_BODY_PARAM_LEN,
+        &info->has_body_param_info_flag);
     if (ret != 0)
         return ret;
     ret = readFixedBlock(
@@ -771,7 +771,7 @@ static int writeBytes(Writer* w, const unsigned char* bytes, uint32_t n)
 }
 
 typedef struct {
-    unsigned char* dir;  // NULL without a raw block
+    unsigned char* dir; // NULL without a raw block
     uint32_t runningOff; // from the directory's start
     uint32_t totalLen;
     unsigned char slots[SLOT_COUNT * 12];
@@ -906,8 +906,8 @@ int Offline_Pic_Generate_V2(const OfflinePicInfo* info, unsigned char* buf, int*
     // Readers find sub-blocks only through the directory, which exists only
     // behind a raw block: without one, every block but the tag would be lost.
     if (!info->has_rawData_flag
-        && (info->has_temp_info_flag || info->has_device_info_flag || info->has_fusion_info_flag
-            || hasTextRemark(info) || hasAudioRemark(info) || hasCalibration(info) || info->has_body_param_info_flag)) {
+        && (info->has_temp_info_flag || info->has_device_info_flag || info->has_fusion_info_flag || hasTextRemark(info)
+            || hasAudioRemark(info) || hasCalibration(info) || info->has_body_param_info_flag)) {
         OFFLINE_LOG(OFFLINE_LOG_ERR, "Input parameters error = <OFFLINE_PIC_INPUT_PIC_INFO_ERR>.\n");
         return OFFLINE_PIC_INPUT_PIC_INFO_ERR;
     }
@@ -952,8 +952,8 @@ int Offline_Pic_Generate_V2(const OfflinePicInfo* info, unsigned char* buf, int*
         ret = writeBlock(&w, &d, SLOT_DEVICE, TYPE_DEVICE_INFO, kDeviceMagic, 0, device, sizeof device, NULL, 0);
     }
     if (ret == 0 && info->has_fusion_info_flag)
-        ret = writeBlock(&w, &d, SLOT_FUSION, TYPE_COORDINATE, kFusionMagic, ST_OFF_LINE_DATA_HEAD_VERSION_FUSION_PARAMS_V1,
-            info->fusion_params, OFFLINE_FUSION_LEN, NULL, 0);
+        ret = writeBlock(&w, &d, SLOT_FUSION, TYPE_COORDINATE, kFusionMagic,
+            ST_OFF_LINE_DATA_HEAD_VERSION_FUSION_PARAMS_V1, info->fusion_params, OFFLINE_FUSION_LEN, NULL, 0);
     // The text remark is written before the voice remark but keeps slot 4.
     if (ret == 0 && hasTextRemark(info)) {
         unsigned char textInfo[OFFLINE_REMARK_INFO_LEN] = { 0 };
@@ -971,8 +971,8 @@ int Offline_Pic_Generate_V2(const OfflinePicInfo* info, unsigned char* buf, int*
         ret = writeBlock(&w, &d, SLOT_CALIBRATION, TYPE_CALIBRATION, kCalibrationMagic, 0,
             info->calibration.files[0].data, info->calibration.files[0].calibration_file_length, NULL, 0);
     if (ret == 0 && info->has_body_param_info_flag)
-        ret = writeBlock(&w, &d, SLOT_BODY, TYPE_BODY_PARAM, kBodyMagic, 0, info->body_param, OFFLINE_BODY_PARAM_LEN,
-            NULL, 0);
+        ret = writeBlock(
+            &w, &d, SLOT_BODY, TYPE_BODY_PARAM, kBodyMagic, 0, info->body_param, OFFLINE_BODY_PARAM_LEN, NULL, 0);
     if (ret == 0)
         ret = writeBlock(&w, &d, SLOT_IDENTIFY, TYPE_FORM_INFO, kIdentifyMagic, 0,
             info->has_pic_identify_flag ? info->pic_identify : kIdentifyTag, OFFLINE_IDENTIFY_LEN, NULL, 0);
@@ -1049,7 +1049,7 @@ int Sub_Pic_Type_Identification(const unsigned char* data, int length)
             return OFFLINE_PIC_TYPE_TAGGED;
     }
     return Sub_Offline_Pic_No_Tag_Identify(data, length) == OFFLINE_PIC_TYPE_NO_TAG ? OFFLINE_PIC_TYPE_NO_TAG
-                                                                                   : OFFLINE_PIC_TYPE_NONE;
+                                                                                    : OFFLINE_PIC_TYPE_NONE;
 }
 
 int Offline_Pic_Identification(const unsigned char* data, int length)
@@ -1079,14 +1079,14 @@ typedef struct {
 
 static const ResolutionRow kResolutions[] = { { 0, 528, 320 }, { 1, 352, 288 }, { 2, 176, 120 }, { 3, 704, 480 },
     { 4, 704, 240 }, { 6, 320, 240 }, { 7, 160, 120 }, { 12, 384, 288 }, { 15, 400, 300 }, { 16, 640, 480 },
-    { 17, 1600, 1200 }, { 18, 800, 600 }, { 19, 1280, 720 }, { 20, 1280, 960 }, { 21, 1600, 912 },
-    { 27, 1920, 1080 }, { 28, 2560, 1920 }, { 30, 2048, 1536 }, { 35, 1280, 1024 }, { 36, 960, 480 },
-    { 37, 1920, 1080 }, { 44, 2592, 2048 }, { 45, 3296, 2472 }, { 46, 1376, 768 }, { 47, 1366, 768 },
-    { 48, 1360, 768 }, { 49, 1680, 1050 }, { 50, 720, 720 }, { 51, 1280, 1280 }, { 52, 2048, 768 },
-    { 53, 2048, 2048 }, { 54, 2560, 2048 }, { 55, 3072, 2048 }, { 62, 4000, 3000 }, { 63, 4096, 2160 },
-    { 64, 3840, 2160 }, { 65, 4000, 2250 }, { 66, 3072, 1728 }, { 67, 2592, 1944 }, { 68, 2464, 1520 },
-    { 69, 1280, 1920 }, { 70, 2560, 1440 }, { 71, 1024, 1024 }, { 72, 160, 128 }, { 73, 324, 240 },
-    { 74, 324, 256 }, { 75, 336, 256 }, { 76, 640, 512 }, { 77, 2720, 2048 }, { 78, 384, 256 } };
+    { 17, 1600, 1200 }, { 18, 800, 600 }, { 19, 1280, 720 }, { 20, 1280, 960 }, { 21, 1600, 912 }, { 27, 1920, 1080 },
+    { 28, 2560, 1920 }, { 30, 2048, 1536 }, { 35, 1280, 1024 }, { 36, 960, 480 }, { 37, 1920, 1080 },
+    { 44, 2592, 2048 }, { 45, 3296, 2472 }, { 46, 1376, 768 }, { 47, 1366, 768 }, { 48, 1360, 768 }, { 49, 1680, 1050 },
+    { 50, 720, 720 }, { 51, 1280, 1280 }, { 52, 2048, 768 }, { 53, 2048, 2048 }, { 54, 2560, 2048 }, { 55, 3072, 2048 },
+    { 62, 4000, 3000 }, { 63, 4096, 2160 }, { 64, 3840, 2160 }, { 65, 4000, 2250 }, { 66, 3072, 1728 },
+    { 67, 2592, 1944 }, { 68, 2464, 1520 }, { 69, 1280, 1920 }, { 70, 2560, 1440 }, { 71, 1024, 1024 },
+    { 72, 160, 128 }, { 73, 324, 240 }, { 74, 324, 256 }, { 75, 336, 256 }, { 76, 640, 512 }, { 77, 2720, 2048 },
+    { 78, 384, 256 } };
 
 static const ResolutionRow* findResolution(int index)
 {

@@ -8,7 +8,8 @@
 #include <QJsonObject>
 #include <QString>
 
-namespace PictureFixtures {
+namespace PictureFixtures
+{
 
 inline QString picturesDir()
 {

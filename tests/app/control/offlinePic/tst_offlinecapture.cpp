@@ -19,7 +19,8 @@
 
 using namespace PictureFixtures;
 
-namespace {
+namespace
+{
 
 const unsigned char* bytes(const QByteArray& b)
 {
@@ -259,12 +260,14 @@ void TestOfflineCapture::decodesGeneratedPictures()
     }
     QCOMPARE(int(info->audio_remark_info.audio_file_length), m.value("audio_length").toInt());
     if (info->has_audio_remark_flag) {
-        QCOMPARE(offsetIn(file, info->audio_remark_info.data), qint64(blocks.value("IRUA").toArray().at(0).toInt() + 44));
+        QCOMPARE(
+            offsetIn(file, info->audio_remark_info.data), qint64(blocks.value("IRUA").toArray().at(0).toInt() + 44));
         QCOMPARE(int(info->audio_remark_info.info[0]), 2);
     }
     QCOMPARE(int(info->calibration.files[0].calibration_file_length), m.value("calibration_length").toInt());
     QCOMPARE(int(info->calibration.calibration_file_cnt), m.value("calibration_length").toInt() > 0 ? 1 : 0);
-    QCOMPARE(QByteArray(reinterpret_cast<const char*>(info->pic_identify), 16), m.value("identify").toString().toLatin1());
+    QCOMPARE(
+        QByteArray(reinterpret_cast<const char*>(info->pic_identify), 16), m.value("identify").toString().toLatin1());
 }
 
 void TestOfflineCapture::writerGivesBackItsOwnLayout_data()
@@ -324,7 +327,8 @@ void TestOfflineCapture::writerOutputReadsInTheIndependentReader()
     info->rules[OFFLINE_PIC_GROUP_LINE][0] = makeRule(OFFLINE_RULE_LINE, { { 10, 20 }, { 900, 950 } }, 0);
     std::strcpy(info->rules[OFFLINE_PIC_GROUP_LINE][0].name, "L7");
     info->rule_counts[OFFLINE_PIC_GROUP_AREA] = 2;
-    info->rules[OFFLINE_PIC_GROUP_AREA][0] = makeRule(OFFLINE_RULE_RECTANGLE, { { 1, 2 }, { 3, 2 }, { 3, 4 }, { 1, 4 } }, 0);
+    info->rules[OFFLINE_PIC_GROUP_AREA][0]
+        = makeRule(OFFLINE_RULE_RECTANGLE, { { 1, 2 }, { 3, 2 }, { 3, 4 }, { 1, 4 } }, 0);
     info->rules[OFFLINE_PIC_GROUP_AREA][1] = makeRule(OFFLINE_RULE_POLYGON, { { 5, 5 }, { 50, 5 }, { 20, 60 } });
     info->has_device_info_flag = 1;
     std::strcpy(info->device_info.dev_model, "MODEL-X");
@@ -603,29 +607,25 @@ void TestOfflineCapture::rulePixels_data()
 
     // 10 x 10 frame: thousandths 100 are one pixel.
     QTest::newRow("point") << makeRule(OFFLINE_RULE_POINT, { { 350, 720 } }) << 10 << 10 << 1 << pixels({ { 3, 7 } });
-    QTest::newRow("vertical line leaves out its far end")
-        << makeRule(OFFLINE_RULE_LINE, { { 200, 600 }, { 200, 300 } }) << 10 << 10 << 1
-        << pixels({ { 2, 3 }, { 2, 4 }, { 2, 5 } });
-    QTest::newRow("horizontal line leaves out its far end")
-        << makeRule(OFFLINE_RULE_LINE, { { 500, 100 }, { 200, 100 } }) << 10 << 10 << 1
-        << pixels({ { 2, 1 }, { 3, 1 }, { 4, 1 } });
-    QTest::newRow("diagonal includes both ends")
-        << makeRule(OFFLINE_RULE_LINE, { { 100, 100 }, { 400, 300 } }) << 10 << 10 << 1
-        << pixels({ { 1, 1 }, { 2, 1 }, { 3, 2 }, { 4, 3 } });
-    QTest::newRow("steep line walks along y")
-        << makeRule(OFFLINE_RULE_LINE, { { 300, 500 }, { 100, 100 } }) << 10 << 10 << 1
-        << pixels({ { 1, 1 }, { 1, 2 }, { 2, 3 }, { 2, 4 }, { 3, 5 } });
+    QTest::newRow("vertical line leaves out its far end") << makeRule(OFFLINE_RULE_LINE, { { 200, 600 }, { 200, 300 } })
+                                                          << 10 << 10 << 1 << pixels({ { 2, 3 }, { 2, 4 }, { 2, 5 } });
+    QTest::newRow("horizontal line leaves out its far end") << makeRule(OFFLINE_RULE_LINE,
+        { { 500, 100 }, { 200, 100 } }) << 10 << 10 << 1 << pixels({ { 2, 1 }, { 3, 1 }, { 4, 1 } });
+    QTest::newRow("diagonal includes both ends") << makeRule(OFFLINE_RULE_LINE, { { 100, 100 }, { 400, 300 } }) << 10
+                                                 << 10 << 1 << pixels({ { 1, 1 }, { 2, 1 }, { 3, 2 }, { 4, 3 } });
+    QTest::newRow("steep line walks along y") << makeRule(OFFLINE_RULE_LINE, { { 300, 500 }, { 100, 100 } }) << 10 << 10
+                                              << 1 << pixels({ { 1, 1 }, { 1, 2 }, { 2, 3 }, { 2, 4 }, { 3, 5 } });
     QTest::newRow("rectangle from points 0 and 2")
         << makeRule(OFFLINE_RULE_RECTANGLE, { { 100, 200 }, { 0, 0 }, { 400, 400 }, { 0, 0 } }) << 10 << 10 << 1
         << pixels({ { 1, 2 }, { 2, 2 }, { 3, 2 }, { 1, 3 }, { 2, 3 }, { 3, 3 } });
     // A "C" opening to the right: the notch rows keep only the spine.
-    QTest::newRow("concave polygon")
-        << makeRule(OFFLINE_RULE_POLYGON, { { 0, 0 }, { 400, 0 }, { 400, 100 }, { 100, 100 }, { 100, 300 }, { 400, 300 },
-               { 400, 400 }, { 0, 400 } })
-        << 10 << 10 << 1
-        << pixels({ { 0, 0 }, { 1, 0 }, { 2, 0 }, { 3, 0 }, { 0, 1 }, { 0, 2 }, { 0, 3 }, { 1, 3 }, { 2, 3 }, { 3, 3 } });
-    QTest::newRow("ellipse") << makeRule(OFFLINE_RULE_ELLIPSE, { { 500, 500 }, { 200, 0 }, { 0, 100 } }) << 10 << 10 << 1
-                             << pixels({ { 5, 4 }, { 3, 5 }, { 4, 5 }, { 5, 5 }, { 6, 5 }, { 7, 5 }, { 5, 6 } });
+    QTest::newRow("concave polygon") << makeRule(OFFLINE_RULE_POLYGON,
+        { { 0, 0 }, { 400, 0 }, { 400, 100 }, { 100, 100 }, { 100, 300 }, { 400, 300 }, { 400, 400 }, { 0, 400 } })
+                                     << 10 << 10 << 1
+                                     << pixels({ { 0, 0 }, { 1, 0 }, { 2, 0 }, { 3, 0 }, { 0, 1 }, { 0, 2 }, { 0, 3 },
+                                            { 1, 3 }, { 2, 3 }, { 3, 3 } });
+    QTest::newRow("ellipse") << makeRule(OFFLINE_RULE_ELLIPSE, { { 500, 500 }, { 200, 0 }, { 0, 100 } }) << 10 << 10
+                             << 1 << pixels({ { 5, 4 }, { 3, 5 }, { 4, 5 }, { 5, 5 }, { 6, 5 }, { 7, 5 }, { 5, 6 } });
     QTest::newRow("circle") << makeRule(OFFLINE_RULE_CIRCLE, { { 500, 500 }, { 100, 0 }, { 0, 100 } }) << 10 << 10 << 1
                             << pixels({ { 5, 4 }, { 4, 5 }, { 5, 5 }, { 6, 5 }, { 5, 6 } });
     QTest::newRow("zero radius") << makeRule(OFFLINE_RULE_CIRCLE, { { 500, 500 }, { 0, 0 }, { 0, 100 } }) << 10 << 10
@@ -639,9 +639,8 @@ void TestOfflineCapture::rulePixels_data()
     QTest::newRow("unknown type") << makeRule(6, { { 100, 100 } }) << 10 << 10 << -1 << PixelList();
     QTest::newRow("coordinate 1000 stays on the last column")
         << makeRule(OFFLINE_RULE_POINT, { { 1000, 1000 } }) << 10 << 8 << 1 << pixels({ { 9, 7 } });
-    QTest::newRow("line to 1000 stays inside")
-        << makeRule(OFFLINE_RULE_LINE, { { 700, 500 }, { 1000, 500 } }) << 10 << 10 << 1
-        << pixels({ { 7, 5 }, { 8, 5 } });
+    QTest::newRow("line to 1000 stays inside") << makeRule(OFFLINE_RULE_LINE, { { 700, 500 }, { 1000, 500 } }) << 10
+                                               << 10 << 1 << pixels({ { 7, 5 }, { 8, 5 } });
 }
 
 void TestOfflineCapture::rulePixels()
@@ -669,12 +668,15 @@ void TestOfflineCapture::rulePixelsStayInsideTheFrame_data()
     QTest::addColumn<OfflineRule>("rule");
     QTest::addColumn<int>("inside");
     // 8 x 6 frame; "inside" is the number of pixels the shape covers within it.
-    QTest::newRow("rectangle to 1000") << makeRule(OFFLINE_RULE_RECTANGLE, { { 500, 500 }, { 0, 0 }, { 1000, 1000 } }) << 4 * 3;
+    QTest::newRow("rectangle to 1000") << makeRule(OFFLINE_RULE_RECTANGLE, { { 500, 500 }, { 0, 0 }, { 1000, 1000 } })
+                                       << 4 * 3;
     QTest::newRow("ellipse across the corner")
         << makeRule(OFFLINE_RULE_ELLIPSE, { { 1000, 1000 }, { 500, 0 }, { 0, 500 } }) << -1;
-    QTest::newRow("circle across the origin") << makeRule(OFFLINE_RULE_CIRCLE, { { 0, 0 }, { 250, 0 }, { 0, 330 } }) << -1;
-    QTest::newRow("polygon to 1000")
-        << makeRule(OFFLINE_RULE_POLYGON, { { 0, 0 }, { 1000, 0 }, { 1000, 1000 }, { 0, 1000 } }) << 8 * 6;
+    QTest::newRow("circle across the origin")
+        << makeRule(OFFLINE_RULE_CIRCLE, { { 0, 0 }, { 250, 0 }, { 0, 330 } }) << -1;
+    QTest::newRow("polygon to 1000") << makeRule(
+        OFFLINE_RULE_POLYGON, { { 0, 0 }, { 1000, 0 }, { 1000, 1000 }, { 0, 1000 } })
+                                     << 8 * 6;
 }
 
 void TestOfflineCapture::rulePixelsStayInsideTheFrame()

@@ -158,8 +158,8 @@ void TestPictureClassification::readTrailerPicture()
         QCOMPARE(record.matrixLength, uint32_t(w * h * 4));
         for (const QJsonValue& s : m.value("matrix_sample").toArray()) {
             const QJsonArray sample = s.toArray();
-            QCOMPARE(record.matrix[size_t(sample.at(1).toInt() * w + sample.at(0).toInt())],
-                float(sample.at(2).toDouble()));
+            QCOMPARE(
+                record.matrix[size_t(sample.at(1).toInt() * w + sample.at(0).toInt())], float(sample.at(2).toDouble()));
         }
     }
     QCOMPARE(record.extraLength(), uint32_t(m.value("extra_length").toInt()));
@@ -212,7 +212,8 @@ void TestPictureClassification::examplePicturesMatchTheirManifest()
             QVERIFY(adapter.readHotPicFile(record, path));
             QCOMPARE(adapter.shootTime(), row.value("shoot_time").toString().toLatin1());
             QCOMPARE(record.image.size(), QSize(row.value("width").toInt(), row.value("height").toInt()));
-            QCOMPARE(QByteArray(reinterpret_cast<const char*>(record.param + 50)), row.value("serial").toString().toLatin1());
+            QCOMPARE(QByteArray(reinterpret_cast<const char*>(record.param + 50)),
+                row.value("serial").toString().toLatin1());
         }
     }
 }
