@@ -34,7 +34,8 @@ test: build-sanitize
 bench: build-release
 
 # Builds every fuzz target with clang's libFuzzer and runs each for FUZZ_SECONDS.
-fuzz: deps
+fuzz:
+	bash scripts/install-deps.sh clang libclang-rt-14-dev
 	cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
 	  -DCMAKE_C_FLAGS_DEBUG="-g -O1" -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \

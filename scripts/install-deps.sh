@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the benchmarks need.
-# Idempotent: apt-get runs only when something is missing.
+# Idempotent: apt-get runs only when something is missing. Extra packages
+# named on the command line (clang for the fuzzers) join the list.
 set -euo pipefail
 
 packages=(
@@ -10,8 +11,9 @@ packages=(
   libeasyloggingpp-dev libjpeg-dev libjpeg-turbo-progs libsqlite3-dev
   libgtest-dev libbenchmark-dev libx11-dev
   ffmpeg faad libfaad-dev libimage-exiftool-perl poppler-utils xvfb
-  python3 tzdata clang clang-format ccache
+  python3 tzdata clang-format ccache
 )
+packages+=("$@")
 
 missing=()
 for p in "${packages[@]}"; do
