@@ -3,7 +3,8 @@
 
 #include <QString>
 
-namespace Zentho {
+namespace Zentho
+{
 
 struct AppInfo {
     QString applicationName;

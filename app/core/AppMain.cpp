@@ -14,8 +14,10 @@
 #include <future>
 #include <memory>
 
-namespace Zentho {
-namespace {
+namespace Zentho
+{
+namespace
+{
 
 const char* const kOrganisationName = "OstrelReport";
 const char* const kApplicationName = "OstrelReport";
@@ -58,8 +60,8 @@ int runMain(int argc, char** argv, const MainSeams& seams)
 
     std::future<void> crashReporter = std::async(std::launch::async, installCrashHandler);
 
-    auto server = std::make_unique<TServer>(argc, argv, QString::fromLatin1(kOrganisationName),
-        QString::fromLatin1(kApplicationName));
+    auto server = std::make_unique<TServer>(
+        argc, argv, QString::fromLatin1(kOrganisationName), QString::fromLatin1(kApplicationName));
     auto mainFrame = std::make_unique<EditorMainFrame>(nullptr);
     int exitCode = -1;
 

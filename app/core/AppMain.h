@@ -5,7 +5,8 @@
 #include <functional>
 #include <optional>
 
-namespace Zentho {
+namespace Zentho
+{
 
 // Hooks for tests; the shipped program passes none.
 struct MainSeams {

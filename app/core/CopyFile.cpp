@@ -3,7 +3,8 @@
 #include <QFile>
 #include <QFileInfo>
 
-namespace Zentho {
+namespace Zentho
+{
 
 bool copyFile(const QString& source, const QString& target, bool overwrite)
 {

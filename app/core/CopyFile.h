@@ -3,7 +3,8 @@
 
 #include <QString>
 
-namespace Zentho {
+namespace Zentho
+{
 
 // True when the target now holds the source's content. A missing source
 // answers false and leaves the target alone; an existing target is replaced

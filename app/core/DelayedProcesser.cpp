@@ -5,8 +5,10 @@
 
 #include <mutex>
 
-namespace Zentho {
-namespace {
+namespace Zentho
+{
+namespace
+{
 
 // Guards the process-wide pointer against the processor's deletion on the
 // service thread while another thread posts to it. Recursive: a task running

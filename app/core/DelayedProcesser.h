@@ -8,9 +8,11 @@
 #include <functional>
 #include <utility>
 
-namespace Zentho {
+namespace Zentho
+{
 
-class DelayedProcesser : public QObject {
+class DelayedProcesser : public QObject
+{
     Q_OBJECT
 public:
     using DelayedTask = std::function<void()>;
@@ -49,8 +51,9 @@ template <typename Callable, typename... Args>
 bool postDelayedTask(DelayedProcesser* processor, Callable&& callable, Args&&... args)
 {
     return DelayedProcesser::post(processor,
-        [call = std::forward<Callable>(callable),
-            bound = std::make_tuple(std::forward<Args>(args)...)]() mutable { std::apply(call, bound); });
+        [call = std::forward<Callable>(callable), bound = std::make_tuple(std::forward<Args>(args)...)]() mutable {
+            std::apply(call, bound);
+        });
 }
 
 // Of the tasks queued under one key before they are served, only the newest

@@ -6,8 +6,10 @@
 #include <QDir>
 #include <QStandardPaths>
 
-namespace Zentho {
-namespace {
+namespace Zentho
+{
+namespace
+{
 
 QString withSlash(QString path)
 {

@@ -4,7 +4,8 @@
 
 #include <QString>
 
-namespace Zentho {
+namespace Zentho
+{
 
 // The data root: $OSTREL_DATA_ROOT when set, else the generic data location
 // followed by the application name. Usable before the application object

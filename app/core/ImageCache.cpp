@@ -1,7 +1,9 @@
 #include "ImageCache.h"
 
-namespace Zentho {
-namespace {
+namespace Zentho
+{
+namespace
+{
 ImageCache* g_instance = nullptr;
 }
 

@@ -4,9 +4,11 @@
 #include <QCache>
 #include <QImage>
 
-namespace Zentho {
+namespace Zentho
+{
 
-class ImageCache {
+class ImageCache
+{
 public:
     static constexpr int kCapacity = 64;
 

@@ -19,8 +19,10 @@
 
 #include <thread>
 
-namespace Zentho {
-namespace {
+namespace Zentho
+{
+namespace
+{
 
 TServer* g_instance = nullptr;
 
@@ -214,7 +216,8 @@ bool TServer::publish(QEvent* event)
 {
     if (!event)
         return false;
-    QMetaObject::invokeMethod(this, [this, event]() { onPublish(event); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, event]() { onPublish(event); }, Qt::QueuedConnection);
     return true;
 }
 

@@ -9,11 +9,13 @@
 
 class QActionGroup;
 
-namespace Zentho {
+namespace Zentho
+{
 
 struct TServerPrivate;
 
-class TServer : public QApplication {
+class TServer : public QApplication
+{
     Q_OBJECT
 public:
     TServer(int& argc, char** argv, const QString& organisationName, const QString& applicationName);

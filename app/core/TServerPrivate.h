@@ -19,7 +19,8 @@
 #include <map>
 #include <memory>
 
-namespace Zentho {
+namespace Zentho
+{
 
 class TServer;
 

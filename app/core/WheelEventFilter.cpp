@@ -2,7 +2,8 @@
 
 #include <QEvent>
 
-namespace Zentho {
+namespace Zentho
+{
 
 bool WheelEventFilter::eventFilter(QObject* watched, QEvent* event)
 {

@@ -3,9 +3,11 @@
 
 #include <QObject>
 
-namespace Zentho {
+namespace Zentho
+{
 
-class WheelEventFilter : public QObject {
+class WheelEventFilter : public QObject
+{
     Q_OBJECT
 public:
     using QObject::QObject;

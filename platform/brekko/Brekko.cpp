@@ -9,8 +9,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace Brekko {
-namespace {
+namespace Brekko
+{
+namespace
+{
 
 constexpr int kSignals[] = { SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT };
 constexpr int kSignalCount = sizeof(kSignals) / sizeof(kSignals[0]);

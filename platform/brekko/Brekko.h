@@ -11,7 +11,8 @@
 // any earlier handler (a sanitizer's, for instance) still runs.
 #pragma once
 
-namespace Brekko {
+namespace Brekko
+{
 
 // Report sections for brekkoSetSections: a set bit includes the section.
 enum Section : int {
@@ -30,8 +31,8 @@ void brekkoSetSyncReport(int enabled);
 // State the program and its tests can read back.
 bool brekkoIsStarted();
 const char* brekkoDumpFolder(); // empty until set
-int brekkoSections();           // -1 until set: every section is written
-int brekkoSyncReport();         // -1 until set: no flush
+int brekkoSections(); // -1 until set: every section is written
+int brekkoSyncReport(); // -1 until set: no flush
 
 // Test seam: while true, brekkoStart answers false and installs nothing.
 void brekkoSimulateUnavailable(bool unavailable);

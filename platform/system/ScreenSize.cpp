@@ -2,7 +2,8 @@
 
 #include <X11/Xlib.h>
 
-namespace OstrelPlatform {
+namespace OstrelPlatform
+{
 
 std::optional<QSize> screenSizeBeforeApp()
 {

@@ -4,7 +4,8 @@
 #include <QSize>
 #include <optional>
 
-namespace OstrelPlatform {
+namespace OstrelPlatform
+{
 
 // The default screen of the display named by the environment, in pixels;
 // empty when no display can be opened (headless runs, for instance).

@@ -2,7 +2,8 @@
 
 #include <QDir>
 
-namespace OstrelPlatform {
+namespace OstrelPlatform
+{
 
 SingleInstanceLock::SingleInstanceLock(const QString& dataRoot, const QString& key)
     : m_filePath(QDir(dataRoot).filePath(key + QStringLiteral(".lock")))

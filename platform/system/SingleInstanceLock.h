@@ -5,12 +5,14 @@
 #include <QString>
 #include <memory>
 
-namespace OstrelPlatform {
+namespace OstrelPlatform
+{
 
 // A lock file in the data root, named after the instance key. It is held for
 // the whole run (never considered stale by age); the lock of a process that
 // died without releasing it is taken over.
-class SingleInstanceLock {
+class SingleInstanceLock
+{
 public:
     SingleInstanceLock(const QString& dataRoot, const QString& key);
     ~SingleInstanceLock();

@@ -4,7 +4,8 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-namespace OstrelPlatform {
+namespace OstrelPlatform
+{
 
 std::uint64_t currentThreadId()
 {

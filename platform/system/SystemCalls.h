@@ -4,7 +4,8 @@
 #include <QString>
 #include <cstdint>
 
-namespace OstrelPlatform {
+namespace OstrelPlatform
+{
 
 // The kernel's id of the calling thread (as shown by ps and debuggers).
 std::uint64_t currentThreadId();

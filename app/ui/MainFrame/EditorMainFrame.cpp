@@ -5,8 +5,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace Zentho {
-namespace {
+namespace Zentho
+{
+namespace
+{
 EditorMainFrame* g_instance = nullptr;
 }
 

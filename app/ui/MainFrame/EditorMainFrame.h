@@ -7,9 +7,11 @@
 
 class QToolButton;
 
-namespace Zentho {
+namespace Zentho
+{
 
-class EditorMainFrame : public QWidget {
+class EditorMainFrame : public QWidget
+{
     Q_OBJECT
 public:
     // Touches no manager, setting or data folder: it is built before the

@@ -13,8 +13,10 @@
 #include <mutex>
 #include <string>
 
-namespace Zentho {
-namespace {
+namespace Zentho
+{
+namespace
+{
 
 // The current receiver and the guard under which it is read (with the emit)
 // and cleared, so no line is ever posted to a receiver being destroyed.
@@ -97,16 +99,41 @@ QString logTypeName(int type)
     }
 }
 
+namespace
+{
+
+// Local-time text of the current moment. Converting to local time is the
+// costly part of a line, so each thread keeps the text of its last second.
+QString currentTimeText()
+{
+    thread_local qint64 cachedSecond = -1;
+    thread_local QString cachedText;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const qint64 second = now / 1000;
+    if (second != cachedSecond) {
+        cachedSecond = second;
+        cachedText = QDateTime::fromSecsSinceEpoch(second).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    }
+    const int millis = static_cast<int>(now % 1000);
+    return cachedText + QLatin1Char(',') + QStringLiteral("%1").arg(millis, 3, 10, QLatin1Char('0'));
+}
+
+QString threadIdText()
+{
+    thread_local const QString text = QString::number(OstrelPlatform::currentThreadId());
+    return text;
+}
+
+} // namespace
+
 QString formatLogLine(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
-    return QStringLiteral("[%1][%2][][%3][%4:%5][%6]>>%7")
-        .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss,zzz")))
-        .arg(logTypeName(static_cast<int>(type)))
-        .arg(OstrelPlatform::currentThreadId())
-        .arg(QString::fromUtf8(context.file ? context.file : ""))
-        .arg(context.line)
-        .arg(QString::fromUtf8(context.function ? context.function : ""))
-        .arg(message);
+    // Plain concatenation: one allocation, no repeated scans for placeholders.
+    return QLatin1Char('[') + currentTimeText() + QLatin1String("][") + logTypeName(static_cast<int>(type))
+        + QLatin1String("][][") + threadIdText() + QLatin1String("][")
+        + QString::fromUtf8(context.file ? context.file : "") + QLatin1Char(':') + QString::number(context.line)
+        + QLatin1String("][") + QString::fromUtf8(context.function ? context.function : "") + QLatin1String("]>>")
+        + message;
 }
 
 void qtMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
@@ -165,6 +192,8 @@ void setUpLogging(const char* logFilePath)
     config.setGlobally(el::ConfigurationType::ToStandardOutput, "false");
     config.setGlobally(el::ConfigurationType::MaxLogFileSize, std::to_string(kMaxLogFileSize));
     el::Loggers::addFlag(el::LoggingFlag::StrictLogFileSizeCheck);
+    // Every line reaches the file at once: nothing is lost when the process dies.
+    el::Loggers::addFlag(el::LoggingFlag::ImmediateFlush);
     try {
         el::Loggers::reconfigureAllLoggers(config);
         el::Loggers::setDefaultConfigurations(config, true);

@@ -9,9 +9,11 @@
 
 class QThread;
 
-namespace Zentho {
+namespace Zentho
+{
 
-class LogObject : public QObject {
+class LogObject : public QObject
+{
     Q_OBJECT
 public:
     LogObject();
@@ -24,7 +26,8 @@ public slots:
     void onLoginfo(const int type, const QString& qstrLogInfo);
 };
 
-namespace EasyLog {
+namespace EasyLog
+{
 // Writes one finished line at once on the calling thread.
 void logOnLogThreadExit(int type, const QString& line);
 } // namespace EasyLog

@@ -3,7 +3,7 @@
 #include "Common.h"
 #include "Folders.h"
 #include "InternationalSetting.h"
-#include "ServerTestMain.h"
+#include "TestMain.h"
 #include "TServer.h"
 #include "TServerPrivate.h"
 #include "Velkit.h"
@@ -324,5 +324,5 @@ void TestLanguages::englishCoversEveryId()
     QVERIFY2(!text.isEmpty(), id.constData());
 }
 
-OSTREL_PRIVATE_SERVER_TEST_MAIN(TestLanguages)
+OSTREL_TEST_MAIN(TestLanguages)
 #include "tst_languages.moc"

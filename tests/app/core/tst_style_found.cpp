@@ -2,7 +2,7 @@
 // application style, and the style sheet is the control library's sheet
 // followed by the main frame's.
 #include "Folders.h"
-#include "ServerTestMain.h"
+#include "TestMain.h"
 #include "TServer.h"
 #include "Velkit.h"
 
@@ -67,5 +67,5 @@ private slots:
     }
 };
 
-OSTREL_PRIVATE_SERVER_TEST_MAIN(TestStyleFound)
+OSTREL_TEST_MAIN(TestStyleFound)
 #include "tst_style_found.moc"

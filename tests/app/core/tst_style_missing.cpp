@@ -3,7 +3,7 @@
 // frame's sheet. A process of its own, since the style factory keeps what
 // its loader found once.
 #include "Folders.h"
-#include "ServerTestMain.h"
+#include "TestMain.h"
 #include "TServer.h"
 
 #include <QApplication>
@@ -45,5 +45,5 @@ private slots:
     }
 };
 
-OSTREL_PRIVATE_SERVER_TEST_MAIN(TestStyleMissing)
+OSTREL_TEST_MAIN(TestStyleMissing)
 #include "tst_style_missing.moc"
