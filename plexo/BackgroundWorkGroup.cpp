@@ -5,9 +5,11 @@
 #include <bitset>
 #include <system_error>
 
-namespace Plexo {
+namespace Plexo
+{
 
-namespace {
+namespace
+{
 
 constexpr int32_t kMinWorkers = 2;
 constexpr int32_t kMaxWorkers = 32; // one bit of `busy` per worker

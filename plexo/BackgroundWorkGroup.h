@@ -16,7 +16,8 @@
 #include <utility>
 #include <vector>
 
-namespace Plexo {
+namespace Plexo
+{
 
 class BackgroundWorkGroup
 {
@@ -36,14 +37,12 @@ public:
     // of hardware threads (which the platform may report as 0).
     static int32_t workerCount(int32_t requestedCount, int32_t hardwareThreads);
 
-    template <typename Callable>
-    void post(std::shared_ptr<TaskHandle> handle, Callable&& task)
+    template <typename Callable> void post(std::shared_ptr<TaskHandle> handle, Callable&& task)
     {
         enqueue(std::move(handle), std::function<void()>(std::forward<Callable>(task)));
     }
 
-    template <typename Callable>
-    void post(Callable&& task)
+    template <typename Callable> void post(Callable&& task)
     {
         enqueue(nullptr, std::function<void()>(std::forward<Callable>(task)));
     }
@@ -57,8 +56,7 @@ public:
     int busyCount() const;
 
 private:
-    struct TaskEntry
-    {
+    struct TaskEntry {
         std::shared_ptr<TaskHandle> handle;
         std::function<void()> task;
     };

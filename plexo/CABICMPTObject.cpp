@@ -1,7 +1,8 @@
 // Object base with a separately held data record.
 #include "CABICMPTObject.h"
 
-namespace Plexo {
+namespace Plexo
+{
 
 CABICMPTObjectData::~CABICMPTObjectData() = default;
 

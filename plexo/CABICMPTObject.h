@@ -4,12 +4,12 @@
 
 #include <memory>
 
-namespace Plexo {
+namespace Plexo
+{
 
 class CABICMPTObject;
 
-struct CABICMPTObjectData
-{
+struct CABICMPTObjectData {
     virtual ~CABICMPTObjectData();
 
     // Back pointer to the object that owns this record; set by the owner.

@@ -4,9 +4,11 @@
 #include <atomic>
 #include <cstdio>
 
-namespace Plexo {
+namespace Plexo
+{
 
-namespace {
+namespace
+{
 
 thread_local ErrorCode t_lastError;
 thread_local std::string t_lastMessage;
@@ -49,8 +51,7 @@ ErrorCode getLastError()
 
 int64_t getLastErrorNumber()
 {
-    return static_cast<int64_t>(t_lastError.category) * (int64_t(1) << 32)
-        + static_cast<int64_t>(t_lastError.code);
+    return static_cast<int64_t>(t_lastError.category) * (int64_t(1) << 32) + static_cast<int64_t>(t_lastError.code);
 }
 
 void setErrorFormatter(ErrorFormatter formatter)

@@ -5,25 +5,29 @@
 #include <cstdint>
 #include <string>
 
-namespace Plexo {
-
-struct ErrorCode
+namespace Plexo
 {
+
+struct ErrorCode {
     int32_t category = 0;
     int32_t code = 0;
 };
 
 // Category and code are two integers; wrapping each in its own type keeps a
 // call from silently binding to the setter with the other argument order.
-struct Category
-{
-    explicit constexpr Category(int32_t v) : value(v) { }
+struct Category {
+    explicit constexpr Category(int32_t v)
+        : value(v)
+    {
+    }
     int32_t value;
 };
 
-struct Code
-{
-    explicit constexpr Code(int32_t v) : value(v) { }
+struct Code {
+    explicit constexpr Code(int32_t v)
+        : value(v)
+    {
+    }
     int32_t value;
 };
 

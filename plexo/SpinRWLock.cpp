@@ -3,7 +3,8 @@
 
 #include <stdexcept>
 
-namespace Plexo {
+namespace Plexo
+{
 
 SpinRWLock::SpinRWLock(bool preferWriters)
     : preferWriters(preferWriters)

@@ -7,7 +7,8 @@
 #include <cstdint>
 #include <thread>
 
-namespace Plexo {
+namespace Plexo
+{
 
 class SpinRWLock
 {

@@ -1,7 +1,8 @@
 // Task handles and their state machine.
 #include "TaskHandle.h"
 
-namespace Plexo {
+namespace Plexo
+{
 
 TaskHandle::~TaskHandle() = default;
 

@@ -8,7 +8,8 @@
 #include <cstdint>
 #include <memory>
 
-namespace Plexo {
+namespace Plexo
+{
 
 // The plain handle: priority 3, no observable state, cancel has no effect.
 class TaskHandle
@@ -34,8 +35,7 @@ protected:
     TaskHandle& operator=(const TaskHandle&) = default;
 };
 
-struct TaskPriorityHandleData : CABICMPTObjectData
-{
+struct TaskPriorityHandleData : CABICMPTObjectData {
     int32_t priority = 3;
 };
 
@@ -72,8 +72,7 @@ private:
     std::shared_ptr<std::atomic<int32_t>> m_state;
 };
 
-struct GeneralTaskHandleData : TaskPriorityHandleData
-{
+struct GeneralTaskHandleData : TaskPriorityHandleData {
     TaskStateEntity stateEntity;
 };
 

@@ -1,9 +1,11 @@
 // Preferences of the rule display.
 #include "AccessibilitySetting.h"
 
-namespace Zentho {
+namespace Zentho
+{
 
-namespace {
+namespace
+{
 const QString kRuleDisplayOption = QStringLiteral("ruleDispOpt");
 const QString kRuleShowPosition = QStringLiteral("ruleShowPos");
 constexpr int kDefaultRuleDisplayOption = 5;

@@ -3,7 +3,8 @@
 
 #include "BaseSetting.h"
 
-namespace Zentho {
+namespace Zentho
+{
 
 class AccessibilitySetting : public BaseSetting
 {

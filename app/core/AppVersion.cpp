@@ -1,14 +1,16 @@
 // The version and build texts.
 #include "AppVersion.h"
 
-namespace Zentho {
+namespace Zentho
+{
 
 QString appVersionText()
 {
     return QStringLiteral("v1.0.1.6");
 }
 
-namespace {
+namespace
+{
 
 // Tells the twelve English month abbreviations apart by as few letters as
 // needed.

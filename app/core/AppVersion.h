@@ -3,7 +3,8 @@
 
 #include <QString>
 
-namespace Zentho {
+namespace Zentho
+{
 
 QString appVersionText();
 // "build" followed by the two-digit year, month and day of the build date.

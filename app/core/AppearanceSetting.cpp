@@ -8,9 +8,11 @@
 #include <QScreen>
 #include <QVariant>
 
-namespace Zentho {
+namespace Zentho
+{
 
-namespace {
+namespace
+{
 
 // The system's Chinese user-interface family. Where it is not installed Qt
 // falls back to a family that covers the text when drawing.
@@ -108,7 +110,8 @@ void AppearanceSetting::setAppOpened(bool opened)
     m_settings.setValue(QStringLiteral("appOpened"), opened);
 }
 
-namespace {
+namespace
+{
 // Docks have no default place: an invalid size at 0,0.
 const QRect kNoDockRect(QPoint(0, 0), QSize());
 } // namespace

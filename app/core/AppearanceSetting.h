@@ -9,7 +9,8 @@
 #include <QRect>
 #include <QString>
 
-namespace Zentho {
+namespace Zentho
+{
 
 class AppearanceSetting : public BaseSetting
 {

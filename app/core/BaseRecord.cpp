@@ -5,9 +5,11 @@
 
 #include <QCoreApplication>
 
-namespace Zentho {
+namespace Zentho
+{
 
-namespace {
+namespace
+{
 const QString kRecordFileName = QStringLiteral("UserRecord.ini");
 } // namespace
 

@@ -6,7 +6,8 @@
 #include <QSettings>
 #include <QString>
 
-namespace Zentho {
+namespace Zentho
+{
 
 class BaseRecord
 {

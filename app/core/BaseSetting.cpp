@@ -3,11 +3,12 @@
 
 #include <QCoreApplication>
 
-namespace Zentho {
+namespace Zentho
+{
 
 BaseSetting::BaseSetting()
     : m_settings(QSettings::NativeFormat, QSettings::UserScope, QCoreApplication::organizationName(),
-          QCoreApplication::applicationName())
+        QCoreApplication::applicationName())
 {
 }
 

@@ -5,7 +5,8 @@
 
 #include <QSettings>
 
-namespace Zentho {
+namespace Zentho
+{
 
 class BaseSetting
 {

@@ -12,9 +12,11 @@
 #include <cstring>
 #include <ctime>
 
-namespace Zentho {
+namespace Zentho
+{
 
-namespace {
+namespace
+{
 
 QByteArray cutAtNul(QByteArray bytes)
 {
@@ -90,7 +92,8 @@ int64_t stringToTime64(const QString& text)
 {
     const QByteArray latin = text.toLatin1();
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-    const int fields = std::sscanf(latin.constData(), "%d-%d-%d %d:%d:%d", &year, &month, &day, &hour, &minute, &second);
+    const int fields
+        = std::sscanf(latin.constData(), "%d-%d-%d %d:%d:%d", &year, &month, &day, &hour, &minute, &second);
     if (fields < 1)
         return -1;
     std::tm local {};
@@ -172,10 +175,10 @@ QString insertDateDashes(const QString& text)
     return dashed;
 }
 
-namespace {
-
-struct PaletteRow
+namespace
 {
+
+struct PaletteRow {
     int cameraPalette;
     int paletteIndex;
     int imaqonPalette;
@@ -210,14 +213,12 @@ const PaletteRow* paletteByCameraCode(int cameraPalette)
     return nullptr;
 }
 
-struct Pair
-{
+struct Pair {
     int from;
     int to;
 };
 
-template <size_t N>
-int lookUp(const Pair (&table)[N], int value, int otherwise)
+template <size_t N> int lookUp(const Pair (&table)[N], int value, int otherwise)
 {
     for (const Pair& pair : table) {
         if (pair.from == value)
@@ -226,8 +227,7 @@ int lookUp(const Pair (&table)[N], int value, int otherwise)
     return otherwise;
 }
 
-template <size_t N>
-int lookUpReverse(const Pair (&table)[N], int value, int otherwise)
+template <size_t N> int lookUpReverse(const Pair (&table)[N], int value, int otherwise)
 {
     for (const Pair& pair : table) {
         if (pair.to == value)
@@ -337,7 +337,8 @@ QString escapeHtmlAngle(const QString& text)
     return text;
 }
 
-namespace {
+namespace
+{
 
 constexpr int kCelsius = 0;
 constexpr int kKelvin = 1;
@@ -400,7 +401,8 @@ QString lengthUnitName(int lengthUnit)
     return QCoreApplication::translate("QObject", "M");
 }
 
-namespace {
+namespace
+{
 
 int64_t systemFreeSpace(const QString& folder)
 {

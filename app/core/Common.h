@@ -9,7 +9,8 @@
 
 #include <cstdint>
 
-namespace Zentho {
+namespace Zentho
+{
 
 // Text
 

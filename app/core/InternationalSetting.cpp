@@ -1,9 +1,11 @@
 // Preferences of language, script and units.
 #include "InternationalSetting.h"
 
-namespace Zentho {
+namespace Zentho
+{
 
-namespace {
+namespace
+{
 
 const QString kLanguage = QStringLiteral("lang");
 const QString kScript = QStringLiteral("script");
@@ -11,8 +13,7 @@ const QString kTempUnit = QStringLiteral("tempUnit");
 const QString kLengthUnit = QStringLiteral("LengthUnit");
 const QString kTempRangeRelevance = QStringLiteral("tempRangeRelev");
 
-struct LanguageCountry
-{
+struct LanguageCountry {
     QLocale::Language language;
     QLocale::Country country;
 };
@@ -144,7 +145,8 @@ void InternationalSetting::applyLocale(int language, int script)
         QLocale::setDefault(QLocale(QLocale::English, QLocale::AnyScript, QLocale::UnitedStates));
         return;
     }
-    QLocale::setDefault(QLocale(static_cast<QLocale::Language>(language), static_cast<QLocale::Script>(script), country));
+    QLocale::setDefault(
+        QLocale(static_cast<QLocale::Language>(language), static_cast<QLocale::Script>(script), country));
 }
 
 } // namespace Zentho

@@ -5,7 +5,8 @@
 
 #include <QLocale>
 
-namespace Zentho {
+namespace Zentho
+{
 
 class InternationalSetting : public BaseSetting
 {

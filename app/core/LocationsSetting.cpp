@@ -5,9 +5,11 @@
 
 #include <QDir>
 
-namespace Zentho {
+namespace Zentho
+{
 
-namespace {
+namespace
+{
 const QString kManagePath = QStringLiteral("managePath");
 const QString kLeadPath = QStringLiteral("leadPath");
 } // namespace

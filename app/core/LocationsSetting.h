@@ -6,7 +6,8 @@
 
 #include <QString>
 
-namespace Zentho {
+namespace Zentho
+{
 
 class LocationsSetting : public BaseSetting
 {

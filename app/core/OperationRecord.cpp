@@ -1,7 +1,8 @@
 // Record group "OperationRecord".
 #include "OperationRecord.h"
 
-namespace Zentho {
+namespace Zentho
+{
 
 OperationRecord::OperationRecord()
 {

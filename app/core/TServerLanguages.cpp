@@ -21,9 +21,11 @@ static void initMainFrameStyleResource()
     Q_INIT_RESOURCE(MainFrameStyle);
 }
 
-namespace Zentho {
+namespace Zentho
+{
 
-namespace {
+namespace
+{
 
 struct LanguageRow {
     const char* nativeName;
@@ -88,7 +90,8 @@ QString suffixOfFile(const QString& fileName)
 
 } // namespace
 
-namespace {
+namespace
+{
 
 // The ending that every translation file of a language carries; Chinese is
 // told apart by its script.

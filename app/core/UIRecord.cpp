@@ -1,7 +1,8 @@
 // What the user last did in the windows.
 #include "UIRecord.h"
 
-namespace Zentho {
+namespace Zentho
+{
 
 UIRecord::UIRecord()
 {

@@ -6,7 +6,8 @@
 
 #include <QByteArray>
 
-namespace Zentho {
+namespace Zentho
+{
 
 class UIRecord : public BaseRecord
 {

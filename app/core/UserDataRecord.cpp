@@ -1,7 +1,8 @@
 // The last report inputs.
 #include "UserDataRecord.h"
 
-namespace Zentho {
+namespace Zentho
+{
 
 UserDataRecord::UserDataRecord()
 {

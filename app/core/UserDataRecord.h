@@ -3,7 +3,8 @@
 
 #include "BaseRecord.h"
 
-namespace Zentho {
+namespace Zentho
+{
 
 class UserDataRecord : public BaseRecord
 {

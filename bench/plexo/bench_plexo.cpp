@@ -9,7 +9,8 @@
 #include <atomic>
 #include <thread>
 
-namespace {
+namespace
+{
 
 constexpr int kTasks = 100000;
 

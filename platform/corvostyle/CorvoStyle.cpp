@@ -54,8 +54,8 @@ int CorvoStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, cons
     }
 }
 
-int CorvoStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-    QStyleHintReturn* returnData) const
+int CorvoStyle::styleHint(
+    StyleHint hint, const QStyleOption* option, const QWidget* widget, QStyleHintReturn* returnData) const
 {
     if (hint == SH_ToolTip_WakeUpDelay)
         return 500;

@@ -1,17 +1,19 @@
 // The control library's start-up services.
 #include "Velkit.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QCoreApplication>
 #include <QResource>
 #include <QStringList>
 #include <QTextCodec>
 
-namespace Velkit {
+namespace Velkit
+{
 
-namespace {
+namespace
+{
 
 const QString kSheetResource = QStringLiteral(":/Velkit/guiresourceDark.qss");
 

@@ -9,7 +9,8 @@
 
 class QTextCodec;
 
-namespace Velkit {
+namespace Velkit
+{
 
 // Registers the binary resource file and adds the control library's style
 // sheet to `styleSheet`: appended when `replaceSheet` is false, in place of

@@ -8,7 +8,8 @@
 
 using namespace Plexo;
 
-namespace {
+namespace
+{
 
 class LastError : public ::testing::Test
 {
@@ -67,15 +68,16 @@ std::string formatForTest(const ErrorCode& error)
     return "formatted " + std::to_string(error.category) + "/" + std::to_string(error.code);
 }
 
-struct TextCase
-{
+struct TextCase {
     const char* name;
     int32_t category;
     int32_t code;
     const char* expected;
 };
 
-class LastErrorText : public LastError, public ::testing::WithParamInterface<TextCase> { };
+class LastErrorText : public LastError, public ::testing::WithParamInterface<TextCase>
+{
+};
 
 TEST_P(LastErrorText, withoutMessageOrFormatter)
 {
@@ -85,8 +87,7 @@ TEST_P(LastErrorText, withoutMessageOrFormatter)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, LastErrorText,
-    ::testing::Values(
-        TextCase { "smallValues", 1, 2, "{\"code\":\"01-0002\"}" },
+    ::testing::Values(TextCase { "smallValues", 1, 2, "{\"code\":\"01-0002\"}" },
         TextCase { "lowercaseHex", 3, 0x113, "{\"code\":\"03-0113\"}" },
         TextCase { "widestThatFits", 0xFF, 0xFFFF, "{\"code\":\"ff-ffff\"}" },
         TextCase { "wideCode", 3, 0xE10113, "{\"code\":\"xx-xxxx\"" },

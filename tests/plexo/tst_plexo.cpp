@@ -18,7 +18,8 @@
 using namespace Plexo;
 using namespace std::chrono_literals;
 
-namespace {
+namespace
+{
 
 // Holds workers until opened.
 class Gate
@@ -42,8 +43,7 @@ private:
     bool m_open = false;
 };
 
-template <typename Predicate>
-bool waitFor(Predicate done, std::chrono::milliseconds limit = 5000ms)
+template <typename Predicate> bool waitFor(Predicate done, std::chrono::milliseconds limit = 5000ms)
 {
     const auto until = std::chrono::steady_clock::now() + limit;
     while (!done()) {
@@ -62,15 +62,16 @@ void holdWorkers(BackgroundWorkGroup& pool, Gate& gate)
     ASSERT_TRUE(waitFor([&] { return pool.busyCount() == pool.threadCount(); }));
 }
 
-struct WorkerCountCase
-{
+struct WorkerCountCase {
     const char* name;
     int32_t requested;
     int32_t hardware;
     int32_t expected;
 };
 
-class WorkerCount : public ::testing::TestWithParam<WorkerCountCase> { };
+class WorkerCount : public ::testing::TestWithParam<WorkerCountCase>
+{
+};
 
 TEST_P(WorkerCount, isHeldToTwoThroughThirtyTwo)
 {
@@ -79,15 +80,11 @@ TEST_P(WorkerCount, isHeldToTwoThroughThirtyTwo)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, WorkerCount,
-    ::testing::Values(
-        WorkerCountCase { "zeroOnOneHardwareThread", 0, 1, 2 },
+    ::testing::Values(WorkerCountCase { "zeroOnOneHardwareThread", 0, 1, 2 },
         WorkerCountCase { "zeroWhenHardwareUnknown", 0, 0, 2 },
-        WorkerCountCase { "zeroOnEightHardwareThreads", 0, 8, 7 },
-        WorkerCountCase { "negative", -1, 8, 2 },
-        WorkerCountCase { "mostNegative", INT32_MIN, 64, 2 },
-        WorkerCountCase { "sixOnEight", 6, 8, 6 },
-        WorkerCountCase { "exactlyThirtyTwo", 32, 4, 32 },
-        WorkerCountCase { "aboveThirtyTwo", 38, 64, 32 }),
+        WorkerCountCase { "zeroOnEightHardwareThreads", 0, 8, 7 }, WorkerCountCase { "negative", -1, 8, 2 },
+        WorkerCountCase { "mostNegative", INT32_MIN, 64, 2 }, WorkerCountCase { "sixOnEight", 6, 8, 6 },
+        WorkerCountCase { "exactlyThirtyTwo", 32, 4, 32 }, WorkerCountCase { "aboveThirtyTwo", 38, 64, 32 }),
     [](const ::testing::TestParamInfo<WorkerCountCase>& info) { return std::string(info.param.name); });
 
 TEST(BackgroundWorkGroup, registersTheMostRecentPoolAsInstance)
@@ -270,14 +267,15 @@ TEST(TaskHandle, plainHandlesHaveNoState)
     EXPECT_EQ(fromPlain.priority(), 3);
 }
 
-struct Transition
-{
+struct Transition {
     int from;
     int to;
     bool allowed;
 };
 
-class StateTransition : public ::testing::TestWithParam<Transition> { };
+class StateTransition : public ::testing::TestWithParam<Transition>
+{
+};
 
 TEST_P(StateTransition, followsTheTable)
 {
@@ -294,11 +292,11 @@ TEST_P(StateTransition, followsTheTable)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, StateTransition,
-    ::testing::Values(
-        Transition { 0, 0, false }, Transition { 0, 1, true }, Transition { 0, 2, true }, Transition { 0, 3, true },
-        Transition { 1, 0, false }, Transition { 1, 1, false }, Transition { 1, 2, true }, Transition { 1, 3, true },
-        Transition { 2, 0, true }, Transition { 2, 1, false }, Transition { 2, 2, false }, Transition { 2, 3, false },
-        Transition { 3, 0, false }, Transition { 3, 1, false }, Transition { 3, 2, true }, Transition { 3, 3, false }),
+    ::testing::Values(Transition { 0, 0, false }, Transition { 0, 1, true }, Transition { 0, 2, true },
+        Transition { 0, 3, true }, Transition { 1, 0, false }, Transition { 1, 1, false }, Transition { 1, 2, true },
+        Transition { 1, 3, true }, Transition { 2, 0, true }, Transition { 2, 1, false }, Transition { 2, 2, false },
+        Transition { 2, 3, false }, Transition { 3, 0, false }, Transition { 3, 1, false }, Transition { 3, 2, true },
+        Transition { 3, 3, false }),
     [](const ::testing::TestParamInfo<Transition>& info) {
         return "from" + std::to_string(info.param.from) + "to" + std::to_string(info.param.to);
     });

@@ -3,9 +3,9 @@
 #include "Common.h"
 #include "Folders.h"
 #include "InternationalSetting.h"
-#include "TestMain.h"
 #include "TServer.h"
 #include "TServerPrivate.h"
+#include "TestMain.h"
 #include "Velkit.h"
 
 #include <QAction>
@@ -21,7 +21,8 @@
 
 using namespace Zentho;
 
-namespace {
+namespace
+{
 
 TServer* server()
 {
@@ -112,7 +113,9 @@ QStringList TestLanguages::actionRows() const
         rows << QStringLiteral("%1|%2|%3")
                     .arg(action->text())
                     .arg(action->data().toInt())
-                    .arg(action->isChecked() ? "checked" : action->isCheckable() ? "-" : "not checkable");
+                    .arg(action->isChecked()        ? "checked"
+                            : action->isCheckable() ? "-"
+                                                    : "not checkable");
     }
     return rows;
 }
@@ -136,18 +139,42 @@ void TestLanguages::languageTable_data()
         const char* suffix;
         int language;
     } rows[] = {
-        { "English", "en.qm", 31 }, { "简体中文", "zh.qm", 25 }, { "Български", "bu.qm", 20 },
-        { "Hrvatski", "cr.qm", 27 }, { "Czech", "cz.qm", 28 }, { "Dansk", "da.qm", 29 },
-        { "Nederland", "du.qm", 30 }, { "Suomi", "fi.qm", 36 }, { "Français", "fr.qm", 37 },
-        { "Deutsch", "gm.qm", 42 }, { "Ελληνικά", "gr.qm", 43 }, { "עברית", "hb.qm", 48 },
-        { "Magyarország", "hg.qm", 50 }, { "Italiano", "it.qm", 58 }, { "日本語", "ja.qm", 59 },
-        { "한국어", "ko.qm", 66 }, { "Lietuvių", "lt.qm", 73 }, { "Malaysia", "ml.qm", 76 },
-        { "Norsk", "nw.qm", 85 }, { "Polski", "po.qm", 90 }, { "PortugueseBrazil", "pb.qm", 91 },
-        { "Português", "pt.qm", 91 }, { "Română", "ro.qm", 95 }, { "Русский", "ru.qm", 96 },
-        { "Svenska", "se.qm", 114 }, { "Slovenčina", "sl.qm", 108 }, { "Español", "sp.qm", 111 },
-        { "Srpski", "sr.qm", 100 }, { "Slovenščina", "sv.qm", 109 }, { "ภาษาไทย", "th.qm", 120 },
-        { "Türkçe", "tu.qm", 125 }, { "Tiếng Việt", "vn.qm", 132 }, { "繁體中文", "TW.qm", 25 },
-        { "العربية", "ar.qm", 8 }, { "Українська", "uk.qm", 129 }, { "Indonesia", "id.qm", 52 },
+        { "English", "en.qm", 31 },
+        { "简体中文", "zh.qm", 25 },
+        { "Български", "bu.qm", 20 },
+        { "Hrvatski", "cr.qm", 27 },
+        { "Czech", "cz.qm", 28 },
+        { "Dansk", "da.qm", 29 },
+        { "Nederland", "du.qm", 30 },
+        { "Suomi", "fi.qm", 36 },
+        { "Français", "fr.qm", 37 },
+        { "Deutsch", "gm.qm", 42 },
+        { "Ελληνικά", "gr.qm", 43 },
+        { "עברית", "hb.qm", 48 },
+        { "Magyarország", "hg.qm", 50 },
+        { "Italiano", "it.qm", 58 },
+        { "日本語", "ja.qm", 59 },
+        { "한국어", "ko.qm", 66 },
+        { "Lietuvių", "lt.qm", 73 },
+        { "Malaysia", "ml.qm", 76 },
+        { "Norsk", "nw.qm", 85 },
+        { "Polski", "po.qm", 90 },
+        { "PortugueseBrazil", "pb.qm", 91 },
+        { "Português", "pt.qm", 91 },
+        { "Română", "ro.qm", 95 },
+        { "Русский", "ru.qm", 96 },
+        { "Svenska", "se.qm", 114 },
+        { "Slovenčina", "sl.qm", 108 },
+        { "Español", "sp.qm", 111 },
+        { "Srpski", "sr.qm", 100 },
+        { "Slovenščina", "sv.qm", 109 },
+        { "ภาษาไทย", "th.qm", 120 },
+        { "Türkçe", "tu.qm", 125 },
+        { "Tiếng Việt", "vn.qm", 132 },
+        { "繁體中文", "TW.qm", 25 },
+        { "العربية", "ar.qm", 8 },
+        { "Українська", "uk.qm", 129 },
+        { "Indonesia", "id.qm", 52 },
     };
     for (const auto& row : rows)
         QTest::newRow(row.suffix) << QString::fromLatin1(row.suffix) << QString::fromUtf8(row.name) << row.language;
@@ -230,13 +257,13 @@ void TestLanguages::actionsAndTranslators_data()
         << true << QStringList { "Editor_fr.qm" } << 42 << 7 << 37 << 0 << QStringList { "Français|37|checked" }
         << QStringList { "Editor_fr.qm" } << "fr_FR";
     QTest::newRow("Dutch") << true << QStringList { "Editor_en.qm", "Editor_du.qm" } << 30 << 0 << 30 << 0
-                           << QStringList { "Nederland|30|checked", "English|31|-" }
-                           << QStringList { "Editor_du.qm" } << "en_US";
+                           << QStringList { "Nederland|30|checked", "English|31|-" } << QStringList { "Editor_du.qm" }
+                           << "en_US";
     QTest::newRow("unlisted suffix") << true << QStringList { "Editor_xx.qm", "Editor_en.qm" } << 31 << 7 << 31 << 7
-                                     << QStringList { "English|31|checked", "|0|-" }
-                                     << QStringList { "Editor_en.qm" } << "en_US";
-    QTest::newRow("no translations folder") << false << QStringList {} << 42 << 7 << 42 << 7 << QStringList {}
-                                            << QStringList {} << "de_DE";
+                                     << QStringList { "English|31|checked", "|0|-" } << QStringList { "Editor_en.qm" }
+                                     << "en_US";
+    QTest::newRow("no translations folder")
+        << false << QStringList {} << 42 << 7 << 42 << 7 << QStringList {} << QStringList {} << "de_DE";
     QTest::newRow("no Editor translation") << true << QStringList { "Plugin_zh.qm" } << 25 << 5 << 25 << 5
                                            << QStringList {} << QStringList { "Plugin_zh.qm" } << "zh_CN";
 }

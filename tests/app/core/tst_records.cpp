@@ -17,7 +17,8 @@
 
 using namespace Zentho;
 
-namespace {
+namespace
+{
 
 const QByteArray kDockState("\x00\x01\xfe\xff\x00 dock layout", 18);
 

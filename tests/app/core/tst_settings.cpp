@@ -79,8 +79,8 @@ void TestSettings::cleanup()
 
 QVariant TestSettings::stored(const QString& group, const QString& key) const
 {
-    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("OstrelReport"),
-        QStringLiteral("OstrelReport"));
+    QSettings settings(
+        QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("OstrelReport"), QStringLiteral("OstrelReport"));
     return settings.value(group + QLatin1Char('/') + key);
 }
 
@@ -109,8 +109,8 @@ void TestSettings::appearanceDefaultsAndKeys()
         QCOMPARE(setting.skin(), QStringLiteral("OrvoGUIToolKitBlackRedSkin"));
         QCOMPARE(setting.dockState(), QByteArray());
         QCOMPARE(setting.appOpened(), true);
-        for (const QRect& dock : { setting.analysisResultDockRect(), setting.paramSettingDockRect(),
-                 setting.pictureInfoDockRect() }) {
+        for (const QRect& dock :
+            { setting.analysisResultDockRect(), setting.paramSettingDockRect(), setting.pictureInfoDockRect() }) {
             QCOMPARE(dock.topLeft(), QPoint(0, 0));
             QVERIFY(!dock.size().isValid());
         }
@@ -354,21 +354,36 @@ void TestSettings::buildTextFromDate_data()
 {
     QTest::addColumn<QString>("date");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("Jan") << "Jan 17 2021" << "build210117";
-    QTest::newRow("Feb") << "Feb 28 2024" << "build240228";
-    QTest::newRow("Mar") << "Mar 31 2022" << "build220331";
-    QTest::newRow("Apr") << "Apr 30 2023" << "build230430";
-    QTest::newRow("May") << "May 15 2021" << "build210515";
-    QTest::newRow("Jun") << "Jun 10 2021" << "build210610";
-    QTest::newRow("Jul") << "Jul 17 2021" << "build210717";
-    QTest::newRow("Aug") << "Aug 20 2021" << "build210820";
-    QTest::newRow("Sep") << "Sep 11 2021" << "build210911";
-    QTest::newRow("Oct") << "Oct 31 2021" << "build211031";
-    QTest::newRow("Nov") << "Nov 30 2021" << "build211130";
-    QTest::newRow("Dec") << "Dec 25 2099" << "build991225";
-    QTest::newRow("padded day") << "Jul  7 2021" << "build210707";
-    QTest::newRow("padded day in June") << "Jun  1 2030" << "build300601";
-    QTest::newRow("too short") << "Jul 7" << "";
+    QTest::newRow("Jan") << "Jan 17 2021"
+                         << "build210117";
+    QTest::newRow("Feb") << "Feb 28 2024"
+                         << "build240228";
+    QTest::newRow("Mar") << "Mar 31 2022"
+                         << "build220331";
+    QTest::newRow("Apr") << "Apr 30 2023"
+                         << "build230430";
+    QTest::newRow("May") << "May 15 2021"
+                         << "build210515";
+    QTest::newRow("Jun") << "Jun 10 2021"
+                         << "build210610";
+    QTest::newRow("Jul") << "Jul 17 2021"
+                         << "build210717";
+    QTest::newRow("Aug") << "Aug 20 2021"
+                         << "build210820";
+    QTest::newRow("Sep") << "Sep 11 2021"
+                         << "build210911";
+    QTest::newRow("Oct") << "Oct 31 2021"
+                         << "build211031";
+    QTest::newRow("Nov") << "Nov 30 2021"
+                         << "build211130";
+    QTest::newRow("Dec") << "Dec 25 2099"
+                         << "build991225";
+    QTest::newRow("padded day") << "Jul  7 2021"
+                                << "build210707";
+    QTest::newRow("padded day in June") << "Jun  1 2030"
+                                        << "build300601";
+    QTest::newRow("too short") << "Jul 7"
+                               << "";
 }
 
 void TestSettings::buildTextFromDate()

@@ -2,8 +2,8 @@
 // application style, and the style sheet is the control library's sheet
 // followed by the main frame's.
 #include "Folders.h"
-#include "TestMain.h"
 #include "TServer.h"
+#include "TestMain.h"
 #include "Velkit.h"
 
 #include <QApplication>
@@ -14,7 +14,8 @@
 
 using namespace Zentho;
 
-namespace {
+namespace
+{
 
 QString sourceText(const char* path)
 {

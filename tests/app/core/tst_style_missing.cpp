@@ -3,8 +3,8 @@
 // frame's sheet. A process of its own, since the style factory keeps what
 // its loader found once.
 #include "Folders.h"
-#include "TestMain.h"
 #include "TServer.h"
+#include "TestMain.h"
 
 #include <QApplication>
 #include <QFile>
