@@ -26,6 +26,9 @@ BaseRecord::BaseRecord(const QString& filePath)
     m_settings.setValue(QStringLiteral("Organization"), QCoreApplication::organizationName());
     m_settings.setValue(QStringLiteral("Application"), QCoreApplication::applicationName());
     m_settings.endGroup();
+    // On disk at once: the application object keeps its record open for
+    // the whole run, and the header must not wait for the run's end.
+    m_settings.sync();
 }
 
 BaseRecord::~BaseRecord() = default;
