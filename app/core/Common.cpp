@@ -7,6 +7,7 @@
 #include <QTextCodec>
 
 #include <atomic>
+#include <climits>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -83,8 +84,8 @@ QString time64ToString(int64_t time)
     if (!localtime_r(&t, &local))
         return QString();
     char text[64];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", local.tm_year + 1900, local.tm_mon + 1,
-        local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+    std::snprintf(text, sizeof text, "%04lld-%02d-%02d %02d:%02d:%02d", static_cast<long long>(local.tm_year) + 1900,
+        local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
     return QString::fromLatin1(text);
 }
 
@@ -97,6 +98,10 @@ int64_t stringToTime64(const QString& text)
     if (fields < 1)
         return -1;
     std::tm local {};
+    // Fields from outside text may be anywhere in int's range; a year or
+    // month that cannot even be handed to the time library names no time.
+    if (year < INT_MIN + 1900 || month == INT_MIN)
+        return -1;
     local.tm_year = year - 1900;
     local.tm_mon = month - 1;
     local.tm_mday = day;

@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdlib>
 #include <ctime>
+#include <limits>
 #include <memory>
 
 using namespace Zentho;
@@ -188,6 +189,11 @@ void TestConversions::partialTexts()
     QCOMPARE(stringToTime64("no date"), qint64(-1));
     QCOMPARE(parseDateTime("no date"), qint64(-1));
     QCOMPARE(parseCompactDateTime("x"), qint64(-1));
+    // Fields at the edge of int's range name no time rather than overflow.
+    QCOMPARE(stringToTime64("-2147483648-1-1 0:0:0"), qint64(-1));
+    QCOMPARE(stringToTime64("2024--2147483648-1 0:0:0"), qint64(-1));
+    // A time whose year the time library cannot hold gives no text.
+    QCOMPARE(time64ToString(std::numeric_limits<qint64>::max()), QString());
 
     QCOMPARE(insertDateDashes("2021:03:04 12:34:56"), QStringLiteral("2021-03-04 12:34:56"));
     QCOMPARE(insertDateDashes("2021:03"), QStringLiteral("2021-03"));
