@@ -1,0 +1,624 @@
+#!/usr/bin/env python3
+"""Independent model of the Kalorix temperature library, used as the test oracle.
+
+Single-precision steps are rounded with struct 'f' after every operation;
+double-precision steps stay Python floats. Elementary functions (exp, log, pow)
+are evaluated in double and rounded once to single precision.
+"""
+import json
+import math
+import struct
+import sys
+
+INT_MIN = -2147483648
+EPS_TEXT = 1.1920929e-7
+BLOCK_SIZE = 14336
+SPECIAL_NAME = b"QX-7RM4821KP-06"
+
+
+def f32(x):
+    try:
+        return struct.unpack("<f", struct.pack("<f", x))[0]
+    except OverflowError:
+        return math.copysign(math.inf, x)
+
+
+EPS = f32(EPS_TEXT)
+K273 = f32(273.15)
+
+
+def to_int(x):
+    """Float to 32-bit integer: truncation, no result gives INT_MIN."""
+    if isinstance(x, float) and math.isnan(x):
+        return INT_MIN
+    if not (-2147483649.0 < x < 2147483648.0):
+        return INT_MIN
+    return int(x)
+
+
+def round_away(x):
+    if isinstance(x, float) and (math.isnan(x) or math.isinf(x)):
+        return INT_MIN
+    a = abs(x)
+    r = math.floor(a)
+    if a - r >= 0.5:
+        r += 1
+    return to_int(math.copysign(r, x) if r else 0.0)
+
+
+def fdiv(a, b):
+    if b == 0:
+        if a == 0 or math.isnan(a):
+            return math.nan
+        return math.copysign(math.inf, a) * math.copysign(1.0, b)
+    return f32(a / b)
+
+
+def fexp(x):
+    try:
+        return f32(math.exp(x))
+    except OverflowError:
+        return math.inf
+
+
+def u32(b, off):
+    return struct.unpack_from("<I", b, off)[0]
+
+
+def i32(b, off):
+    return struct.unpack_from("<i", b, off)[0]
+
+
+def rf(b, off):
+    return struct.unpack_from("<f", b, off)[0]
+
+
+def wf(b, off, v):
+    struct.pack_into("<f", b, off, f32(v))
+
+
+def wu32(b, off, v):
+    struct.pack_into("<I", b, off, v & 0xFFFFFFFF)
+
+
+# Current block layout (byte offsets).
+class Off:
+    VERSION, SIZE, TYPE, RES12, NAME = 0, 4, 8, 12, 16
+    RANGE_MIN, RANGE_MAX = 80, 100
+    RATE_REF, CALIB_TEMP, RISE_REF = 120, 620, 1120
+    CURVE_BASE, CURVE_REC = 1620, 68
+    GAIN_OFFSET, GAIN_REC = 3320, 36
+    ZERO_SET, ZERO_REC = 7820, 32
+    ATM_LENS, LENS_REC = 8620, 32
+    RATE_CURVE, RATE_REC = 9420, 32
+    CONV_GAIN, CONV_OFFSET, CALIB_OPT = 10220, 10224, 10228
+    RISE_MAX, EST_RATE, RISE_MIN, RISE_MID, RISE_SLOW = 10392, 10396, 10408, 10412, 10416
+    OPT_REF = 10420
+    VER_NUMBERS, BUILD_YEAR, BUILD_MONTH, BUILD_DAY = 10920, 10928, 10930, 10931
+
+
+def default_block():
+    b = bytearray(BLOCK_SIZE)
+    wu32(b, Off.VERSION, 1028)
+    wu32(b, Off.SIZE, BLOCK_SIZE)
+    wu32(b, Off.TYPE, 32)
+    wf(b, Off.RANGE_MIN, -40.0)
+    wf(b, Off.RANGE_MIN + 4, -40.0)
+    wf(b, Off.RANGE_MAX, 180.0)
+    wf(b, Off.RANGE_MAX + 4, 650.0)
+    return b
+
+
+# Parameter definitions, from the parameter table: kind, accepted range, default.
+# kinds: 'k' = v x convGain + convOffset, ('s', scale, inverse) = v x scale, 'p' = plain.
+MAXI = 2147483647
+PARAMS = {
+    1: ("k", -8192, 16383, 25.0), 2: ("k", -8192, 16383, 25.0), 3: ("k", -8192, 16383, 25.0),
+    4: ("k", -8192, 16383, 25.0), 5: ("s3", -273000, 100000, 20.0), 6: ("s5", 0, 100000, 0.6),
+    7: ("s6", 0, 100000000, 0.01), 8: ("s3", -400, 2147000, 0.03), 9: ("s3", 0, 300000, 10000.0),
+    10: ("zs", 0, 16383, None), 11: ("p", 0, 4, 2), 12: ("p", 0, 4, 0), 13: ("p", 0, 4, 0),
+    14: ("p", 0, 1, 1), 15: ("p", 16, 178, 32), 16: ("k", -8192, 16383, 25.0), 17: ("p", 0, 1, 0),
+    18: ("p", 0, 1, 0), 19: ("s3", 10, 1000, 0.97), 20: ("s3", 10, 1000, 1.0),
+    21: ("s3", -40000, 80000, 20.0), 22: ("p", 0, 1, 0), 23: ("p", 0, "w", "w/2"),
+    24: ("p", 0, "h", "h/2"), 25: ("s3", 30000, 50000, 40.0), 26: ("s3", 10, 1000, 0.97),
+    27: ("s3", 0, 10000, 2.0), 28: ("p", 0, 16383, 0), 29: ("p", 0, MAXI, 0), 30: ("p", 1, 256, 1),
+    31: ("none", 0, -1, None), 32: ("gain", 0, -1, 0), 33: ("p", 0, 1, 0),
+    34: ("s3", -273000, MAXI, 20.0), 35: ("p", 0, 6, 6), 36: ("p", 0, 1, 0),
+    37: ("s3", 0, 50000, 0.0), 38: ("p", 0, 2, 1), 39: ("p", 0, 1, 0),
+    40: ("s6", -1000000, 1000000, 0.0), 41: ("p", -8192, 16383, 844), 42: ("p", -8192, 16383, 300),
+    43: ("s3", 0, 1000, 0.0), 44: ("p", 0, 1, 0), 45: ("s3", 0, 5000, 1.0), 46: ("p", 0, 1, 0),
+}
+SCALES = {"s3": (f32(0.001), 1000.0), "s5": (f32(0.00001), 100000.0), "s6": (f32(0.000001), 1000000.0)}
+KEPT_BY_RESET = (28, 29, 36, 37)
+
+
+class Estimator:
+    """Process-wide ambient estimator state and frame counter."""
+
+    def __init__(self):
+        self.n = 0
+        self.S = [0.0, 0.0, 0.0, 0.0]
+        self.s = 0.0
+        self.frames = 0
+
+
+class Kalorix:
+    def __init__(self, width=64, height=48, estimator=None):
+        self.w, self.h = width, height
+        self.est = estimator or Estimator()
+        self.p = {}
+        self.sel_state = 2
+        self.R = self.B = self.O = self.F = 0.0
+        self.calibBaseGray = self.minimumGray = 0
+        self.baseTemp = 0.0
+        self.optDiffGray = 0
+        self.refCavity = 0.0
+        self.key3()
+        self.key4()
+
+    # -- block access
+    def bf(self, off):
+        return rf(self.block, off)
+
+    def btype(self):
+        return u32(self.block, Off.TYPE)
+
+    def special(self):
+        name = bytes(self.block[Off.NAME:Off.NAME + 16])
+        return self.btype() == 48 and name == SPECIAL_NAME + b"\0"
+
+    # -- keys 3 and 4
+    def key3(self):
+        for pid, (kind, lo, hi, dflt) in PARAMS.items():
+            if pid in KEPT_BY_RESET and pid in self.p:
+                continue
+            if kind in ("zs", "none", "gain"):
+                continue
+            if dflt == "w/2":
+                self.p[pid] = self.w // 2
+            elif dflt == "h/2":
+                self.p[pid] = self.h // 2
+            elif kind == "p":
+                self.p[pid] = dflt
+            else:
+                self.p[pid] = f32(dflt)
+        self.rate1, self.rate2 = 1.0, 0.0
+        self.curBaseGray = 8192
+        self.tableBaseGray = 8192
+        self.hep = self.zs = 0
+        self.zeroSetCoeff = 0.0
+        self.curRise = 0.0
+        self.atm = 1.0
+        self.gainLevel = 0
+        self.tableScale, self.tableOffset = 1, 0
+        self.block = default_block()
+
+    def key4(self):
+        self.sel_state = 2
+        self.hep = self.zs = self.optDiffGray = 0
+        self.zeroSetCoeff = 0.0
+        self.curRise = 0.0
+
+    # -- parameters
+    def bounds(self, pid):
+        kind, lo, hi, _ = PARAMS[pid]
+        if hi == "w":
+            hi = self.w - 1
+        elif hi == "h":
+            hi = self.h - 1
+        return lo, hi
+
+    def check(self, pid, v):
+        if pid not in PARAMS or PARAMS[pid][0] in ("none", "gain"):
+            return -18
+        lo, hi = self.bounds(pid)
+        return 0 if lo <= v <= hi else -19
+
+    def sensor(self, v):
+        return f32(f32(f32(v) * self.bf(Off.CONV_GAIN)) + self.bf(Off.CONV_OFFSET))
+
+    def held_rise(self, rise):
+        lo, hi = self.bf(Off.RISE_MIN), self.bf(Off.RISE_MAX)
+        if rise < lo:
+            return lo
+        if rise > hi:
+            return hi
+        return rise
+
+    def auto_selector(self):
+        code = self.p[1]
+        if self.sel_state == 2:
+            if code <= 6417:
+                self.sel_state = 1
+        elif code > 6765:
+            self.sel_state = 2
+        self.p[11] = self.sel_state
+
+    def set(self, pid, v):
+        rc = self.check(pid, v)
+        if rc:
+            return rc
+        kind = PARAMS[pid][0]
+        if pid == 1 and self.btype() == 178:
+            self.p[1] = f32(v)
+        elif pid == 3:
+            self.p[3] = self.p[1] if self.special() else self.sensor(v)
+            self.curRise = self.held_rise(f32(self.p[3] - self.p[5]))
+        elif pid == 5:
+            if self.p[14] == 1:
+                self.p[5] = f32(self.p[3] - self.curRise)
+            else:
+                self.p[5] = f32(f32(v) * SCALES["s3"][0])
+        elif pid == 10:
+            pass
+        elif pid == 11:
+            if self.btype() == 178:
+                if v == 0:
+                    self.auto_selector()
+            else:
+                self.p[11] = v
+        elif pid == 12:
+            self.p[12] = v
+            self.tableScale = {1: 32, 2: 8}.get(v, 64)
+        elif kind == "k":
+            self.p[pid] = self.sensor(v)
+        elif kind in SCALES:
+            self.p[pid] = f32(f32(v) * SCALES[kind][0])
+        else:
+            self.p[pid] = v
+        return 0
+
+    def get(self, pid):
+        """Returns (rc, value)."""
+        if pid not in PARAMS or PARAMS[pid][0] == "none":
+            return -18, None
+        kind = PARAMS[pid][0]
+        if pid == 10:
+            return 0, self.zs
+        if pid == 32:
+            return 0, self.gainLevel
+        if pid == 1 and self.btype() == 178:
+            return 0, round_away(self.p[1])
+        if kind == "k":
+            d = f32(self.p[pid] - self.bf(Off.CONV_OFFSET))
+            return 0, round_away(fdiv(d, self.bf(Off.CONV_GAIN)))
+        if kind in SCALES:
+            return 0, round_away(self.p[pid] * SCALES[kind][1])
+        return 0, self.p[pid]
+
+    def set_list(self, entries, count=None):
+        count = len(entries) if count is None else count
+        if not 1 <= count <= 256:
+            return -20
+        for pid, v in entries[:count]:
+            rc = self.check(pid, v)
+            if rc:
+                return rc
+        for pid, v in entries[:count]:
+            rc = self.set(pid, v)
+            if rc:
+                return rc
+        return 0
+
+    # -- texts
+    def version_text(self):
+        nums = struct.unpack_from("<4H", self.block, Off.VER_NUMBERS)
+        if nums == (0, 0, 0, 0):
+            return "V1.0.0.0 build191210"
+        y = struct.unpack_from("<H", self.block, Off.BUILD_YEAR)[0]
+        m, d = self.block[Off.BUILD_MONTH], self.block[Off.BUILD_DAY]
+        return "V%d.%d.%d.%d build%02d%02d%02d" % (nums + (y, m, d))
+
+    def name(self):
+        raw = bytes(self.block[Off.NAME:Off.NAME + 64])
+        return raw.split(b"\0")[0]
+
+    # -- loading
+    def load(self, data, size=None):
+        size = len(data) if size is None else size
+        if size < 8 or size > BLOCK_SIZE:
+            return -13
+        version = u32(data, 0)
+        if version > 1030:
+            return -303
+        if version >= 1026:
+            own = u32(data, 4)
+            if own > BLOCK_SIZE or own > size:
+                return -13
+            self.block[0:own] = data[0:own]
+            return 0
+        if size < 13412:
+            return -13
+        convert_old(self.block, bytes(data))
+        return 0
+
+    # -- per-frame update (steps 1 and 2)
+    def lines(self, first, second):
+        """first: 14 words, second: 7 words (ints)."""
+        rc = self.decode_first(first)
+        if rc:
+            return rc
+        return self.decode_second(second)
+
+    def conv_field(self, value):
+        f = value & 0x3FFF
+        s = 8192 - f if f & 0x2000 else f
+        return self.sensor(s)
+
+    def decode_first(self, w):
+        lo = [x & 0xFFFF for x in w]
+        hi = [(x >> 16) & 0xFFFF for x in w]
+        if self.p[15] == 178:
+            self.p[3] = self.conv_field(lo[0])
+            code = hi[0]
+            self.p[1] = f32(code)
+            f = lo[1]
+            if f > 4:
+                return -19
+            if f:
+                self.p[12], self.p[11] = 0, f
+            else:
+                self.p[12] = 1
+                if self.p[11] == 2:
+                    self.p[11] = 1 if code <= 6417 else 2
+                else:
+                    self.p[11] = 2 if code > 6765 else 1
+            return 0
+        self.p[1] = self.conv_field(lo[0])
+        name = bytes(self.block[Off.NAME:Off.NAME + 16])
+        if self.p[15] == 48 and name == SPECIAL_NAME + b"\0":
+            self.p[3] = self.p[1]
+        else:
+            self.p[3] = self.conv_field(hi[0])
+        self.p[4] = self.conv_field(lo[1])
+        for pid, value, limit in ((11, hi[2], 5), (17, lo[3], 2), (18, hi[3], 2), (12, hi[6], 5)):
+            if value >= limit:
+                return -19
+            self.p[pid] = value
+        self.p[16] = self.conv_field(lo[10])
+        self.p[2] = self.conv_field(hi[13])
+        return 0
+
+    def decode_second(self, s):
+        s4 = struct.unpack("<i", struct.pack("<I", s[4] & 0xFFFFFFFF))[0]
+        s5 = struct.unpack("<i", struct.pack("<I", s[5] & 0xFFFFFFFF))[0]
+        s6 = s[6]
+        self.p[14] = 1 if (s6 == 0 and self.p[29] != 0) else 0
+        cav = self.p[3]
+        if self.p[14] == 0:
+            ta = f32(f32(s4) * f32(0.001))
+            hum = f32(f32(s5) * f32(0.001))
+            if not (-273 <= ta <= 100 and 0 <= hum <= 100):
+                return -19
+            self.p[5] = ta
+            self.p[6] = f32(hum * f32(0.01))
+            self.curRise = self.held_rise(f32(cav - ta))
+            return 0
+        self.est.frames += 1
+        if self.est.frames >= 3 * self.p[29]:
+            self.est.frames = 0
+            self.curRise = self.estimate(self.curRise, cav)
+        self.p[5] = f32(cav - self.curRise)
+        return 0
+
+    def estimate(self, r, T):
+        e = self.est
+        n = e.n
+        S = e.S
+        if n < 10:
+            e.s, self.refCavity, r = 0.0, T, 0.0
+        elif n < 20:
+            e.s, self.refCavity = 0.0, T
+            S[0] = f32(S[0] + T)
+            r = 0.0
+        elif n == 20:
+            S[0] = f32(S[0] / 10)
+            e.s, self.refCavity = 0.0, S[0]
+            S[1] = f32(S[1] + T)
+            r = 0.0
+        elif n < 30:
+            self.refCavity = S[0]
+            S[1] = f32(S[1] + T)
+            r = f32(T - S[0])
+        elif n <= 50:
+            M = S[0]
+            d = None
+            if n == 30:
+                S[1] = f32(S[1] / 10)
+                d = f32(S[1] - M)
+            elif n == 40:
+                S[2] = f32(S[2] / 10)
+                d = f32(f32(S[2] - M) / 2)
+            elif n == 50:
+                S[3] = f32(S[3] / 10)
+                d = f32(f32(S[3] - M) / 3)
+            if d is not None:
+                if d > self.bf(Off.EST_RATE):
+                    e.s = self.bf(Off.RISE_MIN)
+                elif d > self.bf(Off.EST_RATE + 4):
+                    e.s = self.bf(Off.RISE_MID)
+                else:
+                    e.s = self.bf(Off.RISE_SLOW)
+            x = f32(T - M)
+            if x <= e.s:
+                self.refCavity = f32(M - e.s)
+                r = e.s
+            else:
+                self.refCavity, r = M, x
+            if 30 <= n <= 39:
+                S[2] = f32(S[2] + T)
+            elif 40 <= n <= 49:
+                S[3] = f32(S[3] + T)
+        else:
+            x = f32(T - self.refCavity)
+            x = max(x, r)
+            x = min(x, self.bf(Off.RISE_MAX))
+            r = x
+        if e.n < 51:
+            e.n += 1
+        return r
+
+
+def response_exp(R, B, O, F, T, flag):
+    """Returns (rc, gray)."""
+    if not T >= f32(0.0001):
+        return -19, None
+    e = f32(fexp(fdiv(B, T)) - (F if flag else 1.0))
+    if not abs(e) >= EPS:
+        return -19, None
+    return 0, to_int(f32(fdiv(R, e) + O))
+
+
+def convert_old(dst, src):
+    """Fills dst (current layout) from an older-layout block."""
+    k = rf(src, 13404)
+    kind178 = src[9] != 1
+    wu32(dst, Off.VERSION, 1026)
+    wu32(dst, Off.SIZE, BLOCK_SIZE)
+    wu32(dst, Off.TYPE, 178 if kind178 else 16)
+    dst[Off.RES12:Off.RES12 + 4] = src[13396:13400]
+    dst[Off.NAME:Off.NAME + 64] = src[13332:13396]
+    for r in range(3):
+        wf(dst, Off.RANGE_MIN + 4 * r, rf(src, 192 + 4 * r))
+        wf(dst, Off.RANGE_MAX + 4 * r, rf(src, 204 + 4 * r))
+
+    def fill(bc, rate_ref, rise_ref, curve, comp, pair):
+        field = lambda o: rf(src, comp + o)  # noqa: E731
+        calib = f32(f32(field(8) * k) + rise_ref)
+        wf(dst, Off.RATE_REF + 4 * bc, rate_ref)
+        wf(dst, Off.CALIB_TEMP + 4 * bc, calib)
+        wf(dst, Off.RISE_REF + 4 * bc, rise_ref)
+        wf(dst, Off.GAIN_OFFSET + Off.GAIN_REC * bc, 0.0)
+        wf(dst, Off.GAIN_OFFSET + Off.GAIN_REC * bc + 4, 1.0)
+        base = Off.CURVE_BASE + Off.CURVE_REC * bc
+        R, B, O = rf(src, curve), rf(src, curve + 4), rf(src, curve + 8)
+        F = rf(dst, base + 12)  # not named by the conversion: keeps its content
+        rc, g = response_exp(R, B, O, F, f32(calib + K273), False)
+        if rc == 0:
+            O = f32(f32(O + field(0)) - f32(g))
+        wf(dst, base, R)
+        wf(dst, base + 4, B)
+        wf(dst, base + 8, O)
+        z = Off.ZERO_SET + Off.ZERO_REC * bc
+        wf(dst, z, f32(f32(field(4) / 100000) * 100))
+        wf(dst, z + 4, f32(field(8) * k))
+        wf(dst, z + 8, fdiv(f32(field(12) / 100), k))
+        wf(dst, z + 12, fdiv(f32(field(16) / 100), k))
+        rcv = Off.RATE_CURVE + Off.RATE_REC * bc
+        wf(dst, rcv, rf(src, pair))
+        wf(dst, rcv + 4, rf(src, pair + 4))
+
+    if kind178:
+        for c in range(5):
+            fill(c, rf(src, 216 + 4 * c), rf(src, 576 + 4 * c), 2676 + 128 * c, 8436 + 64 * c, 11892 + 32 * c)
+        for c in range(5):
+            fill(5 + c, rf(src, 236), rf(src, 596), 3316, 8756, 12052)
+    else:
+        for b in range(3):
+            for c in range(5):
+                bc = 5 * b + c
+                curve = 2676 + 640 * b + 128 * c
+                pair = 11892 + 160 * b + 32 * c
+                wf(dst, Off.CALIB_TEMP + 4 * bc, f32(rf(src, 216 + 4 * bc) * k))
+                wf(dst, Off.RISE_REF + 4 * bc, rf(src, 576 + 4 * bc))
+                wf(dst, Off.GAIN_OFFSET + Off.GAIN_REC * bc, 0.0)
+                wf(dst, Off.GAIN_OFFSET + Off.GAIN_REC * bc + 4, 1.0)
+                base = Off.CURVE_BASE + Off.CURVE_REC * bc
+                for i in range(3):
+                    wf(dst, base + 4 * i, rf(src, curve + 4 * i))
+                z = Off.ZERO_SET + Off.ZERO_REC * bc
+                wf(dst, z, fdiv(rf(src, pair + 4), k))
+                wf(dst, z + 4, fdiv(rf(src, pair), f32(k * k)))
+                rcv = Off.RATE_CURVE + Off.RATE_REC * bc
+                wf(dst, rcv, 0.0)
+                wf(dst, rcv + 4, 0.0)
+    for a in range(3):
+        for b in range(3):
+            for i in range(8):
+                wf(dst, Off.ATM_LENS + Off.LENS_REC * (5 * a + b) + 4 * i, rf(src, 11316 + 192 * a + 64 * b + 4 * i))
+    wf(dst, Off.CONV_GAIN, k)
+    wf(dst, Off.CONV_OFFSET, rf(src, 13408))
+    wf(dst, Off.CALIB_OPT, 1.0)
+    dst[10232:10392] = bytes(160)
+    wf(dst, Off.RISE_MAX, rf(src, 13400))
+    for i, v in enumerate((0.18, 0.12, 0.06)):
+        wf(dst, Off.EST_RATE + 4 * i, v)
+    wf(dst, Off.RISE_MIN, 0.0)
+    wf(dst, Off.RISE_MID, 5.0)
+    wf(dst, Off.RISE_SLOW, 10.0)
+
+
+def words_to_line(words, width):
+    """Packs 32-bit words into a line of width 16-bit values."""
+    out = bytearray(width * 2)
+    for i, w in enumerate(words):
+        struct.pack_into("<I", out, 4 * i, w & 0xFFFFFFFF)
+    return out
+
+
+def selftest():
+    failures = []
+
+    def expect(name, got, want):
+        if got != want:
+            failures.append("%s: got %r, want %r" % (name, got, want))
+
+    k = Kalorix(640, 512)
+    for pid in (43, 34, 45):
+        k.set(pid, 500)
+        expect("param %d 500" % pid, k.get(pid), (0, 500))
+    expect("param 31 read", k.get(31)[0], -18)
+    expect("param 32 write", k.set(32, 0), -18)
+    expect("param 10 write", k.set(10, 5), 0)
+    expect("default sensor read with k 0", k.get(1), (0, INT_MIN))
+    expect("version text", k.version_text(), "V1.0.0.0 build191210")
+    expect("list count 0", k.set_list([], 0), -20)
+    expect("list count 257", k.set_list([(19, 500)] * 257), -20)
+    expect("bad third entry", k.set_list([(19, 500), (20, 500), (19, 5)]), -19)
+    expect("nothing applied", k.get(19), (0, 970))
+    blk = default_block()
+    wu32(blk, 0, 1031)
+    expect("version 1031", k.load(blk), -303)
+    # 14-bit fields: 0x2005 reads -5, 0x1FFF 8191 (before conversion)
+    wf(k.block, Off.CONV_GAIN, 1.0)
+    first = [0] * 14
+    first[0] = 0x2005 << 16
+    k.decode_first(first)
+    expect("0x2005", k.p[3], -5.0)
+    first[0] = 0x1FFF << 16
+    k.decode_first(first)
+    expect("0x1FFF", k.p[3], 8191.0)
+    # type-178 hysteresis through the lines
+    k.p[15] = 178
+    for start, code, want in ((2, 6418, 2), (2, 6417, 1), (1, 6765, 1), (1, 6766, 2)):
+        k.p[11] = start
+        first = [0] * 14
+        first[0] = code << 16
+        k.decode_first(first)
+        expect("hysteresis %d from %d" % (code, start), k.p[11], want)
+    # estimator on every 6th frame with parameter 29 at 2
+    est = Estimator()
+    k = Kalorix(64, 48, est)
+    k.p[29] = 2
+    runs = []
+    for frame in range(18):
+        before = est.n
+        k.decode_second([0] * 7)
+        if est.n != before:
+            runs.append(frame)
+    expect("estimator every 6th frame", runs, [5, 11, 17])
+    k.p[29] = 0
+    k.decode_second([0, 0, 0, 0, 21500, 40000, 0])
+    expect("second line ambient", k.get(5), (0, 21500))
+    if failures:
+        print("\n".join(failures))
+        return 1
+    print("selftest passed")
+    return 0
+
+
+if __name__ == "__main__":
+    if len(sys.argv) > 1 and sys.argv[1] == "selftest":
+        sys.exit(selftest())
+    print("usage: ref.py selftest", file=sys.stderr)
+    sys.exit(2)
