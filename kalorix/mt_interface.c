@@ -283,5 +283,22 @@ MT_EXPORT int32_t MT_SubFunction(MT_Handle handle, int32_t id, void *in, int32_t
     int32_t rc = check_sub_sizes(ctx, id, inSize, outSize);
     if (rc != 0)
         return rc;
-    return mt_sub_function(ctx, id, in, out, extra);
+    switch (id) {
+    case 1:
+        return mt_build_lut(ctx, (MT_LutOut *)out);
+    case 2:
+        return mt_convert_frame(ctx, (const MT_FrameConvIn *)in, out);
+    case 3:
+        return mt_three_points(ctx, (MT_ThreePointsIn *)in, (MT_ThreePointsOut *)out, extra);
+    case 4:
+        return mt_body_compensation(ctx, (const MT_BodyCompIn *)in, (float *)out);
+    case 5:
+        return mt_uniformity(ctx, (const MT_UniformityIn *)in, (int32_t *)out);
+    case 6:
+        return mt_manual_agc(ctx, (MT_ManualAgcIn *)in, (uint8_t *)out);
+    case 7:
+        return mt_temp_smooth(ctx, (MT_TempSmoothIn *)in, (uint8_t *)out);
+    default:
+        return mt_bkg_temp(ctx, (const MT_BkgCompIn *)in, (float *)out);
+    }
 }

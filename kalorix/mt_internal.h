@@ -181,11 +181,59 @@ int32_t mt_load_block(MT_Context *ctx, const uint8_t *bytes, int32_t size);
 int32_t mt_frame_update(MT_Context *ctx, const uint8_t *frame, const uint8_t *lines);
 float mt_ambient_estimate(const MT_Context *ctx, float rise, float cavity, float *refCavity);
 
+/* The ambient record the transmittance is computed from. */
+typedef struct {
+    float temp;       /* degrees Celsius */
+    float humidity;   /* fraction */
+    float distance;   /* kilometres */
+    float height;     /* height term h */
+    float visibility; /* kilometres */
+} MT_Ambient;
+
 /* mt_chain.c */
+int mt_version_flag(const MT_Context *ctx);
 int32_t MT_ResponseEXP(float R, float B, float O, float F, float T, int versionFlag, int32_t *gray);
+int32_t MT_ResponseEXPInv(float R, float B, float O, float F, int32_t gray, int versionFlag, float *kelvin);
+int32_t MT_CalcRealRespnsCoeff(MT_Context *ctx);
+int32_t MT_CalcBaseGray(MT_Context *ctx);
+int32_t MT_CompensateZeroSet(MT_Context *ctx, int32_t *result);
+int32_t MT_CalcAtmTrsmit(const MT_Ambient *amb, const float *lens, float *trsmit);
+int32_t MT_Gray2Temp(const MT_Context *ctx, const MT_Point *p, float t, float *objTemp);
+int32_t MT_BBtemp2Objtemp(const MT_Context *ctx, const MT_Point *p, float bbTemp, float t, float *objTemp);
+int32_t MT_Temp2Gray(const MT_Context *ctx, const MT_Point *p, float t, int32_t *gray);
+int32_t MT_Objtemp2BBtemp(const MT_Context *ctx, const MT_Point *p, float objTemp, float t, float *bbTemp);
+void MT_CalcGainLevel(MT_Context *ctx, const MT_Point *points, uint32_t count);
+MT_Ambient mt_ambient(const MT_Context *ctx, float distanceKm);
+int32_t mt_frame_trsmit(const MT_Context *ctx, float distanceKm, float *t);
+uint16_t mt_gray_at(const MT_Context *ctx, const uint8_t *frame, int32_t x, int32_t y);
+int32_t mt_smooth_gray(int32_t fresh, int32_t prev, int32_t n);
+int32_t mt_refresh(MT_Context *ctx);
 int32_t mt_refresh_after_lines(MT_Context *ctx, const uint8_t *frame);
 int32_t mt_process_points(MT_Context *ctx, int32_t mode, MT_Point *points, uint32_t count);
-int32_t mt_sub_function(MT_Context *ctx, int32_t id, void *in, void *out, int32_t extra);
+
+/* mt_table.c */
+typedef struct {
+    int32_t E;      /* enable difference gray, scaled */
+    int32_t Bd;     /* base difference gray, scaled */
+    float slope;    /* parameter 40 */
+    float comp;     /* slope x (E - Bd) */
+    float weight;   /* parameter 43 in the reference-body mode, else 1 */
+    float tempCoeff;
+} MT_BkgComp;
+
+int32_t mt_background_gray(MT_Context *ctx, const uint8_t *frame, int32_t *bkg);
+MT_BkgComp mt_bkg_comp_setup(const MT_Context *ctx);
+float mt_bkg_comp_value(const MT_BkgComp *bc, int32_t diff);
+int32_t mt_build_lut(MT_Context *ctx, MT_LutOut *out);
+int32_t mt_convert_frame(MT_Context *ctx, const MT_FrameConvIn *in, void *out);
+int32_t mt_three_points(MT_Context *ctx, MT_ThreePointsIn *in, MT_ThreePointsOut *out, int32_t extra);
+
+/* mt_frameops.c */
+int32_t mt_body_compensation(const MT_Context *ctx, const MT_BodyCompIn *in, float *out);
+int32_t mt_uniformity(MT_Context *ctx, const MT_UniformityIn *in, int32_t *flag);
+int32_t mt_manual_agc(MT_Context *ctx, MT_ManualAgcIn *in, uint8_t *flag);
+int32_t mt_temp_smooth(MT_Context *ctx, MT_TempSmoothIn *in, uint8_t *flag);
+int32_t mt_bkg_temp(MT_Context *ctx, const MT_BkgCompIn *in, float *out);
 
 /* Indexes of the selected curve. */
 static inline int mt_sel_a(const MT_Context *ctx) { return ctx->param[MT_P_SEL_A].i; }
