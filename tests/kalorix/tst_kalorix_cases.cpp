@@ -1,6 +1,7 @@
 // Replays the oracle's case tables: each row runs its operations on a fresh
 // instance and compares every code, value and block with the oracle's.
 #include "KalorixInstance.h"
+#include "mt_internal.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -23,6 +24,8 @@ private slots:
     void blocks() { run(); }
     void lines_data() { addRows("lines"); }
     void lines() { run(); }
+    void points_data() { addRows("points"); }
+    void points() { run(); }
 
 private:
     void addRows(const QString& table)
@@ -57,6 +60,45 @@ private:
         for (int i = 0; i < got.size(); ++i) {
             if (!isComputed[i] && got[i] != want[i])
                 QFAIL(qPrintable(QStringLiteral("block differs at byte %1").arg(i)));
+        }
+    }
+
+    // Codes exact, temperatures within 0.01 degrees, grays within one step.
+    static void runProcess(KalorixInstance& k, const QJsonObject& op, const QString& where)
+    {
+        const QJsonArray in = op.value("points").toArray();
+        const QJsonArray expect = op.value("expect").toArray();
+        std::vector<MT_Point> points(size_t(in.size()));
+        for (int i = 0; i < in.size(); ++i) {
+            const QJsonObject p = in[i].toObject();
+            MT_Point& q = points[size_t(i)];
+            q = MT_Point{};
+            q.gray = p.value("gray").toInt();
+            q.temp = float(p.value("temp").toDouble());
+            q.tempInt = p.value("tempInt").toInt();
+            q.emissivity = float(p.value("emissivity").toDouble());
+            q.reflectedTemp = float(p.value("reflectedTemp").toDouble());
+            q.distance = float(p.value("distance").toDouble());
+        }
+        const int mode = op.value("mode").toInt();
+        const int got = MT_Process(k.handle(), mode, points.data(), uint32_t(points.size()));
+        QVERIFY2(got == op.value("rc").toInt(), qPrintable(where + QStringLiteral(": rc %1").arg(got)));
+        if (got != 0)
+            return;
+        for (int i = 0; i < expect.size(); ++i) {
+            const QJsonObject e = expect[i].toObject();
+            const MT_Point& q = points[size_t(i)];
+            const QString at = where + QStringLiteral(" point %1 (gray %2, temp %3)").arg(i).arg(in[i].toObject().value("gray").toInt()).arg(q.temp);
+            QVERIFY2(q.result == e.value("result").toInt(),
+                     qPrintable(at + QStringLiteral(": result %1, want %2").arg(q.result).arg(e.value("result").toInt())));
+            if (mode == 0) {
+                QVERIFY2(std::fabs(q.temp - e.value("temp").toDouble()) <= 0.01,
+                         qPrintable(at + QStringLiteral(": temp %1, want %2").arg(q.temp).arg(e.value("temp").toDouble())));
+                QVERIFY2(std::abs(q.tempInt - e.value("tempInt").toInt()) <= 100, qPrintable(at + " tempInt"));
+            } else {
+                QVERIFY2(std::abs(q.gray - e.value("gray").toInt()) <= 1,
+                         qPrintable(at + QStringLiteral(": gray %1, want %2").arg(q.gray).arg(e.value("gray").toInt())));
+            }
         }
     }
 
@@ -116,6 +158,23 @@ private:
                 put(op.value("second").toArray(), size_t(testCase.value("width").toInt() / 2) * 4);
                 const int got = MT_SetConfig(k.handle(), 8, lines.data(), int(lines.size() * 2));
                 QVERIFY2(got == rc, qPrintable(where + QStringLiteral(": rc %1, want %2").arg(got).arg(rc)));
+            } else if (kind == "process") {
+                runProcess(k, op, where);
+            } else if (kind == "state") {
+                const MT_Context* c = k.handle();
+                auto near = [](double got, double want, double rel) {
+                    return std::fabs(got - want) <= rel * std::max(std::fabs(want), 1.0);
+                };
+                QVERIFY2(near(c->rspnsRate1, op.value("rate1").toDouble(), 1e-6), qPrintable(where + " rate1"));
+                QVERIFY2(near(c->rspnsRate2, op.value("rate2").toDouble(), 1e-6), qPrintable(where + " rate2"));
+                QVERIFY2(near(c->atmTrsmit, op.value("atm").toDouble(), 1e-6), qPrintable(where + " atmTrsmit"));
+                const struct { const char* name; int got; } grays[] = {
+                    {"calibBaseGray", c->calibBaseGray}, {"curBaseGray", c->curBaseGray},
+                    {"hep", c->hepDiffGray}, {"zs", c->zeroSetDiffGray}, {"opt", c->optDiffGray}};
+                for (const auto& g : grays)
+                    QVERIFY2(std::abs(g.got - op.value(g.name).toInt()) <= 1,
+                             qPrintable(where + QStringLiteral(" %1: %2, want %3").arg(g.name).arg(g.got)
+                                                    .arg(op.value(g.name).toInt())));
             } else if (kind == "block") {
                 const QByteArray want = readFile(dir.filePath(op.value("file").toString()));
                 compareBlock(k.block(), want, op.value("computed").toArray());

@@ -12,7 +12,7 @@ import random
 import struct
 
 import blocks
-from ref import INT_MIN, Kalorix, Off, PARAMS
+from ref import INT_MIN, Kalorix, Off, PARAMS, f32, to_int
 
 SEED = 7
 W, H = 64, 48
@@ -64,6 +64,19 @@ class Runner:
     def lines(self, first, second):
         rc = self.k.lines(first, second)
         self.ops.append({"op": "lines", "first": first, "second": second, "rc": rc})
+
+    def process(self, mode, points):
+        pts = [dict(p) for p in points]
+        rc = self.k.process(mode, pts)
+        self.ops.append({"op": "process", "mode": mode, "points": points, "rc": rc,
+                         "expect": [{key: q.get(key) for key in ("result", "temp", "tempInt", "gray")} for q in pts]})
+        return pts
+
+    def state(self):
+        k = self.k
+        self.ops.append({"op": "state", "rate1": k.rate1, "rate2": k.rate2, "calibBaseGray": k.calibBaseGray,
+                         "curBaseGray": k.curBaseGray, "hep": k.hep, "zs": k.zs, "opt": k.optDiffGray,
+                         "atm": k.atm})
 
     def expect_block(self, tag, computed=()):
         name = "expected/%s.bin" % tag
@@ -307,6 +320,66 @@ def line_cases(files, outdir):
     return out
 
 
+def point_cases(files, outdir):
+    """Mode 0 and mode 1 against the oracle for every generated block."""
+    out = []
+    rng = random.Random(SEED + 2)
+    names = sorted(n for n in files if n.startswith("cur_")) + ["old_kind1.bin", "old_kind178.bin"]
+    ambients = ((20000, 60000, 6000), (-5000, 30000, 80000), (35000, 90000, 80500))
+    for name in names:
+        r = Runner(files, outdir)
+        r.load(name)
+        k = r.k
+        r.set(15, k.btype())
+        r.set(14, 0)
+        r.set(12, rng.randrange(2))
+        if k.btype() != 178:
+            r.set(11, rng.randrange(5))
+        gain, offset = k.bf(Off.CONV_GAIN), k.bf(Off.CONV_OFFSET)
+        curve = k.idx()[0]
+        calib = k.bf(Off.CALIB_TEMP + 4 * curve)
+        code = lambda deg: int(round((deg - offset) / gain))  # noqa: E731
+        cav = calib + rng.uniform(-3.0, 3.0)
+        if k.btype() == 178:
+            r.set(1, int(k.bf(Off.RATE_REF + 4 * curve)) + rng.randrange(-200, 200))
+        else:
+            r.set(1, code(cav))
+        r.set(3, code(cav))
+        r.set(16, code(cav + rng.uniform(-2.0, 2.0)))
+        r.set(2, code(cav - k.bf(Off.CALIB_TEMP + 4 * curve) + k.bf(Off.OPT_REF + 4 * curve)))
+        for ta, hum, vis in ambients:
+            r.set(5, ta)
+            r.set(6, hum)
+            r.set(9, vis)
+            points = []
+            base = k.curBaseGray
+            grays = [0, 1, 100, 4000, 8000, 12000, 16000, 16383]
+            for _ in range(40):
+                points.append({
+                    "gray": rng.choice(grays + [base + rng.randrange(-300, 300)] * 4),
+                    "temp": 0.0, "tempInt": 0,
+                    "emissivity": rng.choice((0.01, 0.5, 0.97, 1.0)),
+                    "reflectedTemp": rng.choice((-273.15, -40.0, 20.0, 500.0)),
+                    "distance": rng.choice((0.0, 2.0, 100.0, 10000.0)),
+                })
+            for p in points:
+                for key in ("emissivity", "reflectedTemp", "distance"):
+                    p[key] = f32(p[key])
+            done = r.process(0, points)
+            r.state()
+            back = []
+            for p, q in zip(points, done):
+                b = dict(p)
+                b["temp"] = q.get("temp", 0.0) if q.get("result") == 0 else f32(rng.uniform(-30.0, 400.0))
+                b["tempInt"] = to_int(f32(b["temp"] * 10000))
+                back.append(b)
+            r.process(1, back)
+        r.set(46, 1)
+        r.process(1, back[:10])
+        out.append(case("points %s" % name, r))
+    return out
+
+
 def estimator_cases(files, outdir):
     """One long run: the estimator's state lives once per process."""
     r = Runner(files, outdir)
@@ -355,6 +428,7 @@ def main():
         "blocks": block_cases(files, args.out),
         "lines": line_cases(files, args.out),
         "estimator": estimator_cases(files, args.out),
+        "points": point_cases(files, args.out),
     }
     for name, cases in tables.items():
         with open(os.path.join(args.out, "cases_%s.json" % name), "w") as fh:
