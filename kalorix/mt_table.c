@@ -150,6 +150,7 @@ int32_t mt_background_gray(MT_Context *ctx, const uint8_t *frame, int32_t *bkg)
         if (!haveHigh && share >= 0.95) {
             high = j;
             haveHigh = 1;
+            break; /* nothing above the high gray is read */
         }
     }
     int64_t sum = 0;
@@ -252,7 +253,12 @@ int32_t mt_convert_frame(MT_Context *ctx, const MT_FrameConvIn *in, void *out)
          * only on the pixel's gray (all of them in 0..16383 here): one map
          * per frame, then one look-up per pixel. */
         uint32_t *map = ctx->cumHist;
-        for (int32_t g = 0; g < MT_GRAYS; ++g)
+        int32_t first = 0, last = MT_GRAY_MAX;
+        while (first < last && ctx->hist[first] == 0)
+            ++first;
+        while (last > first && ctx->hist[last] == 0)
+            --last;
+        for (int32_t g = first; g <= last; ++g)
             map[g] = convert_one(ctx, in->table, g - drift, 1, &bc, g - bkg);
         if (fmt16) {
             uint16_t *o = (uint16_t *)out;
