@@ -26,6 +26,8 @@ private slots:
     void lines() { run(); }
     void points_data() { addRows("points"); }
     void points() { run(); }
+    void frames_data() { addRows("frames"); }
+    void frames() { run(); }
 
 private:
     void addRows(const QString& table)
@@ -102,6 +104,34 @@ private:
         }
     }
 
+    // 16-bit values within one unit, floats within 1e-4 (relative above 1).
+    static void compareValues(const std::vector<uint8_t>& got, const QByteArray& want, int format16, const QString& where)
+    {
+        QCOMPARE(size_t(want.size()), got.size());
+        const size_t n = got.size() / (format16 ? 2 : 4);
+        for (size_t i = 0; i < n; ++i) {
+            double g, w;
+            if (format16) {
+                uint16_t a, b;
+                std::memcpy(&a, got.data() + 2 * i, 2);
+                std::memcpy(&b, want.constData() + 2 * i, 2);
+                g = a;
+                w = b;
+                if (std::fabs(g - w) <= 1.0)
+                    continue;
+            } else {
+                float a, b;
+                std::memcpy(&a, got.data() + 4 * i, 4);
+                std::memcpy(&b, want.constData() + 4 * i, 4);
+                g = a;
+                w = b;
+                if (std::fabs(g - w) <= 1e-4 * std::max(1.0, std::fabs(w)))
+                    continue;
+            }
+            QFAIL(qPrintable(where + QStringLiteral(": entry %1 is %2, want %3").arg(i).arg(g).arg(w)));
+        }
+    }
+
     void run()
     {
         QFETCH(QJsonObject, testCase);
@@ -109,6 +139,14 @@ private:
         QVERIFY(k.ok());
         const QDir dir(casesDir());
         const QJsonArray ops = testCase.value("ops").toArray();
+        std::vector<uint8_t> table; // the last lookup table built
+        int tableFormat = 0;
+        auto grays = [&](const QString& file) {
+            const QByteArray bytes = readFile(dir.filePath(file));
+            std::vector<uint16_t> f(size_t(bytes.size()) / 2);
+            std::memcpy(f.data(), bytes.constData(), f.size() * 2);
+            return f;
+        };
         for (int i = 0; i < ops.size(); ++i) {
             const QJsonObject op = ops[i].toObject();
             const QString kind = op.value("op").toString();
@@ -175,6 +213,44 @@ private:
                     QVERIFY2(std::abs(g.got - op.value(g.name).toInt()) <= 1,
                              qPrintable(where + QStringLiteral(" %1: %2, want %3").arg(g.name).arg(g.got)
                                                     .arg(op.value(g.name).toInt())));
+            } else if (kind == "lut") {
+                tableFormat = op.value("format").toInt();
+                table.assign(tableFormat ? 32768 : 65536, 0);
+                MT_LutOut out{-1, -1, table.data()};
+                int32_t unused = 0;
+                QCOMPARE(MT_SubFunction(k.handle(), 1, &unused, 4, &out, sizeof out, 0), rc);
+                if (rc == 0) {
+                    QCOMPARE(out.scale, op.value("scale").toInt());
+                    QCOMPARE(out.offset, op.value("offset").toInt());
+                    compareValues(table, readFile(dir.filePath(op.value("file").toString())), tableFormat, where);
+                }
+            } else if (kind == "move_base") {
+                k.handle()->curBaseGray += op.value("delta").toInt();
+            } else if (kind == "convert") {
+                std::vector<uint16_t> frame = grays(op.value("frame").toString());
+                std::vector<uint8_t> out(frame.size() * 4, 0xEE);
+                MT_FrameConvIn in{frame.data(), table.data()};
+                QCOMPARE(MT_SubFunction(k.handle(), 2, &in, sizeof in, out.data(), int(out.size()), 0), rc);
+                if (rc == 0) {
+                    out.resize(tableFormat ? frame.size() * 2 : out.size());
+                    compareValues(out, readFile(dir.filePath(op.value("file").toString())), tableFormat, where);
+                }
+            } else if (kind == "bkg") {
+                std::vector<uint16_t> frame = grays(op.value("frame").toString());
+                KalorixInstance sized(64, int(frame.size() / 64));
+                int32_t gray = -1;
+                QCOMPARE(mt_background_gray(sized.handle(), reinterpret_cast<const uint8_t*>(frame.data()), &gray), rc);
+                if (rc == 0)
+                    QVERIFY2(gray == op.value("gray").toInt(), qPrintable(where + QStringLiteral(": %1").arg(gray)));
+            } else if (kind == "uniformity") {
+                std::vector<uint16_t> frame = grays(op.value("frame").toString());
+                MT_UniformityIn in{op.value("x0").toInt(), op.value("y0").toInt(), op.value("w").toInt(),
+                                   op.value("h").toInt(), frame.data(), uint16_t(op.value("hi").toInt()),
+                                   uint16_t(op.value("lo").toInt()), float(op.value("kStd").toDouble()),
+                                   float(op.value("kNbr").toDouble())};
+                int32_t flag = 7;
+                QCOMPARE(MT_SubFunction(k.handle(), 5, &in, sizeof in, &flag, 4, 0), rc);
+                QVERIFY2(flag == op.value("flag").toInt(), qPrintable(where + QStringLiteral(": flag %1").arg(flag)));
             } else if (kind == "block") {
                 const QByteArray want = readFile(dir.filePath(op.value("file").toString()));
                 compareBlock(k.block(), want, op.value("computed").toArray());

@@ -12,7 +12,7 @@ import random
 import struct
 
 import blocks
-from ref import INT_MIN, Kalorix, Off, PARAMS, f32, to_int
+from ref import INT_MIN, Kalorix, Off, PARAMS, background_gray, f32, to_int, uniformity
 
 SEED = 7
 W, H = 64, 48
@@ -380,6 +380,89 @@ def point_cases(files, outdir):
     return out
 
 
+def frame_file(outdir, tag, values, fmt):
+    name = "expected/%s.bin" % tag
+    with open(os.path.join(outdir, name), "wb") as fh:
+        fh.write(struct.pack("<%d%s" % (len(values), fmt), *values))
+    return name
+
+
+def frame_cases(files, outdir):
+    """Lookup tables, frame conversion, background gray and uniformity."""
+    out = []
+    rng = random.Random(SEED + 3)
+    for name in ("cur_1028_32.bin", "cur_1029_81.bin", "cur_1030_178.bin", "cur_1027_16.bin"):
+        for fmt in (0, 1):
+            r = Runner(files, outdir)
+            r.load(name)
+            k = r.k
+            r.set(15, k.btype())
+            r.set(14, 0)
+            r.set(12, 1)
+            curve = k.idx()[0]
+            code = int(round((k.bf(Off.CALIB_TEMP + 4 * curve) - k.bf(Off.CONV_OFFSET)) / k.bf(Off.CONV_GAIN)))
+            for pid in ((3, 16) if k.btype() == 178 else (1, 3, 16)):
+                r.set(pid, code)
+            r.set(33, fmt)
+            r.process(0, [{"gray": 8000, "temp": 0.0, "tempInt": 0, "emissivity": 0.97, "reflectedTemp": 20.0,
+                           "distance": 2.0}])
+            rc, table, scale, offset = k.build_lut()
+            tag = "lut_%s_%d" % (name[:-4], fmt)
+            r.ops.append({"op": "lut", "rc": rc, "scale": scale, "offset": offset, "format": fmt,
+                          "file": frame_file(outdir, tag, [int(v) for v in table] if fmt else table,
+                                             "H" if fmt else "f") if rc == 0 else None})
+            for comp, moved in ((0, 0), (0, 23), (1, -17)):
+                r.set(39, comp)
+                r.set(40, 3000)
+                r.set(41, 150)
+                r.set(42, 350)
+                k.curBaseGray += moved
+                r.ops.append({"op": "move_base", "delta": moved})
+                base = k.curBaseGray
+                frame = [min(16383, max(0, base + rng.randrange(-600, 900))) for _ in range(W * H)]
+                if comp == 0:
+                    frame[3] = 65535
+                rc, conv = k.convert(frame, table)
+                ftag = "%s_c%d_m%d" % (tag, comp, moved)
+                r.ops.append({"op": "convert", "rc": rc, "frame": frame_file(outdir, ftag + "_frame", frame, "H"),
+                              "file": frame_file(outdir, ftag + "_out", [int(v) for v in conv] if fmt else conv,
+                                                 "H" if fmt else "f")})
+            out.append(case("table and frames %s format %d" % (name, fmt), r))
+    # Background gray of assorted frames.
+    r = Runner(files, outdir)
+    shapes = {
+        "flat": [5000] * (W * H),
+        "two levels": [3000] * (W * H // 2) + [9000] * (W * H // 2),
+        "ramp": [i * 5 for i in range(W * H)],
+        "noise": [rng.randrange(16384) for _ in range(W * H)],
+        "hot spot": [4000] * (W * H - 50) + [16383] * 50,
+        "zeros": [0] * (W * H - 10) + [100] * 10,
+        "beyond range": [100] * (W * H - 1) + [16384],
+    }
+    for tag, frame in shapes.items():
+        rc, g = background_gray(frame)
+        r.ops.append({"op": "bkg", "frame": frame_file(outdir, "bkg_" + tag.replace(" ", "_"), frame, "H"),
+                      "rc": rc, "gray": g})
+    out.append(case("background gray", r))
+    # Uniformity over flat and noisy regions.
+    r = Runner(files, outdir)
+    regions = [
+        ("flat", [2000] * (W * H), (0, 0, 20, 20)),
+        ("noise", [rng.randrange(600, 3900) for _ in range(W * H)], (3, 4, 40, 30)),
+        ("soft noise", [2000 + rng.randrange(-60, 60) for _ in range(W * H)], (0, 0, 64, 48)),
+        ("stripes", [(1000 if (i // 3) % 2 else 3500) for i in range(W * H)], (5, 5, 30, 30)),
+        ("small", [rng.randrange(600, 3900) for _ in range(W * H)], (10, 10, 5, 6)),
+    ]
+    for tag, frame, (x0, y0, rw, rh) in regions:
+        for hi, lo, ks, kn in ((4000, 500, 0.1, 0.1), (2100, 1900, 1.0, 5.0), (3000, 2500, 0.5, 200.0)):
+            rc, flag = uniformity(frame, W, x0, y0, rw, rh, hi, lo, f32(ks), f32(kn))
+            r.ops.append({"op": "uniformity", "frame": frame_file(outdir, "uni_" + tag.replace(" ", "_"), frame, "H"),
+                          "x0": x0, "y0": y0, "w": rw, "h": rh, "hi": hi, "lo": lo, "kStd": ks, "kNbr": kn,
+                          "rc": rc, "flag": flag})
+    out.append(case("uniformity", r))
+    return out
+
+
 def estimator_cases(files, outdir):
     """One long run: the estimator's state lives once per process."""
     r = Runner(files, outdir)
@@ -429,6 +512,7 @@ def main():
         "lines": line_cases(files, args.out),
         "estimator": estimator_cases(files, args.out),
         "points": point_cases(files, args.out),
+        "frames": frame_cases(files, args.out),
     }
     for name, cases in tables.items():
         with open(os.path.join(args.out, "cases_%s.json" % name), "w") as fh:
