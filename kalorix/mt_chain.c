@@ -325,6 +325,16 @@ int32_t MT_CalcAtmTrsmit(const MT_Ambient *amb, const float *lens, float *trsmit
     return 0;
 }
 
+MT_Point mt_point(float emissivity, float reflectedTemp, float distance)
+{
+    MT_Point p;
+    memset(&p, 0, sizeof p);
+    p.emissivity = emissivity;
+    p.reflectedTemp = reflectedTemp;
+    p.distance = distance;
+    return p;
+}
+
 MT_Ambient mt_ambient(const MT_Context *ctx, float distanceKm)
 {
     MT_Ambient a;
@@ -515,11 +525,8 @@ int32_t mt_smooth_gray(int32_t fresh, int32_t prev, int32_t n)
 
 static int32_t reference_body_base_gray(MT_Context *ctx, const uint8_t *frame)
 {
-    MT_Point body;
-    memset(&body, 0, sizeof body);
-    body.emissivity = ctx->param[MT_P_REF_EMISSIVITY].f;
-    body.reflectedTemp = ctx->param[MT_P_AMBIENT].f;
-    body.distance = ctx->param[MT_P_REF_DISTANCE].f;
+    MT_Point body = mt_point(ctx->param[MT_P_REF_EMISSIVITY].f, ctx->param[MT_P_AMBIENT].f,
+                             ctx->param[MT_P_REF_DISTANCE].f);
     float t;
     int32_t rc = mt_frame_trsmit(ctx, body.distance * 0.001f, &t);
     if (rc != 0)

@@ -204,6 +204,8 @@ int32_t MT_Temp2Gray(const MT_Context *ctx, const MT_Point *p, float t, int32_t 
 int32_t MT_Objtemp2BBtemp(const MT_Context *ctx, const MT_Point *p, float objTemp, float t, float *bbTemp);
 void MT_CalcGainLevel(MT_Context *ctx, const MT_Point *points, uint32_t count);
 MT_Ambient mt_ambient(const MT_Context *ctx, float distanceKm);
+MT_Point mt_point(float emissivity, float reflectedTemp, float distance);
+int32_t mt_table_scale_for_range(int32_t b);
 int32_t mt_frame_trsmit(const MT_Context *ctx, float distanceKm, float *t);
 uint16_t mt_gray_at(const MT_Context *ctx, const uint8_t *frame, int32_t x, int32_t y);
 int32_t mt_smooth_gray(int32_t fresh, int32_t prev, int32_t n);

@@ -82,7 +82,7 @@ static const ParamInfo kParams[MT_PARAM_COUNT + 1] = {
 };
 
 /* Scale of the 16-bit lookup table by temperature range B. */
-static int32_t table_scale_for_range(int32_t b)
+int32_t mt_table_scale_for_range(int32_t b)
 {
     switch (b) {
     case 1: return 32;
@@ -171,7 +171,7 @@ int32_t mt_param_set(MT_Context *ctx, int32_t id, int32_t value)
         return 0;
     case MT_P_SEL_B:
         p->i = value;
-        ctx->tableScale = table_scale_for_range(value);
+        ctx->tableScale = mt_table_scale_for_range(value);
         return 0;
     default:
         break;

@@ -6,26 +6,11 @@
 
 #define MT_LUT_CAP 65535.0f
 
-/* Scale of the 16-bit table by temperature range B. */
-static int32_t scale16_for_range(int32_t b)
-{
-    switch (b) {
-    case 1: return 32;
-    case 2: return 8;
-    default: return 64;
-    }
-}
-
 /* Node conversions use the frame's emissivity and reflected temperature and
  * the frame transmittance. */
 static MT_Point node_point(const MT_Context *ctx)
 {
-    MT_Point p;
-    memset(&p, 0, sizeof p);
-    p.emissivity = ctx->param[MT_P_EMISSIVITY].f;
-    p.reflectedTemp = ctx->param[MT_P_REFLECTED].f;
-    p.distance = ctx->param[MT_P_DISTANCE].f;
-    return p;
+    return mt_point(ctx->param[MT_P_EMISSIVITY].f, ctx->param[MT_P_REFLECTED].f, ctx->param[MT_P_DISTANCE].f);
 }
 
 static int32_t node_to_temp(const MT_Context *ctx, MT_GrayPoint *node)
@@ -68,7 +53,7 @@ int32_t mt_build_lut(MT_Context *ctx, MT_LutOut *out)
     if (out->table == NULL)
         return -21;
     int fmt16 = ctx->param[MT_P_LUT_FORMAT].i == 1;
-    int32_t scale = fmt16 ? scale16_for_range(mt_sel_b(ctx)) : 1;
+    int32_t scale = fmt16 ? mt_table_scale_for_range(mt_sel_b(ctx)) : 1;
     int32_t offset = 0;
     ctx->tableScale = scale;
     ctx->tableOffset = offset;

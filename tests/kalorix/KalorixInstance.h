@@ -6,10 +6,14 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QJsonArray>
 #include <QString>
+#include <QTemporaryFile>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <unistd.h>
 #include <vector>
 
 constexpr int kWholeBuffer = -2147483647 - 1;
@@ -87,4 +91,37 @@ inline QByteArray readFile(const QString& path)
 inline QString casesDir()
 {
     return QString::fromLocal8Bit(qgetenv("KALORIX_CASES"));
+}
+
+// Runs fn with stdout sent to a temporary file and returns what it printed.
+template<typename Fn>
+QByteArray captureStdout(Fn fn)
+{
+    QTemporaryFile file;
+    if (!file.open())
+        return QByteArray("<no temporary file>");
+    std::fflush(stdout);
+    const int saved = dup(fileno(stdout));
+    dup2(file.handle(), fileno(stdout));
+    fn();
+    std::fflush(stdout);
+    dup2(saved, fileno(stdout));
+    close(saved);
+    file.seek(0);
+    return file.readAll();
+}
+
+// The two parameter lines of a frame of the given width, from their 32-bit words.
+inline std::vector<uint16_t> packLines(int width, const QJsonArray& first, const QJsonArray& second)
+{
+    std::vector<uint16_t> lines(size_t(width) * 2, 0);
+    auto put = [&](const QJsonArray& words, size_t start) {
+        for (int w = 0; w < words.size(); ++w) {
+            const uint32_t word = uint32_t(words[w].toDouble());
+            std::memcpy(reinterpret_cast<char*>(lines.data()) + start + 4 * size_t(w), &word, 4);
+        }
+    };
+    put(first, 0);
+    put(second, size_t(width / 2) * 4);
+    return lines;
 }

@@ -185,15 +185,8 @@ private:
                         list.params[e] = list.params[0];
                 QCOMPARE(MT_SetConfig(k.handle(), 2, &list, sizeof list), rc);
             } else if (kind == "lines") {
-                std::vector<uint16_t> lines(size_t(testCase.value("width").toInt()) * 2, 0);
-                auto put = [&](const QJsonArray& words, size_t start) {
-                    for (int w = 0; w < words.size(); ++w) {
-                        const uint32_t word = uint32_t(words[w].toDouble());
-                        std::memcpy(reinterpret_cast<char*>(lines.data()) + start + 4 * w, &word, 4);
-                    }
-                };
-                put(op.value("first").toArray(), 0);
-                put(op.value("second").toArray(), size_t(testCase.value("width").toInt() / 2) * 4);
+                std::vector<uint16_t> lines = packLines(testCase.value("width").toInt(), op.value("first").toArray(),
+                                                        op.value("second").toArray());
                 const int got = MT_SetConfig(k.handle(), 8, lines.data(), int(lines.size() * 2));
                 QVERIFY2(got == rc, qPrintable(where + QStringLiteral(": rc %1, want %2").arg(got).arg(rc)));
             } else if (kind == "process") {

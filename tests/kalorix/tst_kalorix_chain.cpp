@@ -13,23 +13,6 @@
 
 namespace {
 
-template<typename Fn>
-QByteArray captureStdout(Fn fn)
-{
-    QTemporaryFile file;
-    if (!file.open())
-        return QByteArray("<no temporary file>");
-    std::fflush(stdout);
-    const int saved = dup(fileno(stdout));
-    dup2(file.handle(), fileno(stdout));
-    fn();
-    std::fflush(stdout);
-    dup2(saved, fileno(stdout));
-    close(saved);
-    file.seek(0);
-    return file.readAll();
-}
-
 // Sensor code of a temperature on the loaded block.
 int32_t sensorCode(MT_Context* c, float degrees)
 {

@@ -35,15 +35,7 @@ private slots:
             } else if (kind == "set") {
                 QCOMPARE(k.set(op.value("id").toInt(), op.value("value").toInt()), op.value("rc").toInt());
             } else if (kind == "lines") {
-                std::vector<uint16_t> lines(size_t(width) * 2, 0);
-                auto put = [&](const QJsonArray& words, size_t start) {
-                    for (int w = 0; w < words.size(); ++w) {
-                        const uint32_t word = uint32_t(words[w].toDouble());
-                        std::memcpy(reinterpret_cast<char*>(lines.data()) + start + 4 * w, &word, 4);
-                    }
-                };
-                put(op.value("first").toArray(), 0);
-                put(op.value("second").toArray(), size_t(width / 2) * 4);
+                std::vector<uint16_t> lines = packLines(width, op.value("first").toArray(), op.value("second").toArray());
                 QCOMPARE(MT_SetConfig(k.handle(), 8, lines.data(), int(lines.size() * 2)), op.value("rc").toInt());
             } else if (kind == "get") {
                 const int ambient = k.value(5);

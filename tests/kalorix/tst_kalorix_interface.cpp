@@ -14,24 +14,6 @@
 
 namespace {
 
-// Runs fn with stdout sent to a temporary file and returns what it printed.
-template<typename Fn>
-QByteArray captureStdout(Fn fn)
-{
-    QTemporaryFile file;
-    if (!file.open())
-        return QByteArray("<no temporary file>");
-    std::fflush(stdout);
-    const int saved = dup(fileno(stdout));
-    dup2(file.handle(), fileno(stdout));
-    fn();
-    std::fflush(stdout);
-    dup2(saved, fileno(stdout));
-    close(saved);
-    file.seek(0);
-    return file.readAll();
-}
-
 MT_Point goodPoint()
 {
     MT_Point p{};
