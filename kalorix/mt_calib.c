@@ -326,6 +326,8 @@ static int32_t decode_second_line(MT_Context *ctx, const uint8_t *line)
     int32_t s5 = (int32_t)read_u32(line + 20);
     uint32_t s6 = read_u32(line + 24);
     MT_ParamValue *p = ctx->param;
+    /* The frame's flag is recorded before the range check: a refused line
+     * still sets parameter 14, while the ambient values stay. */
     p[MT_P_AMBIENT_FROM_CAVITY].i = (s6 == 0 && p[MT_P_EST_PERIOD].i != 0) ? 1 : 0;
     float cavity = p[MT_P_CAVITY].f;
     if (p[MT_P_AMBIENT_FROM_CAVITY].i == 0) {

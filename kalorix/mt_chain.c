@@ -146,6 +146,7 @@ static float square_rule(const float *z, float cur, float cal)
     return z[3] * x * x + z[2] * x;
 }
 
+/* A difference beyond 600 grays ends the base-gray step; nothing is stored. */
 static int32_t rise_gray(float v, int32_t *out)
 {
     if (!(v >= -600.0f && v <= 600.0f))

@@ -96,6 +96,7 @@ int mt_is_special_block(const MT_Context *ctx)
     return ctx->block->type == 48 && strncmp(ctx->block->name, MT_SPECIAL_NAME, 16) == 0;
 }
 
+/* The minimum is applied first, then the maximum (they may cross). */
 static float clamp_rise(const MT_Context *ctx, float rise)
 {
     if (rise < ctx->block->riseMin)

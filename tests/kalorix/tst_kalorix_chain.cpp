@@ -753,6 +753,38 @@ private slots:
         QCOMPARE(flag, uint8_t(0));
     }
 
+    void resetKeysKeepTheCurveState()
+    {
+        KalorixInstance k;
+        setupScene(k, "cur_1028_33.bin");
+        MT_Context* c = k.handle();
+        MT_Point p = point(9000);
+        QCOMPARE(MT_Process(c, 0, &p, 1), 0);
+        QCOMPARE(k.value(32), c->nGainLevel);
+        c->optDiffGray = 17;
+        c->hepDiffGray = 5;
+        c->selectorState = 1;
+        c->curBaseGray = 777;
+        const float R = c->R, O = c->O, baseTemp = c->baseTemp;
+        const int32_t calibBase = c->calibBaseGray, minimum = c->minimumGray;
+        QCOMPARE(MT_SetConfig(c, 3, nullptr, 0), 0);
+        QCOMPARE(c->R, R);
+        QCOMPARE(c->O, O);
+        QCOMPARE(c->baseTemp, baseTemp);
+        QCOMPARE(c->calibBaseGray, calibBase);
+        QCOMPARE(c->minimumGray, minimum);
+        QCOMPARE(c->optDiffGray, 17);
+        QCOMPARE(int(c->selectorState), 1);
+        QCOMPARE(c->hepDiffGray, 0);
+        QCOMPARE(c->curBaseGray, 8192);
+        QCOMPARE(c->atmTrsmit, 1.0f);
+        QCOMPARE(c->block->type, 32u);
+        QCOMPARE(MT_SetConfig(c, 4, nullptr, 0), 0);
+        QCOMPARE(c->optDiffGray, 0);
+        QCOMPARE(int(c->selectorState), 2);
+        QCOMPARE(c->curBaseGray, 8192);
+    }
+
     void progressLines()
     {
         KalorixInstance k;

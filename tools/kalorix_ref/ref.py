@@ -311,6 +311,7 @@ class Chain:
             return f32(fmul(f32(k - cal), s1) + fmul(f32(cur - k), s2))
 
         def checked(v):
+            # Reading chosen: a difference beyond 600 ends the step and stores nothing.
             if not -600 <= v <= 600:
                 return -306, None
             return 0, to_int(v)
@@ -683,6 +684,7 @@ class Frames:
         return 0, out
 
     def bkg_temp(self, frame, target):
+        """Sub-function 8; the same rule as one pixel of the frame conversion."""
         if self.p[17] == 1 or self.p[18] == 1:
             return 0, None
         rc, bkg = background_gray(frame)
@@ -877,6 +879,7 @@ class Kalorix(Chain, Frames):
         return f32(f32(f32(v) * self.bf(Off.CONV_GAIN)) + self.bf(Off.CONV_OFFSET))
 
     def held_rise(self, rise):
+        # Reading chosen: the minimum is applied first, then the maximum.
         lo, hi = self.bf(Off.RISE_MIN), self.bf(Off.RISE_MAX)
         if rise < lo:
             return lo
@@ -1033,6 +1036,8 @@ class Kalorix(Chain, Frames):
         else:
             self.p[3] = self.conv_field(hi[0])
         self.p[4] = self.conv_field(lo[1])
+        # Reading chosen where the text leaves it open: selectors and flags are
+        # whole 16-bit halves (not 14-bit fields), checked in table order.
         for pid, value, limit in ((11, hi[2], 5), (17, lo[3], 2), (18, hi[3], 2), (12, hi[6], 5)):
             if value >= limit:
                 return -19
@@ -1045,6 +1050,8 @@ class Kalorix(Chain, Frames):
         s4 = struct.unpack("<i", struct.pack("<I", s[4] & 0xFFFFFFFF))[0]
         s5 = struct.unpack("<i", struct.pack("<I", s[5] & 0xFFFFFFFF))[0]
         s6 = s[6]
+        # Reading chosen: parameter 14 is set before the range check, so a refused
+        # line still records the frame's flag; the ambient values stay.
         self.p[14] = 1 if (s6 == 0 and self.p[29] != 0) else 0
         cav = self.p[3]
         if self.p[14] == 0:
