@@ -156,7 +156,7 @@ int32_t mt_param_set(MT_Context *ctx, int32_t id, int32_t value)
         return 0;
     case MT_P_AMBIENT:
         if (ctx->param[MT_P_AMBIENT_FROM_CAVITY].i == 1)
-            p->f = ctx->param[MT_P_CAVITY].f - ctx->curRiseTemp;
+            p->f = ctx->param[mt_is_special_block(ctx) ? MT_P_SENSOR1 : MT_P_CAVITY].f - ctx->curRiseTemp;
         else
             p->f = (float)value * info->scale;
         return 0;

@@ -138,6 +138,9 @@ def param_cases(files, outdir):
         r.set(14, 1)
         r.set(5, 0)
         r.read_all((1, 3, 5))
+        r.set(1, 3900)
+        r.set(5, 0)
+        r.read_all((1, 3, 5))
         out.append(case("cavity and ambient, %s" % blockname, r))
     # Selector on type-178 blocks: only 0 acts, with hysteresis on parameter 1.
     r = Runner(files, outdir)

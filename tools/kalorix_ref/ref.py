@@ -908,7 +908,8 @@ class Kalorix(Chain, Frames):
             self.curRise = self.held_rise(f32(self.p[3] - self.p[5]))
         elif pid == 5:
             if self.p[14] == 1:
-                self.p[5] = f32(self.p[3] - self.curRise)
+                cavity = self.p[1] if self.special() else self.p[3]
+                self.p[5] = f32(cavity - self.curRise)
             else:
                 self.p[5] = f32(f32(v) * SCALES["s3"][0])
         elif pid == 10:
