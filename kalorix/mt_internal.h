@@ -159,8 +159,17 @@ enum {
 /* Print levels: a line of level L shows when parameter 35 is at most L. */
 enum { MT_LOG_DETAIL = 1, MT_LOG_SUMMARY = 2, MT_LOG_ERROR = 4 };
 
+/* Truncation toward zero. NaN and values outside the 32-bit range have no
+ * integer and give INT32_MIN, which also keeps the conversion well defined.
+ * Every float-to-integer step of the library goes through here. */
+static inline int32_t mt_f2i(double v)
+{
+    if (!(v > -2147483649.0 && v < 2147483648.0))
+        return INT32_MIN;
+    return (int32_t)v;
+}
+
 /* mt_util.c */
-int32_t mt_f2i(double v);
 void mt_log(const MT_Context *ctx, int level, const char *fmt, ...) __attribute__((format(printf, 3, 4)));
 float mt_f32_exp(float x);
 float mt_f32_log(float x);

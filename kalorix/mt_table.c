@@ -124,15 +124,17 @@ int32_t mt_background_gray(MT_Context *ctx, const uint8_t *frame, int32_t *bkg)
     uint32_t running = 0;
     int32_t low = 0, high = 0;
     int haveLow = 0, haveHigh = 0;
+    /* Shares above 5 % and from 95 %, compared exactly in integers:
+     * running / n > 1/20 and running / n >= 19/20. */
+    const uint64_t n20 = (uint64_t)n;
     for (int32_t j = 0; j < MT_GRAYS; ++j) {
         running += hist[j];
         cum[j] = running;
-        double share = (double)running / (double)n;
-        if (!haveLow && share > 0.05) {
+        if (!haveLow && 20u * (uint64_t)running > n20) {
             low = j;
             haveLow = 1;
         }
-        if (!haveHigh && share >= 0.95) {
+        if (!haveHigh && 20u * (uint64_t)running >= 19u * n20) {
             high = j;
             haveHigh = 1;
             break; /* nothing above the high gray is read */

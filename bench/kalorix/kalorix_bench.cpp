@@ -63,6 +63,12 @@ struct Instance
     MT_Handle handle = nullptr;
 };
 
+// Seconds per pixel scaled by 1e9: the figure printed is ns per pixel.
+benchmark::Counter nsPerPixel(double pixels)
+{
+    return benchmark::Counter(pixels * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 enum Variant { FloatTable, Table16, FloatCompensated };
 
 void convert(benchmark::State& state, Variant variant)
@@ -107,9 +113,7 @@ void convert(benchmark::State& state, Variant variant)
         benchmark::DoNotOptimize(rc);
         benchmark::ClobberMemory();
     }
-    state.counters["ns_per_pixel"] = benchmark::Counter(double(w) * h * 1e-9,
-                                                        benchmark::Counter::kIsIterationInvariantRate |
-                                                            benchmark::Counter::kInvert);
+    state.counters["ns_per_pixel"] = nsPerPixel(double(w) * h);
 }
 
 void copyFrame(benchmark::State& state)
@@ -120,9 +124,7 @@ void copyFrame(benchmark::State& state)
         std::memcpy(dst.data(), src.data(), bytes);
         benchmark::ClobberMemory();
     }
-    state.counters["ns_per_pixel"] = benchmark::Counter(double(state.range(0)) * double(state.range(1)) * 1e-9,
-                                                        benchmark::Counter::kIsIterationInvariantRate |
-                                                            benchmark::Counter::kInvert);
+    state.counters["ns_per_pixel"] = nsPerPixel(double(state.range(0)) * double(state.range(1)));
 }
 
 void sizes(benchmark::internal::Benchmark* b)
