@@ -69,7 +69,7 @@ class Runner:
         pts = [dict(p) for p in points]
         rc = self.k.process(mode, pts)
         self.ops.append({"op": "process", "mode": mode, "points": points, "rc": rc,
-                         "expect": [{key: q.get(key) for key in ("result", "temp", "tempInt", "gray")} for q in pts]})
+                         "expect": [{key: q.get(key) for key in ("result", "temp", "tempInt", "gray", "near")} for q in pts]})
         return pts
 
     def state(self):

@@ -411,10 +411,12 @@ class Chain:
             if not s >= EPS:
                 return -19, None
             g = f32(f32(f32(math.sqrt(s)) - self.rate1) / f32(2 * self.rate2))
+        self.near = near_integer(g)
         rc, kelvin = response_inv(self.R, self.B, self.O, self.F, to_int(g), self.flag())
         if rc:
             return rc, None
         bb = f32(kelvin - K273)
+        self.near = self.near or near_limit(bb, lo, hi)
         code = 0
         if bb > hi:
             bb, code = hi, -300
@@ -447,6 +449,7 @@ class Chain:
         if rc:
             return rc, None
         code = -300 if bb >= hi else (-301 if bb < lo else 0)
+        self.near = near_limit(bb, lo, hi)
         rc, g = self.curve_gray(f32(bb + K273))
         if rc:
             return rc, None
@@ -522,6 +525,7 @@ class Chain:
                 if rc:
                     return rc
                 last = km
+            self.near = False
             if mode == 0:
                 code, temp = self.gray2temp(p["gray"], p["emissivity"], p["reflectedTemp"], t)
                 if code == -19:
@@ -534,6 +538,7 @@ class Chain:
                 code, g = self.temp2gray(to, p["emissivity"], p["reflectedTemp"], t)
                 p["gray"] = 0 if code == -19 else g
                 p["result"] = code
+            p["near"] = self.near
         if mode == 0:
             self.gain_level([p["temp"] for p in points])
         return 0
@@ -562,6 +567,18 @@ class Chain:
             self.gainLevel = 1
         else:
             self.gainLevel = 2
+
+
+def near_integer(x):
+    """True when a truncation of x lies within rounding distance of flipping."""
+    if isinstance(x, float) and (math.isnan(x) or math.isinf(x)):
+        return False
+    frac = abs(x - math.trunc(x))
+    return 0 < frac < 1e-4 or frac > 1 - 1e-4
+
+
+def near_limit(bb, lo, hi):
+    return abs(bb - lo) < 1e-3 or abs(bb - hi) < 1e-3
 
 
 def smooth_gray(new, prev, n):
