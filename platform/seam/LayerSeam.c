@@ -1,0 +1,45 @@
+/* Injected answers and live-instance counts for the platform layers' tests. */
+#include "LayerSeam.h"
+
+#include <string.h>
+
+void layerSeamArm(LayerSeam *seam, const char *name, int code)
+{
+    pthread_mutex_lock(&seam->lock);
+    seam->failArmed = name != NULL;
+    if (name != NULL) {
+        strncpy(seam->failName, name, LAYER_SEAM_NAME_MAX - 1);
+        seam->failName[LAYER_SEAM_NAME_MAX - 1] = '\0';
+    }
+    seam->failCode = code;
+    pthread_mutex_unlock(&seam->lock);
+}
+
+int layerSeamTake(LayerSeam *seam, const char *name, int *code)
+{
+    int taken = 0;
+    pthread_mutex_lock(&seam->lock);
+    if (seam->failArmed && strcmp(seam->failName, name) == 0) {
+        seam->failArmed = 0;
+        *code = seam->failCode;
+        taken = 1;
+    }
+    pthread_mutex_unlock(&seam->lock);
+    return taken;
+}
+
+void layerSeamAddLive(LayerSeam *seam, int delta)
+{
+    pthread_mutex_lock(&seam->lock);
+    seam->live += delta;
+    pthread_mutex_unlock(&seam->lock);
+}
+
+int layerSeamLive(LayerSeam *seam)
+{
+    int live;
+    pthread_mutex_lock(&seam->lock);
+    live = seam->live;
+    pthread_mutex_unlock(&seam->lock);
+    return live;
+}
