@@ -215,22 +215,16 @@ static void detailFilter(const int *highPass, int w, int h, int *padded, int *de
     }
 }
 
-/* Exact floor of the square root of a value below 2^31. */
+/* Exact floor of the square root of a value below 2^31. The hardware square
+ * root of the exactly representable double is corrected to the exact floor;
+ * built with -fno-math-errno it needs no maths library. */
 static int integerSqrt(uint32_t value)
 {
-    uint32_t root = 0;
-    uint32_t bit = 1u << 30;
-    while (bit > value)
-        bit >>= 2;
-    while (bit != 0) {
-        if (value >= root + bit) {
-            value -= root + bit;
-            root = (root >> 1) + bit;
-        } else {
-            root >>= 1;
-        }
-        bit >>= 2;
-    }
+    int64_t root = (int64_t)__builtin_sqrt((double)value);
+    while (root * root > (int64_t)value)
+        --root;
+    while ((root + 1) * (root + 1) <= (int64_t)value)
+        ++root;
     return (int)root;
 }
 
