@@ -27,7 +27,7 @@ typedef struct WorkLayout {
 
 /* Computes the working size; answers CF_ERR_TOO_LARGE before any product could
  * overflow, since a picture of over 2^31/4 pixels can never fit the limit. */
-static int computeLayout(int width, int height, WorkLayout *layout)
+static int computeLayout(int width, int height, WorkLayout* layout)
 {
     const uint64_t w = (uint64_t)width;
     const uint64_t h = (uint64_t)height;
@@ -46,14 +46,14 @@ static int computeLayout(int width, int height, WorkLayout *layout)
     return CF_OK;
 }
 
-static int checkResolution(const CF_Resolution *resolution, WorkLayout *layout)
+static int checkResolution(const CF_Resolution* resolution, WorkLayout* layout)
 {
     if (resolution->width < CF_MIN_SIDE || resolution->height < CF_MIN_SIDE)
         return CF_ERR_RESOLUTION;
     return computeLayout(resolution->width, resolution->height, layout);
 }
 
-int CF_GetMemSize(const CF_Resolution *resolution, CF_MemTab memTab[2])
+int CF_GetMemSize(const CF_Resolution* resolution, CF_MemTab memTab[2])
 {
     WorkLayout layout;
     int rc;
@@ -75,11 +75,11 @@ int CF_GetMemSize(const CF_Resolution *resolution, CF_MemTab memTab[2])
     return CF_OK;
 }
 
-int CF_Create(const CF_Resolution *resolution, CF_MemTab memTab[2], CF_Handle **handle)
+int CF_Create(const CF_Resolution* resolution, CF_MemTab memTab[2], CF_Handle** handle)
 {
     WorkLayout layout;
-    CF_Handle *instance;
-    unsigned char *cursor;
+    CF_Handle* instance;
+    unsigned char* cursor;
     int rc;
     if (resolution == NULL || memTab == NULL || handle == NULL || memTab[0].memBase == NULL
         || memTab[1].memBase == NULL)
@@ -90,7 +90,7 @@ int CF_Create(const CF_Resolution *resolution, CF_MemTab memTab[2], CF_Handle **
 
     /* The instance header is written as soon as table 0 has room for it, even
      * when the table then turns out shorter than asked for. */
-    instance = (CF_Handle *)memTab[0].memBase;
+    instance = (CF_Handle*)memTab[0].memBase;
     if (memTab[0].memSize >= CF_HANDLE_CLEARED_BYTES) {
         memset(instance, 0, CF_HANDLE_CLEARED_BYTES);
         instance->width = resolution->width;
@@ -99,16 +99,16 @@ int CF_Create(const CF_Resolution *resolution, CF_MemTab memTab[2], CF_Handle **
     if (memTab[0].memSize < CF_HANDLE_TABLE_SIZE || memTab[1].memSize < layout.total)
         return CF_ERR_TABLE_SIZE;
 
-    cursor = (unsigned char *)memTab[1].memBase;
-    instance->highPass = (int *)cursor;
+    cursor = (unsigned char*)memTab[1].memBase;
+    instance->highPass = (int*)cursor;
     cursor += layout.plane;
-    instance->reservedPlane = (int *)cursor;
+    instance->reservedPlane = (int*)cursor;
     cursor += layout.plane;
-    instance->visibleLuma = (int *)cursor;
+    instance->visibleLuma = (int*)cursor;
     cursor += layout.plane;
-    instance->thermalLuma = (int *)cursor;
+    instance->thermalLuma = (int*)cursor;
     cursor += layout.plane;
-    instance->detail = (int *)cursor;
+    instance->detail = (int*)cursor;
     cursor += layout.plane;
     instance->reservedTables[0] = cursor;
     cursor += alignUp(CF_RESERVED_TABLE_0);
@@ -118,7 +118,7 @@ int CF_Create(const CF_Resolution *resolution, CF_MemTab memTab[2], CF_Handle **
     cursor += alignUp(CF_RESERVED_TABLE_2);
     instance->reservedTables[3] = cursor;
     cursor += alignUp(CF_RESERVED_TABLE_3);
-    instance->padded = (int *)cursor;
+    instance->padded = (int*)cursor;
     cursor += layout.padded;
     instance->colour = cursor;
     cursor += layout.colour;
@@ -127,7 +127,7 @@ int CF_Create(const CF_Resolution *resolution, CF_MemTab memTab[2], CF_Handle **
     return CF_OK;
 }
 
-int CF_SetConfig(CF_Handle *handle, const CF_Params *params, int size)
+int CF_SetConfig(CF_Handle* handle, const CF_Params* params, int size)
 {
     if (handle == NULL || params == NULL)
         return CF_ERR_NULL;
@@ -149,17 +149,17 @@ static int clampInt(int value, int low, int high)
 
 /* 8 x centre minus the eight neighbours, scaled by 114/1024; the outermost
  * ring stays 0 (the plane was cleared). */
-static void highPassFilter(const unsigned char *src, int w, int h, int *dst)
+static void highPassFilter(const unsigned char* src, int w, int h, int* dst)
 {
     int x, y;
     for (y = 1; y + 1 < h; ++y) {
-        const unsigned char *up = src + (size_t)(y - 1) * w;
-        const unsigned char *row = src + (size_t)y * w;
-        const unsigned char *down = src + (size_t)(y + 1) * w;
-        int *out = dst + (size_t)y * w;
+        const unsigned char* up = src + (size_t)(y - 1) * w;
+        const unsigned char* row = src + (size_t)y * w;
+        const unsigned char* down = src + (size_t)(y + 1) * w;
+        int* out = dst + (size_t)y * w;
         for (x = 1; x + 1 < w; ++x) {
-            const int neighbours = up[x - 1] + up[x] + up[x + 1] + row[x - 1] + row[x + 1] + down[x - 1]
-                + down[x] + down[x + 1];
+            const int neighbours
+                = up[x - 1] + up[x] + up[x + 1] + row[x - 1] + row[x + 1] + down[x - 1] + down[x] + down[x + 1];
             const int s = 8 * row[x] - neighbours;
             /* >> on a negative int is an arithmetic shift with gcc and clang. */
             out[x] = clampInt((s * 114) >> 10, -128, 127);
@@ -169,7 +169,7 @@ static void highPassFilter(const unsigned char *src, int w, int h, int *dst)
 
 /* Edge-preserving 5x5 weighted mean of the high-pass plane. The order of the
  * single-precision operations is fixed so results are reproducible bit for bit. */
-static void detailFilter(const int *highPass, int w, int h, int *padded, int *detail)
+static void detailFilter(const int* highPass, int w, int h, int* padded, int* detail)
 {
     const int pw = w + 4;
     int x, y, r, c;
@@ -180,7 +180,7 @@ static void detailFilter(const int *highPass, int w, int h, int *padded, int *de
     memcpy(padded + (size_t)(h + 2) * pw, padded + (size_t)(h + 1) * pw, (size_t)pw * sizeof(int));
     memcpy(padded + (size_t)(h + 3) * pw, padded + (size_t)(h + 1) * pw, (size_t)pw * sizeof(int));
     for (y = 0; y < h + 4; ++y) {
-        int *row = padded + (size_t)y * pw;
+        int* row = padded + (size_t)y * pw;
         row[0] = row[2];
         row[1] = row[2];
         row[w + 2] = row[w + 1];
@@ -193,7 +193,7 @@ static void detailFilter(const int *highPass, int w, int h, int *padded, int *de
             float total = 0.0f;
             float sum = 0.0f;
             for (r = 0; r < 5; ++r) {
-                const int *row = padded + (size_t)(y + r) * pw + x;
+                const int* row = padded + (size_t)(y + r) * pw + x;
                 float weight[5];
                 float rowTotal;
                 for (c = 0; c < 5; ++c) {
@@ -228,7 +228,7 @@ static int integerSqrt(uint32_t value)
     return (int)root;
 }
 
-static void fuseLuminance(const int *thermal, const int *visible, size_t n, unsigned char *colour)
+static void fuseLuminance(const int* thermal, const int* visible, size_t n, unsigned char* colour)
 {
     size_t i;
     for (i = 0; i < n; ++i) {
@@ -252,11 +252,11 @@ static void fuseLuminance(const int *thermal, const int *visible, size_t n, unsi
 
 /* Chroma is sampled, not averaged: U from the top-left, V from the
  * bottom-left pixel of each 2x2 block. */
-static void packYV12(const unsigned char *colour, int w, int h, unsigned char *out)
+static void packYV12(const unsigned char* colour, int w, int h, unsigned char* out)
 {
     const size_t n = (size_t)w * h;
-    unsigned char *vPlane = out + n;
-    unsigned char *uPlane = out + n + n / 4;
+    unsigned char* vPlane = out + n;
+    unsigned char* uPlane = out + n + n / 4;
     int x, y;
     for (y = 0; y < h; ++y) {
         for (x = 0; x < w; ++x) {
@@ -275,7 +275,7 @@ static void packYV12(const unsigned char *colour, int w, int h, unsigned char *o
     }
 }
 
-int CF_Process(CF_Handle *handle, const CF_Frame *visible, const CF_Frame *thermal, CF_Frame *output)
+int CF_Process(CF_Handle* handle, const CF_Frame* visible, const CF_Frame* thermal, CF_Frame* output)
 {
     int w, h;
     size_t n, i;

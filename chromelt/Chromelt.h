@@ -32,7 +32,7 @@ typedef struct CF_Resolution {
 
 /* Table 0 holds the instance, table 1 its working memory. */
 typedef struct CF_MemTab {
-    void *memBase;
+    void* memBase;
     unsigned int memSize;
     unsigned int memAlignment;
     int memSpace;
@@ -40,14 +40,14 @@ typedef struct CF_MemTab {
 } CF_MemTab;
 
 typedef struct CF_Params {
-    int mode;     /* 1 plain, 2 detail-enhanced */
+    int mode; /* 1 plain, 2 detail-enhanced */
     int strength; /* 0 to 50 */
 } CF_Params;
 
 typedef struct CF_Frame {
     int width;
     int height;
-    unsigned char *data;
+    unsigned char* data;
 } CF_Frame;
 
 /* The instance, at the start of table 0; the pointers lead into table 1. */
@@ -56,21 +56,21 @@ typedef struct CF_Handle {
     int height;
     int mode;
     int strength;
-    int *highPass;
-    int *reservedPlane;
-    int *visibleLuma;
-    int *thermalLuma;
-    int *detail;
-    unsigned char *reservedTables[4];
-    int *padded;
-    unsigned char *colour;
-    unsigned char *reservedRegion;
+    int* highPass;
+    int* reservedPlane;
+    int* visibleLuma;
+    int* thermalLuma;
+    int* detail;
+    unsigned char* reservedTables[4];
+    int* padded;
+    unsigned char* colour;
+    unsigned char* reservedRegion;
 } CF_Handle;
 
-CHROMELT_API int CF_GetMemSize(const CF_Resolution *resolution, CF_MemTab memTab[2]);
-CHROMELT_API int CF_Create(const CF_Resolution *resolution, CF_MemTab memTab[2], CF_Handle **handle);
-CHROMELT_API int CF_SetConfig(CF_Handle *handle, const CF_Params *params, int size);
-CHROMELT_API int CF_Process(CF_Handle *handle, const CF_Frame *visible, const CF_Frame *thermal, CF_Frame *output);
+CHROMELT_API int CF_GetMemSize(const CF_Resolution* resolution, CF_MemTab memTab[2]);
+CHROMELT_API int CF_Create(const CF_Resolution* resolution, CF_MemTab memTab[2], CF_Handle** handle);
+CHROMELT_API int CF_SetConfig(CF_Handle* handle, const CF_Params* params, int size);
+CHROMELT_API int CF_Process(CF_Handle* handle, const CF_Frame* visible, const CF_Frame* thermal, CF_Frame* output);
 
 #ifdef __cplusplus
 }

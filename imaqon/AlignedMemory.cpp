@@ -5,7 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace Imaqon {
+namespace Imaqon
+{
 
 void* mallocAlign(size_t size, size_t alignment)
 {

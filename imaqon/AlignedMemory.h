@@ -5,7 +5,8 @@
 
 #include <cstddef>
 
-namespace Imaqon {
+namespace Imaqon
+{
 
 // Answers the aligned base of a block of `size` bytes, or null when the
 // request overflows or the allocation fails. An alignment of 0 or 1 means any.

@@ -12,9 +12,11 @@
 #define LOG_ERROR(...) printLog(IMAQON_ERROR, "ImaqonAnalyze", __LINE__, __VA_ARGS__)
 #define LOG_NORMAL(...) printLog(IMAQON_NORMAL, "ImaqonAnalyze", __LINE__, __VA_ARGS__)
 
-namespace Imaqon {
+namespace Imaqon
+{
 
-namespace {
+namespace
+{
 
 constexpr int kMatchoraOk = 1;
 constexpr unsigned int kMatchParamKeyBase = 0x20000001u;
@@ -34,12 +36,26 @@ void setOutput(IMAQON_ImageFrameInfo* out, unsigned char type, unsigned short w,
 
 // Frees a malloc'ed scratch buffer on every path out of a step.
 struct Scratch {
-    explicit Scratch(size_t size) : data(static_cast<unsigned char*>(std::calloc(size == 0 ? 1 : size, 1))) { }
+    explicit Scratch(size_t size)
+        : data(static_cast<unsigned char*>(std::calloc(size == 0 ? 1 : size, 1)))
+    {
+    }
     ~Scratch() { std::free(data); }
     Scratch(const Scratch&) = delete;
     Scratch& operator=(const Scratch&) = delete;
     unsigned char* data;
 };
+
+// The check every step starts with: the output, the record and, as
+// `inputsSet` tells, every input pointer of the record are set.
+template <typename Record, typename InputsSet>
+bool argumentsMissing(const IMAQON_ImageFrameInfo* out, const Record* record, InputsSet inputsSet)
+{
+    const bool missing = out == nullptr || out->pFrame == nullptr || record == nullptr || !inputsSet(*record);
+    if (missing)
+        LOG_ERROR("Input Param is Null.\n");
+    return missing;
+}
 
 } // namespace
 
@@ -174,7 +190,7 @@ void ImageAnalyzer::releaseTVFusionLib()
 }
 
 bool ImageAnalyzer::pseudoColor(IMAQON_ImageFrameInfo* pOutGrayImage, const IMAQON_ImageFrameInfo& in,
-                                const unsigned char* table, unsigned char picType, unsigned char secondType)
+    const unsigned char* table, unsigned char picType, unsigned char secondType)
 {
     const size_t pixels = pixelsOf(in);
     if (picType != IMAQON_FRAME_RGB24 && picType != secondType) {
@@ -189,8 +205,7 @@ bool ImageAnalyzer::pseudoColor(IMAQON_ImageFrameInfo* pOutGrayImage, const IMAQ
         return false;
     }
     const int rc = PC_Process(m_hColorDeal, in.pFrame, in.uFrameH, in.uFrameW, table,
-                              colour ? pOutGrayImage->pFrame : scratch.data,
-                              colour ? scratch.data : pOutGrayImage->pFrame);
+        colour ? pOutGrayImage->pFrame : scratch.data, colour ? scratch.data : pOutGrayImage->pFrame);
     if (rc != VARNEL_OK) {
         LOG_ERROR("PC_Process failed:%d\n", rc);
         return false;
@@ -202,11 +217,9 @@ bool ImageAnalyzer::pseudoColor(IMAQON_ImageFrameInfo* pOutGrayImage, const IMAQ
 
 bool ImageAnalyzer::imagePseudoColorPSC(IMAQON_ImageFrameInfo* pOutGrayImage, IMAQON_PSCParamInfo* pInGrayImage)
 {
-    if (pOutGrayImage == nullptr || pOutGrayImage->pFrame == nullptr || pInGrayImage == nullptr
-        || pInGrayImage->InImageFrame.pFrame == nullptr) {
-        LOG_ERROR("Input Param is Null.\n");
+    const auto inputsSet = [](const auto& r) { return r.InImageFrame.pFrame != nullptr; };
+    if (argumentsMissing(pOutGrayImage, pInGrayImage, inputsSet))
         return false;
-    }
     const IMAQON_ImageFrameInfo& in = pInGrayImage->InImageFrame;
     if (!initColorDealLib(in.uFrameW, in.uFrameH)) {
         releaseColorDealLib();
@@ -228,11 +241,9 @@ bool ImageAnalyzer::imagePseudoColorPSC(IMAQON_ImageFrameInfo* pOutGrayImage, IM
 
 bool ImageAnalyzer::imagePseudoColorCSC(IMAQON_ImageFrameInfo* pOutGrayImage, IMAQON_CPCParamInfo* pInGrayImage)
 {
-    if (pOutGrayImage == nullptr || pOutGrayImage->pFrame == nullptr || pInGrayImage == nullptr
-        || pInGrayImage->InImageFrame.pFrame == nullptr || pInGrayImage->uCMap == nullptr) {
-        LOG_ERROR("Input Param is Null.\n");
+    const auto inputsSet = [](const auto& r) { return r.InImageFrame.pFrame != nullptr && r.uCMap != nullptr; };
+    if (argumentsMissing(pOutGrayImage, pInGrayImage, inputsSet))
         return false;
-    }
     const IMAQON_ImageFrameInfo& in = pInGrayImage->InImageFrame;
     if (!initColorDealLib(in.uFrameW, in.uFrameH)) {
         releaseColorDealLib();
@@ -245,14 +256,12 @@ bool ImageAnalyzer::imagePseudoColorCSC(IMAQON_ImageFrameInfo* pOutGrayImage, IM
     return ok;
 }
 
-bool ImageAnalyzer::imageColorHighlightCH(IMAQON_ImageFrameInfo* pOutGrayImage,
-                                          IMAQON_HighLightParamInfo* pInGrayImage)
+bool ImageAnalyzer::imageColorHighlightCH(IMAQON_ImageFrameInfo* pOutGrayImage, IMAQON_HighLightParamInfo* pInGrayImage)
 {
-    if (pOutGrayImage == nullptr || pOutGrayImage->pFrame == nullptr || pInGrayImage == nullptr
-        || pInGrayImage->In14BitsImageFrame.pFrame == nullptr || pInGrayImage->In8BitsImageFrame.pFrame == nullptr) {
-        LOG_ERROR("Input Param is Null.\n");
+    const auto inputsSet
+        = [](const auto& r) { return r.In14BitsImageFrame.pFrame != nullptr && r.In8BitsImageFrame.pFrame != nullptr; };
+    if (argumentsMissing(pOutGrayImage, pInGrayImage, inputsSet))
         return false;
-    }
     const IMAQON_ImageFrameInfo& in14 = pInGrayImage->In14BitsImageFrame;
     const IMAQON_ImageFrameInfo& in8 = pInGrayImage->In8BitsImageFrame;
     if (!initColorDealLib(in14.uFrameW, in14.uFrameH)) {
@@ -280,8 +289,7 @@ bool ImageAnalyzer::imageColorHighlightCH(IMAQON_ImageFrameInfo* pOutGrayImage,
     if (ISP_SetConfig(m_hColorDeal, ISP_CMD_SET_PARAMS, &record, sizeof(record)) != VARNEL_OK) {
         LOG_ERROR("ISP Set Config failed.\n");
     } else {
-        const ISP_ImageInfo image { in14.uFrameW, in14.uFrameH,
-                                    reinterpret_cast<const unsigned short*>(in14.pFrame) };
+        const ISP_ImageInfo image { in14.uFrameW, in14.uFrameH, reinterpret_cast<const unsigned short*>(in14.pFrame) };
         const size_t length8 = in8.uFrameLenth;
         if (pInGrayImage->uPicType == IMAQON_FRAME_RGB24) {
             const int rc = ISP_colorAlarm_Process(m_hColorDeal, &image, in8.pFrame, pOutGrayImage->pFrame);
@@ -304,15 +312,15 @@ bool ImageAnalyzer::imageColorHighlightCH(IMAQON_ImageFrameInfo* pOutGrayImage,
                     LOG_ERROR("ISP_colorAlarm_Process failed:%d\n", rc);
                 } else {
                     // A frame claiming more than one byte a pixel must not overrun the output.
-                    std::memcpy(pOutGrayImage->pFrame, gray.data, std::min<size_t>(length8, pOutGrayImage->uFrameLenth));
+                    std::memcpy(
+                        pOutGrayImage->pFrame, gray.data, std::min<size_t>(length8, pOutGrayImage->uFrameLenth));
                     setOutput(pOutGrayImage, IMAQON_FRAME_GRAY8, in8.uFrameW, in8.uFrameH, 1.0f);
                     pOutGrayImage->uFrameLenth = static_cast<unsigned int>(pixelsOf(in8));
                     ok = true;
                 }
             }
         } else {
-            LOG_ERROR("ISP_colorAlarm_Process failed:pInGrayImage->uPicType=%d is Unknow!\n",
-                      pInGrayImage->uPicType);
+            LOG_ERROR("ISP_colorAlarm_Process failed:pInGrayImage->uPicType=%d is Unknow!\n", pInGrayImage->uPicType);
         }
     }
     releaseColorDealLib();
@@ -321,14 +329,12 @@ bool ImageAnalyzer::imageColorHighlightCH(IMAQON_ImageFrameInfo* pOutGrayImage,
     return ok;
 }
 
-bool ImageAnalyzer::imageThermalVisionMatchTVM(IMAQON_ImageFrameInfo* pOutGrayImage,
-                                               IMAQON_TVMParamInfo* pInGrayImage)
+bool ImageAnalyzer::imageThermalVisionMatchTVM(IMAQON_ImageFrameInfo* pOutGrayImage, IMAQON_TVMParamInfo* pInGrayImage)
 {
-    if (pOutGrayImage == nullptr || pOutGrayImage->pFrame == nullptr || pInGrayImage == nullptr
-        || pInGrayImage->VisionImageFrame.pFrame == nullptr || pInGrayImage->ThermalImageFrame.pFrame == nullptr) {
-        LOG_ERROR("Input Param is Null.\n");
+    const auto inputsSet
+        = [](const auto& r) { return r.VisionImageFrame.pFrame != nullptr && r.ThermalImageFrame.pFrame != nullptr; };
+    if (argumentsMissing(pOutGrayImage, pInGrayImage, inputsSet))
         return false;
-    }
     const IMAQON_ImageFrameInfo& visible = pInGrayImage->VisionImageFrame;
     const IMAQON_ImageFrameInfo& thermal = pInGrayImage->ThermalImageFrame;
     const MP_SizeInfo size { visible.uFrameW, visible.uFrameH, thermal.uFrameW, thermal.uFrameH, { 0, 0, 0, 0 } };
@@ -339,9 +345,8 @@ bool ImageAnalyzer::imageThermalVisionMatchTVM(IMAQON_ImageFrameInfo* pOutGrayIm
 
     MP_ConfigRecord record;
     std::memset(&record, 0, sizeof(record));
-    const unsigned int params[6] = { pInGrayImage->uMatchParam1, pInGrayImage->uMatchParam2,
-                                     pInGrayImage->uMatchParam3, pInGrayImage->uMatchParam4,
-                                     pInGrayImage->uMatchParam5, pInGrayImage->uMatchParam6 };
+    const unsigned int params[6] = { pInGrayImage->uMatchParam1, pInGrayImage->uMatchParam2, pInGrayImage->uMatchParam3,
+        pInGrayImage->uMatchParam4, pInGrayImage->uMatchParam5, pInGrayImage->uMatchParam6 };
     record.count = 10;
     record.pairs[0] = { MP_KEY_VISIBLE_WIDTH, visible.uFrameW };
     record.pairs[1] = { MP_KEY_VISIBLE_HEIGHT, visible.uFrameH };
@@ -363,8 +368,8 @@ bool ImageAnalyzer::imageThermalVisionMatchTVM(IMAQON_ImageFrameInfo* pOutGrayIm
         } else {
             std::memcpy(input.data, visible.pFrame, visible.uFrameLenth);
             std::memcpy(input.data + visible.uFrameLenth, thermal.pFrame, thermal.uFrameLenth);
-            rc = Match_Process(m_hTVMatch, input.data, static_cast<unsigned int>(inputLength),
-                               pOutGrayImage->pFrame, pOutGrayImage->uFrameLenth);
+            rc = Match_Process(m_hTVMatch, input.data, static_cast<unsigned int>(inputLength), pOutGrayImage->pFrame,
+                pOutGrayImage->uFrameLenth);
             if (rc != kMatchoraOk) {
                 LOG_ERROR("Match_Process failed:%d\n", rc);
             } else {
@@ -380,14 +385,12 @@ bool ImageAnalyzer::imageThermalVisionMatchTVM(IMAQON_ImageFrameInfo* pOutGrayIm
     return ok;
 }
 
-bool ImageAnalyzer::imageThermalVisionFusionTVF(IMAQON_ImageFrameInfo* pOutGrayImage,
-                                                IMAQON_TVFParamInfo* pInGrayImage)
+bool ImageAnalyzer::imageThermalVisionFusionTVF(IMAQON_ImageFrameInfo* pOutGrayImage, IMAQON_TVFParamInfo* pInGrayImage)
 {
-    if (pOutGrayImage == nullptr || pOutGrayImage->pFrame == nullptr || pInGrayImage == nullptr
-        || pInGrayImage->VisionImageFrame.pFrame == nullptr || pInGrayImage->ThermalImageFrame.pFrame == nullptr) {
-        LOG_ERROR("Input Param is Null.\n");
+    const auto inputsSet
+        = [](const auto& r) { return r.VisionImageFrame.pFrame != nullptr && r.ThermalImageFrame.pFrame != nullptr; };
+    if (argumentsMissing(pOutGrayImage, pInGrayImage, inputsSet))
         return false;
-    }
     const IMAQON_ImageFrameInfo& visible = pInGrayImage->VisionImageFrame;
     const IMAQON_ImageFrameInfo& thermal = pInGrayImage->ThermalImageFrame;
     if (!initTVFusionLib(thermal.uFrameW, thermal.uFrameH)) {
@@ -407,7 +410,7 @@ bool ImageAnalyzer::imageThermalVisionFusionTVF(IMAQON_ImageFrameInfo* pOutGrayI
             LOG_ERROR("SPT CF_Process failed.\n");
         } else {
             setOutput(pOutGrayImage, IMAQON_FRAME_YV12, static_cast<unsigned short>(outputFrame.width),
-                      static_cast<unsigned short>(outputFrame.height), 1.5f);
+                static_cast<unsigned short>(outputFrame.height), 1.5f);
             pOutGrayImage->uFrameLenth
                 = static_cast<unsigned int>(uint64_t(outputFrame.width) * uint64_t(outputFrame.height) * 3 / 2);
             ok = true;

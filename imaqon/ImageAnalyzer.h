@@ -9,7 +9,8 @@
 #include "Matchora.h"
 #include "Varnel.h"
 
-namespace Imaqon {
+namespace Imaqon
+{
 
 class ImageAnalyzer
 {
@@ -36,8 +37,8 @@ private:
     static int freeAlignMemTab(CF_MemTab memTab[2]);
 
     // Shared by both pseudo-colour steps: maps through `table` into the output.
-    bool pseudoColor(IMAQON_ImageFrameInfo* pOutGrayImage, const IMAQON_ImageFrameInfo& in,
-                     const unsigned char* table, unsigned char picType, unsigned char secondType);
+    bool pseudoColor(IMAQON_ImageFrameInfo* pOutGrayImage, const IMAQON_ImageFrameInfo& in, const unsigned char* table,
+        unsigned char picType, unsigned char secondType);
 
     ISP_HANDLE m_hColorDeal = nullptr;
     ISP_MemTab m_stColorDealMemTab[2] {};

@@ -15,7 +15,8 @@ using Imaqon::printLog;
 #define LOG_ERROR(...) printLog(IMAQON_ERROR, "Imaqon", __LINE__, __VA_ARGS__)
 #define LOG_NORMAL(...) printLog(IMAQON_NORMAL, "Imaqon", __LINE__, __VA_ARGS__)
 
-namespace {
+namespace
+{
 
 using FrameField = IMAQON_ImageFrameInfo;
 
@@ -38,19 +39,18 @@ uint64_t pixelsOf(const IMAQON_ImageFrameInfo& frame)
 }
 
 // What differs between the operations; the sequence of checks is shared.
-template <typename Record>
-struct Operation;
+template <typename Record> struct Operation;
 
-template <>
-struct Operation<IMAQON_PSCParamInfo> {
+template <> struct Operation<IMAQON_PSCParamInfo> {
     static constexpr const char* stepName = "imagePseudoColorPSC";
     static constexpr FrameField IMAQON_PSCParamInfo::*frameFields[] = { &IMAQON_PSCParamInfo::InImageFrame };
     static bool inputMissing(const IMAQON_PSCParamInfo& r)
     {
         if (r.InImageFrame.pFrame != nullptr && r.InImageFrame.uFrameLenth != 0)
             return false;
-        LOG_ERROR("InImageFrame is NULL. pInGrayImage->InImageFrame.pFrame=%p;pInGrayImage->InImageFrame.uFrameLenth=%d\n",
-                  static_cast<void*>(r.InImageFrame.pFrame), r.InImageFrame.uFrameLenth);
+        LOG_ERROR(
+            "InImageFrame is NULL. pInGrayImage->InImageFrame.pFrame=%p;pInGrayImage->InImageFrame.uFrameLenth=%d\n",
+            static_cast<void*>(r.InImageFrame.pFrame), r.InImageFrame.uFrameLenth);
         return true;
     }
     static bool inputTooShort(const IMAQON_PSCParamInfo& r) { return !holds(r.InImageFrame, 1); }
@@ -61,18 +61,18 @@ struct Operation<IMAQON_PSCParamInfo> {
     }
 };
 
-template <>
-struct Operation<IMAQON_CPCParamInfo> {
+template <> struct Operation<IMAQON_CPCParamInfo> {
     static constexpr const char* stepName = "imagePseudoColorCSC";
     static constexpr FrameField IMAQON_CPCParamInfo::*frameFields[] = { &IMAQON_CPCParamInfo::InImageFrame };
     static bool inputMissing(const IMAQON_CPCParamInfo& r)
     {
-        if (r.InImageFrame.pFrame != nullptr && r.InImageFrame.uFrameLenth != 0 && r.uCMap != nullptr
-            && r.uMapLen != 0)
+        if (r.InImageFrame.pFrame != nullptr && r.InImageFrame.uFrameLenth != 0 && r.uCMap != nullptr && r.uMapLen != 0)
             return false;
-        LOG_ERROR("InImageFrame is NULL. pInGrayImage->InImageFrame.pFrame=%p;pInGrayImage->InImageFrame.uFrameLenth=%d;pInGrayImage->uCMap=%p;pInGrayImage->uMapLen=%d\n",
-                  static_cast<void*>(r.InImageFrame.pFrame), r.InImageFrame.uFrameLenth,
-                  static_cast<void*>(r.uCMap), r.uMapLen);
+        LOG_ERROR("InImageFrame is NULL. "
+                  "pInGrayImage->InImageFrame.pFrame=%p;pInGrayImage->InImageFrame.uFrameLenth=%d;pInGrayImage->uCMap=%"
+                  "p;pInGrayImage->uMapLen=%d\n",
+            static_cast<void*>(r.InImageFrame.pFrame), r.InImageFrame.uFrameLenth, static_cast<void*>(r.uCMap),
+            r.uMapLen);
         return true;
     }
     static bool inputTooShort(const IMAQON_CPCParamInfo& r) { return !holds(r.InImageFrame, 1); }
@@ -83,20 +83,20 @@ struct Operation<IMAQON_CPCParamInfo> {
     }
 };
 
-template <>
-struct Operation<IMAQON_HighLightParamInfo> {
+template <> struct Operation<IMAQON_HighLightParamInfo> {
     static constexpr const char* stepName = "imageColorHighlightCH";
-    static constexpr FrameField IMAQON_HighLightParamInfo::*frameFields[] = {
-        &IMAQON_HighLightParamInfo::In14BitsImageFrame, &IMAQON_HighLightParamInfo::In8BitsImageFrame
-    };
+    static constexpr FrameField IMAQON_HighLightParamInfo::*frameFields[]
+        = { &IMAQON_HighLightParamInfo::In14BitsImageFrame, &IMAQON_HighLightParamInfo::In8BitsImageFrame };
     static bool inputMissing(const IMAQON_HighLightParamInfo& r)
     {
         if (r.In14BitsImageFrame.pFrame != nullptr && r.In14BitsImageFrame.uFrameLenth != 0
             && r.In8BitsImageFrame.pFrame != nullptr && r.In8BitsImageFrame.uFrameLenth != 0)
             return false;
-        LOG_ERROR("InImageFrame is NULL.             pInGrayImage->In14BitsImageFrame.pFrame=%p;pInGrayImage->In14BitsImageFrame.uFrameLenth=%d;            pInGrayImage->In8BitsImageFrame.pFrame=%p;pInGrayImage->In8BitsImageFrame.uFrameLenth=%d\n",
-                  static_cast<void*>(r.In14BitsImageFrame.pFrame), r.In14BitsImageFrame.uFrameLenth,
-                  static_cast<void*>(r.In8BitsImageFrame.pFrame), r.In8BitsImageFrame.uFrameLenth);
+        LOG_ERROR("InImageFrame is NULL.             "
+                  "pInGrayImage->In14BitsImageFrame.pFrame=%p;pInGrayImage->In14BitsImageFrame.uFrameLenth=%d;         "
+                  "   pInGrayImage->In8BitsImageFrame.pFrame=%p;pInGrayImage->In8BitsImageFrame.uFrameLenth=%d\n",
+            static_cast<void*>(r.In14BitsImageFrame.pFrame), r.In14BitsImageFrame.uFrameLenth,
+            static_cast<void*>(r.In8BitsImageFrame.pFrame), r.In8BitsImageFrame.uFrameLenth);
         return true;
     }
     static bool inputTooShort(const IMAQON_HighLightParamInfo& r)
@@ -111,23 +111,23 @@ struct Operation<IMAQON_HighLightParamInfo> {
 };
 
 // Matching and fusion share their frames and texts.
-template <typename Record>
-struct TwoPictureOperation {
+template <typename Record> struct TwoPictureOperation {
     static constexpr FrameField Record::*frameFields[] = { &Record::VisionImageFrame, &Record::ThermalImageFrame };
     static bool inputMissing(const Record& r)
     {
         if (r.VisionImageFrame.pFrame != nullptr && r.VisionImageFrame.uFrameLenth != 0
             && r.ThermalImageFrame.pFrame != nullptr && r.ThermalImageFrame.uFrameLenth != 0)
             return false;
-        LOG_ERROR("InImageFrame is NULL.             pInGrayImage->VisionImageFrame.pFrame=%p;pInGrayImage->VisionImageFrame.uFrameLenth=%d;            pInGrayImage->ThermalImageFrame.pFrame=%p;pInGrayImage->ThermalImageFrame.uFrameLenth=%d\n",
-                  static_cast<void*>(r.VisionImageFrame.pFrame), r.VisionImageFrame.uFrameLenth,
-                  static_cast<void*>(r.ThermalImageFrame.pFrame), r.ThermalImageFrame.uFrameLenth);
+        LOG_ERROR("InImageFrame is NULL.             "
+                  "pInGrayImage->VisionImageFrame.pFrame=%p;pInGrayImage->VisionImageFrame.uFrameLenth=%d;            "
+                  "pInGrayImage->ThermalImageFrame.pFrame=%p;pInGrayImage->ThermalImageFrame.uFrameLenth=%d\n",
+            static_cast<void*>(r.VisionImageFrame.pFrame), r.VisionImageFrame.uFrameLenth,
+            static_cast<void*>(r.ThermalImageFrame.pFrame), r.ThermalImageFrame.uFrameLenth);
         return true;
     }
 };
 
-template <>
-struct Operation<IMAQON_TVMParamInfo> : TwoPictureOperation<IMAQON_TVMParamInfo> {
+template <> struct Operation<IMAQON_TVMParamInfo> : TwoPictureOperation<IMAQON_TVMParamInfo> {
     static constexpr const char* stepName = "imageThermalVisionMatchTVM";
     // The matching library checks the lengths against the sizes itself.
     static bool inputTooShort(const IMAQON_TVMParamInfo&) { return false; }
@@ -138,8 +138,7 @@ struct Operation<IMAQON_TVMParamInfo> : TwoPictureOperation<IMAQON_TVMParamInfo>
     }
 };
 
-template <>
-struct Operation<IMAQON_TVFParamInfo> : TwoPictureOperation<IMAQON_TVFParamInfo> {
+template <> struct Operation<IMAQON_TVFParamInfo> : TwoPictureOperation<IMAQON_TVFParamInfo> {
     static constexpr const char* stepName = "imageThermalVisionFusionTVF";
     static bool inputTooShort(const IMAQON_TVFParamInfo& r)
     {
@@ -161,23 +160,24 @@ bool refusedByOperation(const IMAQON_HighLightParamInfo& r)
         && r.In14BitsImageFrame.uFrameH == r.In8BitsImageFrame.uFrameH)
         return false;
     LOG_ERROR("InImageFrame is ERROR. In14BitsImageFrame %dx%d != In8BitsImageFrame %dx%d\n",
-              r.In14BitsImageFrame.uFrameW, r.In14BitsImageFrame.uFrameH, r.In8BitsImageFrame.uFrameW,
-              r.In8BitsImageFrame.uFrameH);
+        r.In14BitsImageFrame.uFrameW, r.In14BitsImageFrame.uFrameH, r.In8BitsImageFrame.uFrameW,
+        r.In8BitsImageFrame.uFrameH);
     return true;
 }
 
-template <typename Record>
-bool refusedByOperation(const Record&)
+template <typename Record> bool refusedByOperation(const Record&)
 {
     return false;
 }
 
 // Private copies of a record's input pixels (and colour table) for the _C forms.
-template <typename Record>
-class RecordCopy
+template <typename Record> class RecordCopy
 {
 public:
-    explicit RecordCopy(const Record& original) : m_record(original) { }
+    explicit RecordCopy(const Record& original)
+        : m_record(original)
+    {
+    }
     ~RecordCopy()
     {
         for (unsigned char* block : m_blocks)
@@ -215,11 +215,7 @@ private:
         r.uCMap = duplicate(r.uCMap, r.uMapLen, std::max<size_t>(r.uMapLen, PC_TABLE_BYTES));
         return r.uCMap != nullptr;
     }
-    template <typename Other>
-    bool copyExtra(Other&)
-    {
-        return true;
-    }
+    template <typename Other> bool copyExtra(Other&) { return true; }
 
     Record m_record;
     unsigned char* m_blocks[3] = { nullptr, nullptr, nullptr };
@@ -234,7 +230,7 @@ bool runOperation(const char* exportName, IMAQON_ImageFrameInfo* pOutGrayImage, 
     ImageAnalyzer worker;
     if (pOutGrayImage == nullptr || pInGrayImage == nullptr) {
         LOG_ERROR("Input Param is Null.pOutGrayImage=%p;pInGrayImage=%p\n", static_cast<void*>(pOutGrayImage),
-                  static_cast<void*>(pInGrayImage));
+            static_cast<void*>(pInGrayImage));
         return false;
     }
     if (Op::inputMissing(*pInGrayImage))
@@ -254,7 +250,7 @@ bool runOperation(const char* exportName, IMAQON_ImageFrameInfo* pOutGrayImage, 
     }
     if (pOutGrayImage->pFrame == nullptr || pOutGrayImage->uFrameLenth == 0) {
         LOG_ERROR("pOutGrayImage is NULL. pOutGrayImage->pFrame=%p;pOutGrayImage->uFrameLenth=%d\n",
-                  static_cast<void*>(pOutGrayImage->pFrame), pOutGrayImage->uFrameLenth);
+            static_cast<void*>(pOutGrayImage->pFrame), pOutGrayImage->uFrameLenth);
         return false;
     }
     if (pOutGrayImage->uFrameLenth < Op::minimumOutput(*pInGrayImage)) {

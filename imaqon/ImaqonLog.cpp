@@ -6,9 +6,11 @@
 #include <cstdio>
 #include <cstring>
 
-namespace Imaqon {
+namespace Imaqon
+{
 
-namespace {
+namespace
+{
 
 constexpr size_t kMessageMax = 1023;
 constexpr size_t kPrefixMax = 128;

@@ -7,7 +7,8 @@
 #define IMAQON_ERROR "IMAQON_ERROR"
 #define IMAQON_NORMAL "IMAQON_NORMAL"
 
-namespace Imaqon {
+namespace Imaqon
+{
 
 void setLogCallback(IMAQON_LogCallback callback);
 

@@ -1,19 +1,21 @@
 // Speed of the image operations per thermal pixel, each beside a memcpy of
 // the bytes it reads and writes (the physical floor) and the ratio of the two.
 #include "Chromelt.h"
-#include "Imaqon.h"
+#include "ImaqonFixture.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <random>
 #include <vector>
 
-namespace {
+namespace
+{
 
-using Bytes = std::vector<unsigned char>;
+using fixture::Bytes;
+using fixture::frame;
+using fixture::randomBytes;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kThermalW = 640;
@@ -21,28 +23,6 @@ constexpr int kThermalH = 480;
 constexpr int kVisibleW = 1920;
 constexpr int kVisibleH = 1080;
 constexpr double kThermalPixels = double(kThermalW) * kThermalH;
-
-Bytes randomBytes(size_t n, unsigned seed)
-{
-    std::mt19937 rng(seed);
-    Bytes bytes(n);
-    for (auto& b : bytes)
-        b = static_cast<unsigned char>(rng() & 0xFF);
-    return bytes;
-}
-
-IMAQON_ImageFrameInfo frame(Bytes& data, int w, int h, float bytes, unsigned char type)
-{
-    IMAQON_ImageFrameInfo f;
-    std::memset(&f, 0, sizeof(f));
-    f.uFrameLenth = static_cast<unsigned int>(data.size());
-    f.uFrameW = static_cast<unsigned short>(w);
-    f.uFrameH = static_cast<unsigned short>(h);
-    f.fPixelBytes = bytes;
-    f.uFrameType = type;
-    f.pFrame = data.data();
-    return f;
-}
 
 // ns per thermal pixel of copying `bytes` bytes once.
 double memcpyNsPerPixel(size_t bytes)
@@ -60,8 +40,7 @@ double memcpyNsPerPixel(size_t bytes)
 }
 
 // Runs `body` per iteration and reports ns per thermal pixel beside memcpy.
-template <typename Body>
-void measure(benchmark::State& state, size_t bytesMoved, Body body)
+template <typename Body> void measure(benchmark::State& state, size_t bytesMoved, Body body)
 {
     const auto start = Clock::now();
     for (auto _ : state)

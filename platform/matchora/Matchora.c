@@ -26,18 +26,18 @@ typedef struct MatchoraInstance {
     unsigned int magic;
     MP_SizeInfo size;
     unsigned int params[6];
-    Tap *lumaColumns;   /* thermalWidth entries */
-    Tap *chromaColumns; /* one per Cb, Cr pair of an output row */
-    Tap *rows;          /* thermalHeight entries, luma and chroma alike */
+    Tap* lumaColumns; /* thermalWidth entries */
+    Tap* chromaColumns; /* one per Cb, Cr pair of an output row */
+    Tap* rows; /* thermalHeight entries, luma and chroma alike */
 } MatchoraInstance;
 
 static LayerSeam seam = LAYER_SEAM_INIT;
 
-#define SEAM_ANSWER(name)                                                                                      \
-    do {                                                                                                       \
-        int injected_;                                                                                         \
-        if (layerSeamTake(&seam, name, &injected_))                                                            \
-            return injected_;                                                                                  \
+#define SEAM_ANSWER(name)                                                                                              \
+    do {                                                                                                               \
+        int injected_;                                                                                                 \
+        if (layerSeamTake(&seam, name, &injected_))                                                                    \
+            return injected_;                                                                                          \
     } while (0)
 
 static size_t headerSize(void)
@@ -50,25 +50,24 @@ static size_t chromaPairs(unsigned int width)
     return (width + 1u) / 2u;
 }
 
-static int validSize(const MP_SizeInfo *size)
+static int validSize(const MP_SizeInfo* size)
 {
     return size->visibleWidth > 0 && size->visibleHeight > 0 && size->thermalWidth > 0 && size->thermalHeight > 0
         && size->visibleWidth <= MATCHORA_MAX_SIDE && size->visibleHeight <= MATCHORA_MAX_SIDE
         && size->thermalWidth <= MATCHORA_MAX_SIDE && size->thermalHeight <= MATCHORA_MAX_SIDE;
 }
 
-static size_t blockSize(const MP_SizeInfo *size)
+static size_t blockSize(const MP_SizeInfo* size)
 {
-    return headerSize()
-        + (size->thermalWidth + chromaPairs(size->thermalWidth) + size->thermalHeight) * sizeof(Tap);
+    return headerSize() + (size->thermalWidth + chromaPairs(size->thermalWidth) + size->thermalHeight) * sizeof(Tap);
 }
 
 /* Position in visible pixels sampled by `doubledCentre` / 2, a thermal
  * position counted in half pixels: (centre/Wt - 0.5) * Wv * 10000/scale
  * + Wv/2 + offset - 0.5. Exact integer numerators keep the identity mapping
  * exact. */
-static double sourcePosition(long long doubledCentre, unsigned int thermal, unsigned int visible,
-                             unsigned int scale, int offset)
+static double sourcePosition(
+    long long doubledCentre, unsigned int thermal, unsigned int visible, unsigned int scale, int offset)
 {
     const long long numerator = (doubledCentre - (long long)thermal) * (long long)visible * MATCHORA_UNIT_SCALE;
     const long long denominator = 2LL * thermal * (scale == 0 ? MATCHORA_UNIT_SCALE : scale);
@@ -90,9 +89,9 @@ static Tap tapAt(double p, int count)
     return tap;
 }
 
-static void computeTaps(MatchoraInstance *instance)
+static void computeTaps(MatchoraInstance* instance)
 {
-    const MP_SizeInfo *s = &instance->size;
+    const MP_SizeInfo* s = &instance->size;
     const int offsetX = (int)instance->params[2];
     const int offsetY = (int)instance->params[3];
     const int visibleChroma = (int)(s->visibleWidth / 2u);
@@ -114,7 +113,7 @@ static void computeTaps(MatchoraInstance *instance)
     }
 }
 
-int MP_GetMemSize(const MP_SizeInfo *size, MP_MemInfo *memory)
+int MP_GetMemSize(const MP_SizeInfo* size, MP_MemInfo* memory)
 {
     SEAM_ANSWER("MP_GetMemSize");
     if (size == NULL || memory == NULL)
@@ -127,10 +126,10 @@ int MP_GetMemSize(const MP_SizeInfo *size, MP_MemInfo *memory)
     return MP_OK;
 }
 
-int MP_Create(const MP_SizeInfo *size, MP_MemInfo *memory, MP_HANDLE *handle)
+int MP_Create(const MP_SizeInfo* size, MP_MemInfo* memory, MP_HANDLE* handle)
 {
-    MatchoraInstance *instance;
-    unsigned char *cursor;
+    MatchoraInstance* instance;
+    unsigned char* cursor;
     SEAM_ANSWER("MP_Create");
     if (size == NULL || memory == NULL || handle == NULL || memory->base == NULL)
         return MP_ERR_NULL;
@@ -138,32 +137,32 @@ int MP_Create(const MP_SizeInfo *size, MP_MemInfo *memory, MP_HANDLE *handle)
         return MP_ERR_SIZE;
     if (memory->size < blockSize(size) || ((uintptr_t)memory->base % MATCHORA_ALIGNMENT) != 0)
         return MP_ERR_MEMORY;
-    instance = (MatchoraInstance *)memory->base;
+    instance = (MatchoraInstance*)memory->base;
     memset(instance, 0, sizeof(*instance));
     instance->magic = MATCHORA_MAGIC;
     instance->size = *size;
-    cursor = (unsigned char *)memory->base + headerSize();
-    instance->lumaColumns = (Tap *)cursor;
+    cursor = (unsigned char*)memory->base + headerSize();
+    instance->lumaColumns = (Tap*)cursor;
     cursor += size->thermalWidth * sizeof(Tap);
-    instance->chromaColumns = (Tap *)cursor;
+    instance->chromaColumns = (Tap*)cursor;
     cursor += chromaPairs(size->thermalWidth) * sizeof(Tap);
-    instance->rows = (Tap *)cursor;
+    instance->rows = (Tap*)cursor;
     computeTaps(instance);
     layerSeamAddLive(&seam, 1);
     *handle = instance;
     return MP_OK;
 }
 
-static MatchoraInstance *instanceOf(MP_HANDLE handle)
+static MatchoraInstance* instanceOf(MP_HANDLE handle)
 {
-    MatchoraInstance *instance = (MatchoraInstance *)handle;
+    MatchoraInstance* instance = (MatchoraInstance*)handle;
     return instance != NULL && instance->magic == MATCHORA_MAGIC ? instance : NULL;
 }
 
-int MP_SetConfig(MP_HANDLE handle, int command, const void *data, int size)
+int MP_SetConfig(MP_HANDLE handle, int command, const void* data, int size)
 {
-    MatchoraInstance *instance;
-    const MP_ConfigRecord *record;
+    MatchoraInstance* instance;
+    const MP_ConfigRecord* record;
     unsigned int params[6];
     unsigned int i;
     SEAM_ANSWER("MP_SetConfig");
@@ -174,9 +173,8 @@ int MP_SetConfig(MP_HANDLE handle, int command, const void *data, int size)
         return MP_ERR_COMMAND;
     if (data == NULL)
         return MP_ERR_NULL;
-    record = (const MP_ConfigRecord *)data;
-    if (size < (int)sizeof(record->count) || record->count > MP_CONFIG_PAIRS
-        || (size_t)size < sizeof(record->count) + record->count * sizeof(MP_ConfigPair))
+    record = (const MP_ConfigRecord*)data;
+    if (!layerRecordFits(size, record->count, MP_CONFIG_PAIRS))
         return MP_ERR_CONFIG;
     memcpy(params, instance->params, sizeof(params));
     for (i = 0; i < record->count; ++i) {
@@ -198,11 +196,10 @@ int MP_SetConfig(MP_HANDLE handle, int command, const void *data, int size)
     return MP_OK;
 }
 
-static unsigned char blend(const unsigned char *plane, size_t stride, size_t step, const Tap *column,
-                           const Tap *row)
+static unsigned char blend(const unsigned char* plane, size_t stride, size_t step, const Tap* column, const Tap* row)
 {
-    const unsigned char *top = plane + (size_t)row->first * stride;
-    const unsigned char *bottom = plane + (size_t)row->second * stride;
+    const unsigned char* top = plane + (size_t)row->first * stride;
+    const unsigned char* bottom = plane + (size_t)row->second * stride;
     const size_t a = (size_t)column->first * step;
     const size_t b = (size_t)column->second * step;
     const float upper = top[a] + (top[b] - top[a]) * column->weight;
@@ -211,14 +208,14 @@ static unsigned char blend(const unsigned char *plane, size_t stride, size_t ste
     return (unsigned char)(value + 0.5f);
 }
 
-int Match_Process(MP_HANDLE handle, const unsigned char *input, unsigned int inputLength, unsigned char *output,
-                  unsigned int outputLength)
+int Match_Process(MP_HANDLE handle, const unsigned char* input, unsigned int inputLength, unsigned char* output,
+    unsigned int outputLength)
 {
-    MatchoraInstance *instance;
-    const MP_SizeInfo *s;
+    MatchoraInstance* instance;
+    const MP_SizeInfo* s;
     size_t visibleLength, thermalLength, pairs, x, y;
-    const unsigned char *visibleChroma;
-    unsigned char *chromaOut;
+    const unsigned char* visibleChroma;
+    unsigned char* chromaOut;
     SEAM_ANSWER("Match_Process");
     instance = instanceOf(handle);
     if (instance == NULL)
@@ -235,15 +232,15 @@ int Match_Process(MP_HANDLE handle, const unsigned char *input, unsigned int inp
     chromaOut = output + thermalLength;
     pairs = chromaPairs(s->thermalWidth);
     for (y = 0; y < s->thermalHeight; ++y) {
-        const Tap *row = &instance->rows[y];
-        unsigned char *lumaRow = output + y * s->thermalWidth;
-        unsigned char *chromaRow = chromaOut + y * s->thermalWidth;
+        const Tap* row = &instance->rows[y];
+        unsigned char* lumaRow = output + y * s->thermalWidth;
+        unsigned char* chromaRow = chromaOut + y * s->thermalWidth;
         for (x = 0; x < s->thermalWidth; ++x) {
-            const Tap *column = &instance->lumaColumns[x];
+            const Tap* column = &instance->lumaColumns[x];
             lumaRow[x] = row->inside && column->inside ? blend(input, s->visibleWidth, 1, column, row) : 16;
         }
         for (x = 0; x < pairs; ++x) {
-            const Tap *column = &instance->chromaColumns[x];
+            const Tap* column = &instance->chromaColumns[x];
             const int inside = row->inside && column->inside;
             chromaRow[2 * x] = inside ? blend(visibleChroma, s->visibleWidth, 2, column, row) : 128;
             if (2 * x + 1 < s->thermalWidth)
@@ -253,7 +250,7 @@ int Match_Process(MP_HANDLE handle, const unsigned char *input, unsigned int inp
     return MP_OK;
 }
 
-void MatchoraTest_FailNextCall(const char *name, int code)
+void MatchoraTest_FailNextCall(const char* name, int code)
 {
     layerSeamArm(&seam, name, code);
 }

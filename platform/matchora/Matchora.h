@@ -53,7 +53,7 @@ typedef struct MP_SizeInfo {
 typedef struct MP_MemInfo {
     unsigned int size;
     unsigned int alignment;
-    void *base;
+    void* base;
 } MP_MemInfo;
 
 typedef struct MP_ConfigPair {
@@ -66,19 +66,19 @@ typedef struct MP_ConfigRecord {
     MP_ConfigPair pairs[MP_CONFIG_PAIRS];
 } MP_ConfigRecord;
 
-typedef void *MP_HANDLE;
+typedef void* MP_HANDLE;
 
-MATCHORA_API int MP_GetMemSize(const MP_SizeInfo *size, MP_MemInfo *memory);
-MATCHORA_API int MP_Create(const MP_SizeInfo *size, MP_MemInfo *memory, MP_HANDLE *handle);
+MATCHORA_API int MP_GetMemSize(const MP_SizeInfo* size, MP_MemInfo* memory);
+MATCHORA_API int MP_Create(const MP_SizeInfo* size, MP_MemInfo* memory, MP_HANDLE* handle);
 /* Command 2 only: an MP_ConfigRecord with the sizes (keys 1 to 4, equal to
  * the created ones) and the matching parameters. */
-MATCHORA_API int MP_SetConfig(MP_HANDLE handle, int command, const void *data, int size);
+MATCHORA_API int MP_SetConfig(MP_HANDLE handle, int command, const void* data, int size);
 /* `input`: the visible NV16 picture (Lv = Wv x Hv x 2 bytes), then the
  * thermal picture and room of the same size (Lt = Wt x Ht bytes each);
  * `inputLength` must be Lv + 2 x Lt. Writes NV16 at the thermal size
  * (Wt x Ht x 2 bytes) to `output`. */
-MATCHORA_API int Match_Process(MP_HANDLE handle, const unsigned char *input, unsigned int inputLength,
-                               unsigned char *output, unsigned int outputLength);
+MATCHORA_API int Match_Process(MP_HANDLE handle, const unsigned char* input, unsigned int inputLength,
+    unsigned char* output, unsigned int outputLength);
 
 #ifdef __cplusplus
 }

@@ -10,7 +10,7 @@ extern "C" {
 
 /* The next call of the function named `name` (for example "MP_Create")
  * answers `code` without doing anything; a null name disarms. */
-MATCHORA_API void MatchoraTest_FailNextCall(const char *name, int code);
+MATCHORA_API void MatchoraTest_FailNextCall(const char* name, int code);
 /* Instances created so far. The caller frees an instance's memory without a
  * call of this layer, so a live count cannot be kept. */
 MATCHORA_API int MatchoraTest_CreatedInstances(void);

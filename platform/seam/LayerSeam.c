@@ -1,9 +1,9 @@
-/* Injected answers and live-instance counts for the platform layers' tests. */
+/* Injected answers, live-instance counts and record checks of the platform layers. */
 #include "LayerSeam.h"
 
 #include <string.h>
 
-void layerSeamArm(LayerSeam *seam, const char *name, int code)
+void layerSeamArm(LayerSeam* seam, const char* name, int code)
 {
     pthread_mutex_lock(&seam->lock);
     seam->failArmed = name != NULL;
@@ -15,7 +15,7 @@ void layerSeamArm(LayerSeam *seam, const char *name, int code)
     pthread_mutex_unlock(&seam->lock);
 }
 
-int layerSeamTake(LayerSeam *seam, const char *name, int *code)
+int layerSeamTake(LayerSeam* seam, const char* name, int* code)
 {
     int taken = 0;
     pthread_mutex_lock(&seam->lock);
@@ -28,18 +28,25 @@ int layerSeamTake(LayerSeam *seam, const char *name, int *code)
     return taken;
 }
 
-void layerSeamAddLive(LayerSeam *seam, int delta)
+void layerSeamAddLive(LayerSeam* seam, int delta)
 {
     pthread_mutex_lock(&seam->lock);
     seam->live += delta;
     pthread_mutex_unlock(&seam->lock);
 }
 
-int layerSeamLive(LayerSeam *seam)
+int layerSeamLive(LayerSeam* seam)
 {
     int live;
     pthread_mutex_lock(&seam->lock);
     live = seam->live;
     pthread_mutex_unlock(&seam->lock);
     return live;
+}
+
+int layerRecordFits(int size, unsigned int count, unsigned int maxPairs)
+{
+    const size_t header = sizeof(unsigned int);
+    return size >= (int)header && count <= maxPairs
+        && (size_t)size >= header + (size_t)count * 2u * sizeof(unsigned int);
 }

@@ -32,7 +32,7 @@ typedef struct VarnelInstance {
     int width;
     int height;
     AlarmSettings alarm;
-    ISP_ConfigRecord *record;
+    ISP_ConfigRecord* record;
 } VarnelInstance;
 
 static LayerSeam seam = LAYER_SEAM_INIT;
@@ -40,26 +40,26 @@ static pthread_mutex_t lastRecordLock = PTHREAD_MUTEX_INITIALIZER;
 static ISP_ConfigRecord lastRecord;
 static int lastRecordSize;
 
-#define SEAM_ANSWER(name)                                                                                      \
-    do {                                                                                                       \
-        int injected_;                                                                                         \
-        if (layerSeamTake(&seam, name, &injected_))                                                            \
-            return injected_;                                                                                  \
+#define SEAM_ANSWER(name)                                                                                              \
+    do {                                                                                                               \
+        int injected_;                                                                                                 \
+        if (layerSeamTake(&seam, name, &injected_))                                                                    \
+            return injected_;                                                                                          \
     } while (0)
 
-static VarnelInstance *instanceOf(ISP_HANDLE handle)
+static VarnelInstance* instanceOf(ISP_HANDLE handle)
 {
-    VarnelInstance *instance = (VarnelInstance *)handle;
+    VarnelInstance* instance = (VarnelInstance*)handle;
     return instance != NULL && instance->magic == VARNEL_MAGIC ? instance : NULL;
 }
 
-static int validResolution(const ISP_Resolution *resolution)
+static int validResolution(const ISP_Resolution* resolution)
 {
     return resolution->width > 0 && resolution->height > 0
         && (uint64_t)resolution->width * (uint64_t)resolution->height <= (uint64_t)INT32_MAX / 3u;
 }
 
-int ISP_GetMemSize(const ISP_Resolution *resolution, ISP_MemTab memTab[2])
+int ISP_GetMemSize(const ISP_Resolution* resolution, ISP_MemTab memTab[2])
 {
     SEAM_ANSWER("ISP_GetMemSize");
     if (resolution == NULL || memTab == NULL)
@@ -75,7 +75,7 @@ int ISP_GetMemSize(const ISP_Resolution *resolution, ISP_MemTab memTab[2])
     return VARNEL_OK;
 }
 
-int ISP_AllocMemTab(ISP_MemTab *memTab, int count)
+int ISP_AllocMemTab(ISP_MemTab* memTab, int count)
 {
     int i;
     SEAM_ANSWER("ISP_AllocMemTab");
@@ -84,8 +84,8 @@ int ISP_AllocMemTab(ISP_MemTab *memTab, int count)
     if (count != 2)
         return VARNEL_ERR_TABLE;
     for (i = 0; i < count; ++i) {
-        void *block = NULL;
-        const size_t alignment = memTab[i].alignment < sizeof(void *) ? sizeof(void *) : memTab[i].alignment;
+        void* block = NULL;
+        const size_t alignment = memTab[i].alignment < sizeof(void*) ? sizeof(void*) : memTab[i].alignment;
         if ((alignment & (alignment - 1)) != 0 || memTab[i].size == 0
             || posix_memalign(&block, alignment, memTab[i].size) != 0) {
             while (i-- > 0) {
@@ -100,7 +100,7 @@ int ISP_AllocMemTab(ISP_MemTab *memTab, int count)
     return VARNEL_OK;
 }
 
-static void loadDefaults(AlarmSettings *alarm)
+static void loadDefaults(AlarmSettings* alarm)
 {
     memset(alarm, 0, sizeof(*alarm));
     alarm->highColor = VARNEL_DEFAULT_HIGH_COLOR;
@@ -108,23 +108,22 @@ static void loadDefaults(AlarmSettings *alarm)
     alarm->intervalColor = VARNEL_DEFAULT_INTERVAL_COLOR;
 }
 
-int ISP_Create(const ISP_Resolution *resolution, ISP_MemTab memTab[2], ISP_HANDLE *handle)
+int ISP_Create(const ISP_Resolution* resolution, ISP_MemTab memTab[2], ISP_HANDLE* handle)
 {
-    VarnelInstance *instance;
+    VarnelInstance* instance;
     SEAM_ANSWER("ISP_Create");
-    if (resolution == NULL || memTab == NULL || handle == NULL || memTab[0].base == NULL
-        || memTab[1].base == NULL)
+    if (resolution == NULL || memTab == NULL || handle == NULL || memTab[0].base == NULL || memTab[1].base == NULL)
         return VARNEL_ERR_NULL;
     if (!validResolution(resolution))
         return VARNEL_ERR_SIZE;
     if (memTab[0].size < sizeof(VarnelInstance) || memTab[1].size < sizeof(ISP_ConfigRecord))
         return VARNEL_ERR_TABLE;
-    instance = (VarnelInstance *)memTab[0].base;
+    instance = (VarnelInstance*)memTab[0].base;
     memset(instance, 0, sizeof(*instance));
     instance->magic = VARNEL_MAGIC;
     instance->width = resolution->width;
     instance->height = resolution->height;
-    instance->record = (ISP_ConfigRecord *)memTab[1].base;
+    instance->record = (ISP_ConfigRecord*)memTab[1].base;
     memset(instance->record, 0, sizeof(ISP_ConfigRecord));
     loadDefaults(&instance->alarm);
     layerSeamAddLive(&seam, 1);
@@ -133,30 +132,47 @@ int ISP_Create(const ISP_Resolution *resolution, ISP_MemTab memTab[2], ISP_HANDL
 }
 
 /* Applies a record's pairs to a copy, so a refused record changes nothing. */
-static int applyRecord(const ISP_ConfigRecord *record, AlarmSettings *alarm)
+static int applyRecord(const ISP_ConfigRecord* record, AlarmSettings* alarm)
 {
     unsigned int i;
     for (i = 0; i < record->count; ++i) {
         const unsigned int value = record->pairs[i].value;
         switch (record->pairs[i].key) {
-        case ISP_KEY_HIGH_COLOR: alarm->highColor = value & 0xFFFFFFu; break;
-        case ISP_KEY_LOW_COLOR: alarm->lowColor = value & 0xFFFFFFu; break;
-        case ISP_KEY_INTERVAL_COLOR: alarm->intervalColor = value & 0xFFFFFFu; break;
-        case ISP_KEY_HIGH_THRESHOLD: alarm->highThreshold = value; break;
-        case ISP_KEY_LOW_THRESHOLD: alarm->lowThreshold = value; break;
-        case ISP_KEY_INTERVAL_BOUND1: alarm->intervalBound1 = value; break;
-        case ISP_KEY_INTERVAL_BOUND2: alarm->intervalBound2 = value; break;
-        case ISP_KEY_ALARM_MODE: alarm->mode = value; break;
-        default: return VARNEL_ERR_CONFIG;
+        case ISP_KEY_HIGH_COLOR:
+            alarm->highColor = value & 0xFFFFFFu;
+            break;
+        case ISP_KEY_LOW_COLOR:
+            alarm->lowColor = value & 0xFFFFFFu;
+            break;
+        case ISP_KEY_INTERVAL_COLOR:
+            alarm->intervalColor = value & 0xFFFFFFu;
+            break;
+        case ISP_KEY_HIGH_THRESHOLD:
+            alarm->highThreshold = value;
+            break;
+        case ISP_KEY_LOW_THRESHOLD:
+            alarm->lowThreshold = value;
+            break;
+        case ISP_KEY_INTERVAL_BOUND1:
+            alarm->intervalBound1 = value;
+            break;
+        case ISP_KEY_INTERVAL_BOUND2:
+            alarm->intervalBound2 = value;
+            break;
+        case ISP_KEY_ALARM_MODE:
+            alarm->mode = value;
+            break;
+        default:
+            return VARNEL_ERR_CONFIG;
         }
     }
     return VARNEL_OK;
 }
 
-int ISP_SetConfig(ISP_HANDLE handle, int command, const void *data, int size)
+int ISP_SetConfig(ISP_HANDLE handle, int command, const void* data, int size)
 {
-    VarnelInstance *instance;
-    const ISP_ConfigRecord *record;
+    VarnelInstance* instance;
+    const ISP_ConfigRecord* record;
     AlarmSettings alarm;
     int rc;
     SEAM_ANSWER("ISP_SetConfig");
@@ -171,9 +187,8 @@ int ISP_SetConfig(ISP_HANDLE handle, int command, const void *data, int size)
         return VARNEL_ERR_COMMAND;
     if (data == NULL)
         return VARNEL_ERR_NULL;
-    record = (const ISP_ConfigRecord *)data;
-    if (size < (int)sizeof(record->count) || record->count > ISP_CONFIG_PAIRS
-        || (size_t)size < sizeof(record->count) + record->count * sizeof(ISP_ConfigPair))
+    record = (const ISP_ConfigRecord*)data;
+    if (!layerRecordFits(size, record->count, ISP_CONFIG_PAIRS))
         return VARNEL_ERR_CONFIG;
 
     pthread_mutex_lock(&lastRecordLock);
@@ -198,12 +213,12 @@ static unsigned char lumaOf(int r, int g, int b)
 }
 
 /* The colour an alarm mode gives a 16-bit value, or -1 for none. */
-static long alarmColour(const AlarmSettings *alarm, unsigned int value)
+static long alarmColour(const AlarmSettings* alarm, unsigned int value)
 {
-    const unsigned int lower = alarm->intervalBound1 < alarm->intervalBound2 ? alarm->intervalBound1
-                                                                             : alarm->intervalBound2;
-    const unsigned int upper = alarm->intervalBound1 < alarm->intervalBound2 ? alarm->intervalBound2
-                                                                             : alarm->intervalBound1;
+    const unsigned int lower
+        = alarm->intervalBound1 < alarm->intervalBound2 ? alarm->intervalBound1 : alarm->intervalBound2;
+    const unsigned int upper
+        = alarm->intervalBound1 < alarm->intervalBound2 ? alarm->intervalBound2 : alarm->intervalBound1;
     switch (alarm->mode) {
     case ISP_ALARM_HIGH:
         return value >= alarm->highThreshold ? (long)alarm->highColor : -1;
@@ -220,9 +235,9 @@ static long alarmColour(const AlarmSettings *alarm, unsigned int value)
     }
 }
 
-int ISP_colorAlarm_Process(ISP_HANDLE handle, const ISP_ImageInfo *image, unsigned char *gray8, unsigned char *rgb24)
+int ISP_colorAlarm_Process(ISP_HANDLE handle, const ISP_ImageInfo* image, unsigned char* gray8, unsigned char* rgb24)
 {
-    VarnelInstance *instance;
+    VarnelInstance* instance;
     size_t i, n;
     SEAM_ANSWER("ISP_colorAlarm_Process");
     instance = instanceOf(handle);
@@ -249,16 +264,16 @@ int ISP_colorAlarm_Process(ISP_HANDLE handle, const ISP_ImageInfo *image, unsign
     return VARNEL_OK;
 }
 
-int ISP_FreeMemTab(ISP_MemTab *memTab, int count)
+int ISP_FreeMemTab(ISP_MemTab* memTab, int count)
 {
-    VarnelInstance *instance;
+    VarnelInstance* instance;
     int i;
     SEAM_ANSWER("ISP_FreeMemTab");
     if (memTab == NULL)
         return VARNEL_ERR_NULL;
     if (count != 2)
         return VARNEL_ERR_TABLE;
-    instance = (VarnelInstance *)memTab[0].base;
+    instance = (VarnelInstance*)memTab[0].base;
     if (instance != NULL && memTab[0].size >= sizeof(VarnelInstance) && instance->magic == VARNEL_MAGIC) {
         instance->magic = 0;
         layerSeamAddLive(&seam, -1);
@@ -270,7 +285,7 @@ int ISP_FreeMemTab(ISP_MemTab *memTab, int count)
     return VARNEL_OK;
 }
 
-int PC_GetMapColor(int palette, unsigned char *table)
+int PC_GetMapColor(int palette, unsigned char* table)
 {
     SEAM_ANSWER("PC_GetMapColor");
     if (table == NULL)
@@ -299,8 +314,8 @@ static unsigned char chromaRed(int r, int g, int b, int count)
     return clampByte((32768 * r - 27439 * g - 5329 * b + ((128 * count) << 16) + (1 << (shift - 1))) >> shift);
 }
 
-int PC_Process(ISP_HANDLE handle, const unsigned char *gray, int height, int width, const unsigned char *table,
-               unsigned char *rgb24, unsigned char *nv16)
+int PC_Process(ISP_HANDLE handle, const unsigned char* gray, int height, int width, const unsigned char* table,
+    unsigned char* rgb24, unsigned char* nv16)
 {
     const size_t n = (size_t)(width > 0 ? width : 0) * (size_t)(height > 0 ? height : 0);
     int x, y;
@@ -313,9 +328,9 @@ int PC_Process(ISP_HANDLE handle, const unsigned char *gray, int height, int wid
         return VARNEL_ERR_SIZE;
     for (y = 0; y < height; ++y) {
         const size_t row = (size_t)y * (size_t)width;
-        unsigned char *chroma = nv16 + n + row;
+        unsigned char* chroma = nv16 + n + row;
         for (x = 0; x < width; ++x) {
-            const unsigned char *entry = table + 4 * gray[row + x];
+            const unsigned char* entry = table + 4 * gray[row + x];
             rgb24[3 * (row + x)] = entry[0];
             rgb24[3 * (row + x) + 1] = entry[1];
             rgb24[3 * (row + x) + 2] = entry[2];
@@ -324,9 +339,9 @@ int PC_Process(ISP_HANDLE handle, const unsigned char *gray, int height, int wid
         /* One Cb, Cr pair for two pixels, from their mean colour; an odd last
          * pixel has room for its Cb only. */
         for (x = 0; x < width; x += 2) {
-            const unsigned char *first = table + 4 * gray[row + x];
+            const unsigned char* first = table + 4 * gray[row + x];
             if (x + 1 < width) {
-                const unsigned char *second = table + 4 * gray[row + x + 1];
+                const unsigned char* second = table + 4 * gray[row + x + 1];
                 const int r = first[0] + second[0], g = first[1] + second[1], b = first[2] + second[2];
                 chroma[x] = chromaBlue(r, g, b, 2);
                 chroma[x + 1] = chromaRed(r, g, b, 2);
@@ -338,12 +353,12 @@ int PC_Process(ISP_HANDLE handle, const unsigned char *gray, int height, int wid
     return VARNEL_OK;
 }
 
-void VarnelTest_FailNextCall(const char *name, int code)
+void VarnelTest_FailNextCall(const char* name, int code)
 {
     layerSeamArm(&seam, name, code);
 }
 
-int VarnelTest_LastConfigRecord(ISP_ConfigRecord *record)
+int VarnelTest_LastConfigRecord(ISP_ConfigRecord* record)
 {
     int size;
     pthread_mutex_lock(&lastRecordLock);

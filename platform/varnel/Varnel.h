@@ -54,7 +54,7 @@ typedef struct ISP_Resolution {
 typedef struct ISP_MemTab {
     unsigned int size;
     unsigned int alignment;
-    void *base;
+    void* base;
 } ISP_MemTab;
 
 typedef struct ISP_ConfigPair {
@@ -72,32 +72,32 @@ typedef struct ISP_ConfigRecord {
 typedef struct ISP_ImageInfo {
     int width;
     int height;
-    const unsigned short *data;
+    const unsigned short* data;
 } ISP_ImageInfo;
 
-typedef void *ISP_HANDLE;
+typedef void* ISP_HANDLE;
 
-VARNEL_API int ISP_GetMemSize(const ISP_Resolution *resolution, ISP_MemTab memTab[2]);
-VARNEL_API int ISP_AllocMemTab(ISP_MemTab *memTab, int count);
-VARNEL_API int ISP_Create(const ISP_Resolution *resolution, ISP_MemTab memTab[2], ISP_HANDLE *handle);
+VARNEL_API int ISP_GetMemSize(const ISP_Resolution* resolution, ISP_MemTab memTab[2]);
+VARNEL_API int ISP_AllocMemTab(ISP_MemTab* memTab, int count);
+VARNEL_API int ISP_Create(const ISP_Resolution* resolution, ISP_MemTab memTab[2], ISP_HANDLE* handle);
 /* Command 3 loads the defaults (no data); command 2 takes an ISP_ConfigRecord
  * of keys 16 to 23, `size` being the record's size in bytes. */
-VARNEL_API int ISP_SetConfig(ISP_HANDLE handle, int command, const void *data, int size);
+VARNEL_API int ISP_SetConfig(ISP_HANDLE handle, int command, const void* data, int size);
 /* Paints the alarm ranges of `image` over the gray picture `gray8` into
  * `rgb24` (R, G, B per pixel), then writes the luma of the result back into
  * `gray8`. Both buffers hold width x height pixels of the image. */
-VARNEL_API int ISP_colorAlarm_Process(ISP_HANDLE handle, const ISP_ImageInfo *image, unsigned char *gray8,
-                                      unsigned char *rgb24);
-VARNEL_API int ISP_FreeMemTab(ISP_MemTab *memTab, int count);
+VARNEL_API int ISP_colorAlarm_Process(
+    ISP_HANDLE handle, const ISP_ImageInfo* image, unsigned char* gray8, unsigned char* rgb24);
+VARNEL_API int ISP_FreeMemTab(ISP_MemTab* memTab, int count);
 
 /* Fills `table` (1024 bytes: 256 entries of R, G, B, 0) with palette `palette`
  * (0 to 14). */
-VARNEL_API int PC_GetMapColor(int palette, unsigned char *table);
+VARNEL_API int PC_GetMapColor(int palette, unsigned char* table);
 /* Maps `gray` through the 1024-byte `table` into 24-bit R, G, B (`rgb24`,
  * width x height x 3 bytes) and the same picture as NV16 (`nv16`, width x
  * height x 2 bytes: a Y plane, then Cb, Cr pairs, one pair for two pixels). */
-VARNEL_API int PC_Process(ISP_HANDLE handle, const unsigned char *gray, int height, int width,
-                          const unsigned char *table, unsigned char *rgb24, unsigned char *nv16);
+VARNEL_API int PC_Process(ISP_HANDLE handle, const unsigned char* gray, int height, int width,
+    const unsigned char* table, unsigned char* rgb24, unsigned char* nv16);
 
 #ifdef __cplusplus
 }

@@ -10,10 +10,10 @@ extern "C" {
 
 /* The next call of the function named `name` (for example "ISP_Create")
  * answers `code` without doing anything; a null name disarms. */
-VARNEL_API void VarnelTest_FailNextCall(const char *name, int code);
+VARNEL_API void VarnelTest_FailNextCall(const char* name, int code);
 /* Copies the last record received by ISP_SetConfig command 2 into `record`;
  * answers the size that was given with it, or 0 when none was received. */
-VARNEL_API int VarnelTest_LastConfigRecord(ISP_ConfigRecord *record);
+VARNEL_API int VarnelTest_LastConfigRecord(ISP_ConfigRecord* record);
 /* Instances created and not yet freed with ISP_FreeMemTab. */
 VARNEL_API int VarnelTest_LiveInstances(void);
 

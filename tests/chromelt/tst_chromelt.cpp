@@ -12,7 +12,8 @@
 #include <random>
 #include <vector>
 
-namespace {
+namespace
+{
 
 struct FreeDeleter {
     void operator()(void* p) const { std::free(p); }
@@ -54,8 +55,8 @@ size_t outputLength(int w, int h)
     return n + n / 4 + size_t((w + 1) / 2) * ((h + 1) / 2);
 }
 
-std::vector<unsigned char> fuse(Instance& inst, std::vector<unsigned char> visible,
-                                std::vector<unsigned char> thermal, int w, int h)
+std::vector<unsigned char> fuse(
+    Instance& inst, std::vector<unsigned char> visible, std::vector<unsigned char> thermal, int w, int h)
 {
     std::vector<unsigned char> out(outputLength(w, h));
     CF_Frame vf { w, h, visible.data() };
@@ -80,7 +81,10 @@ std::vector<unsigned char> randomPlane(int w, int h, unsigned seed)
 
 TEST(ChromeltSize, WorkingSizeFollowsTheRegionLayout)
 {
-    struct Case { int w, h; unsigned size; } cases[] = {
+    struct Case {
+        int w, h;
+        unsigned size;
+    } cases[] = {
         { 32, 32, 43648u },
         { 640, 480, 10776704u },
     };
@@ -102,7 +106,9 @@ TEST(ChromeltSize, WorkingSizeFollowsTheRegionLayout)
 
 TEST(ChromeltSize, RefusedResolutions)
 {
-    struct Case { int w, h, rc; } cases[] = {
+    struct Case {
+        int w, h, rc;
+    } cases[] = {
         { 31, 100, CF_ERR_RESOLUTION },
         { 100, 31, CF_ERR_RESOLUTION },
         { -5, 100, CF_ERR_RESOLUTION },
@@ -174,7 +180,9 @@ TEST(ChromeltCreate, NullPointersAndShortTables)
 TEST(ChromeltConfig, AnswersAndKeepsTheOldConfigurationOnRefusal)
 {
     Instance inst(32, 32, 2, 10);
-    struct Case { int mode, strength, size, rc; } cases[] = {
+    struct Case {
+        int mode, strength, size, rc;
+    } cases[] = {
         { 1, 10, 4, CF_ERR_CONFIG_SIZE },
         { 1, 51, 8, CF_ERR_CONFIG_VALUE },
         { 1, -1, 8, CF_ERR_CONFIG_VALUE },
@@ -200,7 +208,10 @@ TEST(ChromeltProcess, RefusedFramesLeaveTheOutputUntouched)
 {
     Instance inst(32, 32);
     std::vector<unsigned char> a(33 * 33, 7), b(33 * 33, 9), out(33 * 33 * 2, 0x5A);
-    struct Case { const char* name; CF_Frame visible, thermal; } cases[] = {
+    struct Case {
+        const char* name;
+        CF_Frame visible, thermal;
+    } cases[] = {
         { "visible one row more", { 32, 33, a.data() }, { 32, 32, b.data() } },
         { "visible one column less", { 31, 32, a.data() }, { 32, 32, b.data() } },
         { "larger than created", { 33, 32, a.data() }, { 33, 32, b.data() } },
@@ -225,13 +236,19 @@ TEST(ChromeltProcess, RefusedFramesLeaveTheOutputUntouched)
 
 TEST(ChromeltProcess, GoldenFlatPictures)
 {
-    struct Case { int thermal, visible, y; } cases[] = {
-        { 0, 0, 16 }, { 255, 255, 235 }, { 255, 0, 235 }, { 0, 255, 40 }, { 128, 128, 134 },
+    struct Case {
+        int thermal, visible, y;
+    } cases[] = {
+        { 0, 0, 16 },
+        { 255, 255, 235 },
+        { 255, 0, 235 },
+        { 0, 255, 40 },
+        { 128, 128, 134 },
     };
     Instance inst(32, 32, 1, 0);
     for (const auto& c : cases) {
         const auto out = fuse(inst, std::vector<unsigned char>(32 * 32, c.visible),
-                              std::vector<unsigned char>(32 * 32, c.thermal), 32, 32);
+            std::vector<unsigned char>(32 * 32, c.thermal), 32, 32);
         for (size_t i = 0; i < 32 * 32; ++i)
             ASSERT_EQ(out[i], c.y) << "thermal " << c.thermal << " visible " << c.visible;
         for (size_t i = 32 * 32; i < out.size(); ++i)
@@ -272,7 +289,9 @@ TEST(ChromeltProcess, ResultDoesNotDependOnEarlierCalls)
 
 TEST(ChromeltProcess, OddSizesWriteExactlyTheYV12Length)
 {
-    struct Case { int w, h; } cases[] = { { 33, 35 }, { 33, 34 }, { 32, 33 }, { 40, 36 } };
+    struct Case {
+        int w, h;
+    } cases[] = { { 33, 35 }, { 33, 34 }, { 32, 33 }, { 40, 36 } };
     Instance inst(48, 48, 1, 0);
     for (const auto& c : cases) {
         const size_t length = outputLength(c.w, c.h);
@@ -295,9 +314,18 @@ TEST(ChromeltProcess, OddSizesWriteExactlyTheYV12Length)
 
 TEST(ChromeltTables, SpotValues)
 {
-    struct WeightCase { int d; float value; } weights[] = {
-        { 0, 0.992217f }, { 1, 0.969233f }, { 7, 0.606530f }, { 15, 0.135335f },
-        { 40, 0.000002f }, { 41, 0.000001f }, { 42, 0.0f }, { 128, 0.0f },
+    struct WeightCase {
+        int d;
+        float value;
+    } weights[] = {
+        { 0, 0.992217f },
+        { 1, 0.969233f },
+        { 7, 0.606530f },
+        { 15, 0.135335f },
+        { 40, 0.000002f },
+        { 41, 0.000001f },
+        { 42, 0.0f },
+        { 128, 0.0f },
     };
     for (const auto& c : weights)
         EXPECT_EQ(cfRangeWeight[c.d], c.value) << "W[" << c.d << "]";

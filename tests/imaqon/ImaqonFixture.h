@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-namespace fixture {
+namespace fixture
+{
 
 using Bytes = std::vector<unsigned char>;
 
@@ -96,7 +97,8 @@ struct Scene {
     Bytes gray8, gray14, visible, thermal, table;
 
     Scene(int width, int height, int visibleWidth, int visibleHeight)
-        : w(width), h(height)
+        : w(width)
+        , h(height)
         , gray8(randomBytes(size_t(width) * height, 1))
         , gray14(size_t(width) * height * 2)
         , visible(randomBytes(size_t(visibleWidth) * visibleHeight * 2, 2))

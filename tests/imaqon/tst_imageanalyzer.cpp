@@ -16,7 +16,8 @@ using fixture::Bytes;
 using fixture::LogCollector;
 using fixture::Scene;
 
-namespace {
+namespace
+{
 
 std::atomic<bool> g_failFusionCreate { false };
 std::atomic<int> g_fusionCreates { 0 };
@@ -61,7 +62,11 @@ protected:
 
 TEST_F(ImageAnalyzerTest, FailedPaletteSetUpSkipsTheMapping)
 {
-    struct Case { const char* call; int code; const char* text; } cases[] = {
+    struct Case {
+        const char* call;
+        int code;
+        const char* text;
+    } cases[] = {
         { "ISP_GetMemSize", -2, "ISP_GetMemSize Error:-2\n" },
         { "ISP_AllocMemTab", -5, "ISP alloc memory failed:-5.\n" },
         { "ISP_Create", -7, "ISP Create handle failed:-7.\n" },
@@ -82,7 +87,11 @@ TEST_F(ImageAnalyzerTest, FailedPaletteSetUpSkipsTheMapping)
 
 TEST_F(ImageAnalyzerTest, FailedLibraryCallsAfterSetUp)
 {
-    struct Case { const char* call; int code; const char* text; } cases[] = {
+    struct Case {
+        const char* call;
+        int code;
+        const char* text;
+    } cases[] = {
         { "PC_GetMapColor", -6, "PC_GetMapColor failed:-6\n" },
         { "PC_Process", -9, "PC_Process failed:-9\n" },
     };
@@ -112,8 +121,14 @@ TEST_F(ImageAnalyzerTest, HighlightRecordCarriesAllEightPairsInEveryMode)
         ASSERT_EQ(VarnelTest_LastConfigRecord(&seen), 2052);
         ASSERT_EQ(seen.count, 8u);
         const ISP_ConfigPair expected[8] = {
-            { 23, mode }, { 16, 0x700070 }, { 17, 0x003E3E }, { 18, 0xFFFF00 },
-            { 19, 8000 }, { 20, 2000 }, { 21, 6000 }, { 22, 4000 },
+            { 23, mode },
+            { 16, 0x700070 },
+            { 17, 0x003E3E },
+            { 18, 0xFFFF00 },
+            { 19, 8000 },
+            { 20, 2000 },
+            { 21, 6000 },
+            { 22, 4000 },
         };
         for (int i = 0; i < 8; ++i) {
             EXPECT_EQ(seen.pairs[i].key, expected[i].key) << int(mode) << " pair " << i;
@@ -125,7 +140,11 @@ TEST_F(ImageAnalyzerTest, HighlightRecordCarriesAllEightPairsInEveryMode)
 
 TEST_F(ImageAnalyzerTest, MatchingTakesOnlyOneAsSuccess)
 {
-    struct Case { const char* call; int code; const char* text; } cases[] = {
+    struct Case {
+        const char* call;
+        int code;
+        const char* text;
+    } cases[] = {
         { "MP_GetMemSize", 0, "MP_GetMemSize Error:0\n" },
         { "MP_Create", -6, "MP_Create Error:-6\n" },
         { "MP_Create", 0, "MP_Create Error:0\n" },
@@ -186,7 +205,8 @@ TEST_F(ImageAnalyzerTest, MatchingAndFusionProduceThePictures)
         ASSERT_EQ(buffer[i], i < 64 * 48 ? 16 : 128) << i;
 }
 
-namespace {
+namespace
+{
 
 // Pseudo colour, matching and fusion of one scene, as one thread runs them.
 struct Results {

@@ -14,18 +14,18 @@ using fixture::Bytes;
 using fixture::LogCollector;
 using fixture::Scene;
 
-namespace {
+namespace
+{
 
 constexpr unsigned char kUntouched = 0xA5;
 
-template <typename Record>
-struct Case {
+template <typename Record> struct Case {
     const char* name;
     std::function<void(Record&, IMAQON_ImageFrameInfo&)> mutate;
     long outputDelta; // output buffer: the operation's minimum plus this
     bool ok;
     std::string text; // a message the call logs, empty when none is checked
-    bool untouched;   // the output buffer must keep its bytes
+    bool untouched; // the output buffer must keep its bytes
 };
 
 struct Sizes {
@@ -34,8 +34,8 @@ struct Sizes {
 
 template <typename Record>
 void checkCases(const char* exportName, bool (*call)(IMAQON_ImageFrameInfo*, const Record*),
-                const std::function<Record(Scene&)>& make, const Sizes& sizes, size_t minimum,
-                const std::vector<Case<Record>>& cases)
+    const std::function<Record(Scene&)>& make, const Sizes& sizes, size_t minimum,
+    const std::vector<Case<Record>>& cases)
 {
     ASSERT_TRUE(IMAQON_SET_PRINTF_CALLBACK(&LogCollector::callback));
     for (const auto& c : cases) {
@@ -122,20 +122,22 @@ TEST(ImaqonChecks, PseudoColor)
         { "input one byte short", [](R& r, auto&) { r.InImageFrame.uFrameLenth -= 1; }, 0, false, kLengthError, true },
         { "input one byte long", [](R& r, auto&) { r.InImageFrame.uFrameLenth += 1; }, 0, false, kLengthError, true },
         { "null input", [](R& r, auto&) { r.InImageFrame.pFrame = nullptr; }, 0, false,
-          "InImageFrame is NULL. pInGrayImage->InImageFrame.pFrame=(nil);pInGrayImage->InImageFrame.uFrameLenth=3072\n",
-          true },
+            "InImageFrame is NULL. "
+            "pInGrayImage->InImageFrame.pFrame=(nil);pInGrayImage->InImageFrame.uFrameLenth=3072\n",
+            true },
         { "empty input", [](R& r, auto&) { r.InImageFrame.uFrameLenth = 0; }, 0, false, "uFrameLenth=0\n", true },
         { "null output", [](R&, auto& o) { o.pFrame = nullptr; }, 0, false,
-          "pOutGrayImage is NULL. pOutGrayImage->pFrame=(nil);pOutGrayImage->uFrameLenth=9216\n", true },
+            "pOutGrayImage is NULL. pOutGrayImage->pFrame=(nil);pOutGrayImage->uFrameLenth=9216\n", true },
         { "two-byte output", [](R& r, auto&) { r.uPicType = 11; }, 0, true, "", false },
         { "format 9", [](R& r, auto&) { r.uPicType = 9; }, 0, false,
-          "PC_Process failed:pInGrayImage->uPicType=9 is Unknow!\n", true },
+            "PC_Process failed:pInGrayImage->uPicType=9 is Unknow!\n", true },
         { "format 7 is the custom operation's", [](R& r, auto&) { r.uPicType = 7; }, 0, false,
-          "imagePseudoColorPSC() return false.\n", true },
+            "imagePseudoColorPSC() return false.\n", true },
         { "unknown palette", [](R& r, auto&) { r.uPaletteIndex = 15; }, 0, false, "PC_GetMapColor failed:-6\n", true },
     };
-    checkCases<R>("IMAQON_COLOR_PSEUDO_COLOR_C", IMAQON_COLOR_PSEUDO_COLOR_C,
-                  [](Scene& s) { return s.pseudoColor(); }, sizes, minimum, cases);
+    checkCases<R>(
+        "IMAQON_COLOR_PSEUDO_COLOR_C", IMAQON_COLOR_PSEUDO_COLOR_C, [](Scene& s) { return s.pseudoColor(); }, sizes,
+        minimum, cases);
 }
 
 TEST(ImaqonChecks, PseudoColorOutputs)
@@ -169,14 +171,16 @@ TEST(ImaqonChecks, CustomPseudoColor)
         { "valid", nullptr, 0, true, "imagePseudoColorCSC is OK\n", false },
         { "NV16 output", [](R& r, auto&) { r.uPicType = 7; }, 0, true, "", false },
         { "format 11 is the built-in operation's", [](R& r, auto&) { r.uPicType = 11; }, 0, false,
-          "PC_Process failed:pInGrayImage->uPicType=11 is Unknow!\n", true },
-        { "null table", [](R& r, auto&) { r.uCMap = nullptr; }, 0, false, ";pInGrayImage->uCMap=(nil);pInGrayImage->uMapLen=255\n", true },
+            "PC_Process failed:pInGrayImage->uPicType=11 is Unknow!\n", true },
+        { "null table", [](R& r, auto&) { r.uCMap = nullptr; }, 0, false,
+            ";pInGrayImage->uCMap=(nil);pInGrayImage->uMapLen=255\n", true },
         { "empty table", [](R& r, auto&) { r.uMapLen = 0; }, 0, false, ";pInGrayImage->uMapLen=0\n", true },
         { "output one byte short", nullptr, -1, false, kTooSmall, true },
         { "input one byte short", [](R& r, auto&) { r.InImageFrame.uFrameLenth -= 1; }, 0, false, kLengthError, true },
     };
-    checkCases<R>("IMAQON_CUSTOM_PSEUDO_COLOR_C", IMAQON_CUSTOM_PSEUDO_COLOR_C,
-                  [](Scene& s) { return s.customColor(); }, sizes, 3 * 64 * 48, cases);
+    checkCases<R>(
+        "IMAQON_CUSTOM_PSEUDO_COLOR_C", IMAQON_CUSTOM_PSEUDO_COLOR_C, [](Scene& s) { return s.customColor(); }, sizes,
+        3 * 64 * 48, cases);
 }
 
 TEST(ImaqonChecks, ColorHighlight)
@@ -189,24 +193,25 @@ TEST(ImaqonChecks, ColorHighlight)
         { "format 9", [](R& r, auto&) { r.uPicType = 9; }, 0, false, "imageColorHighlightCH() return false.\n", true },
         { "output one byte short", nullptr, -1, false, kTooSmall, true },
         { "14-bit frame one byte short", [](R& r, auto&) { r.In14BitsImageFrame.uFrameLenth -= 1; }, 0, false,
-          kLengthError, true },
+            kLengthError, true },
         { "null 8-bit frame", [](R& r, auto&) { r.In8BitsImageFrame.pFrame = nullptr; }, 0, false,
-          "InImageFrame is NULL.             pInGrayImage->In14BitsImageFrame.pFrame=", true },
+            "InImageFrame is NULL.             pInGrayImage->In14BitsImageFrame.pFrame=", true },
         // The frames differ in size: refused before the colour alarm could
         // run at the larger size over the smaller buffers.
         { "14-bit frame larger",
-          [](R& r, auto&) {
-              r.In14BitsImageFrame.uFrameW = 32;
-              r.In14BitsImageFrame.uFrameH = 48;
-              r.In14BitsImageFrame.uFrameLenth = 32 * 48 * 2;
-              r.In8BitsImageFrame.uFrameW = 16;
-              r.In8BitsImageFrame.uFrameH = 48;
-              r.In8BitsImageFrame.uFrameLenth = 16 * 48;
-          },
-          0, false, "InImageFrame is ERROR. In14BitsImageFrame 32x48 != In8BitsImageFrame 16x48\n", true },
+            [](R& r, auto&) {
+                r.In14BitsImageFrame.uFrameW = 32;
+                r.In14BitsImageFrame.uFrameH = 48;
+                r.In14BitsImageFrame.uFrameLenth = 32 * 48 * 2;
+                r.In8BitsImageFrame.uFrameW = 16;
+                r.In8BitsImageFrame.uFrameH = 48;
+                r.In8BitsImageFrame.uFrameLenth = 16 * 48;
+            },
+            0, false, "InImageFrame is ERROR. In14BitsImageFrame 32x48 != In8BitsImageFrame 16x48\n", true },
     };
-    checkCases<R>("IMAQON_COLOR_COLORHIGHLIGHT_C", IMAQON_COLOR_COLORHIGHLIGHT_C,
-                  [](Scene& s) { return s.highlight(); }, sizes, 3 * 64 * 48, cases);
+    checkCases<R>(
+        "IMAQON_COLOR_COLORHIGHLIGHT_C", IMAQON_COLOR_COLORHIGHLIGHT_C, [](Scene& s) { return s.highlight(); }, sizes,
+        3 * 64 * 48, cases);
 }
 
 TEST(ImaqonChecks, HighlightEightBitOutputShowsPaintedPixelsOverBlack)
@@ -238,15 +243,17 @@ TEST(ImaqonChecks, Matching)
         { "longer output", nullptr, 2, false, kFinalCheck, false },
         { "output one byte short", nullptr, -1, false, kTooSmall, true },
         { "visible one byte short", [](R& r, auto&) { r.VisionImageFrame.uFrameLenth -= 1; }, 0, false, kLengthError,
-          true },
+            true },
         { "thermal one byte long", [](R& r, auto&) { r.ThermalImageFrame.uFrameLenth += 1; }, 0, false, kLengthError,
-          true },
+            true },
         { "null thermal", [](R& r, auto&) { r.ThermalImageFrame.pFrame = nullptr; }, 0, false,
-          ";            pInGrayImage->ThermalImageFrame.pFrame=(nil);pInGrayImage->ThermalImageFrame.uFrameLenth=3072\n",
-          true },
+            ";            "
+            "pInGrayImage->ThermalImageFrame.pFrame=(nil);pInGrayImage->ThermalImageFrame.uFrameLenth=3072\n",
+            true },
     };
-    checkCases<R>("IMAQON_TVM_THERMAL_VISIONG_MATCH_C", IMAQON_TVM_THERMAL_VISIONG_MATCH_C,
-                  [](Scene& s) { return s.match(); }, sizes, 2 * 64 * 48, cases);
+    checkCases<R>(
+        "IMAQON_TVM_THERMAL_VISIONG_MATCH_C", IMAQON_TVM_THERMAL_VISIONG_MATCH_C, [](Scene& s) { return s.match(); },
+        sizes, 2 * 64 * 48, cases);
 }
 
 TEST(ImaqonChecks, Fusion)
@@ -257,23 +264,25 @@ TEST(ImaqonChecks, Fusion)
         { "longer output", nullptr, 7, true, "", false },
         { "output one byte short", nullptr, -1, false, kTooSmall, true },
         { "visible one pixel narrower",
-          [](R& r, auto&) {
-              r.VisionImageFrame.uFrameW -= 1;
-              r.VisionImageFrame.uFrameLenth -= 2 * r.VisionImageFrame.uFrameH;
-          },
-          0, false, "SPT CF_Process failed.\n", true },
+            [](R& r, auto&) {
+                r.VisionImageFrame.uFrameW -= 1;
+                r.VisionImageFrame.uFrameLenth -= 2 * r.VisionImageFrame.uFrameH;
+            },
+            0, false, "SPT CF_Process failed.\n", true },
         { "strength 51", [](R& r, auto&) { r.uFusionStrength = 51; }, 0, false, "SPT Set Config failed.\n", true },
         { "mode 3", [](R& r, auto&) { r.uFusionMode = 3; }, 0, false, "imageThermalVisionFusionTVF() return false.\n",
-          true },
+            true },
     };
-    checkCases<R>("IMAQON_TVF_THERMAL_VISIONG_FUSION_C", IMAQON_TVF_THERMAL_VISIONG_FUSION_C,
-                  [](Scene& s) { return s.fusion(s.visible); }, Sizes { 64, 48, 64, 48 }, 3 * 64 * 48, cases);
+    checkCases<R>(
+        "IMAQON_TVF_THERMAL_VISIONG_FUSION_C", IMAQON_TVF_THERMAL_VISIONG_FUSION_C,
+        [](Scene& s) { return s.fusion(s.visible); }, Sizes { 64, 48, 64, 48 }, 3 * 64 * 48, cases);
 
     const std::vector<Case<R>> small = {
         { "thermal 20x20", nullptr, 0, false, "SPT estimate get memory size failed.\n", true },
     };
-    checkCases<R>("IMAQON_TVF_THERMAL_VISIONG_FUSION_C", IMAQON_TVF_THERMAL_VISIONG_FUSION_C,
-                  [](Scene& s) { return s.fusion(s.visible); }, Sizes { 20, 20, 20, 20 }, 3 * 20 * 20, small);
+    checkCases<R>(
+        "IMAQON_TVF_THERMAL_VISIONG_FUSION_C", IMAQON_TVF_THERMAL_VISIONG_FUSION_C,
+        [](Scene& s) { return s.fusion(s.visible); }, Sizes { 20, 20, 20, 20 }, 3 * 20 * 20, small);
 }
 
 TEST(ImaqonChecks, OddSizedFusionWritesThenFailsTheFinalCheck)

@@ -7,7 +7,8 @@
 #include <random>
 #include <vector>
 
-namespace {
+namespace
+{
 
 struct FreeDeleter {
     void operator()(void* p) const { std::free(p); }
@@ -21,12 +22,12 @@ struct Matcher {
     MP_HANDLE handle = nullptr;
 
     Matcher(unsigned wv, unsigned hv, unsigned wt, unsigned ht, unsigned scaleX = 10000, unsigned scaleY = 10000,
-            int offsetX = 0, int offsetY = 0)
+        int offsetX = 0, int offsetY = 0)
     {
         size = MP_SizeInfo { wv, hv, wt, ht, { 0, 0, 0, 0 } };
         EXPECT_EQ(MP_GetMemSize(&size, &memory), MP_OK);
-        block.reset(std::aligned_alloc(memory.alignment, (memory.size + memory.alignment - 1) / memory.alignment
-                                                             * memory.alignment));
+        block.reset(std::aligned_alloc(
+            memory.alignment, (memory.size + memory.alignment - 1) / memory.alignment * memory.alignment));
         memory.base = block.get();
         EXPECT_EQ(MP_Create(&size, &memory, &handle), MP_OK);
         MP_ConfigRecord record = configRecord(scaleX, scaleY, offsetX, offsetY);
@@ -37,9 +38,16 @@ struct Matcher {
     {
         MP_ConfigRecord record {};
         const MP_ConfigPair pairs[] = {
-            { 1, size.visibleWidth }, { 2, size.visibleHeight }, { 3, size.thermalWidth }, { 4, size.thermalHeight },
-            { 0x20000001u, scaleX }, { 0x20000002u, scaleY }, { 0x20000003u, unsigned(offsetX) },
-            { 0x20000004u, unsigned(offsetY) }, { 0x20000005u, 7 }, { 0x20000006u, 9 },
+            { 1, size.visibleWidth },
+            { 2, size.visibleHeight },
+            { 3, size.thermalWidth },
+            { 4, size.thermalHeight },
+            { 0x20000001u, scaleX },
+            { 0x20000002u, scaleY },
+            { 0x20000003u, unsigned(offsetX) },
+            { 0x20000004u, unsigned(offsetY) },
+            { 0x20000005u, 7 },
+            { 0x20000006u, 9 },
         };
         record.count = 10;
         std::copy(std::begin(pairs), std::end(pairs), record.pairs);
@@ -76,7 +84,9 @@ std::vector<unsigned char> randomBytes(size_t n, unsigned seed)
 
 TEST(Matchora, IdentityCopiesTheVisiblePicture)
 {
-    struct Case { unsigned w, h; } cases[] = { { 64, 48 }, { 640, 480 }, { 10, 3 } };
+    struct Case {
+        unsigned w, h;
+    } cases[] = { { 64, 48 }, { 640, 480 }, { 10, 3 } };
     for (const auto& c : cases) {
         Matcher matcher(c.w, c.h, c.w, c.h);
         const auto visible = randomBytes(size_t(c.w) * c.h * 2, c.w);
@@ -135,11 +145,11 @@ TEST(Matchora, RefusesWrongLengthsCommandsAndSizes)
     auto in = matcher.input(std::vector<unsigned char>(64 * 48 * 2, 1));
     std::vector<unsigned char> out(32 * 24 * 2, 0xEE);
     EXPECT_EQ(Match_Process(matcher.handle, in.data(), unsigned(in.size() - 1), out.data(), unsigned(out.size())),
-              MP_ERR_LENGTH);
+        MP_ERR_LENGTH);
     EXPECT_EQ(Match_Process(matcher.handle, in.data(), unsigned(in.size()), out.data(), unsigned(out.size() - 1)),
-              MP_ERR_LENGTH);
-    EXPECT_EQ(Match_Process(matcher.handle, nullptr, unsigned(in.size()), out.data(), unsigned(out.size())),
-              MP_ERR_NULL);
+        MP_ERR_LENGTH);
+    EXPECT_EQ(
+        Match_Process(matcher.handle, nullptr, unsigned(in.size()), out.data(), unsigned(out.size())), MP_ERR_NULL);
     EXPECT_EQ(out, std::vector<unsigned char>(out.size(), 0xEE));
 
     auto record = matcher.configRecord(10000, 10000, 0, 0);

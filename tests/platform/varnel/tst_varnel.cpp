@@ -8,7 +8,8 @@
 #include <cstdlib>
 #include <vector>
 
-namespace {
+namespace
+{
 
 struct Instance {
     ISP_MemTab tabs[2] {};
@@ -41,9 +42,14 @@ ISP_ConfigRecord alarmRecord(unsigned mode, unsigned high, unsigned low, unsigne
 {
     ISP_ConfigRecord record {};
     const ISP_ConfigPair pairs[] = {
-        { ISP_KEY_ALARM_MODE, mode }, { ISP_KEY_HIGH_COLOR, 0xFF0000 }, { ISP_KEY_LOW_COLOR, 0x0000FF },
-        { ISP_KEY_INTERVAL_COLOR, 0xFFFF00 }, { ISP_KEY_HIGH_THRESHOLD, high }, { ISP_KEY_LOW_THRESHOLD, low },
-        { ISP_KEY_INTERVAL_BOUND1, bound1 }, { ISP_KEY_INTERVAL_BOUND2, bound2 },
+        { ISP_KEY_ALARM_MODE, mode },
+        { ISP_KEY_HIGH_COLOR, 0xFF0000 },
+        { ISP_KEY_LOW_COLOR, 0x0000FF },
+        { ISP_KEY_INTERVAL_COLOR, 0xFFFF00 },
+        { ISP_KEY_HIGH_THRESHOLD, high },
+        { ISP_KEY_LOW_THRESHOLD, low },
+        { ISP_KEY_INTERVAL_BOUND1, bound1 },
+        { ISP_KEY_INTERVAL_BOUND2, bound2 },
     };
     record.count = 8;
     std::copy(std::begin(pairs), std::end(pairs), record.pairs);
@@ -165,10 +171,17 @@ TEST(VarnelColorAlarm, PaintsEachModeWithItsBoundsIncluded)
         for (int i = 0; i < 16; ++i) {
             unsigned expected = base[i] * 0x010101u;
             switch (c.painted[i]) {
-            case 'H': expected = 0xFF0000; break;
-            case 'L': expected = 0x0000FF; break;
-            case 'I': expected = 0xFFFF00; break;
-            default: break;
+            case 'H':
+                expected = 0xFF0000;
+                break;
+            case 'L':
+                expected = 0x0000FF;
+                break;
+            case 'I':
+                expected = 0xFFFF00;
+                break;
+            default:
+                break;
             }
             const unsigned got = (rgb[3 * i] << 16) | (rgb[3 * i + 1] << 8) | rgb[3 * i + 2];
             EXPECT_EQ(got, expected) << c.name << " pixel " << i;
