@@ -15,6 +15,23 @@ using Imaqon::printLog;
 #define LOG_ERROR(...) printLog(IMAQON_ERROR, "Imaqon", __LINE__, __VA_ARGS__)
 #define LOG_NORMAL(...) printLog(IMAQON_NORMAL, "Imaqon", __LINE__, __VA_ARGS__)
 
+// The texts for missing input frames, kept whole so they read as logged.
+// clang-format off
+#define kInputMissing \
+    "InImageFrame is NULL. pInGrayImage->InImageFrame.pFrame=%p;pInGrayImage->InImageFrame.uFrameLenth=%d\n"
+#define kCustomInputMissing \
+    "InImageFrame is NULL. pInGrayImage->InImageFrame.pFrame=%p;pInGrayImage->InImageFrame.uFrameLenth=%d;" \
+    "pInGrayImage->uCMap=%p;pInGrayImage->uMapLen=%d\n"
+#define kHighlightInputMissing \
+    "InImageFrame is NULL.             " \
+    "pInGrayImage->In14BitsImageFrame.pFrame=%p;pInGrayImage->In14BitsImageFrame.uFrameLenth=%d;            " \
+    "pInGrayImage->In8BitsImageFrame.pFrame=%p;pInGrayImage->In8BitsImageFrame.uFrameLenth=%d\n"
+#define kTwoPictureInputMissing \
+    "InImageFrame is NULL.             " \
+    "pInGrayImage->VisionImageFrame.pFrame=%p;pInGrayImage->VisionImageFrame.uFrameLenth=%d;            " \
+    "pInGrayImage->ThermalImageFrame.pFrame=%p;pInGrayImage->ThermalImageFrame.uFrameLenth=%d\n"
+// clang-format on
+
 namespace
 {
 
@@ -48,9 +65,7 @@ template <> struct Operation<IMAQON_PSCParamInfo> {
     {
         if (r.InImageFrame.pFrame != nullptr && r.InImageFrame.uFrameLenth != 0)
             return false;
-        LOG_ERROR(
-            "InImageFrame is NULL. pInGrayImage->InImageFrame.pFrame=%p;pInGrayImage->InImageFrame.uFrameLenth=%d\n",
-            static_cast<void*>(r.InImageFrame.pFrame), r.InImageFrame.uFrameLenth);
+        LOG_ERROR(kInputMissing, static_cast<void*>(r.InImageFrame.pFrame), r.InImageFrame.uFrameLenth);
         return true;
     }
     static bool inputTooShort(const IMAQON_PSCParamInfo& r) { return !holds(r.InImageFrame, 1); }
@@ -68,11 +83,8 @@ template <> struct Operation<IMAQON_CPCParamInfo> {
     {
         if (r.InImageFrame.pFrame != nullptr && r.InImageFrame.uFrameLenth != 0 && r.uCMap != nullptr && r.uMapLen != 0)
             return false;
-        LOG_ERROR("InImageFrame is NULL. "
-                  "pInGrayImage->InImageFrame.pFrame=%p;pInGrayImage->InImageFrame.uFrameLenth=%d;pInGrayImage->uCMap=%"
-                  "p;pInGrayImage->uMapLen=%d\n",
-            static_cast<void*>(r.InImageFrame.pFrame), r.InImageFrame.uFrameLenth, static_cast<void*>(r.uCMap),
-            r.uMapLen);
+        LOG_ERROR(kCustomInputMissing, static_cast<void*>(r.InImageFrame.pFrame), r.InImageFrame.uFrameLenth,
+            static_cast<void*>(r.uCMap), r.uMapLen);
         return true;
     }
     static bool inputTooShort(const IMAQON_CPCParamInfo& r) { return !holds(r.InImageFrame, 1); }
@@ -92,11 +104,9 @@ template <> struct Operation<IMAQON_HighLightParamInfo> {
         if (r.In14BitsImageFrame.pFrame != nullptr && r.In14BitsImageFrame.uFrameLenth != 0
             && r.In8BitsImageFrame.pFrame != nullptr && r.In8BitsImageFrame.uFrameLenth != 0)
             return false;
-        LOG_ERROR("InImageFrame is NULL.             "
-                  "pInGrayImage->In14BitsImageFrame.pFrame=%p;pInGrayImage->In14BitsImageFrame.uFrameLenth=%d;         "
-                  "   pInGrayImage->In8BitsImageFrame.pFrame=%p;pInGrayImage->In8BitsImageFrame.uFrameLenth=%d\n",
-            static_cast<void*>(r.In14BitsImageFrame.pFrame), r.In14BitsImageFrame.uFrameLenth,
-            static_cast<void*>(r.In8BitsImageFrame.pFrame), r.In8BitsImageFrame.uFrameLenth);
+        LOG_ERROR(kHighlightInputMissing, static_cast<void*>(r.In14BitsImageFrame.pFrame),
+            r.In14BitsImageFrame.uFrameLenth, static_cast<void*>(r.In8BitsImageFrame.pFrame),
+            r.In8BitsImageFrame.uFrameLenth);
         return true;
     }
     static bool inputTooShort(const IMAQON_HighLightParamInfo& r)
@@ -118,11 +128,9 @@ template <typename Record> struct TwoPictureOperation {
         if (r.VisionImageFrame.pFrame != nullptr && r.VisionImageFrame.uFrameLenth != 0
             && r.ThermalImageFrame.pFrame != nullptr && r.ThermalImageFrame.uFrameLenth != 0)
             return false;
-        LOG_ERROR("InImageFrame is NULL.             "
-                  "pInGrayImage->VisionImageFrame.pFrame=%p;pInGrayImage->VisionImageFrame.uFrameLenth=%d;            "
-                  "pInGrayImage->ThermalImageFrame.pFrame=%p;pInGrayImage->ThermalImageFrame.uFrameLenth=%d\n",
-            static_cast<void*>(r.VisionImageFrame.pFrame), r.VisionImageFrame.uFrameLenth,
-            static_cast<void*>(r.ThermalImageFrame.pFrame), r.ThermalImageFrame.uFrameLenth);
+        LOG_ERROR(kTwoPictureInputMissing, static_cast<void*>(r.VisionImageFrame.pFrame),
+            r.VisionImageFrame.uFrameLenth, static_cast<void*>(r.ThermalImageFrame.pFrame),
+            r.ThermalImageFrame.uFrameLenth);
         return true;
     }
 };
