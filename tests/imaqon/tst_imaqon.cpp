@@ -25,7 +25,7 @@ template <typename Record> struct Case {
     long outputDelta; // output buffer: the operation's minimum plus this
     bool ok;
     std::string text; // a message the call logs, empty when none is checked
-    bool untouched; // the output buffer must keep its bytes
+    bool untouched; // the output buffer keeps its bytes, or else it was written
 };
 
 struct Sizes {
@@ -54,6 +54,8 @@ void checkCases(const char* exportName, bool (*call)(IMAQON_ImageFrameInfo*, con
         }
         if (c.untouched) {
             EXPECT_EQ(buffer, Bytes(buffer.size(), kUntouched)) << exportName << ": " << c.name;
+        } else {
+            EXPECT_NE(buffer, Bytes(buffer.size(), kUntouched)) << exportName << ": " << c.name << " wrote nothing";
         }
         if (c.ok) {
             EXPECT_TRUE(LogCollector::instance().contains(std::string(exportName) + " is OK.\n")) << c.name;
