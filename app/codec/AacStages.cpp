@@ -98,6 +98,7 @@ void aacStereo(AacInnerState *st)
         if (cbR == kAacIntensityCb || cbR == kAacIntensityCb2) {
             // The right channel is the left one scaled by 2^(-position / 4).
             int sign = cbR == kAacIntensityCb ? 1 : -1;
+            // Only a coded M/S bit flips the sign; mode 2 sets no bits of its own.
             if (st->msMaskPresent == 1 && st->msUsed[i])
                 sign = -sign;
             int pos = right->scalefactors[i];
@@ -362,8 +363,8 @@ void aacFilterBank(AacChannelData *ch, AacOutputChannel *out, int16_t *pcm, int 
     const int32_t *shortCur = shape ? kAacKbdShort : kAacSineShort;
     const int32_t *shortPrev = prev ? kAacKbdShort : kAacSineShort;
 
-    // Headroom: bring the largest value just below 2^19 so that the FFT's growth
-    // (at most 2^10 with the rotations) stays inside 32 bits, and undo it afterwards.
+    // Headroom: bring the largest value just below 2^21 so that the FFT's growth
+    // (at most 2^9.5 with the rotations) stays inside 32 bits, and undo it afterwards.
     uint32_t peak = 0;
     for (int k = 0; k < 1024; ++k) {
         uint32_t a = x[k] < 0 ? (uint32_t)(-(int64_t)x[k]) : (uint32_t)x[k];
@@ -372,7 +373,7 @@ void aacFilterBank(AacChannelData *ch, AacOutputChannel *out, int16_t *pcm, int 
     int norm = 0;
     if (peak) {
         int bits = 32 - __builtin_clz(peak);
-        norm = 19 - bits;
+        norm = 21 - bits;
         ch->headroom = (uint8_t)(31 - bits);
         if (norm > 0) {
             for (int k = 0; k < 1024; ++k)
