@@ -607,10 +607,12 @@ uint32_t readRawBlock(Decoder &d, bool countOnly, int *count)
             *count = used;
             return AAC_DEC_OK;
         }
-        if (rc != AAC_DEC_OK)
-            return rc;
+        // Past the end of the input the reader sees zero bits, which may look like a
+        // malformed element: a cut block is reported as running out of input.
         if (br.overrun())
             return AAC_DEC_ERR_INPUT;
+        if (rc != AAC_DEC_OK)
+            return rc;
     }
 }
 

@@ -11,9 +11,10 @@
 
 namespace {
 
+// Symmetric saturation: a saturated value can always be negated.
 inline int32_t saturate32(int64_t v)
 {
-    return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : (int32_t)v;
+    return v > INT32_MAX ? INT32_MAX : v < -INT32_MAX ? -INT32_MAX : (int32_t)v;
 }
 
 // Rounds v / 2^shift for shift > 0; shifts left with saturation otherwise.
@@ -27,7 +28,7 @@ inline int32_t scaleDown(int64_t v, int shift)
     if (v == 0)
         return 0;
     if (shift < -31 || (v > 0 ? v : -v) > (INT64_MAX >> -shift))
-        return v > 0 ? INT32_MAX : INT32_MIN;
+        return v > 0 ? INT32_MAX : -INT32_MAX;
     return saturate32(v * ((int64_t)1 << -shift));
 }
 
@@ -229,7 +230,7 @@ void aacTns(AacInnerState *st, AacChannelData *ch)
             int32_t *lpc = st->tnsLpc;
             for (int i = 1; i <= order; ++i) {
                 int64_t v = a[i] >> 4; // 20 fractional bits
-                lpc[i - 1] = v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : (int32_t)v;
+                lpc[i - 1] = saturate32(v);
             }
             const int lo = bottom < limit ? bottom : limit;
             const int hi = top < limit ? top : limit;

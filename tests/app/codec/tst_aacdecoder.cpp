@@ -373,6 +373,21 @@ TEST(AacDecoderErrors, firstFailingCallReturnsCodeAndNothing)
     EXPECT_GE(cases, 20);
 }
 
+TEST(AacDecoderErrors, frameCutAnywhereRunsOutOfInput)
+{
+    for (const char *name : {"sweep_44100_1_48k", "twotone_44100_2_128k", "clicks_tns_48000_2_128k"}) {
+        const std::vector<uint8_t> data = readFile(Fixtures::dir / (std::string(name) + ".aac"));
+        const size_t length = (size_t)adtsFrameLength(data.data());
+        for (size_t cut = 1; cut < length; ++cut) {
+            const Decoded d = decodeBytes(std::vector<uint8_t>(data.begin(), data.begin() + cut));
+            ASSERT_EQ(d.calls.size(), 1u);
+            ASSERT_EQ(d.lastCode, 0x81000000u) << name << " cut at " << cut << ": " << std::hex << d.lastCode;
+            ASSERT_EQ(d.calls[0].consumed, 0);
+            ASSERT_EQ(d.calls[0].outputBytes, 0);
+        }
+    }
+}
+
 TEST(AacDecoderErrors, couplingElementWritesNoOutput)
 {
     std::vector<uint8_t> data = readFile(Fixtures::dir / "err_cce_after_sce.aac");
