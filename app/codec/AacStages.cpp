@@ -252,7 +252,7 @@ void aacTns(AacInnerState *st, AacChannelData *ch)
                 uint64_t acc = (uint64_t)((int64_t)*p * ((int64_t)1 << 20));
                 for (int i = 0; i < order; ++i)
                     acc -= (uint64_t)((int64_t)lpc[i] * state[i]);
-                int32_t y = saturate32(((int64_t)acc + ((int64_t)1 << 19)) >> 20);
+                int32_t y = saturate32((int64_t)(acc + ((uint64_t)1 << 19)) >> 20);
                 for (int i = order - 1; i > 0; --i)
                     state[i] = state[i - 1];
                 state[0] = y;
