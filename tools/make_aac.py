@@ -203,6 +203,18 @@ def hand_built():
     write("junk_44100_2", b"\x00\x11\x22\xF0\x7F" + base, "same:twotone_44100_2_128k", 2, 44100,
           note="junk=5")
 
+    # KBD windows: ffmpeg's encoder writes sine shapes only, so flip window_shape (bit 18
+    # of a block that starts with its SCE) and let ffmpeg decode the result as reference.
+    kbd = b""
+    for f in frames(open(os.path.join(OUT, "clicks_44100_1_96k.aac"), "rb").read()):
+        f = bytearray(f)
+        if f[7] >> 5 == 0:
+            f[9] ^= 0x20
+        kbd += bytes(f)
+    write("kbd_clicks_44100_1", kbd, "snr", 1, 44100)
+    run(["ffmpeg", "-v", "error", "-y", "-c:a", "aac", "-i", os.path.join(OUT, "kbd_clicks_44100_1.aac"),
+         "-f", "s16le", os.path.join(OUT, "kbd_clicks_44100_1.ref")])
+
     # Silent SCE with max_sfb 0, a few frames.
     blk = end(ics_tail(silent_sce(Bits())))
     write("silent_sce_44100_1", (adts_header(len(blk)) + blk) * 4, "silence", 1, 44100)
