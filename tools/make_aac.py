@@ -168,13 +168,32 @@ def hand_built():
     blocks = [raw_block(f) for f in fr]
 
     # ADIF: header with one stereo PCE (LC, 44.1 kHz), then the raw blocks.
-    b = Bits().put(0x41444946, 32).put(0, 1).put(0, 1).put(0, 1).put(1, 1).put(128000, 23).put(0, 4)
-    b.put(0, 4).put(1, 2).put(4, 4).put(1, 4).put(0, 4).put(0, 4).put(0, 2).put(0, 3).put(0, 4)
-    b.put(0, 1).put(0, 1).put(0, 1).put(1, 1).put(0, 4)  # one front CPE
-    b.align().put(0, 8)
-    header = b.data()
+    def adif(pces, copyright_id=False):
+        b = Bits().put(0x41444946, 32).put(1 if copyright_id else 0, 1)
+        if copyright_id:
+            b.put(0x1234, 24).put(0x5678, 24).put(0x9ABC, 24)
+        b.put(0, 1).put(0, 1).put(1, 1).put(128000, 23).put(len(pces) - 1, 4)
+        for object_type, sf_index, front, cc in pces:
+            # variable rate: no buffer fullness; front = list of is_cpe flags
+            b.put(0, 4).put(object_type, 2).put(sf_index, 4).put(len(front), 4).put(0, 4).put(0, 4)
+            b.put(0, 2).put(0, 3).put(cc, 4).put(0, 1).put(0, 1).put(0, 1)
+            for i, is_cpe in enumerate(front):
+                b.put(is_cpe, 1).put(i, 4)
+            for i in range(cc):
+                b.put(0, 1).put(i, 4)
+            b.align().put(0, 8)
+        return b.data()
+
+    header = adif([(1, 4, [1], 0)], copyright_id=True)
     write("adif_44100_2", header + b"".join(blocks), "same:twotone_44100_2_128k", 2, 44100,
           note="header=%d" % len(header))
+    body = b"".join(blocks[:3])
+    write("err_adif_object_type", adif([(0, 4, [1], 0)]) + body, "code", code="81000003")
+    write("err_adif_coupling", adif([(1, 4, [1], 1)]) + body, "code", code="81000003")
+    write("err_adif_mixed_rates", adif([(1, 4, [0], 0), (1, 3, [0], 0)]) + body, "code", code="81000003")
+    write("err_adif_index12", adif([(1, 12, [1], 0)]) + body, "code", code="81000003")
+    write("err_adif_three_channels", adif([(1, 4, [1, 0], 0)]) + body, "code", code="8100000e")
+    write("err_adif_cut_header", adif([(1, 4, [1], 0)])[:9], "code", code="81000000")
 
     # Two raw blocks per ADTS frame, without and with CRC protection.
     merged, merged_crc = b"", b""
