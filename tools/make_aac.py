@@ -91,8 +91,11 @@ def real_streams():
     encode("silence_8000_1_16k", SILENCE, 1, 8000, "16k", ["-aac_pns", "0"], check="silence")
     if shutil.which("espeak-ng"):
         for voice, rate, br in (("en", 16000, "32k"), ("de", 22050, "48k"), ("en+f3", 11025, "24k")):
-            encode("speech_%s_%d" % (voice.replace("+", "_"), rate), speech(voice), 1, rate, br,
-                   ["-aac_pns", "0"], duration=3)
+            try:
+                encode("speech_%s_%d" % (voice.replace("+", "_"), rate), speech(voice), 1, rate, br,
+                       ["-aac_pns", "0"], duration=3)
+            except subprocess.CalledProcessError:
+                print("make_aac.py: no speech for voice %s" % voice, file=sys.stderr)
 
 
 # --- ADTS frames and bits -------------------------------------------------------------
