@@ -6,28 +6,30 @@
 
 #include <string.h>
 
-namespace {
+namespace
+{
 
-const int kSampleRates[12] = {96000, 88200, 64000, 48000, 44100, 32000, 24000, 22050, 16000, 12000, 11025, 8000};
-const uint8_t kAdtsChannels[8] = {0, 1, 2, 3, 4, 5, 6, 8};
+const int kSampleRates[12] = { 96000, 88200, 64000, 48000, 44100, 32000, 24000, 22050, 16000, 12000, 11025, 8000 };
+const uint8_t kAdtsChannels[8] = { 0, 1, 2, 3, 4, 5, 6, 8 };
 // Highest band that may carry prediction data of the Main profile, by sampling index.
-const uint8_t kPredSfbMax[12] = {33, 33, 38, 40, 40, 40, 41, 41, 37, 37, 37, 34};
+const uint8_t kPredSfbMax[12] = { 33, 33, 38, 40, 40, 40, 41, 41, 37, 37, 37, 34 };
 
 enum { kSce = 0, kCpe = 1, kCce = 2, kLfe = 3, kDse = 4, kPce = 5, kFil = 6, kEnd = 7 };
 
 // Reads big-endian bits. Reading past the end yields zero bits and is caught by
 // comparing the position with the length after each element.
 struct BitReader {
-    const uint8_t *data;
-    size_t length;    // bytes
-    uint64_t pos;     // bits from data
+    const uint8_t* data;
+    size_t length; // bytes
+    uint64_t pos; // bits from data
 
     uint32_t show(int n) const // n <= 25
     {
         uint64_t byte = pos >> 3;
         uint32_t v;
         if (byte + 4 <= length) {
-            v = (uint32_t)data[byte] << 24 | (uint32_t)data[byte + 1] << 16 | (uint32_t)data[byte + 2] << 8 | data[byte + 3];
+            v = (uint32_t)data[byte] << 24 | (uint32_t)data[byte + 1] << 16 | (uint32_t)data[byte + 2] << 8
+                | data[byte + 3];
         } else {
             v = 0;
             for (int i = 0; i < 4; ++i)
@@ -51,10 +53,10 @@ struct BitReader {
 
 // One Huffman codeword of codebook cb (1..11, 12 the scalefactor book); -1 for a code
 // that is not in the book.
-int decodeHuffman(BitReader &br, int cb)
+int decodeHuffman(BitReader& br, int cb)
 {
-    const uint32_t *base = kAacHuffTable + kAacHuffOffset[cb - 1];
-    const uint32_t *table = base;
+    const uint32_t* base = kAacHuffTable + kAacHuffOffset[cb - 1];
+    const uint32_t* table = base;
     int bits = kAacHuffRootBits[cb - 1];
     for (;;) {
         uint32_t e = table[br.show(bits)];
@@ -71,12 +73,12 @@ int decodeHuffman(BitReader &br, int cb)
 }
 
 struct Decoder {
-    AacInstanceHeader *hdr;
-    AacInnerState *st;
+    AacInstanceHeader* hdr;
+    AacInnerState* st;
     BitReader br;
 };
 
-uint32_t readProgramConfig(BitReader &br, AacProgramConfig *pce)
+uint32_t readProgramConfig(BitReader& br, AacProgramConfig* pce)
 {
     memset(pce, 0, sizeof(*pce));
     pce->tag = (uint8_t)br.read(4);
@@ -112,7 +114,7 @@ uint32_t readProgramConfig(BitReader &br, AacProgramConfig *pce)
     return br.overrun() ? AAC_DEC_ERR_INPUT : AAC_DEC_OK;
 }
 
-int programChannels(const AacProgramConfig *pce)
+int programChannels(const AacProgramConfig* pce)
 {
     int n = pce->numFront + pce->numSide + pce->numBack + pce->numLfe;
     for (int i = 0; i < pce->numFront; ++i)
@@ -124,18 +126,18 @@ int programChannels(const AacProgramConfig *pce)
     return n;
 }
 
-uint32_t readAdifHeader(Decoder &d)
+uint32_t readAdifHeader(Decoder& d)
 {
-    BitReader &br = d.br;
-    AacInnerState *st = d.st;
+    BitReader& br = d.br;
+    AacInnerState* st = d.st;
     if (br.length < 4 || memcmp(br.data, "ADIF", 4) != 0)
         return AAC_DEC_ERR_ADIF_HEADER;
     br.skip(32);
     if (br.bit())
         br.skip(72); // copyright_id
-    br.skip(2);      // original_copy, home
+    br.skip(2); // original_copy, home
     int bitstreamType = (int)br.bit();
-    br.skip(23);     // bitrate
+    br.skip(23); // bitrate
     int numPce = (int)br.read(4) + 1;
     int channels = 0;
     for (int i = 0; i < numPce; ++i) {
@@ -144,7 +146,7 @@ uint32_t readAdifHeader(Decoder &d)
         uint32_t rc = readProgramConfig(br, &st->pce[i]);
         if (rc != AAC_DEC_OK)
             return rc;
-        const AacProgramConfig *pce = &st->pce[i];
+        const AacProgramConfig* pce = &st->pce[i];
         if (pce->objectType != 1 || pce->numCc != 0 || pce->samplingIndex >= 12
             || pce->samplingIndex != st->pce[0].samplingIndex)
             return AAC_DEC_ERR_ADIF_HEADER;
@@ -162,7 +164,7 @@ uint32_t readAdifHeader(Decoder &d)
     return AAC_DEC_OK;
 }
 
-uint32_t readIcsInfo(BitReader &br, int samplingIndex, AacIcsInfo *ics)
+uint32_t readIcsInfo(BitReader& br, int samplingIndex, AacIcsInfo* ics)
 {
     br.skip(1); // ics_reserved_bit
     ics->windowSequence = (uint8_t)br.read(2);
@@ -199,9 +201,9 @@ uint32_t readIcsInfo(BitReader &br, int samplingIndex, AacIcsInfo *ics)
     return AAC_DEC_OK;
 }
 
-uint32_t readSectionData(BitReader &br, AacChannelData *ch)
+uint32_t readSectionData(BitReader& br, AacChannelData* ch)
 {
-    const AacIcsInfo &ics = ch->ics;
+    const AacIcsInfo& ics = ch->ics;
     const bool isShort = ics.windowSequence == kAacEightShort;
     const int lengthBits = isShort ? 3 : 5;
     const uint32_t escape = (1u << lengthBits) - 1;
@@ -231,9 +233,9 @@ uint32_t readSectionData(BitReader &br, AacChannelData *ch)
     return AAC_DEC_OK;
 }
 
-uint32_t readScalefactors(BitReader &br, AacChannelData *ch)
+uint32_t readScalefactors(BitReader& br, AacChannelData* ch)
 {
-    const AacIcsInfo &ics = ch->ics;
+    const AacIcsInfo& ics = ch->ics;
     int sf = ch->globalGain;
     int noise = ch->globalGain - 90 - 256;
     int intensity = 0;
@@ -273,9 +275,9 @@ uint32_t readScalefactors(BitReader &br, AacChannelData *ch)
     return AAC_DEC_OK;
 }
 
-uint32_t readTnsData(BitReader &br, AacChannelData *ch)
+uint32_t readTnsData(BitReader& br, AacChannelData* ch)
 {
-    AacTnsInfo &tns = ch->tns;
+    AacTnsInfo& tns = ch->tns;
     const bool isShort = ch->ics.windowSequence == kAacEightShort;
     const int windows = isShort ? 8 : 1;
     const int maxOrder = isShort ? 7 : 12;
@@ -309,15 +311,30 @@ uint32_t readTnsData(BitReader &br, AacChannelData *ch)
     return AAC_DEC_OK;
 }
 
-void skipGainControl(BitReader &br, int windowSequence)
+void skipGainControl(BitReader& br, int windowSequence)
 {
     int maxBand = (int)br.read(2);
     int windows = 1, firstLocBits = 5, locBits = 5;
     switch (windowSequence) {
-    case kAacOnlyLong: windows = 1; firstLocBits = 5; break;
-    case kAacLongStart: windows = 2; firstLocBits = 4; locBits = 2; break;
-    case kAacEightShort: windows = 8; firstLocBits = 2; locBits = 2; break;
-    default: windows = 2; firstLocBits = 4; locBits = 5; break;
+    case kAacOnlyLong:
+        windows = 1;
+        firstLocBits = 5;
+        break;
+    case kAacLongStart:
+        windows = 2;
+        firstLocBits = 4;
+        locBits = 2;
+        break;
+    case kAacEightShort:
+        windows = 8;
+        firstLocBits = 2;
+        locBits = 2;
+        break;
+    default:
+        windows = 2;
+        firstLocBits = 4;
+        locBits = 5;
+        break;
     }
     for (int b = 1; b <= maxBand; ++b) {
         for (int w = 0; w < windows; ++w) {
@@ -328,10 +345,13 @@ void skipGainControl(BitReader &br, int windowSequence)
     }
 }
 
-int signExtend(int v, int bits) { return (v ^ (1 << (bits - 1))) - (1 << (bits - 1)); }
+int signExtend(int v, int bits)
+{
+    return (v ^ (1 << (bits - 1))) - (1 << (bits - 1));
+}
 
 // An escape value of codebook 11: a prefix of N ones, a zero and N + 4 bits.
-int readEscape(BitReader &br)
+int readEscape(BitReader& br)
 {
     int n = 0;
     while (br.bit()) {
@@ -341,10 +361,10 @@ int readEscape(BitReader &br)
     return (1 << (n + 4)) + (int)br.read(n + 4);
 }
 
-uint32_t readSpectralData(BitReader &br, AacChannelData *ch, const uint16_t *offsets)
+uint32_t readSpectralData(BitReader& br, AacChannelData* ch, const uint16_t* offsets)
 {
-    const AacIcsInfo &ics = ch->ics;
-    int32_t *spec = ch->spec;
+    const AacIcsInfo& ics = ch->ics;
+    int32_t* spec = ch->spec;
     memset(spec, 0, sizeof(ch->spec));
     int window = 0;
     for (int g = 0; g < ics.numWindowGroups; ++g) {
@@ -355,7 +375,7 @@ uint32_t readSpectralData(BitReader &br, AacChannelData *ch, const uint16_t *off
             const bool quad = cb < 5;
             const bool isUnsigned = cb >= 7 || cb == 3 || cb == 4;
             for (int w = 0; w < ics.windowGroupLength[g]; ++w) {
-                int32_t *out = spec + (window + w) * 128;
+                int32_t* out = spec + (window + w) * 128;
                 for (int k = offsets[b]; k < offsets[b + 1]; k += quad ? 4 : 2) {
                     int payload = decodeHuffman(br, cb);
                     if (payload < 0)
@@ -402,23 +422,23 @@ uint32_t readSpectralData(BitReader &br, AacChannelData *ch, const uint16_t *off
     return AAC_DEC_OK;
 }
 
-uint32_t applyPulses(AacChannelData *ch, const uint16_t *offsets)
+uint32_t applyPulses(AacChannelData* ch, const uint16_t* offsets)
 {
     int k = offsets[ch->pulseStartSfb];
     for (int i = 0; i < ch->pulseCount; ++i) {
         k += ch->pulseOffset[i];
         if (k > 1023)
             return AAC_DEC_ERR_BITSTREAM;
-        int32_t &q = ch->spec[k];
+        int32_t& q = ch->spec[k];
         q = q > 0 ? q + ch->pulseAmp[i] : q - ch->pulseAmp[i];
     }
     return AAC_DEC_OK;
 }
 
 // individual_channel_stream: everything up to the quantised spectrum with its pulses.
-uint32_t readChannelStream(Decoder &d, AacChannelData *ch, bool commonWindow)
+uint32_t readChannelStream(Decoder& d, AacChannelData* ch, bool commonWindow)
 {
-    BitReader &br = d.br;
+    BitReader& br = d.br;
     const int si = d.st->samplingIndex;
     ch->globalGain = (int16_t)br.read(8);
     if (!commonWindow) {
@@ -427,7 +447,7 @@ uint32_t readChannelStream(Decoder &d, AacChannelData *ch, bool commonWindow)
             return rc;
     }
     int numBands = 0;
-    const uint16_t *offsets = aacBandOffsets(ch, si, &numBands);
+    const uint16_t* offsets = aacBandOffsets(ch, si, &numBands);
     uint32_t rc = readSectionData(br, ch);
     if (rc == AAC_DEC_OK)
         rc = readScalefactors(br, ch);
@@ -469,7 +489,7 @@ uint32_t readChannelStream(Decoder &d, AacChannelData *ch, bool commonWindow)
     return AAC_DEC_OK;
 }
 
-bool hasNoise(const AacChannelData *ch)
+bool hasNoise(const AacChannelData* ch)
 {
     const int n = ch->ics.numWindowGroups * ch->ics.maxSfb;
     for (int i = 0; i < n; ++i)
@@ -478,9 +498,9 @@ bool hasNoise(const AacChannelData *ch)
     return false;
 }
 
-uint32_t readSingleChannel(Decoder &d, int slot, bool countOnly)
+uint32_t readSingleChannel(Decoder& d, int slot, bool countOnly)
 {
-    AacChannelData *ch = &d.st->channel[slot];
+    AacChannelData* ch = &d.st->channel[slot];
     d.br.skip(4); // element_instance_tag
     uint32_t rc = readChannelStream(d, ch, false);
     if (rc != AAC_DEC_OK || countOnly)
@@ -494,10 +514,10 @@ uint32_t readSingleChannel(Decoder &d, int slot, bool countOnly)
     return AAC_DEC_OK;
 }
 
-uint32_t readChannelPair(Decoder &d, bool countOnly)
+uint32_t readChannelPair(Decoder& d, bool countOnly)
 {
-    BitReader &br = d.br;
-    AacInnerState *st = d.st;
+    BitReader& br = d.br;
+    AacInnerState* st = d.st;
     br.skip(4); // element_instance_tag
     st->commonWindow = (uint8_t)br.bit();
     st->msMaskPresent = 0;
@@ -507,7 +527,7 @@ uint32_t readChannelPair(Decoder &d, bool countOnly)
             return rc;
         st->channel[1].ics = st->channel[0].ics;
         st->msMaskPresent = (uint8_t)br.read(2);
-        const AacIcsInfo &ics = st->channel[0].ics;
+        const AacIcsInfo& ics = st->channel[0].ics;
         const int bands = ics.numWindowGroups * ics.maxSfb;
         if (st->msMaskPresent == 1) {
             for (int i = 0; i < bands; ++i)
@@ -540,11 +560,11 @@ uint32_t readChannelPair(Decoder &d, bool countOnly)
 
 // Reads the elements of one raw data block up to END. With countOnly the channel
 // streams are parsed but no stage runs and the channel total is returned in *count.
-uint32_t readRawBlock(Decoder &d, bool countOnly, int *count)
+uint32_t readRawBlock(Decoder& d, bool countOnly, int* count)
 {
-    BitReader &br = d.br;
-    AacInnerState *st = d.st;
-    AacInstanceHeader *hdr = d.hdr;
+    BitReader& br = d.br;
+    AacInnerState* st = d.st;
+    AacInstanceHeader* hdr = d.hdr;
     int used = 0;
     for (;;) {
         int id = (int)br.read(3);
@@ -616,10 +636,10 @@ uint32_t readRawBlock(Decoder &d, bool countOnly, int *count)
     }
 }
 
-uint32_t decodeRawBlock(Decoder &d, int16_t *pcm)
+uint32_t decodeRawBlock(Decoder& d, int16_t* pcm)
 {
-    AacInstanceHeader *hdr = d.hdr;
-    AacInnerState *st = d.st;
+    AacInstanceHeader* hdr = d.hdr;
+    AacInnerState* st = d.st;
     if (hdr->channels < 1 || hdr->channels > 2)
         return AAC_DEC_ERR_CHANNELS;
     hdr->noisePresent = 0;
@@ -630,7 +650,7 @@ uint32_t decodeRawBlock(Decoder &d, int16_t *pcm)
         return rc;
     // A channel without an element in this block fades out its overlap.
     for (int c = used; c < hdr->channels; ++c) {
-        AacChannelData *ch = &st->channel[c];
+        AacChannelData* ch = &st->channel[c];
         memset(ch->spec, 0, sizeof(ch->spec));
         ch->ics.windowSequence = kAacOnlyLong;
         ch->ics.windowShape = st->out[c].previousShape;
@@ -640,11 +660,11 @@ uint32_t decodeRawBlock(Decoder &d, int16_t *pcm)
     return AAC_DEC_OK;
 }
 
-uint32_t readAdtsHeader(Decoder &d)
+uint32_t readAdtsHeader(Decoder& d)
 {
-    BitReader &br = d.br;
-    AacInnerState *st = d.st;
-    AacInstanceHeader *hdr = d.hdr;
+    BitReader& br = d.br;
+    AacInnerState* st = d.st;
+    AacInstanceHeader* hdr = d.hdr;
     // Sync search: 0xFF followed by a byte of 0xF0 or more.
     size_t start = 0;
     for (;;) {
@@ -710,7 +730,7 @@ uint32_t readAdtsHeader(Decoder &d)
 
 } // namespace
 
-extern "C" uint32_t aacDecGetMemSize(const void *config, AacMemTab *memTab)
+extern "C" uint32_t aacDecGetMemSize(const void* config, AacMemTab* memTab)
 {
     if (!config || !memTab)
         return AAC_DEC_ERR_NULL_ARG;
@@ -720,7 +740,7 @@ extern "C" uint32_t aacDecGetMemSize(const void *config, AacMemTab *memTab)
     return AAC_DEC_OK;
 }
 
-extern "C" uint32_t aacDecCreate(const void *config, const AacMemTab *memTab, void **handle)
+extern "C" uint32_t aacDecCreate(const void* config, const AacMemTab* memTab, void** handle)
 {
     if (!config || !memTab)
         return AAC_DEC_ERR_NULL_ARG;
@@ -729,20 +749,20 @@ extern "C" uint32_t aacDecCreate(const void *config, const AacMemTab *memTab, vo
     if (!handle || memTab->size < AAC_DEC_MEM_SIZE)
         return AAC_DEC_ERR_NULL_ARG;
     memset(memTab->base, 0, memTab->size);
-    AacInstanceHeader *hdr = static_cast<AacInstanceHeader *>(memTab->base);
-    hdr->inner = reinterpret_cast<AacInnerState *>(static_cast<uint8_t *>(memTab->base) + kAacInstanceHeaderSize);
+    AacInstanceHeader* hdr = static_cast<AacInstanceHeader*>(memTab->base);
+    hdr->inner = reinterpret_cast<AacInnerState*>(static_cast<uint8_t*>(memTab->base) + kAacInstanceHeaderSize);
     *handle = memTab->base;
     return AAC_DEC_OK;
 }
 
-extern "C" uint32_t aacDecDecodeFrame(void *handle, AacStream *stream)
+extern "C" uint32_t aacDecDecodeFrame(void* handle, AacStream* stream)
 {
     if (!handle || !stream)
         return AAC_DEC_ERR_NULL_HANDLE;
     stream->consumed = 0;
     stream->outputBytes = 0;
     Decoder d;
-    d.hdr = static_cast<AacInstanceHeader *>(handle);
+    d.hdr = static_cast<AacInstanceHeader*>(handle);
     d.st = d.hdr->inner;
     if (!d.st)
         return AAC_DEC_ERR_STATE;

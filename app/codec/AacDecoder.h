@@ -34,34 +34,34 @@ extern "C" {
 #define AAC_DEC_MEM_ALIGNMENT 128u
 
 typedef struct AacMemTab {
-    void *base;         // the caller's block; null from the query
-    uint32_t size;      // bytes
+    void* base; // the caller's block; null from the query
+    uint32_t size; // bytes
     uint32_t alignment; // bytes; create does not check it
 } AacMemTab;
 
 typedef struct AacFrameInfo {
     int32_t channels;
     int32_t sampleRate;
-    int32_t profile;    // 1 is Low Complexity
+    int32_t profile; // 1 is Low Complexity
 } AacFrameInfo;
 
 typedef struct AacStream {
-    const uint8_t *input;  // first unused byte of the stream
-    int16_t *output;       // room for channels x 1024 samples
-    int32_t inputLength;   // bytes available at input
-    int32_t consumed;      // written: bytes used from input
-    int32_t outputBytes;   // written: bytes of interleaved PCM
+    const uint8_t* input; // first unused byte of the stream
+    int16_t* output; // room for channels x 1024 samples
+    int32_t inputLength; // bytes available at input
+    int32_t consumed; // written: bytes used from input
+    int32_t outputBytes; // written: bytes of interleaved PCM
     AacFrameInfo frameInfo; // written on success
 } AacStream;
 
 // Writes {null, 20656, 128} to the table. The configuration is not read but must be given.
-uint32_t aacDecGetMemSize(const void *config, AacMemTab *memTab);
+uint32_t aacDecGetMemSize(const void* config, AacMemTab* memTab);
 
 // Places a fresh decoder in memTab->base (zeroing memTab->size bytes) and stores its handle.
-uint32_t aacDecCreate(const void *config, const AacMemTab *memTab, void **handle);
+uint32_t aacDecCreate(const void* config, const AacMemTab* memTab, void** handle);
 
 // Decodes one raw data block (reading the stream header first where one is due).
-uint32_t aacDecDecodeFrame(void *handle, AacStream *stream);
+uint32_t aacDecDecodeFrame(void* handle, AacStream* stream);
 
 #ifdef __cplusplus
 }

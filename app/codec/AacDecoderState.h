@@ -46,7 +46,7 @@ typedef struct AacTnsInfo {
 } AacTnsInfo;
 
 typedef struct AacChannelData {
-    int32_t spec[1024];          // quantised values, then the dequantised spectrum
+    int32_t spec[1024]; // quantised values, then the dequantised spectrum
     AacIcsInfo ics;
     int16_t globalGain;
     int16_t scalefactors[kAacMaxBands]; // by group * maxSfb + band
@@ -57,12 +57,12 @@ typedef struct AacChannelData {
     uint8_t pulseOffset[4];
     uint8_t pulseAmp[4];
     uint8_t gainControlPresent;
-    uint8_t headroom;            // free bits above the largest spectral value
+    uint8_t headroom; // free bits above the largest spectral value
     AacTnsInfo tns;
 } AacChannelData;
 
 typedef struct AacOutputChannel {
-    int32_t overlap[1024];       // second half of the previous block, 3 fractional bits
+    int32_t overlap[1024]; // second half of the previous block, 3 fractional bits
     uint8_t previousShape;
     uint8_t pad[3];
 } AacOutputChannel;
@@ -88,7 +88,7 @@ typedef struct AacInnerState {
     AacProgramConfig pce[kAacMaxPce];
     uint8_t numPce;
     uint8_t samplingIndex;
-    uint8_t fixedChannels;       // from a program configuration or counted elements; 0 none
+    uint8_t fixedChannels; // from a program configuration or counted elements; 0 none
     uint8_t commonWindow;
     uint8_t msMaskPresent;
     uint8_t msUsed[kAacMaxBands];
@@ -97,7 +97,7 @@ typedef struct AacInnerState {
     uint8_t dse[kAacMaxDse];
     uint8_t fil[kAacMaxFil];
     uint8_t pad[3];
-    int32_t tnsLpc[16];          // direct-form filter of the current TNS filter
+    int32_t tnsLpc[16]; // direct-form filter of the current TNS filter
     int32_t tnsState[16];
     uint32_t noiseState;
     AacChannelData channel[2];
@@ -105,36 +105,36 @@ typedef struct AacInnerState {
 } AacInnerState;
 
 typedef struct AacInstanceHeader {
-    AacInnerState *inner;
-    int32_t format;              // 0 not known, 1 ADTS, 2 ADIF
+    AacInnerState* inner;
+    int32_t format; // 0 not known, 1 ADTS, 2 ADIF
     int32_t elementType;
     int32_t previousElementType;
     int32_t channels;
     int32_t sampleRate;
     int32_t profile;
-    int32_t blocksLeft;          // raw data blocks still to come in the ADTS frame
+    int32_t blocksLeft; // raw data blocks still to come in the ADTS frame
     uint32_t frameCounter;
     uint8_t noisePresent;
     uint8_t tnsPresent;
-    const uint8_t *fillBytes;
+    const uint8_t* fillBytes;
 } AacInstanceHeader;
 
 enum { kAacInstanceHeaderSize = 96 };
 
 #ifdef __cplusplus
 static_assert(sizeof(AacInstanceHeader) <= kAacInstanceHeaderSize, "instance header exceeds its 96 bytes");
-static_assert(kAacInstanceHeaderSize + sizeof(AacInnerState) <= AAC_DEC_MEM_SIZE,
-              "decoder state must fit the caller's block");
+static_assert(
+    kAacInstanceHeaderSize + sizeof(AacInnerState) <= AAC_DEC_MEM_SIZE, "decoder state must fit the caller's block");
 #endif
 
 // Signal stages, in decoding order (AacStages.cpp).
-void aacDequantise(AacChannelData *ch, int samplingIndex);
-void aacStereo(AacInnerState *st);
-void aacNoiseSubstitution(AacInnerState *st, int channel, int pairWithCommonWindow);
-void aacTns(AacInnerState *st, AacChannelData *ch);
-void aacFilterBank(AacChannelData *ch, AacOutputChannel *out, int16_t *pcm, int stride);
+void aacDequantise(AacChannelData* ch, int samplingIndex);
+void aacStereo(AacInnerState* st);
+void aacNoiseSubstitution(AacInnerState* st, int channel, int pairWithCommonWindow);
+void aacTns(AacInnerState* st, AacChannelData* ch);
+void aacFilterBank(AacChannelData* ch, AacOutputChannel* out, int16_t* pcm, int stride);
 
 // Band offsets of a channel's window length: a pointer into the band tables and the count.
-const uint16_t *aacBandOffsets(const AacChannelData *ch, int samplingIndex, int *numBands);
+const uint16_t* aacBandOffsets(const AacChannelData* ch, int samplingIndex, int* numBands);
 
 #endif

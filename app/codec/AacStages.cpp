@@ -9,7 +9,8 @@
 
 #include <string.h>
 
-namespace {
+namespace
+{
 
 // Symmetric saturation: a saturated value can always be negated.
 inline int32_t saturate32(int64_t v)
@@ -32,11 +33,14 @@ inline int32_t scaleDown(int64_t v, int shift)
     return saturate32(v * ((int64_t)1 << -shift));
 }
 
-inline int bandIndex(const AacIcsInfo &ics, int group, int band) { return group * ics.maxSfb + band; }
+inline int bandIndex(const AacIcsInfo& ics, int group, int band)
+{
+    return group * ics.maxSfb + band;
+}
 
 } // namespace
 
-const uint16_t *aacBandOffsets(const AacChannelData *ch, int samplingIndex, int *numBands)
+const uint16_t* aacBandOffsets(const AacChannelData* ch, int samplingIndex, int* numBands)
 {
     if (ch->ics.windowSequence == kAacEightShort) {
         *numBands = kAacNumSwbShort[samplingIndex];
@@ -48,11 +52,10 @@ const uint16_t *aacBandOffsets(const AacChannelData *ch, int samplingIndex, int 
 
 // Calls fn(group, band, first, end) for each coded band of each window: first and end
 // index the 1024 spectral values after regrouping into eight 128-value windows.
-template <typename Fn>
-static void forEachBandWindow(const AacChannelData *ch, int samplingIndex, Fn fn)
+template <typename Fn> static void forEachBandWindow(const AacChannelData* ch, int samplingIndex, Fn fn)
 {
     int numBands = 0;
-    const uint16_t *offsets = aacBandOffsets(ch, samplingIndex, &numBands);
+    const uint16_t* offsets = aacBandOffsets(ch, samplingIndex, &numBands);
     int window = 0;
     for (int g = 0; g < ch->ics.numWindowGroups; ++g) {
         for (int w = 0; w < ch->ics.windowGroupLength[g]; ++w, ++window) {
@@ -62,9 +65,9 @@ static void forEachBandWindow(const AacChannelData *ch, int samplingIndex, Fn fn
     }
 }
 
-void aacDequantise(AacChannelData *ch, int samplingIndex)
+void aacDequantise(AacChannelData* ch, int samplingIndex)
 {
-    int32_t *spec = ch->spec;
+    int32_t* spec = ch->spec;
     forEachBandWindow(ch, samplingIndex, [&](int g, int b, int first, int end) {
         const int i = bandIndex(ch->ics, g, b);
         const int cb = ch->bandCodebook[i];
@@ -87,10 +90,10 @@ void aacDequantise(AacChannelData *ch, int samplingIndex)
     });
 }
 
-void aacStereo(AacInnerState *st)
+void aacStereo(AacInnerState* st)
 {
-    AacChannelData *left = &st->channel[0];
-    AacChannelData *right = &st->channel[1];
+    AacChannelData* left = &st->channel[0];
+    AacChannelData* right = &st->channel[1];
     forEachBandWindow(left, st->samplingIndex, [&](int g, int b, int first, int end) {
         const int i = bandIndex(left->ics, g, b);
         const int cbL = left->bandCodebook[i];
@@ -144,10 +147,10 @@ static uint64_t isqrt64(uint64_t v)
     return r;
 }
 
-void aacNoiseSubstitution(AacInnerState *st, int channel, int pairWithCommonWindow)
+void aacNoiseSubstitution(AacInnerState* st, int channel, int pairWithCommonWindow)
 {
-    AacChannelData *ch = &st->channel[channel];
-    const AacChannelData *first = &st->channel[0];
+    AacChannelData* ch = &st->channel[channel];
+    const AacChannelData* first = &st->channel[0];
     forEachBandWindow(ch, st->samplingIndex, [&](int g, int b, int start, int end) {
         const int i = bandIndex(ch->ics, g, b);
         if (ch->bandCodebook[i] != kAacNoiseCb)
@@ -190,25 +193,25 @@ void aacNoiseSubstitution(AacInnerState *st, int channel, int pairWithCommonWind
 }
 
 // Highest band TNS filters by sampling index, long and short windows (LC).
-static const uint8_t kTnsMaxBandsLong[12] = {31, 31, 34, 40, 42, 51, 46, 46, 42, 42, 42, 39};
-static const uint8_t kTnsMaxBandsShort[12] = {9, 9, 10, 14, 14, 14, 14, 14, 14, 14, 14, 14};
+static const uint8_t kTnsMaxBandsLong[12] = { 31, 31, 34, 40, 42, 51, 46, 46, 42, 42, 42, 39 };
+static const uint8_t kTnsMaxBandsShort[12] = { 9, 9, 10, 14, 14, 14, 14, 14, 14, 14, 14, 14 };
 
-void aacTns(AacInnerState *st, AacChannelData *ch)
+void aacTns(AacInnerState* st, AacChannelData* ch)
 {
-    const AacTnsInfo &tns = ch->tns;
+    const AacTnsInfo& tns = ch->tns;
     if (!tns.present)
         return;
     const bool isShort = ch->ics.windowSequence == kAacEightShort;
     const int windows = isShort ? 8 : 1;
     int numBands = 0;
-    const uint16_t *offsets = aacBandOffsets(ch, st->samplingIndex, &numBands);
+    const uint16_t* offsets = aacBandOffsets(ch, st->samplingIndex, &numBands);
     int limit = isShort ? kTnsMaxBandsShort[st->samplingIndex] : kTnsMaxBandsLong[st->samplingIndex];
     if (limit > ch->ics.maxSfb)
         limit = ch->ics.maxSfb;
     for (int w = 0; w < windows; ++w) {
-        int32_t *spec = ch->spec + w * 128;
+        int32_t* spec = ch->spec + w * 128;
         int bottom = numBands;
-        const int32_t *coefTable = tns.coefRes[w] ? kAacTnsCoef4 : kAacTnsCoef3;
+        const int32_t* coefTable = tns.coefRes[w] ? kAacTnsCoef4 : kAacTnsCoef3;
         for (int f = 0; f < tns.numFilters[w]; ++f) {
             const int slot = w * 3 + f;
             const int top = bottom;
@@ -217,7 +220,7 @@ void aacTns(AacInnerState *st, AacChannelData *ch)
             if (order == 0)
                 continue;
             // Reflection coefficients to direct form, 24 fractional bits.
-            int64_t a[16] = {0};
+            int64_t a[16] = { 0 };
             int64_t b[16];
             for (int m = 1; m <= order; ++m) {
                 const int64_t k = coefTable[tns.coef[tns.coefStart[slot] + m - 1] + 8] >> 7;
@@ -227,7 +230,7 @@ void aacTns(AacInnerState *st, AacChannelData *ch)
                     a[i] = b[i];
                 a[m] = k;
             }
-            int32_t *lpc = st->tnsLpc;
+            int32_t* lpc = st->tnsLpc;
             for (int i = 1; i <= order; ++i) {
                 int64_t v = a[i] >> 4; // 20 fractional bits
                 lpc[i - 1] = saturate32(v);
@@ -244,9 +247,9 @@ void aacTns(AacInnerState *st, AacChannelData *ch)
                 inc = -1;
                 start = end - 1;
             }
-            int32_t *state = st->tnsState;
+            int32_t* state = st->tnsState;
             memset(state, 0, sizeof(st->tnsState));
-            int32_t *p = spec + start;
+            int32_t* p = spec + start;
             for (int n = 0; n < size; ++n, p += inc) {
                 // Wrapping sum: only a corrupt filter could exceed 64 bits.
                 uint64_t acc = (uint64_t)((int64_t)*p * ((int64_t)1 << 20));
@@ -265,7 +268,7 @@ void aacTns(AacInnerState *st, AacChannelData *ch)
 // In-place complex FFT of n = 512 or 64 points (interleaved re, im), forward sign,
 // input already in bit-reversed order. Growth is at most n, so inputs below
 // 2^(31 - log2(n) - 1) cannot overflow.
-static void fft(int32_t *z, int n)
+static void fft(int32_t* z, int n)
 {
     const int stride0 = 512 / n;
     for (int half = 1; half < n; half <<= 1) {
@@ -274,8 +277,8 @@ static void fft(int32_t *z, int n)
             const int64_t c = kAacFftTwiddle[2 * j * tstep];
             const int64_t s = kAacFftTwiddle[2 * j * tstep + 1];
             for (int i = j; i < n; i += 2 * half) {
-                int32_t *x = z + 2 * i;
-                int32_t *y = z + 2 * (i + half);
+                int32_t* x = z + 2 * i;
+                int32_t* y = z + 2 * (i + half);
                 // y * exp(-i a) with cos a = c, sin a = s.
                 const int32_t tr = (int32_t)((y[0] * c + y[1] * s) >> 31);
                 const int32_t ti = (int32_t)((y[1] * c - y[0] * s) >> 31);
@@ -289,12 +292,12 @@ static void fft(int32_t *z, int n)
 }
 
 // DCT-IV of length m (1024 or 128) in place through an m/2-point complex FFT.
-static void dct4(int32_t *x, int m)
+static void dct4(int32_t* x, int m)
 {
     const int half = m / 2;
-    const int32_t *pre = m == 1024 ? kAacPreRotationLong : kAacPreRotationShort;
-    const int32_t *post = m == 1024 ? kAacPostRotationLong : kAacPostRotationShort;
-    const uint16_t *rev = m == 1024 ? kAacBitReverse512 : kAacBitReverse64;
+    const int32_t* pre = m == 1024 ? kAacPreRotationLong : kAacPreRotationShort;
+    const int32_t* post = m == 1024 ? kAacPostRotationLong : kAacPostRotationShort;
+    const uint16_t* rev = m == 1024 ? kAacBitReverse512 : kAacBitReverse64;
     // z[n] = (x[2n] + i x[m-1-2n]) exp(-i pi n / m); n and half-1-n share their four inputs.
     for (int n = 0; n < half / 2; ++n) {
         const int n2 = half - 1 - n;
@@ -333,7 +336,7 @@ static void dct4(int32_t *x, int m)
 }
 
 // Sample n (0..2m-1) of the inverse MDCT of length 2m from its DCT-IV output x.
-static inline int32_t imdctSample(const int32_t *x, int m, int n)
+static inline int32_t imdctSample(const int32_t* x, int m, int n)
 {
     if (n < m / 2)
         return x[n + m / 2];
@@ -353,16 +356,16 @@ static inline int16_t toPcm(int64_t v)
     return (int16_t)(v > 32767 ? 32767 : v < -32768 ? -32768 : v);
 }
 
-void aacFilterBank(AacChannelData *ch, AacOutputChannel *out, int16_t *pcm, int stride)
+void aacFilterBank(AacChannelData* ch, AacOutputChannel* out, int16_t* pcm, int stride)
 {
-    int32_t *x = ch->spec;
+    int32_t* x = ch->spec;
     const int seq = ch->ics.windowSequence;
     const int shape = ch->ics.windowShape;
     const int prev = out->previousShape;
-    const int32_t *longCur = shape ? kAacKbdLong : kAacSineLong;
-    const int32_t *longPrev = prev ? kAacKbdLong : kAacSineLong;
-    const int32_t *shortCur = shape ? kAacKbdShort : kAacSineShort;
-    const int32_t *shortPrev = prev ? kAacKbdShort : kAacSineShort;
+    const int32_t* longCur = shape ? kAacKbdLong : kAacSineLong;
+    const int32_t* longPrev = prev ? kAacKbdLong : kAacSineLong;
+    const int32_t* shortCur = shape ? kAacKbdShort : kAacSineShort;
+    const int32_t* shortPrev = prev ? kAacKbdShort : kAacSineShort;
 
     // Headroom: bring the largest value just below 2^21 so that the FFT's growth
     // (at most 2^9.5 with the rotations) stays inside 32 bits, and undo it afterwards.
@@ -387,7 +390,7 @@ void aacFilterBank(AacChannelData *ch, AacOutputChannel *out, int16_t *pcm, int 
         ch->headroom = 31;
     }
 
-    int32_t *overlap = out->overlap;
+    int32_t* overlap = out->overlap;
     if (seq != kAacEightShort) {
         if (peak)
             dct4(x, 1024);

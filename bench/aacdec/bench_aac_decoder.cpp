@@ -20,7 +20,8 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace
+{
 
 const double kSeconds = 600.0;
 
@@ -41,12 +42,12 @@ fs::path workDir()
     return dir;
 }
 
-int run(const std::string &cmd)
+int run(const std::string& cmd)
 {
     return system(cmd.c_str());
 }
 
-const Stream &stream(const std::string &name)
+const Stream& stream(const std::string& name)
 {
     static std::map<std::string, Stream> streams;
     auto it = streams.find(name);
@@ -59,18 +60,24 @@ const Stream &stream(const std::string &name)
     if (name == "stereo48k") {
         cmd = "ffmpeg -v error -y -f lavfi -i \"aevalsrc=0.3*sin(2*PI*(220+200*sin(t/3))*t)+0.05*random(0)|"
               "0.3*sin(2*PI*(330+150*sin(t/5))*t)+0.05*random(1):d=600:s=48000\" "
-              "-c:a aac -b:a 128k '" + s.path.string() + "'";
+              "-c:a aac -b:a 128k '"
+            + s.path.string() + "'";
     } else {
         // Speech: a sentence from espeak-ng repeated to 10 minutes; a voice-like tone
         // mix where espeak-ng is missing.
         fs::path wav = workDir() / "speech.wav";
-        if (run("espeak-ng -v en -w '" + wav.string() + "' 'The hot spot near the valve reads ninety two degrees, "
-                "check the coupling on the next inspection.' >/dev/null 2>&1") == 0) {
-            cmd = "ffmpeg -v error -y -stream_loop -1 -i '" + wav.string() + "' -t 600 -ac 1 -ar 16000 "
-                  "-c:a aac -b:a 32k '" + s.path.string() + "'";
+        if (run("espeak-ng -v en -w '" + wav.string()
+                + "' 'The hot spot near the valve reads ninety two degrees, "
+                  "check the coupling on the next inspection.' >/dev/null 2>&1")
+            == 0) {
+            cmd = "ffmpeg -v error -y -stream_loop -1 -i '" + wav.string()
+                + "' -t 600 -ac 1 -ar 16000 "
+                  "-c:a aac -b:a 32k '"
+                + s.path.string() + "'";
         } else {
             cmd = "ffmpeg -v error -y -f lavfi -i \"aevalsrc=0.3*sin(2*PI*140*t)*abs(sin(2*PI*3*t))+0.02*random(0):"
-                  "d=600:s=16000\" -c:a aac -b:a 32k '" + s.path.string() + "'";
+                  "d=600:s=16000\" -c:a aac -b:a 32k '"
+                + s.path.string() + "'";
         }
     }
     if (run(cmd) != 0)
@@ -83,13 +90,13 @@ const Stream &stream(const std::string &name)
 std::map<std::string, double> ourSecondsPerRun;
 
 // The playback's loop over the whole stream.
-void decodeAll(const std::vector<uint8_t> &bytes, std::vector<uint8_t> &block, int16_t *out)
+void decodeAll(const std::vector<uint8_t>& bytes, std::vector<uint8_t>& block, int16_t* out)
 {
     int config = 0;
     AacMemTab tab;
     aacDecGetMemSize(&config, &tab);
     tab.base = block.data();
-    void *handle = nullptr;
+    void* handle = nullptr;
     aacDecCreate(&config, &tab, &handle);
     size_t pos = 0;
     while (pos < bytes.size()) {
@@ -105,9 +112,9 @@ void decodeAll(const std::vector<uint8_t> &bytes, std::vector<uint8_t> &block, i
     }
 }
 
-void BM_ours(benchmark::State &state, const char *name)
+void BM_ours(benchmark::State& state, const char* name)
 {
-    const Stream &s = stream(name);
+    const Stream& s = stream(name);
     std::vector<uint8_t> block(AAC_DEC_MEM_SIZE + AAC_DEC_MEM_ALIGNMENT);
     static int16_t out[4096];
     double total = 0;
@@ -123,9 +130,9 @@ void BM_ours(benchmark::State &state, const char *name)
 }
 
 // ffmpeg's user time for the same stream, as manual time.
-void BM_ffmpeg(benchmark::State &state, const char *name)
+void BM_ffmpeg(benchmark::State& state, const char* name)
 {
-    const Stream &s = stream(name);
+    const Stream& s = stream(name);
     const fs::path log = workDir() / "ffmpeg_bench.txt";
     double total = 0;
     int runs = 0;
@@ -161,7 +168,7 @@ BENCHMARK_CAPTURE(BM_ffmpeg, stereo48k, "stereo48k")->Unit(benchmark::kMilliseco
 BENCHMARK_CAPTURE(BM_ours, speech16k, "speech16k")->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK_CAPTURE(BM_ffmpeg, speech16k, "speech16k")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
-int main(int argc, char **argv)
+int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -27,7 +27,7 @@ static bool knownCode(uint32_t rc)
     }
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     int config = 0;
     AacMemTab tab;
@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // Exactly the reported size, so any write past the state is caught.
     std::vector<uint8_t> block(tab.size);
     tab.base = block.data();
-    void *handle = nullptr;
+    void* handle = nullptr;
     if (aacDecCreate(&config, &tab, &handle) != AAC_DEC_OK)
         abort();
 

@@ -18,7 +18,8 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace
+{
 
 struct Row {
     std::string name, check;
@@ -27,13 +28,13 @@ struct Row {
     std::string note;
 };
 
-std::vector<uint8_t> readFile(const fs::path &p)
+std::vector<uint8_t> readFile(const fs::path& p)
 {
     std::ifstream in(p, std::ios::binary);
     return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-std::vector<int16_t> readPcm(const fs::path &p)
+std::vector<int16_t> readPcm(const fs::path& p)
 {
     std::vector<uint8_t> b = readFile(p);
     std::vector<int16_t> s(b.size() / 2);
@@ -42,7 +43,8 @@ std::vector<int16_t> readPcm(const fs::path &p)
 }
 
 // Builds the streams once into a temporary folder that is removed at exit.
-class Fixtures : public ::testing::Environment {
+class Fixtures : public ::testing::Environment
+{
 public:
     static fs::path dir;
     static std::vector<Row> rows;
@@ -52,7 +54,8 @@ public:
         char tmpl[] = "/tmp/tst_aacdecoder.XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         dir = tmpl;
-        const std::string cmd = std::string("python3 '") + OSTREL_SOURCE_DIR + "/tools/make_aac.py' '" + dir.string() + "'";
+        const std::string cmd
+            = std::string("python3 '") + OSTREL_SOURCE_DIR + "/tools/make_aac.py' '" + dir.string() + "'";
         ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
         std::ifstream in(dir / "manifest.tsv");
         std::string line;
@@ -78,12 +81,12 @@ public:
 fs::path Fixtures::dir;
 std::vector<Row> Fixtures::rows;
 
-const auto *const kEnv = ::testing::AddGlobalTestEnvironment(new Fixtures);
+const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new Fixtures);
 
-std::vector<Row> rowsWhere(const std::string &checkPrefix)
+std::vector<Row> rowsWhere(const std::string& checkPrefix)
 {
     std::vector<Row> out;
-    for (const Row &r : Fixtures::rows)
+    for (const Row& r : Fixtures::rows)
         if (r.check.rfind(checkPrefix, 0) == 0)
             out.push_back(r);
     return out;
@@ -107,7 +110,7 @@ struct Decoded {
 // base aligned by hand.
 struct Instance {
     std::vector<uint8_t> raw;
-    void *handle = nullptr;
+    void* handle = nullptr;
     Instance()
     {
         int config = 0;
@@ -115,14 +118,14 @@ struct Instance {
         EXPECT_EQ(aacDecGetMemSize(&config, &tab), 1u);
         raw.assign(tab.size + tab.alignment + 4, 0xCD);
         uintptr_t p = reinterpret_cast<uintptr_t>(raw.data());
-        tab.base = reinterpret_cast<void *>((p + tab.alignment - 1) & ~(uintptr_t)(tab.alignment - 1));
+        tab.base = reinterpret_cast<void*>((p + tab.alignment - 1) & ~(uintptr_t)(tab.alignment - 1));
         EXPECT_EQ(aacDecCreate(&config, &tab, &handle), 1u);
     }
 };
 
 // The playback's loop: a window of at most 2048 bytes at the first unused byte, an
 // 8192-byte output buffer, stop at the first code other than 1 or at the end.
-Decoded decodeBytes(const std::vector<uint8_t> &data)
+Decoded decodeBytes(const std::vector<uint8_t>& data)
 {
     Instance inst;
     Decoded d;
@@ -137,7 +140,7 @@ Decoded decodeBytes(const std::vector<uint8_t> &data)
         s.consumed = -1;
         s.outputBytes = -1;
         uint32_t rc = aacDecDecodeFrame(inst.handle, &s);
-        d.calls.push_back({rc, s.consumed, s.outputBytes, s.frameInfo, pos});
+        d.calls.push_back({ rc, s.consumed, s.outputBytes, s.frameInfo, pos });
         d.lastCode = rc;
         if (rc != 1)
             break;
@@ -149,9 +152,12 @@ Decoded decodeBytes(const std::vector<uint8_t> &data)
     return d;
 }
 
-Decoded decodeFixture(const std::string &name) { return decodeBytes(readFile(Fixtures::dir / (name + ".aac"))); }
+Decoded decodeFixture(const std::string& name)
+{
+    return decodeBytes(readFile(Fixtures::dir / (name + ".aac")));
+}
 
-double snrDb(const std::vector<int16_t> &ref, const std::vector<int16_t> &got, size_t offset = 0)
+double snrDb(const std::vector<int16_t>& ref, const std::vector<int16_t>& got, size_t offset = 0)
 {
     double signal = 0, noise = 0;
     const size_t n = std::min(ref.size(), got.size() - std::min(got.size(), offset));
@@ -163,17 +169,20 @@ double snrDb(const std::vector<int16_t> &ref, const std::vector<int16_t> &got, s
     return noise == 0 ? 200.0 : 10.0 * std::log10(signal / noise);
 }
 
-int adtsFrameLength(const uint8_t *p) { return ((p[3] & 3) << 11) | (p[4] << 3) | (p[5] >> 5); }
+int adtsFrameLength(const uint8_t* p)
+{
+    return ((p[3] & 3) << 11) | (p[4] << 3) | (p[5] >> 5);
+}
 
 // What every successful decode of a fixture must show: the whole stream read, each
 // call's frame information and output size, and for plain ADTS each call consuming
 // exactly one frame.
-void expectCleanDecode(const Row &r, const Decoded &d, bool oneBlockPerFrame)
+void expectCleanDecode(const Row& r, const Decoded& d, bool oneBlockPerFrame)
 {
     EXPECT_EQ(d.lastCode, 1u) << std::hex << d.lastCode;
     const std::vector<uint8_t> data = readFile(Fixtures::dir / (r.name + ".aac"));
     EXPECT_EQ(d.end, data.size());
-    for (const Call &c : d.calls) {
+    for (const Call& c : d.calls) {
         EXPECT_EQ(c.info.channels, r.channels);
         EXPECT_EQ(c.info.sampleRate, r.rate);
         EXPECT_EQ(c.info.profile, 1);
@@ -199,22 +208,22 @@ TEST(AacDecoderApi, createPlacesInstanceInBlock)
 {
     int config = 0;
     std::vector<uint8_t> block(20656, 0xEE);
-    AacMemTab tab = {block.data(), 20656, 128};
-    void *handle = nullptr;
+    AacMemTab tab = { block.data(), 20656, 128 };
+    void* handle = nullptr;
     ASSERT_EQ(aacDecCreate(&config, &tab, &handle), 1u);
     EXPECT_EQ(handle, block.data());
-    void *inner;
+    void* inner;
     memcpy(&inner, block.data(), sizeof(inner));
     EXPECT_EQ(inner, block.data() + 96);
-    for (size_t i = sizeof(void *); i < block.size(); ++i)
+    for (size_t i = sizeof(void*); i < block.size(); ++i)
         ASSERT_EQ(block[i], 0) << "byte " << i;
 }
 
 TEST(AacDecoderApi, nullArgumentsAreRefused)
 {
     int config = 0;
-    AacMemTab tab = {nullptr, 20656, 128};
-    void *handle = nullptr;
+    AacMemTab tab = { nullptr, 20656, 128 };
+    void* handle = nullptr;
     EXPECT_EQ(aacDecGetMemSize(nullptr, &tab), 0x80000000u);
     EXPECT_EQ(aacDecGetMemSize(&config, nullptr), 0x80000000u);
     EXPECT_EQ(aacDecCreate(nullptr, &tab, &handle), 0x80000000u);
@@ -227,7 +236,7 @@ TEST(AacDecoderApi, nullArgumentsAreRefused)
 
     // A handle whose inner-state reference was lost.
     std::vector<uint8_t> block(20656, 0);
-    uint8_t in[16] = {0xFF, 0xF1};
+    uint8_t in[16] = { 0xFF, 0xF1 };
     int16_t out[4096];
     s.input = in;
     s.output = out;
@@ -239,7 +248,7 @@ TEST(AacDecoderApi, nullArgumentsAreRefused)
 
 TEST(AacDecoderReference, streamsWithoutNoiseMatchFfmpeg)
 {
-    for (const Row &r : rowsWhere("snr")) {
+    for (const Row& r : rowsWhere("snr")) {
         SCOPED_TRACE(r.name);
         const Decoded d = decodeFixture(r.name);
         expectCleanDecode(r, d, true);
@@ -251,7 +260,7 @@ TEST(AacDecoderReference, streamsWithoutNoiseMatchFfmpeg)
 
 TEST(AacDecoderReference, intensityWithMsModeTwoMatchesFaad)
 {
-    for (const Row &r : rowsWhere("faad")) {
+    for (const Row& r : rowsWhere("faad")) {
         SCOPED_TRACE(r.name);
         const Decoded d = decodeFixture(r.name);
         expectCleanDecode(r, d, true);
@@ -264,7 +273,7 @@ TEST(AacDecoderReference, intensityWithMsModeTwoMatchesFaad)
 
 TEST(AacDecoderReference, noiseSubstitutionKeepsFrameEnergyAndRepeats)
 {
-    for (const Row &r : rowsWhere("energy")) {
+    for (const Row& r : rowsWhere("energy")) {
         SCOPED_TRACE(r.name);
         const Decoded d = decodeFixture(r.name);
         expectCleanDecode(r, d, true);
@@ -287,7 +296,7 @@ TEST(AacDecoderReference, noiseSubstitutionKeepsFrameEnergyAndRepeats)
 
 TEST(AacDecoderReference, silenceStaysSilent)
 {
-    for (const Row &r : rowsWhere("silence")) {
+    for (const Row& r : rowsWhere("silence")) {
         SCOPED_TRACE(r.name);
         const Decoded d = decodeFixture(r.name);
         expectCleanDecode(r, d, true);
@@ -300,7 +309,7 @@ TEST(AacDecoderReference, silenceStaysSilent)
 // Streams re-packed from another fixture decode to exactly its PCM.
 TEST(AacDecoderRepacked, samePcmAsOriginal)
 {
-    for (const Row &r : rowsWhere("same:")) {
+    for (const Row& r : rowsWhere("same:")) {
         SCOPED_TRACE(r.name);
         const Decoded d = decodeFixture(r.name);
         expectCleanDecode(r, d, false);
@@ -319,7 +328,7 @@ TEST(AacDecoderRepacked, adifFirstCallReadsHeaderAndFirstBlock)
     ASSERT_EQ(adif.calls.size(), adts.calls.size());
     const int header = 7; // per ADTS frame
     int adifHeader = 0;
-    for (const Row &r : Fixtures::rows)
+    for (const Row& r : Fixtures::rows)
         if (r.name == "adif_44100_2")
             adifHeader = std::stoi(r.note.substr(r.note.find('=') + 1));
     EXPECT_EQ(adif.calls[0].consumed, adifHeader + adts.calls[0].consumed - header);
@@ -331,7 +340,7 @@ TEST(AacDecoderRepacked, adifFirstCallReadsHeaderAndFirstBlock)
 TEST(AacDecoderRepacked, twoBlockFramesTakeTwoCallsAndOneHeader)
 {
     const Decoded adts = decodeFixture("twotone_44100_2_128k");
-    for (const char *name : {"two_blocks_44100_2", "two_blocks_crc_44100_2"}) {
+    for (const char* name : { "two_blocks_44100_2", "two_blocks_crc_44100_2" }) {
         SCOPED_TRACE(name);
         const bool crc = std::string(name).find("crc") != std::string::npos;
         const Decoded d = decodeFixture(name);
@@ -360,11 +369,11 @@ TEST(AacDecoderRepacked, junkBeforeSyncCountsAsConsumed)
 TEST(AacDecoderErrors, firstFailingCallReturnsCodeAndNothing)
 {
     int cases = 0;
-    for (const Row &r : rowsWhere("code")) {
+    for (const Row& r : rowsWhere("code")) {
         SCOPED_TRACE(r.name);
         const Decoded d = decodeFixture(r.name);
         ASSERT_FALSE(d.calls.empty());
-        const Call &last = d.calls.back();
+        const Call& last = d.calls.back();
         EXPECT_EQ(last.code, r.code) << std::hex << last.code;
         EXPECT_EQ(last.consumed, 0);
         EXPECT_EQ(last.outputBytes, 0);
@@ -375,7 +384,7 @@ TEST(AacDecoderErrors, firstFailingCallReturnsCodeAndNothing)
 
 TEST(AacDecoderErrors, frameCutAnywhereRunsOutOfInput)
 {
-    for (const char *name : {"sweep_44100_1_48k", "twotone_44100_2_128k", "clicks_tns_48000_2_128k"}) {
+    for (const char* name : { "sweep_44100_1_48k", "twotone_44100_2_128k", "clicks_tns_48000_2_128k" }) {
         const std::vector<uint8_t> data = readFile(Fixtures::dir / (std::string(name) + ".aac"));
         const size_t length = (size_t)adtsFrameLength(data.data());
         for (size_t cut = 1; cut < length; ++cut) {
