@@ -207,6 +207,9 @@ def hand_built():
         merged_crc += adts_header(len(body), channel_config=2, raw_blocks=1, protection=True,
                                   extra_words=(len(a) + 2, 0xBEEF)) + body
     pairs = (len(blocks) // 2) * 2
+    crc = b"".join(adts_header(len(blk), channel_config=2, protection=True, extra_words=(0xBEEF,)) + blk
+                   for blk in blocks)
+    write("crc_44100_2", crc, "same:twotone_44100_2_128k", 2, 44100)
     write("two_blocks_44100_2", merged, "same:twotone_44100_2_128k", 2, 44100, note="blocks=%d" % pairs)
     write("two_blocks_crc_44100_2", merged_crc, "same:twotone_44100_2_128k", 2, 44100, note="blocks=%d" % pairs)
 
@@ -296,6 +299,18 @@ def hand_built():
             b.put(31, 5).put(1, 4)          # 960 + 124 > 1023
         b.put(0, 1).put(0, 1)
     write("err_pulse_beyond", stream(block(far_pulse)), "code", code="81000017")
+
+    def pulse(b):
+        silent_sce(b, max_sfb=1, global_gain=160)
+        b.put(1, 4).put(1, 5)               # band 0 with codebook 1
+        b.put(0, 1)                         # scalefactor delta 0
+        b.put(1, 1).put(0, 2).put(0, 6)     # one pulse from band 0 ...
+        b.put(1, 5).put(15, 4)              # ... on line 1, amplitude 15
+        b.put(0, 1).put(0, 1)
+        b.put(0, 1)                         # spectral quad (0, 0, 0, 0)
+    write("pulse_44100_1", stream(block(pulse)) * 6, "snr", 1, 44100)
+    run(["ffmpeg", "-v", "error", "-y", "-c:a", "aac", "-i", os.path.join(OUT, "pulse_44100_1.aac"),
+         "-f", "s16le", os.path.join(OUT, "pulse_44100_1.ref")])
 
     write("err_max_sfb", stream(block(lambda b: sce(b, 50))), "code", code="81000017")
 

@@ -429,6 +429,13 @@ uint32_t applyPulses(AacChannelData* ch, const uint16_t* offsets)
         k += ch->pulseOffset[i];
         if (k > 1023)
             return AAC_DEC_ERR_BITSTREAM;
+        // Only coefficients of bands with spectral codebooks are dequantised; a pulse
+        // elsewhere has nothing to add to.
+        int band = 0;
+        while (band < ch->ics.maxSfb && offsets[band + 1] <= k)
+            ++band;
+        if (band >= ch->ics.maxSfb || ch->bandCodebook[band] == kAacZeroCb || ch->bandCodebook[band] >= kAacNoiseCb)
+            continue;
         int32_t& q = ch->spec[k];
         q = q > 0 ? q + ch->pulseAmp[i] : q - ch->pulseAmp[i];
     }
