@@ -38,6 +38,13 @@ function(ostrel_add_test)
     ENVIRONMENT "${OSTREL_TEST_ENV};${T_ENV}")
 endfunction()
 
+# With OSTREL_LIBFUZZER (clang only) every target of ours carries libFuzzer's
+# coverage hooks, and each fuzz target also builds as a real fuzzer into fuzzers/.
+option(OSTREL_LIBFUZZER "Build the fuzz targets as libFuzzer binaries (clang)" OFF)
+if(OSTREL_LIBFUZZER)
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
 # ostrel_add_fuzz(NAME name LABEL area SOURCES ... [LIBS ...])
 # A fuzz target defines LLVMFuzzerTestOneInput. ctest replays its committed
 # corpus in fuzz/corpus/<name>/ through a small driver; with clang's libFuzzer
@@ -49,6 +56,14 @@ function(ostrel_add_fuzz)
     SOURCES ${F_SOURCES} ${CMAKE_SOURCE_DIR}/fuzz/replay_main.cpp
     LIBS ${F_LIBS}
     ARGS ${corpus})
+  if(OSTREL_LIBFUZZER)
+    add_executable(${F_NAME} ${F_SOURCES})
+    ostrel_target_defaults(${F_NAME})
+    target_link_libraries(${F_NAME} PRIVATE ${F_LIBS})
+    target_link_options(${F_NAME} PRIVATE -fsanitize=fuzzer)
+    set_target_properties(${F_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzzers)
+    set_property(GLOBAL APPEND PROPERTY OSTREL_FUZZERS ${F_NAME})
+  endif()
 endfunction()
 
 # ostrel_add_bench(NAME name SOURCES ... [LIBS ...])
@@ -58,4 +73,25 @@ function(ostrel_add_bench)
   ostrel_target_defaults(${B_NAME})
   target_link_libraries(${B_NAME} PRIVATE benchmark::benchmark ${B_LIBS})
   set_target_properties(${B_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+endfunction()
+
+# ostrel_add_python_test(NAME name LABEL area SCRIPT file [NO_LIBRARY] [ARGS ...])
+# A python3 (standard library only) test, typically loading one of our shared
+# libraries with ctypes. In a sanitizer build the sanitizer runtimes must be
+# in the process before such a library, so they are preloaded, unless the
+# script loads no library (NO_LIBRARY).
+function(ostrel_add_python_test)
+  cmake_parse_arguments(P "NO_LIBRARY" "NAME;LABEL;SCRIPT" "ARGS" ${ARGN})
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  set(env "")
+  if(OSTREL_SANITIZE AND NOT P_NO_LIBRARY)
+    execute_process(COMMAND ${CMAKE_C_COMPILER} -print-file-name=libasan.so
+      OUTPUT_VARIABLE asan_runtime OUTPUT_STRIP_TRAILING_WHITESPACE)
+    execute_process(COMMAND ${CMAKE_C_COMPILER} -print-file-name=libubsan.so
+      OUTPUT_VARIABLE ubsan_runtime OUTPUT_STRIP_TRAILING_WHITESPACE)
+    # The interpreter's own allocations are not ours to check for leaks.
+    set(env "LD_PRELOAD=${asan_runtime}:${ubsan_runtime}" "ASAN_OPTIONS=detect_leaks=0")
+  endif()
+  add_test(NAME ${P_NAME} COMMAND Python3::Interpreter ${P_SCRIPT} ${P_ARGS})
+  set_tests_properties(${P_NAME} PROPERTIES LABELS "${P_LABEL}" TIMEOUT 300 ENVIRONMENT "${env}")
 endfunction()

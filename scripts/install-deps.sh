@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the benchmarks need.
-# Idempotent: apt-get runs only when something is missing.
+# Idempotent: apt-get runs only when something is missing. Extra packages
+# named on the command line (clang for the fuzzers) join the list.
 set -euo pipefail
 
 packages=(
@@ -9,9 +10,10 @@ packages=(
   libqt5svg5-dev qtmultimedia5-dev libqt5charts5-dev
   libeasyloggingpp-dev libjpeg-dev libjpeg-turbo-progs libsqlite3-dev
   libgtest-dev libbenchmark-dev libx11-dev
-  ffmpeg faad libfaad-dev libimage-exiftool-perl poppler-utils xvfb
+  ffmpeg faad libfaad-dev espeak-ng libimage-exiftool-perl poppler-utils xvfb
   python3 tzdata clang-format ccache
 )
+packages+=("$@")
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,89 @@
+#include "AppMain.h"
+
+#include "Brekko.h"
+#include "EditorMainFrame.h"
+#include "Folders.h"
+#include "ScreenSize.h"
+#include "TServer.h"
+#include "logwrapper.h"
+
+#include <QTimer>
+
+#include <easylogging++.h>
+
+#include <future>
+#include <memory>
+
+namespace Zentho
+{
+namespace
+{
+
+const char* const kOrganisationName = "OstrelReport";
+const char* const kApplicationName = "OstrelReport";
+
+// Report sections the reporter writes (signal, process, time, backtrace).
+constexpr int kCrashReportSections = 39783;
+// Flush every report to disk before the process dies.
+constexpr int kCrashReportSync = 1;
+
+void step(const MainSeams& seams, const char* name)
+{
+    if (seams.onShutdownStep)
+        seams.onShutdownStep(name);
+}
+
+} // namespace
+
+void applyHighDpiScaling(const std::optional<QSize>& screenSize)
+{
+    const bool enable = !screenSize || (screenSize->width() >= 1280 && screenSize->height() >= 768);
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, enable);
+    QCoreApplication::setAttribute(Qt::AA_DisableHighDpiScaling, !enable);
+}
+
+void installCrashHandler()
+{
+    if (!Brekko::brekkoStart())
+        return;
+    Brekko::brekkoSetDumpFolder(dataRoot(QString::fromLatin1(kApplicationName)).toLocal8Bit().constData());
+    Brekko::brekkoSetSections(kCrashReportSections);
+    Brekko::brekkoSetSyncReport(kCrashReportSync);
+}
+
+int runMain(int argc, char** argv, const MainSeams& seams)
+{
+    START_EASYLOGGINGPP(argc, argv);
+    qInstallMessageHandler(qtMessageHandler);
+
+    applyHighDpiScaling(seams.screenSize ? seams.screenSize() : OstrelPlatform::screenSizeBeforeApp());
+
+    std::future<void> crashReporter = std::async(std::launch::async, installCrashHandler);
+
+    auto server = std::make_unique<TServer>(
+        argc, argv, QString::fromLatin1(kOrganisationName), QString::fromLatin1(kApplicationName));
+    auto mainFrame = std::make_unique<EditorMainFrame>(nullptr);
+    int exitCode = -1;
+
+    if (server->initialize()) {
+        mainFrame->init();
+        mainFrame->show();
+        if (seams.onEventLoopRunning)
+            QTimer::singleShot(0, server.get(), seams.onEventLoopRunning);
+        exitCode = server->exec();
+    }
+
+    server->release();
+    step(seams, "released");
+    crashReporter.wait();
+    Brekko::brekkoRemove();
+    step(seams, "crash reporter removed");
+    mainFrame.reset();
+    step(seams, "window destroyed");
+    server.reset();
+    step(seams, "application destroyed");
+    crashReporter = std::future<void>();
+    return exitCode;
+}
+
+} // namespace Zentho

@@ -1,0 +1,252 @@
+#include "TServer.h"
+
+#include "AppearanceSetting.h"
+#include "DelayedProcesser.h"
+#include "Folders.h"
+#include "InternationalSetting.h"
+#include "TServerPrivate.h"
+#include "logwrapper.h"
+
+#include <QDir>
+#include <QFile>
+#include <QIcon>
+#include <QStandardPaths>
+#include <QToolTip>
+#include <QVariant>
+#include <QWidget>
+
+#include <QHelpEvent>
+
+#include <thread>
+
+namespace Zentho
+{
+namespace
+{
+
+TServer* g_instance = nullptr;
+
+// The names by which the four shared managers are found, in deletion order.
+const char* const kManagersInDeletionOrder[]
+    = { "MaterialTakedManager", "CollectionManager", "MaterialManager", "FileMgmtDatabase" };
+
+QString computeUsersFolder()
+{
+    return usersFolder();
+}
+
+// The pool leaves two hardware threads to the GUI and the service thread.
+int32_t taskPoolSize()
+{
+    return static_cast<int32_t>(std::thread::hardware_concurrency()) - 2;
+}
+
+} // namespace
+
+TServerPrivate::TServerPrivate(TServer* server, const QString& organisationName, const QString& applicationName)
+    : appInfo { applicationName, organisationName }
+    , baseRecord(BaseRecord::recordFilePath(applicationName))
+    , languageGroup(new QActionGroup(server))
+    , serviceThread(std::make_unique<QThread>())
+    , taskPool(std::make_unique<Plexo::BackgroundWorkGroup>(taskPoolSize()))
+    , singleInstance(dataRoot(applicationName), applicationName + QLatin1Char(':') + organisationName)
+{
+}
+
+TServerPrivate::~TServerPrivate() = default;
+
+TServer::TServer(int& argc, char** argv, const QString& organisationName, const QString& applicationName)
+    : QApplication(argc, argv)
+    , m_private(std::make_unique<TServerPrivate>(this, organisationName, applicationName))
+{
+    setOrganizationName(organisationName);
+    setApplicationName(applicationName);
+    m_private->usersFolder = computeUsersFolder();
+}
+
+TServer::~TServer()
+{
+    if (g_instance == this)
+        g_instance = nullptr;
+    m_private.reset();
+}
+
+TServer* TServer::instance()
+{
+    return g_instance;
+}
+
+QString TServer::instanceKey() const
+{
+    return m_private->appInfo.applicationName + QLatin1Char(':') + m_private->appInfo.organisationName;
+}
+
+bool TServer::initialize()
+{
+    if (!m_private->singleInstance.tryAcquire())
+        return false;
+    g_instance = this;
+
+    m_private->serviceThread->start(QThread::LowestPriority);
+    startLogThread(m_private->serviceThread.get());
+    setUpLogging(logFilePath(appName() + QStringLiteral(".log")).toUtf8().constData());
+    qInfo("log init.");
+
+    auto* processor = new DelayedProcesser(nullptr);
+    processor->moveToThread(m_private->serviceThread.get());
+    connect(m_private->serviceThread.get(), &QThread::finished, processor, &QObject::deleteLater);
+    DelayedProcesser::registerTaskType();
+
+    addLibraryPath(pluginsFolder());
+    qInfo("load plugin.");
+
+    // Written back at once, so language and script are stored from the
+    // first run on.
+    {
+        InternationalSetting international;
+        international.setLanguage(international.language(), international.script());
+    }
+    buildLanguageMenu();
+    installTranslators();
+
+    // The library database and the managers take their places here as they
+    // arrive.
+
+    setFont(AppearanceSetting().font());
+    LoadStyle();
+    setWindowIcon(QIcon(QStringLiteral(":/Editor/Images/logo.png")));
+    {
+        InternationalSetting international;
+        InternationalSetting::applyLocale(international.language(), international.script());
+    }
+    applyGuiLocale();
+    return true;
+}
+
+void TServer::release()
+{
+    qInfo("[SUCC] log release.");
+    m_private->taskPool->shutdown();
+    m_private->serviceThread->quit();
+    if (!instance())
+        return;
+
+    for (const char* name : kManagersInDeletionOrder) {
+        if (QObject* manager = findChild<QObject*>(QLatin1String(name), Qt::FindDirectChildrenOnly))
+            delete manager;
+    }
+
+    const QString temp = tempFolder();
+    QDir tempDir(temp);
+    if (tempDir.exists()) {
+        const QFileInfoList entries = tempDir.entryInfoList(QDir::Files | QDir::Readable | QDir::Writable);
+        for (const QFileInfo& entry : entries) {
+            if (entry.isFile())
+                QFile::remove(entry.absoluteFilePath());
+        }
+    }
+
+    m_private->serviceThread->wait();
+}
+
+bool TServer::notify(QObject* receiver, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::ApplicationFontChange:
+        return true;
+    case QEvent::ToolTip:
+        if (receiver->property("toolTip").isNull() && !receiver->inherits("QLineEdit")) {
+            const auto* help = static_cast<QHelpEvent*>(event);
+            const QVariant text = receiver->property("text");
+            if (!text.isNull()) {
+                QToolTip::showText(help->globalPos(), text.toString());
+                return true;
+            }
+            const QVariant currentText = receiver->property("currentText");
+            if (!currentText.isNull()) {
+                QToolTip::showText(help->globalPos(), currentText.toString());
+                return true;
+            }
+        }
+        break;
+    case QEvent::Show:
+        if (receiver->isWidgetType()) {
+            auto* widget = static_cast<QWidget*>(receiver);
+            if (!widget->testAttribute(Qt::WA_Mapped))
+                widget->setAttribute(Qt::WA_Mapped);
+        }
+        break;
+    default:
+        break;
+    }
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        // A failed task or handler must not end the program.
+        return false;
+    }
+}
+
+QString TServer::appName() const
+{
+    return m_private->appInfo.applicationName;
+}
+
+QActionGroup* TServer::languageActionGroup() const
+{
+    return m_private->languageGroup;
+}
+
+bool TServer::subscribe(int eventType, QObject* subscriber)
+{
+    if (eventType < 0 || !subscriber)
+        return false;
+    QPointer<QObject> guarded(subscriber);
+    QMetaObject::invokeMethod(
+        this,
+        [this, eventType, guarded]() {
+            if (guarded)
+                onSubscribeInner(eventType, guarded.data());
+        },
+        Qt::QueuedConnection);
+    return true;
+}
+
+bool TServer::publish(QEvent* event)
+{
+    if (!event)
+        return false;
+    QMetaObject::invokeMethod(
+        this, [this, event]() { onPublish(event); }, Qt::QueuedConnection);
+    return true;
+}
+
+void TServer::onSubscribeInner(int iEventType, QObject* pSubscriber)
+{
+    if (iEventType < 0 || !pSubscriber)
+        return;
+    m_private->subscribers[iEventType].append(QPointer<QObject>(pSubscriber));
+}
+
+void TServer::onPublish(QEvent* pEvent)
+{
+    if (!pEvent)
+        return;
+    // The bus owns the published event: each subscriber's queue gets its own
+    // copy (the queue deletes it after delivery), and the original goes here.
+    std::unique_ptr<QEvent> published(pEvent);
+    const auto found = m_private->subscribers.find(static_cast<int>(pEvent->type()));
+    if (found == m_private->subscribers.end())
+        return;
+    for (const QPointer<QObject>& subscriber : found->second) {
+        if (subscriber)
+            QCoreApplication::postEvent(subscriber.data(), new QEvent(*published), Qt::NormalEventPriority);
+    }
+}
+
+void TServer::onExecOnMain(std::function<void()> func)
+{
+    func();
+}
+
+} // namespace Zentho

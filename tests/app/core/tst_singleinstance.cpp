@@ -1,0 +1,94 @@
+// One running program per data root, checked with the real binary.
+#include "ProgramRunner.h"
+#include "TServer.h"
+#include "TestMain.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+
+using namespace Zentho;
+using namespace Zentho::Test;
+
+namespace
+{
+
+QString logPath()
+{
+    return qEnvironmentVariable("OSTREL_DATA_ROOT") + QStringLiteral("log/OstrelReport.log");
+}
+
+// True once the running program has logged that its window is built.
+bool waitUntilRunning(QProcess* process, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < timeoutMs) {
+        if (process->state() == QProcess::NotRunning)
+            return false;
+        QFile log(logPath());
+        if (log.open(QIODevice::ReadOnly) && log.readAll().contains("[SUCC] EditorMainFrame init finished."))
+            return true;
+        QTest::qWait(50);
+    }
+    return false;
+}
+
+QProcessEnvironment childEnvironment()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    return environment;
+}
+
+} // namespace
+
+class TestSingleInstance : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initializeFailsWhileAnotherInstanceRuns();
+    void secondProgramExitsAtOnceAndKilledFirstDoesNotBlock();
+};
+
+void TestSingleInstance::initializeFailsWhileAnotherInstanceRuns()
+{
+    auto first = startProgram(childEnvironment());
+    QVERIFY(waitUntilRunning(first.get(), 60000));
+    QFile::remove(logPath());
+
+    auto* server = static_cast<TServer*>(QCoreApplication::instance());
+    QVERIFY(!server->initialize());
+    QVERIFY(TServer::instance() == nullptr);
+    server->release();
+    QVERIFY2(!QFile::exists(logPath()), "a second instance must not set up the log file");
+
+    first->kill();
+    first->waitForFinished(10000);
+}
+
+void TestSingleInstance::secondProgramExitsAtOnceAndKilledFirstDoesNotBlock()
+{
+    auto first = startProgram(childEnvironment());
+    QVERIFY(waitUntilRunning(first.get(), 60000));
+
+    const ProgramResult second = runProgram(childEnvironment(), 60000);
+    QVERIFY(second.finished);
+    QCOMPARE(second.exitStatus, QProcess::NormalExit);
+    QCOMPARE(second.exitCode, 255);
+
+    // SIGKILL: the first instance gets no chance to release its lock.
+    first->kill();
+    QVERIFY(first->waitForFinished(10000));
+    QCOMPARE(first->exitStatus(), QProcess::CrashExit);
+
+    QFile::remove(logPath());
+    auto third = startProgram(childEnvironment());
+    QVERIFY2(waitUntilRunning(third.get(), 60000), "a killed instance must not block the next start");
+    third->terminate();
+    third->waitForFinished(10000);
+}
+
+OSTREL_TEST_MAIN(TestSingleInstance)
+
+#include "tst_singleinstance.moc"

@@ -1,0 +1,54 @@
+// Test mains: the process gets its own test environment and a TServer as
+// its application object before the test object is built.
+#pragma once
+
+#include "TServer.h"
+#include "TestEnvironment.h"
+
+#include <QtTest>
+
+namespace Zentho::Test
+{
+
+inline const char* organisationName()
+{
+    return "OstrelReport";
+}
+inline const char* applicationName()
+{
+    return "OstrelReport";
+}
+
+template <typename TestObject> int runWithServer(int argc, char** argv, bool initialize)
+{
+    ScopedTestEnvironment environment;
+    TServer server(argc, argv, QString::fromLatin1(organisationName()), QString::fromLatin1(applicationName()));
+    if (initialize && !server.initialize()) {
+        qCritical("test server failed to initialize");
+        return 1;
+    }
+    int result = 0;
+    {
+        TestObject test;
+        result = QTest::qExec(&test, argc, argv);
+    }
+    if (initialize)
+        server.release();
+    return result;
+}
+
+} // namespace Zentho::Test
+
+// A TServer that is constructed but not initialised.
+#define OSTREL_TEST_MAIN(TestObject)                                                                                   \
+    int main(int argc, char** argv)                                                                                    \
+    {                                                                                                                  \
+        return Zentho::Test::runWithServer<TestObject>(argc, argv, false);                                             \
+    }
+
+// A TServer that is initialised before the tests run and released after them.
+#define OSTREL_TEST_MAIN_INITIALIZED(TestObject)                                                                       \
+    int main(int argc, char** argv)                                                                                    \
+    {                                                                                                                  \
+        return Zentho::Test::runWithServer<TestObject>(argc, argv, true);                                              \
+    }
