@@ -457,8 +457,13 @@ bool ExifAnalysis::readShootTime(const QString& path)
         std::fflush(stdout);
         return false;
     }
+    return readShootTimeFrom(bytes);
+}
+
+bool ExifAnalysis::readShootTimeFrom(const QByteArray& fileBytes)
+{
     ExifAnalysis record;
-    const int code = record.parseFrom(bytes);
+    const int code = record.parseFrom(fileBytes);
     if (code != ParseSuccess) {
         std::printf("Error parsing EXIF: code %d\n", code);
         std::fflush(stdout);

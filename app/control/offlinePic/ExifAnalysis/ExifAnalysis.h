@@ -65,6 +65,8 @@ public:
     // Reads the file (UTF-8 path) and keeps its DateTimeOriginal, possibly empty.
     // This record's EXIF values are left alone.
     bool readShootTime(const QString& path);
+    // The same for a file already read into memory.
+    bool readShootTimeFrom(const QByteArray& fileBytes);
     QByteArray shootTime() const { return m_shootTime; }
 
     QSize pixelSize() const { return QSize(int(m_pixelWidth), int(m_pixelHeight)); }
