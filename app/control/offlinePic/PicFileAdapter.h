@@ -55,7 +55,8 @@ public:
     using FileWriter = qint64 (*)(QIODevice& file, const QByteArray& bytes);
     static void setFileWriter(FileWriter writer);
 
-    // Shoot time "yyyy-MM-dd hh:mm:ss" and JPEG length of the last trailer picture read.
+    // Shoot time "yyyy-MM-dd hh:mm:ss" of the last trailer picture or EXIF
+    // data read, and JPEG length of the last trailer picture read.
     QByteArray shootTime() const { return m_shootTime; }
     int jpegLength() const { return m_jpegLength; }
     int lastClassification() const { return m_lastClassification; }
@@ -63,7 +64,7 @@ public:
 
 private:
     // An import needs only what the library record holds: it skips the
-    // visible picture's decode and the display matrix.
+    // pictures' sizes, the display matrix and copies of the large byte runs.
     enum class ParseWork { Full, LibraryRecord };
 
     bool parsePicture(OfflinePicData& model, const QByteArray& bytes, ParseWork work);
