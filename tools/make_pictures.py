@@ -657,6 +657,9 @@ def valid_variants():
         "exif": {"exif": "2026:03:14 09:30:15"},
         "no_visible_ffd8_in_voice": {"visible": False, "audio": ff_voice, "calibration": b"\xff\xd8\x01\x02"},
         "name_no_zero": {"rules": [dict(standard_rules()[0], name="P" * 32, name_bytes=b"N" * 32)]},
+        # Two points and a polygon whose points run in no sorted order.
+        "two_points_polygon": {"rules": [standard_rules()[i] for i in (0, 1, 4)],
+                               "params": {"humidity": 60.0, "distance": 5.0}},
     }
     return v
 
