@@ -1,6 +1,7 @@
 #include "TServer.h"
 
 #include "DelayedProcesser.h"
+#include "FileMgmtDatabase.h"
 #include "Folders.h"
 #include "TServerPrivate.h"
 #include "logwrapper.h"
@@ -90,6 +91,11 @@ bool TServer::initialize()
 
     // Language, translators, library database and managers, font, style and
     // locale take their places here as they arrive.
+
+    new FileMgmtDatabase(this);
+    auto* database = findChild<FileMgmtDatabase*>(QStringLiteral("FileMgmtDatabase"), Qt::FindDirectChildrenOnly);
+    if (!database || !database->openDatabase(appFolder(), QStringLiteral("CollectionDatabase.db")))
+        qWarning("openDatabase.");
 
     setWindowIcon(QIcon(QStringLiteral(":/Editor/Images/logo.png")));
     return true;
