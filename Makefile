@@ -6,8 +6,10 @@ export CCACHE_NOHASHDIR := 1
 
 RELEASE_DIR := build/release
 SANITIZE_DIR := build/sanitize
+FUZZ_DIR := build/fuzz
+FUZZ_SECONDS ?= 30
 
-.PHONY: run test deps build-release build-sanitize bench format
+.PHONY: run test deps build-release build-sanitize bench format fuzz
 
 deps:
 	bash scripts/install-deps.sh
@@ -30,6 +32,16 @@ test: build-sanitize
 	cd $(SANITIZE_DIR) && ctest --output-on-failure -j $(JOBS)
 
 bench: build-release
+
+# Builds every fuzz target with clang's libFuzzer and runs each for FUZZ_SECONDS.
+fuzz:
+	bash scripts/install-deps.sh clang libclang-rt-14-dev
+	cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	  -DCMAKE_C_FLAGS_DEBUG="-g -O1" -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
+	  -DOSTREL_SANITIZE=ON -DOSTREL_LIBFUZZER=ON -DOSTREL_BUILD_TESTS=ON
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzzers
+	bash scripts/run-fuzzers.sh $(FUZZ_DIR)/fuzzers $(FUZZ_SECONDS)
 
 format:
 	git ls-files '*.cpp' '*.h' '*.c' | xargs clang-format -i

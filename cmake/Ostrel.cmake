@@ -38,6 +38,13 @@ function(ostrel_add_test)
     ENVIRONMENT "${OSTREL_TEST_ENV};${T_ENV}")
 endfunction()
 
+# With OSTREL_LIBFUZZER (clang only) every target of ours carries libFuzzer's
+# coverage hooks, and each fuzz target also builds as a real fuzzer into fuzzers/.
+option(OSTREL_LIBFUZZER "Build the fuzz targets as libFuzzer binaries (clang)" OFF)
+if(OSTREL_LIBFUZZER)
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
 # ostrel_add_fuzz(NAME name LABEL area SOURCES ... [LIBS ...])
 # A fuzz target defines LLVMFuzzerTestOneInput. ctest replays its committed
 # corpus in fuzz/corpus/<name>/ through a small driver; with clang's libFuzzer
@@ -49,6 +56,14 @@ function(ostrel_add_fuzz)
     SOURCES ${F_SOURCES} ${CMAKE_SOURCE_DIR}/fuzz/replay_main.cpp
     LIBS ${F_LIBS}
     ARGS ${corpus})
+  if(OSTREL_LIBFUZZER)
+    add_executable(${F_NAME} ${F_SOURCES})
+    ostrel_target_defaults(${F_NAME})
+    target_link_libraries(${F_NAME} PRIVATE ${F_LIBS})
+    target_link_options(${F_NAME} PRIVATE -fsanitize=fuzzer)
+    set_target_properties(${F_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzzers)
+    set_property(GLOBAL APPEND PROPERTY OSTREL_FUZZERS ${F_NAME})
+  endif()
 endfunction()
 
 # ostrel_add_bench(NAME name SOURCES ... [LIBS ...])

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the benchmarks need.
-# Idempotent: apt-get runs only when something is missing.
+# Idempotent: apt-get runs only when something is missing. Extra packages
+# named on the command line (clang for the fuzzers) join the list.
 set -euo pipefail
 
 packages=(
@@ -12,6 +13,7 @@ packages=(
   ffmpeg faad libfaad-dev libimage-exiftool-perl poppler-utils xvfb
   python3 tzdata clang-format ccache
 )
+packages+=("$@")
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,185 @@
+// Picture classification and temperature-trailer pictures.
+#include "PicFileAdapter.h"
+
+#include "OffLineCapture.h"
+#include "PicFileHelpers.h"
+
+#include <QFile>
+#include <QIODevice>
+#include <QImage>
+#include <QString>
+#include <QtEndian>
+#include <QtGlobal>
+
+#include <cstring>
+#include <limits>
+
+namespace Zentho
+{
+
+namespace
+{
+
+const unsigned char kTrailerTag[16]
+    = { 0x37, 0x66, 0x07, 0x1A, 0x12, 0x3A, 0x4C, 0x9F, 0xA9, 0x5D, 0x21, 0xD2, 0xDA, 0x7D, 0x26, 0xBC };
+const char kIdentifyTag[] = "RADIOMETRICIMAGE";
+constexpr qint64 kTrailerLength = 20; // JPEG length and end tag
+
+bool streamUsable(const QIODevice& stream)
+{
+    return stream.isOpen() && stream.isReadable();
+}
+
+// Reads exactly n bytes at pos; a short read is a failure.
+bool readAt(QIODevice& stream, qint64 pos, char* out, qint64 n)
+{
+    if (!stream.seek(pos))
+        return false;
+    return n == 0 || stream.read(out, n) == n;
+}
+
+QByteArray readWhole(QIODevice& stream)
+{
+    if (!stream.seek(0))
+        return QByteArray();
+    return stream.readAll();
+}
+
+} // namespace
+
+int PicFileAdapter::checkTrailerTag(QIODevice& stream)
+{
+    const qint64 size = stream.size();
+    char tail[16];
+    // A file shorter than the tag cannot carry one; seeking before its
+    // start is no answer either.
+    if (size < 16 || !readAt(stream, size - 16, tail, 16))
+        return PlainPicture;
+    if (std::memcmp(tail, kTrailerTag, 16) == 0)
+        return TrailerPicture;
+    if (std::memcmp(tail, kIdentifyTag, 16) == 0)
+        return RadiometricPicture;
+    return PlainPicture;
+}
+
+int PicFileAdapter::classifyStream(QIODevice& stream)
+{
+    QImage probe;
+    if (!streamUsable(stream) || !probe.loadFromData(readWhole(stream))) {
+        m_lastClassification = NotPicture;
+        return m_lastClassification;
+    }
+    const int tag = checkTrailerTag(stream);
+    if (tag != PlainPicture) {
+        m_lastClassification = tag;
+        return m_lastClassification;
+    }
+    const QByteArray bytes = readWhole(stream);
+    const bool container = bytes.size() > 0
+        && Offline_Pic_Identification(reinterpret_cast<const unsigned char*>(bytes.constData()), bytes.size());
+    m_lastClassification = container ? RadiometricPicture : PlainPicture;
+    return m_lastClassification;
+}
+
+int PicFileAdapter::classifyFile(const QByteArray& path)
+{
+    QFile file(QString::fromUtf8(path));
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_lastClassification = PlainPicture;
+        return m_lastClassification;
+    }
+    if (!streamUsable(file) || file.size() == 0) {
+        m_lastClassification = NotPicture;
+        return m_lastClassification;
+    }
+    return classifyStream(file);
+}
+
+bool PicFileAdapter::readHotPicture(HotPicData& record, QIODevice& stream)
+{
+    if (!streamUsable(stream)) {
+        qWarning("file open failed");
+        return false;
+    }
+    const qint64 size = stream.size();
+    if (size < kTrailerLength)
+        return false;
+    // Everything the file claims must fit in front of its trailer before
+    // anything is allocated; a header cannot ask for more than the file holds.
+    const qint64 end = size - kTrailerLength;
+    unsigned char word[4];
+    if (!readAt(stream, end, reinterpret_cast<char*>(word), 4))
+        return false;
+    const quint32 jpegLength = qFromLittleEndian<quint32>(word);
+    m_jpegLength = jpegLength > quint32(std::numeric_limits<int>::max()) ? -1 : int(jpegLength);
+    const qint64 infoPos = jpegLength;
+    if (infoPos + HotPicData::InfoLength > end)
+        return false;
+    unsigned char info[HotPicData::InfoLength];
+    if (!readAt(stream, infoPos, reinterpret_cast<char*>(info), HotPicData::InfoLength))
+        return false;
+    const quint16 width = qFromLittleEndian<quint16>(info + 2);
+    const quint16 height = qFromLittleEndian<quint16>(info + 4);
+    const qint64 matrixBytes = qint64(width) * height * 4;
+    const qint64 paramPos = infoPos + HotPicData::InfoLength + matrixBytes;
+    if (paramPos + HotPicData::ParamLength > end || matrixBytes > std::numeric_limits<int>::max())
+        return false;
+    unsigned char param[HotPicData::ParamLength];
+    if (!readAt(stream, paramPos, reinterpret_cast<char*>(param), HotPicData::ParamLength))
+        return false;
+    const quint32 extraLength = qFromLittleEndian<quint32>(param + HotPicData::ExtraLengthOffset);
+    if (paramPos + HotPicData::ParamLength + qint64(extraLength) > end)
+        return false;
+
+    QByteArray jpeg(int(jpegLength), Qt::Uninitialized);
+    if (!readAt(stream, 0, jpeg.data(), jpeg.size()))
+        return false;
+    record.image = QImage::fromData(jpeg);
+    record.hasMatrix = record.image.isNull() ? 0 : 1;
+
+    std::memcpy(record.info, info, sizeof info);
+    m_shootTime = compactStampToDateTime(reinterpret_cast<const char*>(info + 6), 14);
+
+    record.size = QSize(width, height);
+    record.matrix.reset();
+    record.matrixLength = 0;
+    if (record.size.isEmpty()) {
+        record.hasMatrix = 0;
+    } else {
+        record.hasMatrix = 1;
+        QByteArray raw(int(matrixBytes), Qt::Uninitialized);
+        if (!readAt(stream, infoPos + HotPicData::InfoLength, raw.data(), matrixBytes))
+            return false;
+        const qint64 count = qint64(width) * height;
+        record.matrix.reset(new float[size_t(count)]);
+        for (qint64 i = 0; i < count; ++i) {
+            const quint32 bits = qFromLittleEndian<quint32>(raw.constData() + 4 * i);
+            std::memcpy(&record.matrix[size_t(i)], &bits, 4);
+        }
+        record.matrixLength = quint32(matrixBytes);
+    }
+
+    std::memcpy(record.param, param, sizeof param);
+    record.extra.reset();
+    if (extraLength > 0) {
+        std::unique_ptr<unsigned char[]> extra(new unsigned char[extraLength]);
+        if (!readAt(stream, paramPos + HotPicData::ParamLength, reinterpret_cast<char*>(extra.get()), extraLength))
+            return false;
+        record.extra = std::move(extra);
+    }
+    return true;
+}
+
+bool PicFileAdapter::readHotPicFile(HotPicData& record, const QByteArray& path)
+{
+    QFile file(QString::fromUtf8(path));
+    if (!file.open(QIODevice::ReadOnly) || !streamUsable(file))
+        return false;
+    if (file.size() == 0) {
+        qWarning("empty file");
+        return false;
+    }
+    return readHotPicture(record, file);
+}
+
+} // namespace Zentho
