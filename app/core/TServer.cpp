@@ -99,8 +99,7 @@ bool TServer::initialize()
         qWarning("openDatabase.");
 
     new MaterialManager(this);
-    auto* materialManager
-        = findChild<MaterialManager*>(QStringLiteral("MaterialManager"), Qt::FindDirectChildrenOnly);
+    auto* materialManager = findChild<MaterialManager*>(QStringLiteral("MaterialManager"), Qt::FindDirectChildrenOnly);
     if (!materialManager || !materialManager->init())
         qWarning("MaterialManager init.");
 

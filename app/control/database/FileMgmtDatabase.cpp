@@ -202,9 +202,8 @@ bool FileMgmtDatabase::deleteBatchMaterialsFromDB(const QVector<int32_t>& ids)
     std::vector<SqlParams> rows;
     for (int32_t id : ids)
         rows.push_back({ id, static_cast<int>(TOBEDELETED) });
-    return inTransaction(FailLog::CommitFailed, [&] {
-        return database.execEach("DELETE FROM materials WHERE rowid = ? AND material_flag = ?", rows);
-    });
+    return inTransaction(FailLog::CommitFailed,
+        [&] { return database.execEach("DELETE FROM materials WHERE rowid = ? AND material_flag = ?", rows); });
 }
 
 bool FileMgmtDatabase::upDateBatchMterialColorTagToDB(const QVector<int32_t>& ids, ColorTag colorTag)
@@ -321,7 +320,8 @@ bool FileMgmtDatabase::upDateMaterialAnnotationFlagToDB(int32_t id, AnnotationFl
 bool FileMgmtDatabase::upDateMaterialColorTagToDB(int32_t id, ColorTag colorTag)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    return opened && database.exec("UPDATE materials SET color = ? WHERE rowid = ?", { static_cast<int>(colorTag), id });
+    return opened
+        && database.exec("UPDATE materials SET color = ? WHERE rowid = ?", { static_cast<int>(colorTag), id });
 }
 
 bool FileMgmtDatabase::upDateMaterialNameByNameToDB(const QByteArray& newName, const QByteArray& oldName)
@@ -534,9 +534,8 @@ bool FileMgmtDatabase::deleteMaterialExtendData(int32_t materialId)
     std::lock_guard<std::mutex> lock(m_mutex);
     if (!opened)
         return false;
-    return inTransaction(FailLog::Silent, [&] {
-        return database.exec("DELETE FROM material_extend_data WHERE materials_rowid = ?", { materialId });
-    });
+    return inTransaction(FailLog::Silent,
+        [&] { return database.exec("DELETE FROM material_extend_data WHERE materials_rowid = ?", { materialId }); });
 }
 
 bool FileMgmtDatabase::addMaterialExtendData(int32_t materialId, const QVector<MaterialExtendRecord>& records)
@@ -547,8 +546,8 @@ bool FileMgmtDatabase::addMaterialExtendData(int32_t materialId, const QVector<M
     std::vector<SqlParams> rows;
     for (const MaterialExtendRecord& record : records) {
         // The colour is stored as its unsigned 32-bit value and read back signed.
-        rows.push_back({ materialId, text(record.ruleName), static_cast<unsigned>(record.ruleColor),
-            record.alarmType, record.alarmUpperThreshold, record.alarmLowerThreshold });
+        rows.push_back({ materialId, text(record.ruleName), static_cast<unsigned>(record.ruleColor), record.alarmType,
+            record.alarmUpperThreshold, record.alarmLowerThreshold });
     }
     return inTransaction(FailLog::Silent, [&] {
         return database.execEach("INSERT INTO material_extend_data (materials_rowid, rule_name, rule_color, "

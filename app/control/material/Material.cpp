@@ -23,8 +23,8 @@ QImage scaledThumbnail(const QImage& image)
 {
     if (image.isNull())
         return QImage();
-    return image.scaled(Material::kThumbnailWidth, Material::kThumbnailHeight, Qt::IgnoreAspectRatio,
-        Qt::SmoothTransformation);
+    return image.scaled(
+        Material::kThumbnailWidth, Material::kThumbnailHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 // Every thumbnail load shares this one key: of the image-cache insertions

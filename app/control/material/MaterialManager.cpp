@@ -321,8 +321,8 @@ bool MaterialManager::init()
             analysis.append(AnalysisEntry(row.id, row.filePath, row.isReference));
         } else {
             if (fromTemplate) {
-                const QString source = appFolder() + QStringLiteral("ExamplePic/")
-                    + QString::fromUtf8(fileNameOfPath(row.filePath));
+                const QString source
+                    = appFolder() + QStringLiteral("ExamplePic/") + QString::fromUtf8(fileNameOfPath(row.filePath));
                 bool reused = false;
                 const QString target = freeCopyTarget(source, joinPath(libraryFolder(), row.fileName), &reused);
                 if (!reused && !copyFile(source, target, false))
@@ -343,8 +343,7 @@ bool MaterialManager::init()
             info.fileName = row.fileName;
             info.isReference = row.isReference;
             info.filePath = row.filePath;
-            if (fileThere || row.materialFlag == MaterialFlagFileMissing
-                || row.materialFlag == MaterialFlagInTrash) {
+            if (fileThere || row.materialFlag == MaterialFlagFileMissing || row.materialFlag == MaterialFlagInTrash) {
                 info.type = row.type;
                 info.materialFlag = row.materialFlag;
             } else {
@@ -787,7 +786,9 @@ bool MaterialManager::copyOrigMgmtMaterialsToNew(const QString& newFolder, const
             for (const QByteArray& copy : newPaths)
                 QFile::remove(QString::fromUtf8(copy));
         }
-        { std::lock_guard<std::mutex> relock(libraryFolderMutex); }
+        {
+            std::lock_guard<std::mutex> relock(libraryFolderMutex);
+        }
         if (progress)
             progress(total / 100);
     });
@@ -808,7 +809,8 @@ bool MaterialManager::copyMaterialsToFolder(QMap<int32_t, QByteArray>& newPaths,
     unsigned acc = 0;
     for (auto it = sources.constBegin(); it != sources.constEnd(); ++it) {
         const QString source = QString::fromUtf8(it.value());
-        const QString copy = freeCopyTarget(QString(), joinPath(target.absolutePath(), fileNameOfPath(it.value())), nullptr);
+        const QString copy
+            = freeCopyTarget(QString(), joinPath(target.absolutePath(), fileNameOfPath(it.value())), nullptr);
         acc += step;
         if (QFile::copy(source, copy)) {
             newPaths.insert(it.key(), copy.toUtf8());

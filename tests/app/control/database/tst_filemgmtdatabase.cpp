@@ -431,9 +431,11 @@ void TestFileMgmtDatabase::shootTimeRoundTrips_data()
     QTest::addColumn<QByteArray>("zone");
     QTest::addColumn<qint64>("time");
     QTest::addColumn<QByteArray>("stored");
-    QTest::newRow("missing, UTC+8") << QByteArray("Asia/Shanghai") << qint64(4291722061) << QByteArray("2106-01-01 01:01:01");
+    QTest::newRow("missing, UTC+8") << QByteArray("Asia/Shanghai") << qint64(4291722061)
+                                    << QByteArray("2106-01-01 01:01:01");
     QTest::newRow("missing, UTC") << QByteArray("UTC") << qint64(4291722061) << QByteArray("2105-12-31 17:01:01");
-    QTest::newRow("2024, UTC+8") << QByteArray("Asia/Shanghai") << qint64(1714950489) << QByteArray("2024-05-06 07:08:09");
+    QTest::newRow("2024, UTC+8") << QByteArray("Asia/Shanghai") << qint64(1714950489)
+                                 << QByteArray("2024-05-06 07:08:09");
     QTest::newRow("2024, UTC") << QByteArray("UTC") << qint64(1714979289) << QByteArray("2024-05-06 07:08:09");
     QTest::newRow("epoch, UTC") << QByteArray("UTC") << qint64(0) << QByteArray("1970-01-01 00:00:00");
 }
@@ -464,8 +466,8 @@ void TestFileMgmtDatabase::shootTimeRoundTrips()
     QVERIFY(db->updateBatchRemanentInfoToDB({ info }));
 
     RawDatabase raw;
-    QCOMPARE(QByteArray::fromStdString(raw.text("SELECT shoot_time FROM materials WHERE rowid = ?", { ids[0] })),
-        stored);
+    QCOMPARE(
+        QByteArray::fromStdString(raw.text("SELECT shoot_time FROM materials WHERE rowid = ?", { ids[0] })), stored);
     const MaterialInfo back = row(*db, ids[0]);
     QCOMPARE(back.shootTime, time);
     QCOMPARE(back.fileName, info.fileName);

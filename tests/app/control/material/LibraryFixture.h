@@ -117,8 +117,8 @@ public:
     {
         return exec("INSERT INTO materials (rowid, file_name, file_dir, type, material_flag, is_reference, "
                     "shoot_time) VALUES (?, ?, ?, ?, ?, ?, datetime(?, 'unixepoch', 'localtime'))",
-            { id, name.isEmpty() ? QFileInfo(path).fileName().toStdString() : name.toStdString(),
-                path.toStdString(), type, flag, isReference ? 1 : 0, shootTime });
+            { id, name.isEmpty() ? QFileInfo(path).fileName().toStdString() : name.toStdString(), path.toStdString(),
+                type, flag, isReference ? 1 : 0, shootTime });
     }
 
     FileMgmtDatabase* db = nullptr;

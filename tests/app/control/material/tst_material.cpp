@@ -105,7 +105,8 @@ void TestMaterial::thumbnailIsScaledOffTheGuiThreadAndCached()
     material->updateRemanentInfo(info);
 
     QThread* emittedOn = nullptr;
-    connect(material, &Material::signalImageUpdate, this, [&]() { emittedOn = QThread::currentThread(); },
+    connect(
+        material, &Material::signalImageUpdate, this, [&]() { emittedOn = QThread::currentThread(); },
         Qt::DirectConnection);
     QSignalSpy scaled(material, &Material::signalImageScaled);
     const QPixmap first = material->getThumbnail();
@@ -240,8 +241,8 @@ void TestMaterial::remanentInfoSignalsInOrderAndOnlyWhenChanged()
     info.image.fill(qRgb(9, 9, 9));
     QVERIFY(ImageCache::instance()->insert(11, QImage(2, 2, QImage::Format_RGB32)));
     material.updateRemanentInfo(info);
-    QCOMPARE(seen,
-        QStringList({ QString("time 1000 %1").arg(kMaterialMissingTime), "tag 2 1", "note 1 2", "refreshed" }));
+    QCOMPARE(
+        seen, QStringList({ QString("time 1000 %1").arg(kMaterialMissingTime), "tag 2 1", "note 1 2", "refreshed" }));
     QCOMPARE(material.getMaterialInfo().id, 11);
     QCOMPARE(material.getName(), QByteArray("x.jpg"));
     QVERIFY(material.getMaterialInfo().image.isNull());

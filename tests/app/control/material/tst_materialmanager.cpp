@@ -186,7 +186,9 @@ void TestMaterialManager::timeStampedNames()
     const QDateTime when = QDateTime::fromString(match.captured(2), "yyyyMMddhhmmss");
     QVERIFY(when >= before.addMSecs(-before.time().msec()) && when <= after);
 
-    QVERIFY(QRegularExpression("^/lib\\.d/notes\\d{14}$").match(MaterialManager::timeStampedName("/lib.d/notes")).hasMatch());
+    QVERIFY(QRegularExpression("^/lib\\.d/notes\\d{14}$")
+                .match(MaterialManager::timeStampedName("/lib.d/notes"))
+                .hasMatch());
     QCOMPARE(MaterialManager::timeStampedName(""), QByteArray());
     QCOMPARE(MaterialManager::fileNameOfPath("/a/b/c.jpg"), QByteArray("c.jpg"));
     QCOMPARE(MaterialManager::fileNameOfPath("c.jpg"), QByteArray("c.jpg"));
@@ -375,7 +377,8 @@ void TestMaterialManager::importCopiesGetFreeNamesAndOneDatabaseWrite()
     MaterialManager* manager = fixture.createManager();
     QVERIFY(manager->init());
 
-    const QVector<QByteArray> paths { (fixture.outside + "/one/a.jpg").toUtf8(), (fixture.outside + "/two/a.jpg").toUtf8() };
+    const QVector<QByteArray> paths { (fixture.outside + "/one/a.jpg").toUtf8(),
+        (fixture.outside + "/two/a.jpg").toUtf8() };
     QVector<int32_t> ids;
     QVERIFY(manager->addBatchNewMaterial(ids, paths, false));
     QCOMPARE(ids.size(), 2);
@@ -468,7 +471,8 @@ void TestMaterialManager::libraryMoveReplacesFilesAndPaths()
 
     const QString target = fixture.outside + "/moved";
     QVector<int> progress;
-    QVERIFY(manager->copyOrigMgmtMaterialsToNew(target, [&](int step) { progress << step; }, 10000));
+    QVERIFY(manager->copyOrigMgmtMaterialsToNew(
+        target, [&](int step) { progress << step; }, 10000));
     drainLibraryTasks();
     for (int id = 1; id <= 3; ++id) {
         const QString moved = target + QString("/m%1.jpg").arg(id);
