@@ -38,7 +38,7 @@ std::unique_ptr<FileMgmtDatabase> libraryOf(int rows)
     std::vector<Tabrix::SqlParams> values;
     for (int id = 1; id <= rows; ++id) {
         const int64_t time = 1500000000 + random.bounded(rows) * 60;
-        const int flag = random.bounded(10) == 0 ? MaterialFlagInTrash : MaterialFlagFileMissing;
+        const int flag = random.bounded(10) == 0 ? MaterialInTrash : MaterialFileMissing;
         values.push_back(
             { id, "IR_" + std::to_string(id) + ".jpg", "/gone/IR_" + std::to_string(id) + ".jpg", flag, time });
     }
@@ -94,7 +94,7 @@ void BM_PerRowOrderedInsert(benchmark::State& state)
         QVector<int32_t> library;
         QVector<int32_t> trash;
         for (const MaterialInfo& row : loaded)
-            MaterialManager::insertIdOrdered(row.materialFlag == MaterialFlagInTrash ? trash : library, row.id, 0);
+            MaterialManager::insertIdOrdered(row.materialFlag == MaterialInTrash ? trash : library, row.id, 0);
         benchmark::DoNotOptimize(library.data());
     }
     state.SetItemsProcessed(state.iterations() * rows);

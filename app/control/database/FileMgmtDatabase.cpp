@@ -165,7 +165,7 @@ bool FileMgmtDatabase::queryAllMaterials(QVector<MaterialInfo>& materials)
         info.materialFlag = query.getInt(flagField);
         info.isReference = query.getInt64(referenceField) != 0;
         info.annotationFlag = static_cast<AnnotationFlag>(query.getInt(annotationField));
-        info.shootTime = query.getDateTime(shootField, kMaterialMissingTime);
+        info.shootTime = query.getDateTime(shootField, MaterialInfo::MissingTime);
         materials.append(info);
     }
     return !query.failed();
@@ -362,7 +362,7 @@ bool FileMgmtDatabase::queryMaterialTime(const char* sql, int64_t& time, int32_t
     if (!query.isValid())
         return false;
     if (query.next())
-        time = query.getDateTime(0, kMaterialMissingTime);
+        time = query.getDateTime(0, MaterialInfo::MissingTime);
     return !query.failed();
 }
 
@@ -400,8 +400,8 @@ bool FileMgmtDatabase::queryAllCollections(QVector<CollectionRecord>& collection
         record.id = rows.getInt(idField);
         record.name = bytes(rows.getString(nameField));
         record.type = rows.getInt(typeField);
-        record.createTime = rows.getDateTime(createField, kMaterialMissingTime);
-        record.modifyTime = rows.getDateTime(modifyField, kMaterialMissingTime);
+        record.createTime = rows.getDateTime(createField, MaterialInfo::MissingTime);
+        record.modifyTime = rows.getDateTime(modifyField, MaterialInfo::MissingTime);
         record.color = rows.getInt(colorField);
         positionById.insert(record.id, collections.size());
         collections.append(record);

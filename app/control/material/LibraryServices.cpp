@@ -36,22 +36,22 @@ void readMaterialInfo(MaterialInfo& info, const QByteArray& path)
     const QString file = QString::fromUtf8(path);
     QFileInfo fileInfo(file);
     if (!fileInfo.exists()) {
-        info.materialFlag = MaterialFlagFileMissing;
+        info.materialFlag = MaterialFileMissing;
         return;
     }
     if (fileInfo.size() == 0) {
-        info.type = MaterialTypeNotPicture;
-        info.materialFlag = MaterialFlagNotPicture;
+        info.type = NotPictureMaterial;
+        info.materialFlag = MaterialNotPicture;
         return;
     }
     info.image = QImage(file);
     if (info.image.isNull()) {
-        info.type = MaterialTypeNotPicture;
-        info.materialFlag = MaterialFlagNotPicture;
+        info.type = NotPictureMaterial;
+        info.materialFlag = MaterialNotPicture;
         return;
     }
-    info.type = MaterialTypePlainPic;
-    info.materialFlag = MaterialFlagInLibrary;
+    info.type = PlainMaterial;
+    info.materialFlag = MaterialInLibrary;
     info.pixelWidth = info.image.width();
     info.pixelHeight = info.image.height();
 }
