@@ -1,13 +1,12 @@
 #include "FileMgmtDatabase.h"
 
+#include "Common.h"
 #include "CopyFile.h"
 #include "Folders.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-
-#include <ctime>
 
 namespace Zentho
 {
@@ -22,17 +21,12 @@ SqlValue text(const QByteArray& bytes)
     return SqlValue(bytes.toStdString());
 }
 
-// The local date-time text that the shoot_time column holds.
+// The local date-time text that the shoot_time column holds; a time that
+// has no such text is stored as NULL, which reads back as the missing time.
 SqlValue timeText(int64_t time)
 {
-    const std::time_t seconds = static_cast<std::time_t>(time);
-    std::tm local {};
-    if (!localtime_r(&seconds, &local))
-        return SqlValue();
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", local.tm_year + 1900, local.tm_mon + 1,
-        local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
-    return SqlValue(buffer);
+    const QString textOfTime = time64ToString(time);
+    return textOfTime.isEmpty() ? SqlValue() : SqlValue(textOfTime.toStdString());
 }
 
 QByteArray bytes(const std::string& value)
