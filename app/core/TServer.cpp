@@ -2,8 +2,10 @@
 
 #include "AppearanceSetting.h"
 #include "DelayedProcesser.h"
+#include "FileMgmtDatabase.h"
 #include "Folders.h"
 #include "InternationalSetting.h"
+#include "MaterialManager.h"
 #include "TServerPrivate.h"
 #include "logwrapper.h"
 
@@ -109,8 +111,18 @@ bool TServer::initialize()
     buildLanguageMenu();
     installTranslators();
 
-    // The library database and the managers take their places here as they
-    // arrive.
+    new FileMgmtDatabase(this);
+    auto* database = findChild<FileMgmtDatabase*>(QStringLiteral("FileMgmtDatabase"), Qt::FindDirectChildrenOnly);
+    if (!database || !database->openDatabase(appFolder(), QStringLiteral("CollectionDatabase.db")))
+        qWarning("openDatabase.");
+
+    new MaterialManager(this);
+    auto* materialManager = findChild<MaterialManager*>(QStringLiteral("MaterialManager"), Qt::FindDirectChildrenOnly);
+    if (!materialManager || !materialManager->init())
+        qWarning("MaterialManager init.");
+
+    // The collection and opened-picture managers take their places here as
+    // they arrive.
 
     setFont(AppearanceSetting().font());
     LoadStyle();
