@@ -3,6 +3,7 @@
 #include "DelayedProcesser.h"
 #include "FileMgmtDatabase.h"
 #include "Folders.h"
+#include "MaterialManager.h"
 #include "TServerPrivate.h"
 #include "logwrapper.h"
 
@@ -96,6 +97,12 @@ bool TServer::initialize()
     auto* database = findChild<FileMgmtDatabase*>(QStringLiteral("FileMgmtDatabase"), Qt::FindDirectChildrenOnly);
     if (!database || !database->openDatabase(appFolder(), QStringLiteral("CollectionDatabase.db")))
         qWarning("openDatabase.");
+
+    new MaterialManager(this);
+    auto* materialManager
+        = findChild<MaterialManager*>(QStringLiteral("MaterialManager"), Qt::FindDirectChildrenOnly);
+    if (!materialManager || !materialManager->init())
+        qWarning("MaterialManager init.");
 
     setWindowIcon(QIcon(QStringLiteral(":/Editor/Images/logo.png")));
     return true;
