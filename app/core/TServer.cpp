@@ -1,5 +1,6 @@
 #include "TServer.h"
 
+#include "CollectionManager.h"
 #include "DelayedProcesser.h"
 #include "FileMgmtDatabase.h"
 #include "Folders.h"
@@ -103,6 +104,12 @@ bool TServer::initialize()
         = findChild<MaterialManager*>(QStringLiteral("MaterialManager"), Qt::FindDirectChildrenOnly);
     if (!materialManager || !materialManager->init())
         qWarning("MaterialManager init.");
+
+    new CollectionManager(this);
+    auto* collectionManager
+        = findChild<CollectionManager*>(QStringLiteral("CollectionManager"), Qt::FindDirectChildrenOnly);
+    if (!collectionManager || !collectionManager->init())
+        qWarning("CollectionManager init.");
 
     setWindowIcon(QIcon(QStringLiteral(":/Editor/Images/logo.png")));
     return true;
