@@ -29,6 +29,10 @@ public:
     QByteArray getName() const { return m_info.fileName; }
     QByteArray getFilePath() const { return m_info.filePath; }
     MaterialInfo getMaterialInfo() const { return m_info; }
+    // Single fields without copying the record, for the ordered id lists.
+    int64_t getShootTime() const { return m_info.shootTime; }
+    int32_t getMaterialFlag() const { return m_info.materialFlag; }
+    bool isReference() const { return m_info.isReference; }
     // 2: not a picture; 0: flagged missing and still no file; 1 otherwise.
     int32_t checkFileState() const;
     // The cached thumbnail, or the default picture of the type while a task

@@ -128,8 +128,8 @@ bool MaterialManager::precedes(int32_t a, int32_t b)
     Material* second = manager->getMaterial(b);
     if (!second)
         return true;
-    const int64_t timeA = first->getMaterialInfo().shootTime;
-    const int64_t timeB = second->getMaterialInfo().shootTime;
+    const int64_t timeA = first->getShootTime();
+    const int64_t timeB = second->getShootTime();
     return timeA > timeB || (timeA == timeB && a > b);
 }
 
@@ -142,7 +142,7 @@ bool MaterialManager::findMaterialPos(const QVector<int32_t>& list, int32_t id, 
             *pos = -1;
         return false;
     }
-    const int64_t time = wanted->getMaterialInfo().shootTime;
+    const int64_t time = wanted->getShootTime();
     int lo = from;
     int hi = list.size() - 1;
     while (lo <= hi) {
@@ -158,7 +158,7 @@ bool MaterialManager::findMaterialPos(const QVector<int32_t>& list, int32_t id, 
             qWarning("id not found.");
             return false;
         }
-        const int64_t itemTime = material->getMaterialInfo().shootTime;
+        const int64_t itemTime = material->getShootTime();
         if (itemTime > time || (itemTime == time && item > id))
             lo = mid + 1;
         else
@@ -278,7 +278,7 @@ Material* MaterialManager::createMaterial(int32_t id, const QByteArray& path, bo
 void MaterialManager::insertIntoIdLists(Material* material)
 {
     const int32_t id = material->getId();
-    if (material->getMaterialInfo().materialFlag == MaterialFlagInTrash) {
+    if (material->getMaterialFlag() == MaterialFlagInTrash) {
         insertIdOrdered(trashIds, id, 0);
     } else {
         addName(material->getName(), id);
@@ -290,7 +290,7 @@ QVector<int32_t> MaterialManager::nonReferenceIds() const
 {
     QVector<int32_t> ids;
     for (auto it = materials.constBegin(); it != materials.constEnd(); ++it) {
-        if (it.value() && !it.value()->getMaterialInfo().isReference)
+        if (it.value() && !it.value()->isReference())
             ids.append(it.key());
     }
     return ids;
@@ -316,7 +316,7 @@ bool MaterialManager::init()
     library.reserve(rows.size());
     for (MaterialInfo& row : rows) {
         Material* material = createMaterial(row.id, row.filePath, row.isReference);
-        const bool fileThere = QFileInfo::exists(QString::fromUtf8(row.filePath));
+        bool fileThere = QFileInfo::exists(QString::fromUtf8(row.filePath));
         if (row.materialFlag == MaterialFlagNotAnalysed || (row.materialFlag == MaterialFlagFileMissing && fileThere)) {
             analysis.append(AnalysisEntry(row.id, row.filePath, row.isReference));
         } else {
@@ -336,13 +336,14 @@ bool MaterialManager::init()
                         return false;
                 }
                 row.filePath = newPath;
+                fileThere = true;
             }
             MaterialInfo info;
             info.id = row.id;
             info.fileName = row.fileName;
             info.isReference = row.isReference;
             info.filePath = row.filePath;
-            if (QFileInfo::exists(QString::fromUtf8(row.filePath)) || row.materialFlag == MaterialFlagFileMissing
+            if (fileThere || row.materialFlag == MaterialFlagFileMissing
                 || row.materialFlag == MaterialFlagInTrash) {
                 info.type = row.type;
                 info.materialFlag = row.materialFlag;
@@ -359,7 +360,7 @@ bool MaterialManager::init()
             info.shootTime = row.shootTime;
             material->updateRemanentInfo(info);
         }
-        if (material->getMaterialInfo().materialFlag == MaterialFlagInTrash) {
+        if (material->getMaterialFlag() == MaterialFlagInTrash) {
             trash.append(row.id);
         } else {
             addName(material->getName(), row.id);
@@ -373,7 +374,7 @@ bool MaterialManager::init()
         QVector<QPair<int64_t, int32_t>> keyed;
         keyed.reserve(ids.size());
         for (int32_t id : qAsConst(ids))
-            keyed.append({ materials.value(id)->getMaterialInfo().shootTime, id });
+            keyed.append({ materials.value(id)->getShootTime(), id });
         std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
             return a.first > b.first || (a.first == b.first && a.second > b.second);
         });

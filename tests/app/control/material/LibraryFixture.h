@@ -72,8 +72,13 @@ public:
         setLibraryFolder(library);
         db = new FileMgmtDatabase();
         opened = db->openDatabase(appFolder(), QStringLiteral("CollectionDatabase.db"));
-        if (opened && !keepExamples)
+        if (opened && !keepExamples) {
+            // A second start on the emptied file: not the template's first run.
             opened = exec("DELETE FROM materials");
+            delete db;
+            db = new FileMgmtDatabase();
+            opened = opened && db->openDatabase(appFolder(), QStringLiteral("CollectionDatabase.db"));
+        }
     }
 
     ~LibraryFixture() { drainLibraryTasks(); }
