@@ -73,7 +73,8 @@ bool MaterialFlagDelegate::clearMaterials()
     MaterialManager* manager = CollectionLookup::materialManager();
     if (!manager)
         return false;
-    const QVector<int32_t>& listed = m_memberFlag == MaterialFlagInTrash ? manager->getTrashIds() : manager->getLibraryIds();
+    const QVector<int32_t>& listed
+        = m_memberFlag == MaterialFlagInTrash ? manager->getTrashIds() : manager->getLibraryIds();
     return setMaterialFlag(std::vector<int32_t>(listed.begin(), listed.end()), m_leaveFlag);
 }
 

@@ -33,8 +33,8 @@ public slots:
     void onRemanentInfoRefreshed() override;
 
 protected:
-    TwoSidedCollection(int32_t id, const std::string& name, int64_t time, int32_t type, AddOrder addOrder,
-        QObject* parent);
+    TwoSidedCollection(
+        int32_t id, const std::string& name, int64_t time, int32_t type, AddOrder addOrder, QObject* parent);
     // Called once by the kind's constructor: the in-memory side first.
     void setDelegates(std::shared_ptr<ICollectionDelegate> powerLoss, std::shared_ptr<ICollectionDelegate> permanent);
 

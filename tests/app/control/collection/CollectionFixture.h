@@ -103,11 +103,12 @@ public:
     bool addPicture(Tabrix::SqlDatabase& raw, const Picture& row)
     {
         if (row.shootTime == kNoShootTime) {
-            return raw.exec("INSERT INTO materials (id, file_name, file_dir, type, material_flag) VALUES (?, ?, ?, 4, ?)",
+            return raw.exec(
+                "INSERT INTO materials (id, file_name, file_dir, type, material_flag) VALUES (?, ?, ?, 4, ?)",
                 { row.id, "p" + std::to_string(row.id), m_picturePath.toStdString(), row.flag });
         }
         return raw.exec("INSERT INTO materials (id, file_name, file_dir, type, material_flag, shoot_time) "
-                    "VALUES (?, ?, ?, 4, ?, datetime(?, 'unixepoch', 'localtime'))",
+                        "VALUES (?, ?, ?, 4, ?, datetime(?, 'unixepoch', 'localtime'))",
             { row.id, "p" + std::to_string(row.id), m_picturePath.toStdString(), row.flag, row.shootTime });
     }
 
@@ -128,7 +129,10 @@ public:
         return query.next() ? query.getInt64(0) : -1;
     }
 
-    int storedFlag(int32_t id) { return static_cast<int>(number("SELECT material_flag FROM materials WHERE id = ?", { id })); }
+    int storedFlag(int32_t id)
+    {
+        return static_cast<int>(number("SELECT material_flag FROM materials WHERE id = ?", { id }));
+    }
     int memoryFlag(int32_t id)
     {
         Material* material = materials->getMaterial(id);
@@ -209,8 +213,8 @@ public:
             endResetModel();
             events << QStringLiteral("reset");
         });
-        m_tester = std::make_unique<QAbstractItemModelTester>(
-            this, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        m_tester
+            = std::make_unique<QAbstractItemModelTester>(this, QAbstractItemModelTester::FailureReportingMode::QtTest);
     }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override

@@ -122,18 +122,22 @@ void TestCollectionKinds::forwarding_data()
     QTest::addColumn<QStringList>("calls");
     QTest::addColumn<bool>("answer");
 
-    QTest::newRow("all add") << "all" << "add" << true << true << QStringList { "stored add", "memory add" } << true;
-    QTest::newRow("all add, stored refuses") << "all" << "add" << true << false << QStringList { "stored add" } << false;
+    QTest::newRow("all add") << "all"
+                             << "add" << true << true << QStringList { "stored add", "memory add" } << true;
+    QTest::newRow("all add, stored refuses") << "all"
+                                             << "add" << true << false << QStringList { "stored add" } << false;
     QTest::newRow("all add, memory refuses")
-        << "all" << "add" << false << true << QStringList { "stored add", "memory add" } << false;
-    QTest::newRow("trash add, stored refuses")
-        << "trash" << "add" << true << false << QStringList { "stored add" } << false;
-    QTest::newRow("custom add") << "custom" << "add" << true << true << QStringList { "memory add", "stored add" }
-                                << true;
-    QTest::newRow("custom add, memory refuses")
-        << "custom" << "add" << false << true << QStringList { "memory add" } << false;
+        << "all"
+        << "add" << false << true << QStringList { "stored add", "memory add" } << false;
+    QTest::newRow("trash add, stored refuses") << "trash"
+                                               << "add" << true << false << QStringList { "stored add" } << false;
+    QTest::newRow("custom add") << "custom"
+                                << "add" << true << true << QStringList { "memory add", "stored add" } << true;
+    QTest::newRow("custom add, memory refuses") << "custom"
+                                                << "add" << false << true << QStringList { "memory add" } << false;
     QTest::newRow("custom add, stored refuses")
-        << "custom" << "add" << true << false << QStringList { "memory add", "stored add" } << false;
+        << "custom"
+        << "add" << true << false << QStringList { "memory add", "stored add" } << false;
     for (const char* kind : { "all", "trash", "custom" }) {
         QTest::addRow("%s remove", kind) << kind << "remove" << true << true
                                          << QStringList { "memory remove", "stored remove" } << true;
@@ -374,8 +378,9 @@ void TestCollectionKinds::customAdditionListsFirstAndWritesOneTransaction()
     QCOMPARE(fixture.memoryFlag(6), 1);
 
     // The second row failing takes the first with it; the list already has both.
-    QVERIFY(fixture.exec("CREATE TRIGGER second_fails BEFORE INSERT ON collection_materials WHEN NEW.materials_rowid = 5 "
-                         "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    QVERIFY(
+        fixture.exec("CREATE TRIGGER second_fails BEFORE INSERT ON collection_materials WHEN NEW.materials_rowid = 5 "
+                     "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     QTest::ignoreMessage(QtCriticalMsg, "[FAIL] commit failed.");
     QVERIFY(!roof->addMaterials({ 1, 5 }));
     QCOMPARE(rowsOf(fixture, 3), 3);

@@ -76,8 +76,8 @@ void TestPowerLossDelegate::addThenFlush_data()
         << base << QVector<int> { 4 } << QVector<int> { 4 } << QVector<int>() << true << QStringList { "ins 2 2" }
         << QVector<int> { 10, 6, 4, 2 } << QStringList { " delete id failed:  4" };
     QTest::newRow("picture gone before the flush: only the rest announced")
-        << base << QVector<int> { 5, 4, 3 } << QVector<int>() << QVector<int> { 4 } << true
-        << QStringList { "ins 2 3" } << QVector<int> { 10, 6, 5, 3, 2 } << QStringList { "material nullptr! : 4" };
+        << base << QVector<int> { 5, 4, 3 } << QVector<int>() << QVector<int> { 4 } << true << QStringList { "ins 2 3" }
+        << QVector<int> { 10, 6, 5, 3, 2 } << QStringList { "material nullptr! : 4" };
     QTest::newRow("every picture of the batch gone: nothing announced")
         << base << QVector<int> { 4 } << QVector<int>() << QVector<int> { 4 } << true << QStringList() << base
         << QStringList { "material nullptr! : 4" };
@@ -140,14 +140,14 @@ void TestPowerLossDelegate::removalAnswers_data()
     QTest::addColumn<bool>("answer");
     QTest::addColumn<QVector<int>>("listed");
 
-    QTest::newRow("no ids, nothing pending") << QVector<int>() << QVector<int>() << QVector<int> { 3 } << false
-                                             << QVector<int>();
-    QTest::newRow("no ids, a batch pending") << QVector<int>() << QVector<int> { 3 } << QVector<int> { 5 } << true
-                                             << QVector<int> { 3 };
+    QTest::newRow("no ids, nothing pending")
+        << QVector<int>() << QVector<int>() << QVector<int> { 3 } << false << QVector<int>();
+    QTest::newRow("no ids, a batch pending")
+        << QVector<int>() << QVector<int> { 3 } << QVector<int> { 5 } << true << QVector<int> { 3 };
     QTest::newRow("empty removal from a non-empty collection")
         << QVector<int> { 9 } << QVector<int>() << QVector<int>() << true << QVector<int> { 9 };
-    QTest::newRow("unknown and listed ids") << QVector<int> { 9, 7, 5 } << QVector<int>() << QVector<int> { 8, 7, 42 }
-                                            << true << QVector<int> { 9, 5 };
+    QTest::newRow("unknown and listed ids")
+        << QVector<int> { 9, 7, 5 } << QVector<int>() << QVector<int> { 8, 7, 42 } << true << QVector<int> { 9, 5 };
 }
 
 void TestPowerLossDelegate::removalAnswers()

@@ -1,7 +1,7 @@
 // The Work collection: the limit of 16 opened pictures and what it passes on
 // to the opened-picture manager, found by its object name on every call.
-#include "TakedCollection.h"
 #include "IMaterialTakedManager.h"
+#include "TakedCollection.h"
 #include "TestMain.h"
 
 #include <memory>
