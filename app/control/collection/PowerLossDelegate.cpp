@@ -7,6 +7,7 @@
 #include "OrderedIds.h"
 
 #include <QDebug>
+#include <QMetaMethod>
 
 #include <algorithm>
 #include <unordered_set>
@@ -99,7 +100,7 @@ bool PowerLossDelegate::addMaterials(const std::vector<int32_t>& ids)
             qWarning() << "material nullptr! :" << id;
             continue;
         }
-        std::vector<int32_t>& batch = m_pending[pos];
+        std::vector<int32_t>& batch = m_pending[pos - m_keyShift];
         int batchPos = -1;
         if (locate(batch, id, &batchPos)) {
             qWarning() << "addMaterials idList duplicate! " << ids;
@@ -145,10 +146,8 @@ void PowerLossDelegate::flush()
         }
         const int inserted = insertRuns(present);
         if (inserted > 0) {
-            Batches shifted;
-            for (auto& [key, rest] : m_pending)
-                shifted[key + inserted] = std::move(rest);
-            m_pending = std::move(shifted);
+            // Every remaining batch lay above this one.
+            m_keyShift += inserted;
             return;
         }
     }
@@ -178,6 +177,11 @@ int PowerLossDelegate::insertRuns(const std::vector<int32_t>& ids)
     });
 
     MaterialManager* manager = CollectionLookup::materialManager();
+    // Connected by name, so the kind's own slot body runs.
+    static const QMetaMethod refreshed = Material::staticMetaObject.method(
+        Material::staticMetaObject.indexOfSignal("signalRemanentInfoRefreshed()"));
+    const QMetaMethod refresh
+        = m_owner->metaObject()->method(m_owner->metaObject()->indexOfSlot("onRemanentInfoRefreshed()"));
     int offset = 0;
     for (size_t first = 0; first < placed.size();) {
         size_t last = first;
@@ -192,8 +196,7 @@ int PowerLossDelegate::insertRuns(const std::vector<int32_t>& ids)
             run.push_back(placed[i].id);
         m_ids.insert(m_ids.begin() + start, run.begin(), run.end());
         for (int32_t id : run) {
-            QObject::connect(manager->getMaterial(id), SIGNAL(signalRemanentInfoRefreshed()), m_owner,
-                SLOT(onRemanentInfoRefreshed()), Qt::UniqueConnection);
+            QObject::connect(manager->getMaterial(id), refreshed, m_owner, refresh, Qt::UniqueConnection);
         }
         emit m_owner->signalEndMaterialInserted(start, start + count - 1);
         offset += count;
@@ -226,7 +229,8 @@ void PowerLossDelegate::closeGap(int pos)
     // down by one and a batch of the upper gap joins the batch of the lower.
     Batches moved;
     for (auto& [key, batch] : m_pending) {
-        std::vector<int32_t>& target = moved[key > pos ? key - 1 : key];
+        const int gap = key + m_keyShift;
+        std::vector<int32_t>& target = moved[(gap > pos ? gap - 1 : gap) - m_keyShift];
         target.insert(target.end(), batch.begin(), batch.end());
     }
     m_pending = std::move(moved);
@@ -246,6 +250,7 @@ bool PowerLossDelegate::clearMaterials()
 {
     m_ids.clear();
     m_pending.clear();
+    m_keyShift = 0;
     emit m_owner->signalMaterialOrderChanged();
     return true;
 }
@@ -286,6 +291,7 @@ void PowerLossDelegate::refilePending()
         waiting.insert(waiting.end(), batch.begin(), batch.end());
     }
     m_pending.clear();
+    m_keyShift = 0;
     for (int32_t id : waiting) {
         int pos = -1;
         if (locate(m_ids, id, &pos) || pos < 0)

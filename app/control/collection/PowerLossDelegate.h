@@ -43,6 +43,8 @@ protected:
     Collection* owner() const { return m_owner; }
 
 private:
+    // Keyed by gap position less m_keyShift: a flush moves every later gap
+    // by the same count, which then costs one addition.
     using Batches = std::map<int, std::vector<int32_t>>;
 
     void postFlushes();
@@ -58,6 +60,7 @@ private:
     Collection* m_owner;
     std::vector<int32_t> m_ids;
     Batches m_pending;
+    int m_keyShift = 0;
 };
 
 } // namespace Zentho
