@@ -53,7 +53,7 @@ private:
     std::string m_name;
     int32_t m_type;
     int32_t m_id;
-    int64_t m_time;
+    [[maybe_unused]] int64_t m_time;
 };
 
 } // namespace Zentho

@@ -178,8 +178,8 @@ int PowerLossDelegate::insertRuns(const std::vector<int32_t>& ids)
 
     MaterialManager* manager = CollectionLookup::materialManager();
     // Connected by name, so the kind's own slot body runs.
-    static const QMetaMethod refreshed = Material::staticMetaObject.method(
-        Material::staticMetaObject.indexOfSignal("signalRemanentInfoRefreshed()"));
+    static const QMetaMethod refreshed
+        = Material::staticMetaObject.method(Material::staticMetaObject.indexOfSignal("signalRemanentInfoRefreshed()"));
     const QMetaMethod refresh
         = m_owner->metaObject()->method(m_owner->metaObject()->indexOfSlot("onRemanentInfoRefreshed()"));
     int offset = 0;

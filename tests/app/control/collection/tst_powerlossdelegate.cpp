@@ -212,6 +212,16 @@ void TestPowerLossDelegate::refreshReordersOnlyThroughFlushedIds()
     QCOMPARE(model.events, QStringList { "reset" });
     QCOMPARE(collection->getMaterials(), ids({ 4, 2, 10, 6 }));
     QCOMPARE(model.rows(), collection->getMaterials());
+
+    // A re-sort while an id waits: it still lands where it belongs now.
+    QVERIFY(collection->getPowerLossDelegate()->addMaterials({ 5 }));
+    info.shootTime = 1;
+    fixture.materials->getMaterial(4)->updateRemanentInfo(info);
+    runQueuedTasks();
+    QCOMPARE(collection->getMaterials(), ids({ 2, 10, 6, 5, 4 }));
+    QCOMPARE(model.events, (QStringList { "reset", "reset", "ins 3 3" }));
+    QCOMPARE(model.rows(), collection->getMaterials());
+    QVERIFY(model.violations.isEmpty());
 }
 
 OSTREL_TEST_MAIN_INITIALIZED(TestPowerLossDelegate)
