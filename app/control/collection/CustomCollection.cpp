@@ -2,7 +2,6 @@
 
 #include "CollectionLookup.h"
 #include "FileMgmtDatabase.h"
-#include "MaterialFlagDelegate.h"
 
 namespace Zentho
 {
@@ -32,67 +31,32 @@ bool CustomPowerLossDelegate::rename(const std::string& name)
 }
 
 CustomPermenantDelegate::CustomPermenantDelegate(CustomCollection* owner)
-    : m_owner(owner)
+    : StoredDelegate(owner)
 {
-}
-
-const std::vector<int32_t>& CustomPermenantDelegate::getMaterials() const
-{
-    throwNotImplemented();
-}
-
-int32_t CustomPermenantDelegate::getMaterialCount() const
-{
-    throwNotImplemented();
-}
-
-bool CustomPermenantDelegate::isEmpty() const
-{
-    throwNotImplemented();
-}
-
-bool CustomPermenantDelegate::isFull() const
-{
-    return false;
 }
 
 bool CustomPermenantDelegate::addMaterials(const std::vector<int32_t>& ids)
 {
     FileMgmtDatabase* database = CollectionLookup::fileMgmtDatabase();
-    return database && database->addCollectionMaterialsToDB(m_owner->getId(), toQVector(ids));
+    return database && database->addCollectionMaterialsToDB(owner()->getId(), toQVector(ids));
 }
 
 bool CustomPermenantDelegate::removeMaterials(const std::vector<int32_t>& ids)
 {
     FileMgmtDatabase* database = CollectionLookup::fileMgmtDatabase();
-    return database && database->removeCollectionMaterialsFromDB(m_owner->getId(), toQVector(ids));
+    return database && database->removeCollectionMaterialsFromDB(owner()->getId(), toQVector(ids));
 }
 
 bool CustomPermenantDelegate::clearMaterials()
 {
     FileMgmtDatabase* database = CollectionLookup::fileMgmtDatabase();
-    return database && database->clearCollectionMaterialsInDB(m_owner->getId());
+    return database && database->clearCollectionMaterialsInDB(owner()->getId());
 }
 
 bool CustomPermenantDelegate::rename(const std::string& name)
 {
     FileMgmtDatabase* database = CollectionLookup::fileMgmtDatabase();
-    return database && database->renameCollectionInDB(toBytes(name), toBytes(m_owner->getName()));
-}
-
-int32_t CustomPermenantDelegate::getType() const
-{
-    return m_owner->getType();
-}
-
-int32_t CustomPermenantDelegate::getId() const
-{
-    return m_owner->getId();
-}
-
-std::string CustomPermenantDelegate::getName() const
-{
-    return m_owner->getName();
+    return database && database->renameCollectionInDB(toBytes(name), toBytes(owner()->getName()));
 }
 
 CustomCollection::CustomCollection(int32_t id, const std::string& name, int64_t time, int32_t type,

@@ -4,6 +4,7 @@
 // already listed writes no row.
 #pragma once
 
+#include "CollectionDelegate.h"
 #include "PowerLossDelegate.h"
 #include "TwoSidedCollection.h"
 
@@ -21,28 +22,16 @@ public:
     bool rename(const std::string& name) override;
 };
 
-class CustomPermenantDelegate : public ICollectionDelegate
+class CustomPermenantDelegate : public StoredDelegate
 {
 public:
     explicit CustomPermenantDelegate(CustomCollection* owner);
 
-    // The stored side keeps no list: these three throw std::logic_error.
-    const std::vector<int32_t>& getMaterials() const override;
-    int32_t getMaterialCount() const override;
-    bool isEmpty() const override;
-
-    bool isFull() const override;
     bool addMaterials(const std::vector<int32_t>& ids) override;
     bool removeMaterials(const std::vector<int32_t>& ids) override;
     bool clearMaterials() override;
     // Renames the row filed under the owner's current name.
     bool rename(const std::string& name) override;
-    int32_t getType() const override;
-    int32_t getId() const override;
-    std::string getName() const override;
-
-private:
-    CustomCollection* m_owner;
 };
 
 class CustomCollection : public TwoSidedCollection

@@ -1,10 +1,7 @@
 #include "MaterialFlagDelegate.h"
 
-#include "Collection.h"
 #include "CollectionLookup.h"
 #include "MaterialManager.h"
-
-#include <stdexcept>
 
 namespace Zentho
 {
@@ -24,39 +21,14 @@ bool setMaterialFlag(const std::vector<int32_t>& ids, int32_t flag)
 
 } // namespace
 
-void throwNotImplemented()
-{
-    throw std::logic_error("The method or operation is not implemented.");
-}
-
 MaterialFlagDelegate::MaterialFlagDelegate(Collection* owner, int32_t memberFlag, int32_t leaveFlag)
-    : m_owner(owner)
+    : StoredDelegate(owner)
     , m_memberFlag(memberFlag)
     , m_leaveFlag(leaveFlag)
 {
 }
 
 MaterialFlagDelegate::~MaterialFlagDelegate() = default;
-
-const std::vector<int32_t>& MaterialFlagDelegate::getMaterials() const
-{
-    throwNotImplemented();
-}
-
-int32_t MaterialFlagDelegate::getMaterialCount() const
-{
-    throwNotImplemented();
-}
-
-bool MaterialFlagDelegate::isEmpty() const
-{
-    throwNotImplemented();
-}
-
-bool MaterialFlagDelegate::isFull() const
-{
-    return false;
-}
 
 bool MaterialFlagDelegate::addMaterials(const std::vector<int32_t>& ids)
 {
@@ -76,26 +48,6 @@ bool MaterialFlagDelegate::clearMaterials()
     const QVector<int32_t>& listed
         = m_memberFlag == MaterialFlagInTrash ? manager->getTrashIds() : manager->getLibraryIds();
     return setMaterialFlag(std::vector<int32_t>(listed.begin(), listed.end()), m_leaveFlag);
-}
-
-bool MaterialFlagDelegate::rename(const std::string&)
-{
-    return false;
-}
-
-int32_t MaterialFlagDelegate::getType() const
-{
-    return m_owner->getType();
-}
-
-int32_t MaterialFlagDelegate::getId() const
-{
-    return m_owner->getId();
-}
-
-std::string MaterialFlagDelegate::getName() const
-{
-    return m_owner->getName();
 }
 
 } // namespace Zentho

@@ -59,7 +59,7 @@ bool locate(const std::vector<int32_t>& list, int32_t id, int* pos)
 } // namespace
 
 PowerLossDelegate::PowerLossDelegate(Collection* owner, const std::vector<int32_t>& initialIds)
-    : m_owner(owner)
+    : CollectionDelegate(owner)
     , m_ids(initialIds)
 {
     OrderedIds::sortIds(m_ids);
@@ -80,11 +80,6 @@ int32_t PowerLossDelegate::getMaterialCount() const
 bool PowerLossDelegate::isEmpty() const
 {
     return m_ids.empty();
-}
-
-bool PowerLossDelegate::isFull() const
-{
-    return false;
 }
 
 bool PowerLossDelegate::addMaterials(const std::vector<int32_t>& ids)
@@ -181,7 +176,7 @@ int PowerLossDelegate::insertRuns(const std::vector<int32_t>& ids)
     static const QMetaMethod refreshed
         = Material::staticMetaObject.method(Material::staticMetaObject.indexOfSignal("signalRemanentInfoRefreshed()"));
     const QMetaMethod refresh
-        = m_owner->metaObject()->method(m_owner->metaObject()->indexOfSlot("onRemanentInfoRefreshed()"));
+        = owner()->metaObject()->method(owner()->metaObject()->indexOfSlot("onRemanentInfoRefreshed()"));
     int offset = 0;
     for (size_t first = 0; first < placed.size();) {
         size_t last = first;
@@ -189,16 +184,16 @@ int PowerLossDelegate::insertRuns(const std::vector<int32_t>& ids)
             ++last;
         const int start = placed[first].pos + offset;
         const int count = static_cast<int>(last - first + 1);
-        emit m_owner->signalMaterialAboutToBeInserted(start, start + count - 1);
+        emit owner()->signalMaterialAboutToBeInserted(start, start + count - 1);
         std::vector<int32_t> run;
         run.reserve(count);
         for (size_t i = first; i <= last; ++i)
             run.push_back(placed[i].id);
         m_ids.insert(m_ids.begin() + start, run.begin(), run.end());
         for (int32_t id : run) {
-            QObject::connect(manager->getMaterial(id), refreshed, m_owner, refresh, Qt::UniqueConnection);
+            QObject::connect(manager->getMaterial(id), refreshed, owner(), refresh, Qt::UniqueConnection);
         }
-        emit m_owner->signalEndMaterialInserted(start, start + count - 1);
+        emit owner()->signalEndMaterialInserted(start, start + count - 1);
         offset += count;
         first = last + 1;
     }
@@ -212,9 +207,9 @@ bool PowerLossDelegate::removeMaterials(const std::vector<int32_t>& ids)
     for (int32_t id : ids) {
         int pos = -1;
         if (locate(m_ids, id, &pos)) {
-            emit m_owner->signalMaterialAboutToBeRemoved(id);
+            emit owner()->signalMaterialAboutToBeRemoved(id);
             m_ids.erase(m_ids.begin() + pos);
-            emit m_owner->signalEndMaterialRemoved();
+            emit owner()->signalEndMaterialRemoved();
             closeGap(pos);
         } else if (isPending(id)) {
             qWarning() << " delete id failed: " << id;
@@ -251,28 +246,8 @@ bool PowerLossDelegate::clearMaterials()
     m_ids.clear();
     m_pending.clear();
     m_keyShift = 0;
-    emit m_owner->signalMaterialOrderChanged();
+    emit owner()->signalMaterialOrderChanged();
     return true;
-}
-
-bool PowerLossDelegate::rename(const std::string&)
-{
-    return false;
-}
-
-int32_t PowerLossDelegate::getType() const
-{
-    return m_owner->getType();
-}
-
-int32_t PowerLossDelegate::getId() const
-{
-    return m_owner->getId();
-}
-
-std::string PowerLossDelegate::getName() const
-{
-    return m_owner->getName();
 }
 
 void PowerLossDelegate::sortMaterials()

@@ -4,16 +4,14 @@
 // signals on the owning collection.
 #pragma once
 
-#include "ICollection.h"
+#include "CollectionDelegate.h"
 
 #include <map>
 
 namespace Zentho
 {
 
-class Collection;
-
-class PowerLossDelegate : public ICollectionDelegate
+class PowerLossDelegate : public CollectionDelegate
 {
 public:
     // The initial ids are put in collection order; they are not connected to
@@ -24,23 +22,15 @@ public:
     const std::vector<int32_t>& getMaterials() const override;
     int32_t getMaterialCount() const override;
     bool isEmpty() const override;
-    bool isFull() const override;
     bool addMaterials(const std::vector<int32_t>& ids) override;
     bool removeMaterials(const std::vector<int32_t>& ids) override;
     // Drops the ids and every pending batch; the models re-read their layout.
     bool clearMaterials() override;
-    bool rename(const std::string& name) override;
-    int32_t getType() const override;
-    int32_t getId() const override;
     void sortMaterials() override;
-    std::string getName() const override;
 
     // Inserts the lowest pending batch whose pictures still exist. Posted to
     // the GUI thread once per non-empty batch by every successful addition.
     void flush();
-
-protected:
-    Collection* owner() const { return m_owner; }
 
 private:
     // Keyed by gap position less m_keyShift: a flush moves every later gap
@@ -57,7 +47,6 @@ private:
     void refilePending();
     bool isPending(int32_t id) const;
 
-    Collection* m_owner;
     std::vector<int32_t> m_ids;
     Batches m_pending;
     int m_keyShift = 0;

@@ -51,6 +51,15 @@ inline std::vector<int32_t> ids(std::initializer_list<int32_t> list)
     return std::vector<int32_t>(list);
 }
 
+// Ids 1..8 shot at id * 1000 s; 1..6 in the library, 7 and 8 in the trash.
+inline QVector<Picture> libraryWithTrash()
+{
+    QVector<Picture> pictures;
+    for (int32_t id = 1; id <= 8; ++id)
+        pictures.append({ id, id * 1000, id <= 6 ? 1 : 4 });
+    return pictures;
+}
+
 class CollectionFixture
 {
 public:

@@ -74,15 +74,6 @@ std::unique_ptr<Collection> probe(const QString& kind, QStringList* calls, bool 
     return std::make_unique<Probed<CustomCollection>>(calls, memoryAnswers, storedAnswers);
 }
 
-// Ids 1..8 shot at id * 1000 s; 1..6 in the library, 7 and 8 in the trash.
-QVector<Picture> library()
-{
-    QVector<Picture> pictures;
-    for (int32_t id = 1; id <= 8; ++id)
-        pictures.append({ id, id * 1000, id <= 6 ? 1 : 4 });
-    return pictures;
-}
-
 int rowsOf(CollectionFixture& fixture, int32_t collectionId)
 {
     return static_cast<int>(
@@ -234,7 +225,7 @@ void TestCollectionKinds::storedSidesThrowOnListQueries()
 
 void TestCollectionKinds::delegatesAnswerTheCollectionsName()
 {
-    CollectionFixture fixture(library(), { { 3, "Roof", {} } });
+    CollectionFixture fixture(libraryWithTrash(), { { 3, "Roof", {} } });
     QVERIFY(fixture.ok);
     Collection* roof = fixture.collections->getCollection(5, "Roof");
     const auto memory = roof->getPowerLossDelegate();
@@ -256,7 +247,7 @@ void TestCollectionKinds::delegatesAnswerTheCollectionsName()
 
 void TestCollectionKinds::allAdditionWritesFlagsBeforeTheList()
 {
-    CollectionFixture fixture(library());
+    CollectionFixture fixture(libraryWithTrash());
     QVERIFY(fixture.ok);
     Collection* all = fixture.collections->getAllCollection();
     FollowingModel model(all);
@@ -282,7 +273,7 @@ void TestCollectionKinds::allAdditionWritesFlagsBeforeTheList()
 
 void TestCollectionKinds::allClearSendsEveryPictureToTheTrash()
 {
-    CollectionFixture fixture(library());
+    CollectionFixture fixture(libraryWithTrash());
     QVERIFY(fixture.ok);
     Collection* all = fixture.collections->getAllCollection();
     FollowingModel model(all);
@@ -298,7 +289,7 @@ void TestCollectionKinds::allClearSendsEveryPictureToTheTrash()
 
 void TestCollectionKinds::trashAdditionSetsFlagBeforeIdsShow()
 {
-    CollectionFixture fixture(library());
+    CollectionFixture fixture(libraryWithTrash());
     QVERIFY(fixture.ok);
     Collection* trash = fixture.collections->getTrashCollection();
     FollowingModel model(trash);
@@ -316,7 +307,7 @@ void TestCollectionKinds::trashAdditionSetsFlagBeforeIdsShow()
 
 void TestCollectionKinds::trashRemovalListFirstThenFlag()
 {
-    CollectionFixture fixture(library());
+    CollectionFixture fixture(libraryWithTrash());
     QVERIFY(fixture.ok);
     Collection* trash = fixture.collections->getTrashCollection();
     FollowingModel model(trash);
@@ -339,7 +330,7 @@ void TestCollectionKinds::trashRemovalListFirstThenFlag()
 
 void TestCollectionKinds::trashClearReturnsPicturesToAll()
 {
-    CollectionFixture fixture(library());
+    CollectionFixture fixture(libraryWithTrash());
     QVERIFY(fixture.ok);
     Collection* trash = fixture.collections->getTrashCollection();
     Collection* all = fixture.collections->getAllCollection();
@@ -360,7 +351,7 @@ void TestCollectionKinds::trashClearReturnsPicturesToAll()
 
 void TestCollectionKinds::customAdditionListsFirstAndWritesOneTransaction()
 {
-    CollectionFixture fixture(library(), { { 3, "Roof", { 4 } } });
+    CollectionFixture fixture(libraryWithTrash(), { { 3, "Roof", { 4 } } });
     QVERIFY(fixture.ok);
     Collection* roof = fixture.collections->getCollection(5, "Roof");
     FollowingModel model(roof);
@@ -396,7 +387,7 @@ void TestCollectionKinds::customAdditionListsFirstAndWritesOneTransaction()
 
 void TestCollectionKinds::customRename()
 {
-    CollectionFixture fixture(library(), { { 3, "Roof", {} } });
+    CollectionFixture fixture(libraryWithTrash(), { { 3, "Roof", {} } });
     QVERIFY(fixture.ok);
     Collection* roof = fixture.collections->getCollection(5, "Roof");
     QVERIFY(roof->rename("Roof"));
@@ -413,7 +404,7 @@ void TestCollectionKinds::customRename()
 
 void TestCollectionKinds::customMembersAfterRestart()
 {
-    CollectionFixture fixture(library(), { { 3, "Roof", { 4 } } });
+    CollectionFixture fixture(libraryWithTrash(), { { 3, "Roof", { 4 } } });
     QVERIFY(fixture.ok);
     Collection* roof = fixture.collections->getCollection(5, "Roof");
     QVERIFY(roof->addMaterials({ 1, 6 }));

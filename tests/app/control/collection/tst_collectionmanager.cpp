@@ -10,15 +10,6 @@ using namespace Zentho::Test;
 namespace
 {
 
-// Ids 1..8 shot at id * 1000 s; 1..6 in the library, 7 and 8 in the trash.
-QVector<Picture> library()
-{
-    QVector<Picture> pictures;
-    for (int32_t id = 1; id <= 8; ++id)
-        pictures.append({ id, id * 1000, id <= 6 ? 1 : 4 });
-    return pictures;
-}
-
 int memberRows(CollectionFixture& fixture, int32_t materialId)
 {
     return static_cast<int>(
@@ -61,7 +52,7 @@ void TestCollectionManager::createdAtStartUp()
 
 void TestCollectionManager::loadsStoredCollections()
 {
-    CollectionFixture fixture(library(), { { 3, "Roof", { 5, 2 } }, { 4, "Typed six", { 1 }, 6 } });
+    CollectionFixture fixture(libraryWithTrash(), { { 3, "Roof", { 5, 2 } }, { 4, "Typed six", { 1 }, 6 } });
     QVERIFY(fixture.ok);
     Collection* typed = fixture.collections->getCollection(5, "Typed six");
     QVERIFY(typed);
@@ -102,7 +93,7 @@ void TestCollectionManager::getCollectionByKind()
     QFETCH(int, kind);
     QFETCH(QByteArray, name);
     QFETCH(QByteArray, found);
-    CollectionFixture fixture(library(), { { 3, "Roof", {} } });
+    CollectionFixture fixture(libraryWithTrash(), { { 3, "Roof", {} } });
     QVERIFY(fixture.ok);
     Collection* collection = fixture.collections->getCollection(kind, name.toStdString());
     QCOMPARE(collection ? QByteArray::fromStdString(collection->getName()) : QByteArray(), found);
@@ -110,7 +101,7 @@ void TestCollectionManager::getCollectionByKind()
 
 void TestCollectionManager::addAndDeleteUserCollections()
 {
-    CollectionFixture fixture(library(), { { 3, "Roof", { 2 } } });
+    CollectionFixture fixture(libraryWithTrash(), { { 3, "Roof", { 2 } } });
     QVERIFY(fixture.ok);
     int32_t id = 0;
     QVERIFY(!fixture.collections->addCustomCollection(id, "Roof"));
@@ -141,7 +132,7 @@ void TestCollectionManager::addAndDeleteUserCollections()
 
 void TestCollectionManager::namesInByteOrder()
 {
-    CollectionFixture fixture(library(), { { 3, "apple", {} }, { 4, "Zebra", {} }, { 5, "Banana", {} } });
+    CollectionFixture fixture(libraryWithTrash(), { { 3, "apple", {} }, { 4, "Zebra", {} }, { 5, "Banana", {} } });
     QVERIFY(fixture.ok);
     const std::vector<std::string> expected { "Banana", "Zebra", "apple" };
     QCOMPARE(fixture.collections->getCustomCollectionNames(), expected);
@@ -149,7 +140,7 @@ void TestCollectionManager::namesInByteOrder()
 
 void TestCollectionManager::renameRefusesATakenName()
 {
-    CollectionFixture fixture(library(), { { 3, "Roof", { 1 } }, { 4, "Walls", { 2 } } });
+    CollectionFixture fixture(libraryWithTrash(), { { 3, "Roof", { 1 } }, { 4, "Walls", { 2 } } });
     QVERIFY(fixture.ok);
     CollectionManager* manager = fixture.collections;
     Collection* roof = manager->getCollection(5, "Roof");
@@ -177,7 +168,7 @@ void TestCollectionManager::renameRefusesATakenName()
 
 void TestCollectionManager::copyToCollection()
 {
-    CollectionFixture fixture(library(), { { 3, "Roof", {} } });
+    CollectionFixture fixture(libraryWithTrash(), { { 3, "Roof", {} } });
     QVERIFY(fixture.ok);
     CollectionManager* manager = fixture.collections;
     QVERIFY(manager->copyToCollection({ 3, 1 }, "Roof", 5));
@@ -195,7 +186,7 @@ void TestCollectionManager::copyToCollection()
 
 void TestCollectionManager::toTrashLeavesEveryCollection()
 {
-    CollectionFixture fixture(library(), { { 3, "Roof", { 2, 5, 6 } }, { 4, "Walls", { 5, 1 } } });
+    CollectionFixture fixture(libraryWithTrash(), { { 3, "Roof", { 2, 5, 6 } }, { 4, "Walls", { 5, 1 } } });
     QVERIFY(fixture.ok);
     CollectionManager* manager = fixture.collections;
     FollowingModel roof(manager->getCollection(5, "Roof"));
@@ -225,7 +216,7 @@ void TestCollectionManager::toTrashLeavesEveryCollection()
 
 void TestCollectionManager::completelyMarksThenDropsPictures()
 {
-    CollectionFixture fixture(library(), { { 3, "Roof", { 3, 4 } } });
+    CollectionFixture fixture(libraryWithTrash(), { { 3, "Roof", { 3, 4 } } });
     QVERIFY(fixture.ok);
     CollectionManager* manager = fixture.collections;
     QVERIFY(!manager->deleteMaterialsCompletely({}));
@@ -246,7 +237,7 @@ void TestCollectionManager::completelyMarksThenDropsPictures()
 
 void TestCollectionManager::withoutMaterialManager()
 {
-    CollectionFixture fixture(library(), { { 3, "Roof", { 2 } } });
+    CollectionFixture fixture(libraryWithTrash(), { { 3, "Roof", { 2 } } });
     QVERIFY(fixture.ok);
     delete fixture.collections;
     delete fixture.materials;
