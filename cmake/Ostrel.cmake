@@ -74,3 +74,24 @@ function(ostrel_add_bench)
   target_link_libraries(${B_NAME} PRIVATE benchmark::benchmark ${B_LIBS})
   set_target_properties(${B_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endfunction()
+
+# ostrel_add_python_test(NAME name LABEL area SCRIPT file [NO_LIBRARY] [ARGS ...])
+# A python3 (standard library only) test, typically loading one of our shared
+# libraries with ctypes. In a sanitizer build the sanitizer runtimes must be
+# in the process before such a library, so they are preloaded, unless the
+# script loads no library (NO_LIBRARY).
+function(ostrel_add_python_test)
+  cmake_parse_arguments(P "NO_LIBRARY" "NAME;LABEL;SCRIPT" "ARGS" ${ARGN})
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  set(env "")
+  if(OSTREL_SANITIZE AND NOT P_NO_LIBRARY)
+    execute_process(COMMAND ${CMAKE_C_COMPILER} -print-file-name=libasan.so
+      OUTPUT_VARIABLE asan_runtime OUTPUT_STRIP_TRAILING_WHITESPACE)
+    execute_process(COMMAND ${CMAKE_C_COMPILER} -print-file-name=libubsan.so
+      OUTPUT_VARIABLE ubsan_runtime OUTPUT_STRIP_TRAILING_WHITESPACE)
+    # The interpreter's own allocations are not ours to check for leaks.
+    set(env "LD_PRELOAD=${asan_runtime}:${ubsan_runtime}" "ASAN_OPTIONS=detect_leaks=0")
+  endif()
+  add_test(NAME ${P_NAME} COMMAND Python3::Interpreter ${P_SCRIPT} ${P_ARGS})
+  set_tests_properties(${P_NAME} PROPERTIES LABELS "${P_LABEL}" TIMEOUT 300 ENVIRONMENT "${env}")
+endfunction()

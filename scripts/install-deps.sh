@@ -10,7 +10,7 @@ packages=(
   libqt5svg5-dev qtmultimedia5-dev libqt5charts5-dev
   libeasyloggingpp-dev libjpeg-dev libjpeg-turbo-progs libsqlite3-dev
   libgtest-dev libbenchmark-dev libx11-dev
-  ffmpeg faad libfaad-dev libimage-exiftool-perl poppler-utils xvfb
+  ffmpeg faad libfaad-dev espeak-ng libimage-exiftool-perl poppler-utils xvfb
   python3 tzdata clang-format ccache
 )
 packages+=("$@")

@@ -78,8 +78,23 @@ QString tempFolder()
     return dataRoot() + QStringLiteral("temp/");
 }
 
+namespace {
+QString& appFolderOverride()
+{
+    static QString folder;
+    return folder;
+}
+} // namespace
+
+void setAppFolderOverride(const QString& folder)
+{
+    appFolderOverride() = folder;
+}
+
 QString appFolder()
 {
+    if (!appFolderOverride().isEmpty())
+        return withSlash(QDir::fromNativeSeparators(appFolderOverride()));
     return withSlash(QCoreApplication::applicationDirPath());
 }
 

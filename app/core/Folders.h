@@ -26,6 +26,10 @@ QString defaultManagePath();
 QString tempFolder();
 
 QString appFolder();
+// Makes appFolder() answer `folder` (with a trailing "/") instead of the
+// executable's folder, so tests can lay out translations and plug-ins of
+// their own; an empty text restores the executable's folder.
+void setAppFolderOverride(const QString& folder);
 QString pluginsFolder();
 QString translationsFolder();
 QString picturesFolder();

@@ -1,9 +1,11 @@
 #include "TServer.h"
 
+#include "AppearanceSetting.h"
 #include "CollectionManager.h"
 #include "DelayedProcesser.h"
 #include "FileMgmtDatabase.h"
 #include "Folders.h"
+#include "InternationalSetting.h"
 #include "MaterialManager.h"
 #include "TServerPrivate.h"
 #include "logwrapper.h"
@@ -17,6 +19,8 @@
 #include <QWidget>
 
 #include <QHelpEvent>
+
+#include <thread>
 
 namespace Zentho
 {
@@ -34,12 +38,20 @@ QString computeUsersFolder()
     return usersFolder();
 }
 
+// The pool leaves two hardware threads to the GUI and the service thread.
+int32_t taskPoolSize()
+{
+    return static_cast<int32_t>(std::thread::hardware_concurrency()) - 2;
+}
+
 } // namespace
 
 TServerPrivate::TServerPrivate(TServer* server, const QString& organisationName, const QString& applicationName)
     : appInfo { applicationName, organisationName }
+    , baseRecord(BaseRecord::recordFilePath(applicationName))
     , languageGroup(new QActionGroup(server))
     , serviceThread(std::make_unique<QThread>())
+    , taskPool(std::make_unique<Plexo::BackgroundWorkGroup>(taskPoolSize()))
     , singleInstance(dataRoot(applicationName), applicationName + QLatin1Char(':') + organisationName)
 {
 }
@@ -91,8 +103,14 @@ bool TServer::initialize()
     addLibraryPath(pluginsFolder());
     qInfo("load plugin.");
 
-    // Language, translators, library database and managers, font, style and
-    // locale take their places here as they arrive.
+    // Written back at once, so language and script are stored from the
+    // first run on.
+    {
+        InternationalSetting international;
+        international.setLanguage(international.language(), international.script());
+    }
+    buildLanguageMenu();
+    installTranslators();
 
     new FileMgmtDatabase(this);
     auto* database = findChild<FileMgmtDatabase*>(QStringLiteral("FileMgmtDatabase"), Qt::FindDirectChildrenOnly);
@@ -100,8 +118,7 @@ bool TServer::initialize()
         qWarning("openDatabase.");
 
     new MaterialManager(this);
-    auto* materialManager
-        = findChild<MaterialManager*>(QStringLiteral("MaterialManager"), Qt::FindDirectChildrenOnly);
+    auto* materialManager = findChild<MaterialManager*>(QStringLiteral("MaterialManager"), Qt::FindDirectChildrenOnly);
     if (!materialManager || !materialManager->init())
         qWarning("MaterialManager init.");
 
@@ -111,13 +128,23 @@ bool TServer::initialize()
     if (!collectionManager || !collectionManager->init())
         qWarning("CollectionManager init.");
 
+    // The opened-picture manager takes its place here as it arrives.
+
+    setFont(AppearanceSetting().font());
+    LoadStyle();
     setWindowIcon(QIcon(QStringLiteral(":/Editor/Images/logo.png")));
+    {
+        InternationalSetting international;
+        InternationalSetting::applyLocale(international.language(), international.script());
+    }
+    applyGuiLocale();
     return true;
 }
 
 void TServer::release()
 {
     qInfo("[SUCC] log release.");
+    m_private->taskPool->shutdown();
     m_private->serviceThread->quit();
     if (!instance())
         return;

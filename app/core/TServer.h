@@ -32,6 +32,18 @@ public:
     QString appName() const;
     QActionGroup* languageActionGroup() const;
 
+    // Languages, style and locale, run once by initialize().
+    // Fills the language tables and makes one checkable action per
+    // installed translation, the saved language checked.
+    void buildLanguageMenu();
+    // Installs the translations of the saved language and hands the control
+    // library its dialog texts.
+    void installTranslators();
+    // The style plug-in, the control library's resources and the style sheet.
+    void LoadStyle();
+    // Hands the text codec and the default locale to the control library.
+    void applyGuiLocale();
+
     bool subscribe(int eventType, QObject* subscriber);
     bool publish(QEvent* event);
 

@@ -2,6 +2,8 @@
 #pragma once
 
 #include "AppInfo.h"
+#include "BackgroundWorkGroup.h"
+#include "BaseRecord.h"
 #include "DelayedProcesser.h"
 #include "ImageCache.h"
 #include "SingleInstanceLock.h"
@@ -22,6 +24,13 @@ namespace Zentho
 
 class TServer;
 
+// One installable language: its name as the language menu shows it and its
+// QLocale::Language number.
+struct LanguageEntry {
+    QString nativeName;
+    int language = 0;
+};
+
 struct TServerPrivate {
     TServerPrivate(TServer* server, const QString& organisationName, const QString& applicationName);
     ~TServerPrivate();
@@ -29,12 +38,16 @@ struct TServerPrivate {
     QString usersFolder;
     AppInfo appInfo;
     ImageCache imageCache;
-    // baseRecord (the user-record file) joins here with the records.
+    // The user-record file, open for the whole run; opening it writes the
+    // record header.
+    BaseRecord baseRecord;
     std::map<int, QList<QPointer<QObject>>> subscribers;
-    // languageBySuffix and suffixByLanguage join here with the languages.
+    // Translation-file suffix ("en.qm") to its language, and back.
+    std::map<QString, LanguageEntry> languageBySuffix;
+    std::map<int, QString> suffixByLanguage;
     QActionGroup* languageGroup;
     std::unique_ptr<QThread> serviceThread;
-    // taskPool joins here with the task pool.
+    std::unique_ptr<Plexo::BackgroundWorkGroup> taskPool;
     std::map<QByteArray, std::deque<DelayedProcesser::DelayedTask>> keyedTasks;
     OstrelPlatform::SingleInstanceLock singleInstance;
 };

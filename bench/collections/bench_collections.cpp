@@ -46,7 +46,7 @@ bool loadLibrary()
     for (int id = 1; id <= kListed + kAdded; ++id) {
         const int64_t time = 1500000000 + random.bounded(kListed) * 60;
         values.push_back({ id, "IR_" + std::to_string(id) + ".jpg", "/gone/IR_" + std::to_string(id) + ".jpg",
-            static_cast<int>(MaterialFlagFileMissing), time });
+            static_cast<int>(MaterialFileMissing), time });
     }
     raw.execEach("INSERT INTO materials (rowid, file_name, file_dir, material_flag, shoot_time) "
                  "VALUES (?, ?, ?, ?, datetime(?, 'unixepoch', 'localtime'))",

@@ -38,9 +38,9 @@ std::unique_ptr<FileMgmtDatabase> libraryOf(int rows)
     std::vector<Tabrix::SqlParams> values;
     for (int id = 1; id <= rows; ++id) {
         const int64_t time = 1500000000 + random.bounded(rows) * 60;
-        const int flag = random.bounded(10) == 0 ? MaterialFlagInTrash : MaterialFlagFileMissing;
-        values.push_back({ id, "IR_" + std::to_string(id) + ".jpg", "/gone/IR_" + std::to_string(id) + ".jpg",
-            flag, time });
+        const int flag = random.bounded(10) == 0 ? MaterialInTrash : MaterialFileMissing;
+        values.push_back(
+            { id, "IR_" + std::to_string(id) + ".jpg", "/gone/IR_" + std::to_string(id) + ".jpg", flag, time });
     }
     raw.execEach("INSERT INTO materials (rowid, file_name, file_dir, material_flag, shoot_time) "
                  "VALUES (?, ?, ?, ?, datetime(?, 'unixepoch', 'localtime'))",
@@ -71,9 +71,8 @@ void BM_InitSortOnce(benchmark::State& state)
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * rows);
-    state.counters["time_per_row"]
-        = benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsIterationInvariantRate
-                | benchmark::Counter::kInvert);
+    state.counters["time_per_row"] = benchmark::Counter(
+        static_cast<double>(rows), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_InitSortOnce)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
@@ -95,13 +94,12 @@ void BM_PerRowOrderedInsert(benchmark::State& state)
         QVector<int32_t> library;
         QVector<int32_t> trash;
         for (const MaterialInfo& row : loaded)
-            MaterialManager::insertIdOrdered(row.materialFlag == MaterialFlagInTrash ? trash : library, row.id, 0);
+            MaterialManager::insertIdOrdered(row.materialFlag == MaterialInTrash ? trash : library, row.id, 0);
         benchmark::DoNotOptimize(library.data());
     }
     state.SetItemsProcessed(state.iterations() * rows);
-    state.counters["time_per_row"]
-        = benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsIterationInvariantRate
-                | benchmark::Counter::kInvert);
+    state.counters["time_per_row"] = benchmark::Counter(
+        static_cast<double>(rows), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     delete manager;
 }
 BENCHMARK(BM_PerRowOrderedInsert)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);

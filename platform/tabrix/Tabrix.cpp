@@ -28,8 +28,8 @@ bool bindAll(sqlite3_stmt* statement, const SqlParams& params)
             rc = sqlite3_bind_double(statement, index, value.real());
             break;
         case SqlValue::Kind::Text:
-            rc = sqlite3_bind_text(statement, index, value.text().data(), static_cast<int>(value.text().size()),
-                SQLITE_TRANSIENT);
+            rc = sqlite3_bind_text(
+                statement, index, value.text().data(), static_cast<int>(value.text().size()), SQLITE_TRANSIENT);
             break;
         }
         if (rc != SQLITE_OK)
@@ -141,8 +141,8 @@ int64_t SelectQuery::getDateTime(int field, int64_t missingTime) const
     }
     const std::string text = getString(field);
     int fields[6] = { 0, 0, 0, 0, 0, 0 };
-    const int read = std::sscanf(text.c_str(), "%d-%d-%d %d:%d:%d", &fields[0], &fields[1], &fields[2], &fields[3],
-        &fields[4], &fields[5]);
+    const int read = std::sscanf(
+        text.c_str(), "%d-%d-%d %d:%d:%d", &fields[0], &fields[1], &fields[2], &fields[3], &fields[4], &fields[5]);
     if (read < 1)
         return missingTime;
     std::tm local {};

@@ -19,12 +19,36 @@ public:
     enum class Kind { Null, Integer, Real, Text };
 
     SqlValue() = default;
-    SqlValue(int value) : m_kind(Kind::Integer), m_integer(value) { }
-    SqlValue(unsigned value) : m_kind(Kind::Integer), m_integer(value) { }
-    SqlValue(int64_t value) : m_kind(Kind::Integer), m_integer(value) { }
-    SqlValue(double value) : m_kind(Kind::Real), m_real(value) { }
-    SqlValue(std::string value) : m_kind(Kind::Text), m_text(std::move(value)) { }
-    SqlValue(const char* value) : m_kind(value ? Kind::Text : Kind::Null), m_text(value ? value : "") { }
+    SqlValue(int value)
+        : m_kind(Kind::Integer)
+        , m_integer(value)
+    {
+    }
+    SqlValue(unsigned value)
+        : m_kind(Kind::Integer)
+        , m_integer(value)
+    {
+    }
+    SqlValue(int64_t value)
+        : m_kind(Kind::Integer)
+        , m_integer(value)
+    {
+    }
+    SqlValue(double value)
+        : m_kind(Kind::Real)
+        , m_real(value)
+    {
+    }
+    SqlValue(std::string value)
+        : m_kind(Kind::Text)
+        , m_text(std::move(value))
+    {
+    }
+    SqlValue(const char* value)
+        : m_kind(value ? Kind::Text : Kind::Null)
+        , m_text(value ? value : "")
+    {
+    }
 
     Kind kind() const { return m_kind; }
     int64_t integer() const { return m_integer; }
@@ -73,7 +97,10 @@ public:
 
 private:
     friend class SqlDatabase;
-    explicit SelectQuery(sqlite3_stmt* statement) : m_statement(statement) { }
+    explicit SelectQuery(sqlite3_stmt* statement)
+        : m_statement(statement)
+    {
+    }
     bool hasRow(int field) const;
 
     sqlite3_stmt* m_statement = nullptr;

@@ -11,7 +11,7 @@ AllPowerLossDelegate::AllPowerLossDelegate(AllCollection* owner, const std::vect
 }
 
 AllPermenantDelegate::AllPermenantDelegate(AllCollection* owner)
-    : MaterialFlagDelegate(owner, MaterialFlagInLibrary, MaterialFlagInTrash)
+    : MaterialFlagDelegate(owner, MaterialInLibrary, MaterialInTrash)
 {
 }
 

@@ -46,7 +46,7 @@ bool MaterialFlagDelegate::clearMaterials()
     if (!manager)
         return false;
     const QVector<int32_t>& listed
-        = m_memberFlag == MaterialFlagInTrash ? manager->getTrashIds() : manager->getLibraryIds();
+        = m_memberFlag == MaterialInTrash ? manager->getTrashIds() : manager->getLibraryIds();
     return setMaterialFlag(std::vector<int32_t>(listed.begin(), listed.end()), m_leaveFlag);
 }
 

@@ -16,7 +16,7 @@ TrashPowerLossDelegate::TrashPowerLossDelegate(TrashCollection* owner, const std
 }
 
 TrashPermenantDelegate::TrashPermenantDelegate(TrashCollection* owner)
-    : MaterialFlagDelegate(owner, MaterialFlagInTrash, MaterialFlagInLibrary)
+    : MaterialFlagDelegate(owner, MaterialInTrash, MaterialInLibrary)
 {
 }
 

@@ -1,13 +1,12 @@
 #include "FileMgmtDatabase.h"
 
+#include "Common.h"
 #include "CopyFile.h"
 #include "Folders.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-
-#include <ctime>
 
 namespace Zentho
 {
@@ -22,17 +21,12 @@ SqlValue text(const QByteArray& bytes)
     return SqlValue(bytes.toStdString());
 }
 
-// The local date-time text that the shoot_time column holds.
+// The local date-time text that the shoot_time column holds; a time that
+// has no such text is stored as NULL, which reads back as the missing time.
 SqlValue timeText(int64_t time)
 {
-    const std::time_t seconds = static_cast<std::time_t>(time);
-    std::tm local {};
-    if (!localtime_r(&seconds, &local))
-        return SqlValue();
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", local.tm_year + 1900, local.tm_mon + 1,
-        local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
-    return SqlValue(buffer);
+    const QString textOfTime = time64ToString(time);
+    return textOfTime.isEmpty() ? SqlValue() : SqlValue(textOfTime.toStdString());
 }
 
 QByteArray bytes(const std::string& value)
@@ -165,7 +159,7 @@ bool FileMgmtDatabase::queryAllMaterials(QVector<MaterialInfo>& materials)
         info.materialFlag = query.getInt(flagField);
         info.isReference = query.getInt64(referenceField) != 0;
         info.annotationFlag = static_cast<AnnotationFlag>(query.getInt(annotationField));
-        info.shootTime = query.getDateTime(shootField, kMaterialMissingTime);
+        info.shootTime = query.getDateTime(shootField, MaterialInfo::MissingTime);
         materials.append(info);
     }
     return !query.failed();
@@ -202,9 +196,8 @@ bool FileMgmtDatabase::deleteBatchMaterialsFromDB(const QVector<int32_t>& ids)
     std::vector<SqlParams> rows;
     for (int32_t id : ids)
         rows.push_back({ id, static_cast<int>(TOBEDELETED) });
-    return inTransaction(FailLog::CommitFailed, [&] {
-        return database.execEach("DELETE FROM materials WHERE rowid = ? AND material_flag = ?", rows);
-    });
+    return inTransaction(FailLog::CommitFailed,
+        [&] { return database.execEach("DELETE FROM materials WHERE rowid = ? AND material_flag = ?", rows); });
 }
 
 bool FileMgmtDatabase::upDateBatchMterialColorTagToDB(const QVector<int32_t>& ids, ColorTag colorTag)
@@ -321,7 +314,8 @@ bool FileMgmtDatabase::upDateMaterialAnnotationFlagToDB(int32_t id, AnnotationFl
 bool FileMgmtDatabase::upDateMaterialColorTagToDB(int32_t id, ColorTag colorTag)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    return opened && database.exec("UPDATE materials SET color = ? WHERE rowid = ?", { static_cast<int>(colorTag), id });
+    return opened
+        && database.exec("UPDATE materials SET color = ? WHERE rowid = ?", { static_cast<int>(colorTag), id });
 }
 
 bool FileMgmtDatabase::upDateMaterialNameByNameToDB(const QByteArray& newName, const QByteArray& oldName)
@@ -362,7 +356,7 @@ bool FileMgmtDatabase::queryMaterialTime(const char* sql, int64_t& time, int32_t
     if (!query.isValid())
         return false;
     if (query.next())
-        time = query.getDateTime(0, kMaterialMissingTime);
+        time = query.getDateTime(0, MaterialInfo::MissingTime);
     return !query.failed();
 }
 
@@ -400,8 +394,8 @@ bool FileMgmtDatabase::queryAllCollections(QVector<CollectionRecord>& collection
         record.id = rows.getInt(idField);
         record.name = bytes(rows.getString(nameField));
         record.type = rows.getInt(typeField);
-        record.createTime = rows.getDateTime(createField, kMaterialMissingTime);
-        record.modifyTime = rows.getDateTime(modifyField, kMaterialMissingTime);
+        record.createTime = rows.getDateTime(createField, MaterialInfo::MissingTime);
+        record.modifyTime = rows.getDateTime(modifyField, MaterialInfo::MissingTime);
         record.color = rows.getInt(colorField);
         positionById.insert(record.id, collections.size());
         collections.append(record);
@@ -534,9 +528,8 @@ bool FileMgmtDatabase::deleteMaterialExtendData(int32_t materialId)
     std::lock_guard<std::mutex> lock(m_mutex);
     if (!opened)
         return false;
-    return inTransaction(FailLog::Silent, [&] {
-        return database.exec("DELETE FROM material_extend_data WHERE materials_rowid = ?", { materialId });
-    });
+    return inTransaction(FailLog::Silent,
+        [&] { return database.exec("DELETE FROM material_extend_data WHERE materials_rowid = ?", { materialId }); });
 }
 
 bool FileMgmtDatabase::addMaterialExtendData(int32_t materialId, const QVector<MaterialExtendRecord>& records)
@@ -547,8 +540,8 @@ bool FileMgmtDatabase::addMaterialExtendData(int32_t materialId, const QVector<M
     std::vector<SqlParams> rows;
     for (const MaterialExtendRecord& record : records) {
         // The colour is stored as its unsigned 32-bit value and read back signed.
-        rows.push_back({ materialId, text(record.ruleName), static_cast<unsigned>(record.ruleColor),
-            record.alarmType, record.alarmUpperThreshold, record.alarmLowerThreshold });
+        rows.push_back({ materialId, text(record.ruleName), static_cast<unsigned>(record.ruleColor), record.alarmType,
+            record.alarmUpperThreshold, record.alarmLowerThreshold });
     }
     return inTransaction(FailLog::Silent, [&] {
         return database.execEach("INSERT INTO material_extend_data (materials_rowid, rule_name, rule_color, "

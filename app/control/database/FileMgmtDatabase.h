@@ -23,8 +23,8 @@ struct CollectionRecord {
     QByteArray name;
     int32_t type = 0;
     QVector<int32_t> materialIds;
-    int64_t createTime = kMaterialMissingTime;
-    int64_t modifyTime = kMaterialMissingTime;
+    int64_t createTime = MaterialInfo::MissingTime;
+    int64_t modifyTime = MaterialInfo::MissingTime;
     int32_t color = 0;
 };
 

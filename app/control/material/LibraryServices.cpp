@@ -1,30 +1,24 @@
 #include "LibraryServices.h"
 
-#include "Folders.h"
+#include "BackgroundWorkGroup.h"
+#include "LocationsSetting.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QImage>
-#include <QImageReader>
-#include <QSettings>
-#include <QThreadPool>
 
 namespace Zentho
 {
 
 void postLibraryTask(std::function<void()> task)
 {
-    QThreadPool::globalInstance()->start(std::move(task));
+    // Without a pool (after shut-down) the task is dropped, as the pool itself would.
+    if (Plexo::BackgroundWorkGroup* pool = Plexo::BackgroundWorkGroup::instance())
+        pool->post(std::move(task));
 }
 
 QString libraryFolder()
 {
-    QSettings settings;
-    settings.beginGroup(QStringLiteral("locations"));
-    const QString path = settings.value(QStringLiteral("managePath"), defaultManagePath()).toString();
-    if (!path.isEmpty() && !QDir(path).exists())
-        QDir().mkpath(path);
-    return path;
+    return LocationsSetting().materialManagePath();
 }
 
 void readMaterialInfo(MaterialInfo& info, const QByteArray& path)
@@ -36,22 +30,22 @@ void readMaterialInfo(MaterialInfo& info, const QByteArray& path)
     const QString file = QString::fromUtf8(path);
     QFileInfo fileInfo(file);
     if (!fileInfo.exists()) {
-        info.materialFlag = MaterialFlagFileMissing;
+        info.materialFlag = MaterialFileMissing;
         return;
     }
     if (fileInfo.size() == 0) {
-        info.type = MaterialTypeNotPicture;
-        info.materialFlag = MaterialFlagNotPicture;
+        info.type = NotPictureMaterial;
+        info.materialFlag = MaterialNotPicture;
         return;
     }
     info.image = QImage(file);
     if (info.image.isNull()) {
-        info.type = MaterialTypeNotPicture;
-        info.materialFlag = MaterialFlagNotPicture;
+        info.type = NotPictureMaterial;
+        info.materialFlag = MaterialNotPicture;
         return;
     }
-    info.type = MaterialTypePlainPic;
-    info.materialFlag = MaterialFlagInLibrary;
+    info.type = PlainMaterial;
+    info.materialFlag = MaterialInLibrary;
     info.pixelWidth = info.image.width();
     info.pixelHeight = info.image.height();
 }

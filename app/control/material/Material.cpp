@@ -23,8 +23,8 @@ QImage scaledThumbnail(const QImage& image)
 {
     if (image.isNull())
         return QImage();
-    return image.scaled(Material::kThumbnailWidth, Material::kThumbnailHeight, Qt::IgnoreAspectRatio,
-        Qt::SmoothTransformation);
+    return image.scaled(
+        Material::kThumbnailWidth, Material::kThumbnailHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 // Every thumbnail load shares this one key: of the image-cache insertions
@@ -64,11 +64,11 @@ Material::~Material()
 QString Material::defaultPicturePath(MaterialType type)
 {
     switch (type) {
-    case MaterialTypeNotPicture:
+    case NotPictureMaterial:
         return QStringLiteral(":/Editor/Default/Images/Default/default_picture_error.svg");
-    case MaterialTypeHotPic:
+    case TrailerMaterial:
         return QStringLiteral(":/Editor/Default/Images/Default/default_electhermal_image.svg");
-    case MaterialTypeOfflinePic:
+    case RadiometricMaterial:
         return QStringLiteral(":/Editor/Default/Images/Default/default_offline_image.svg");
     default:
         return QStringLiteral(":/Editor/Default/Images/Default/default_picture.svg");
@@ -77,9 +77,9 @@ QString Material::defaultPicturePath(MaterialType type)
 
 int32_t Material::checkFileState() const
 {
-    if (m_info.type == MaterialTypeNotPicture)
+    if (m_info.type == NotPictureMaterial)
         return 2;
-    if (m_info.materialFlag == MaterialFlagFileMissing && !QFileInfo::exists(QString::fromUtf8(m_info.filePath)))
+    if (m_info.materialFlag == MaterialFileMissing && !QFileInfo::exists(QString::fromUtf8(m_info.filePath)))
         return 0;
     return 1;
 }
@@ -89,8 +89,8 @@ QPixmap Material::getThumbnail()
     QPixmap cached;
     if (m_thumbnailKey.isValid() && QPixmapCache::find(m_thumbnailKey, &cached))
         return cached;
-    if (m_info.type == MaterialTypeNotPicture)
-        return QPixmap(defaultPicturePath(MaterialTypeNotPicture));
+    if (m_info.type == NotPictureMaterial)
+        return QPixmap(defaultPicturePath(NotPictureMaterial));
 
     const QPixmap fallback(defaultPicturePath(m_info.type));
     const int32_t id = m_id;

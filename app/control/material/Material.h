@@ -3,7 +3,7 @@
 // task pool so that the GUI thread never decodes a picture file.
 #pragma once
 
-#include "MaterialInfo.h"
+#include "MaterialMetaTypes.h"
 
 #include <QImage>
 #include <QObject>

@@ -1,4 +1,5 @@
-// The library record of one picture (a "material") and the codes its fields use.
+// The library record of one picture: what its database row holds and what
+// reading the picture file yields. A plain value type, copied freely.
 #pragma once
 
 #include <QByteArray>
@@ -11,63 +12,48 @@ namespace Zentho
 {
 
 enum MaterialType : int32_t {
-    MaterialTypeNotPicture = 0,
-    MaterialTypeUnknown = 1,
-    MaterialTypeHotPic = 2,
-    MaterialTypeOfflinePic = 3,
-    MaterialTypePlainPic = 4,
+    NotPictureMaterial = 0,
+    UnknownMaterial = 1,
+    TrailerMaterial = 2,
+    RadiometricMaterial = 3,
+    PlainMaterial = 4
 };
 
-enum AnnotationFlag : int32_t {
-    AnnotationFlagHas = 1,
-    AnnotationFlagNone = 2,
-};
+enum AnnotationFlag : int32_t { Annotated = 1, NotAnnotated = 2 };
 
-enum ColorTag : int32_t {
-    ColorTagNone = 1,
-    ColorTagRed = 2,
-    ColorTagYellow = 3,
-    ColorTagGreen = 4,
-};
+enum ColorTag : int32_t { NoColorTag = 1, RedTag = 2, YellowTag = 3, GreenTag = 4 };
 
-// The state of a picture in the library (MaterialInfo::materialFlag).
+// States of a picture in the library (MaterialInfo::materialFlag).
 enum MaterialFlag : int32_t {
-    MaterialFlagNotAnalysed = 0,
-    MaterialFlagInLibrary = 1,
-    MaterialFlagNotPicture = 2,
-    MaterialFlagFileMissing = 3,
-    MaterialFlagInTrash = 4,
-    TOBEDELETED = 5,
+    MaterialNotAnalysed = 0,
+    MaterialInLibrary = 1,
+    MaterialNotPicture = 2,
+    MaterialFileMissing = 3,
+    MaterialInTrash = 4,
+    TOBEDELETED = 5
 };
-
-// Stands for a missing time in every time zone; readers compare with the number.
-constexpr int64_t kMaterialMissingTime = 4291722061LL;
 
 struct MaterialInfo {
-    MaterialType type = MaterialTypeUnknown;
-    AnnotationFlag annotationFlag = AnnotationFlagNone;
+    // Stands for a missing time in every time zone.
+    static constexpr int64_t MissingTime = 4291722061LL;
+
+    MaterialType type = UnknownMaterial;
+    AnnotationFlag annotationFlag = NotAnnotated;
     QByteArray deviceSerial;
     int32_t pixelWidth = 0;
     int32_t pixelHeight = 0;
-    int64_t shootTime = kMaterialMissingTime;
+    int64_t shootTime = MissingTime;
     int32_t id = 0;
     QByteArray fileName;
     QByteArray filePath;
-    ColorTag colorTag = ColorTagNone;
-    int64_t createTime = kMaterialMissingTime;
-    int64_t modifyTime = kMaterialMissingTime;
-    int32_t materialFlag = MaterialFlagNotAnalysed;
+    ColorTag colorTag = NoColorTag;
+    int64_t createTime = MissingTime;
+    int64_t modifyTime = MissingTime;
+    int32_t materialFlag = MaterialNotAnalysed;
     bool isReference = true;
     QImage image;
 };
 
-// Registers "MaterialInfo", "MaterialType", "AnnotationFlag" and "ColorTag"
-// for queued signals (idempotent).
-void registerMaterialMetaTypes();
-
 } // namespace Zentho
 
 Q_DECLARE_METATYPE(Zentho::MaterialInfo)
-Q_DECLARE_METATYPE(Zentho::MaterialType)
-Q_DECLARE_METATYPE(Zentho::AnnotationFlag)
-Q_DECLARE_METATYPE(Zentho::ColorTag)

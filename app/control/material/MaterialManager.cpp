@@ -278,7 +278,7 @@ Material* MaterialManager::createMaterial(int32_t id, const QByteArray& path, bo
 void MaterialManager::insertIntoIdLists(Material* material)
 {
     const int32_t id = material->getId();
-    if (material->getMaterialFlag() == MaterialFlagInTrash) {
+    if (material->getMaterialFlag() == MaterialInTrash) {
         insertIdOrdered(trashIds, id, 0);
     } else {
         addName(material->getName(), id);
@@ -317,12 +317,12 @@ bool MaterialManager::init()
     for (MaterialInfo& row : rows) {
         Material* material = createMaterial(row.id, row.filePath, row.isReference);
         bool fileThere = QFileInfo::exists(QString::fromUtf8(row.filePath));
-        if (row.materialFlag == MaterialFlagNotAnalysed || (row.materialFlag == MaterialFlagFileMissing && fileThere)) {
+        if (row.materialFlag == MaterialNotAnalysed || (row.materialFlag == MaterialFileMissing && fileThere)) {
             analysis.append(AnalysisEntry(row.id, row.filePath, row.isReference));
         } else {
             if (fromTemplate) {
-                const QString source = appFolder() + QStringLiteral("ExamplePic/")
-                    + QString::fromUtf8(fileNameOfPath(row.filePath));
+                const QString source
+                    = appFolder() + QStringLiteral("ExamplePic/") + QString::fromUtf8(fileNameOfPath(row.filePath));
                 bool reused = false;
                 const QString target = freeCopyTarget(source, joinPath(libraryFolder(), row.fileName), &reused);
                 if (!reused && !copyFile(source, target, false))
@@ -343,13 +343,12 @@ bool MaterialManager::init()
             info.fileName = row.fileName;
             info.isReference = row.isReference;
             info.filePath = row.filePath;
-            if (fileThere || row.materialFlag == MaterialFlagFileMissing
-                || row.materialFlag == MaterialFlagInTrash) {
+            if (fileThere || row.materialFlag == MaterialFileMissing || row.materialFlag == MaterialInTrash) {
                 info.type = row.type;
                 info.materialFlag = row.materialFlag;
             } else {
-                info.materialFlag = MaterialFlagFileMissing;
-                if (!db->upDateMaterialFlagToDB(row.id, MaterialFlagFileMissing))
+                info.materialFlag = MaterialFileMissing;
+                if (!db->upDateMaterialFlagToDB(row.id, MaterialFileMissing))
                     return false;
             }
             info.pixelWidth = row.pixelWidth;
@@ -360,7 +359,7 @@ bool MaterialManager::init()
             info.shootTime = row.shootTime;
             material->updateRemanentInfo(info);
         }
-        if (material->getMaterialFlag() == MaterialFlagInTrash) {
+        if (material->getMaterialFlag() == MaterialInTrash) {
             trash.append(row.id);
         } else {
             addName(material->getName(), row.id);
@@ -622,13 +621,13 @@ bool MaterialManager::modBatchMaterialFlag(const QVector<int32_t>& ids, int32_t 
         if (!material)
             continue;
         switch (materialFlag) {
-        case MaterialFlagInTrash:
+        case MaterialInTrash:
             material->setMaterialFlag(materialFlag);
             removeIdOrdered(libraryIds, id);
             removeName(material->getName(), id);
             insertIdOrdered(trashIds, id, 0);
             break;
-        case MaterialFlagInLibrary:
+        case MaterialInLibrary:
             material->setMaterialFlag(materialFlag);
             addName(material->getName(), id);
             removeIdOrdered(trashIds, id);
@@ -735,7 +734,7 @@ void MaterialManager::refreshSavedMaterial(const QByteArray& fileName, const QBy
         info.pixelWidth = image.width();
         info.pixelHeight = image.height();
     }
-    const AnnotationFlag flag = hasRemark ? AnnotationFlagHas : AnnotationFlagNone;
+    const AnnotationFlag flag = hasRemark ? Annotated : NotAnnotated;
     if (flag != info.annotationFlag) {
         manager->modMaterialAnnotationFlag(material->getId(), flag);
         info.annotationFlag = flag;
@@ -787,7 +786,9 @@ bool MaterialManager::copyOrigMgmtMaterialsToNew(const QString& newFolder, const
             for (const QByteArray& copy : newPaths)
                 QFile::remove(QString::fromUtf8(copy));
         }
-        { std::lock_guard<std::mutex> relock(libraryFolderMutex); }
+        {
+            std::lock_guard<std::mutex> relock(libraryFolderMutex);
+        }
         if (progress)
             progress(total / 100);
     });
@@ -808,7 +809,8 @@ bool MaterialManager::copyMaterialsToFolder(QMap<int32_t, QByteArray>& newPaths,
     unsigned acc = 0;
     for (auto it = sources.constBegin(); it != sources.constEnd(); ++it) {
         const QString source = QString::fromUtf8(it.value());
-        const QString copy = freeCopyTarget(QString(), joinPath(target.absolutePath(), fileNameOfPath(it.value())), nullptr);
+        const QString copy
+            = freeCopyTarget(QString(), joinPath(target.absolutePath(), fileNameOfPath(it.value())), nullptr);
         acc += step;
         if (QFile::copy(source, copy)) {
             newPaths.insert(it.key(), copy.toUtf8());

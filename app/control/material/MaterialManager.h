@@ -93,8 +93,8 @@ private:
     QMap<int32_t, QByteArray> pathSnapshot(const QVector<int32_t>& ids);
     static bool copyMaterialsToFolder(QMap<int32_t, QByteArray>& newPaths, const QMap<int32_t, QByteArray>& sources,
         const QString& folder, const ProgressCallback& progress, int total);
-    void finishLibraryMove(const QMap<int32_t, QByteArray>& newPaths, const QMap<int32_t, QByteArray>& oldPaths,
-        const QString& oldFolder);
+    void finishLibraryMove(
+        const QMap<int32_t, QByteArray>& newPaths, const QMap<int32_t, QByteArray>& oldPaths, const QString& oldFolder);
     void drainPendingPaths();
 
     QMap<int32_t, Material*> materials;

@@ -77,8 +77,11 @@ void TestFolders::foldersComposeUnderDataRootAndCreateNothing()
     QCOMPARE(translationsFolder(), appFolder() + "translations/");
     QVERIFY(publicFolder().endsWith("/Public/"));
     QVERIFY(publicFolder().startsWith(usersFolder()));
-    QVERIFY2(QDir(root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty(),
-        "folder functions must not create anything");
+    // The application object's user record is the one file it writes there
+    // as it is constructed.
+    QStringList created = QDir(root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    created.removeOne(QStringLiteral("UserRecord.ini"));
+    QVERIFY2(created.isEmpty(), "folder functions must not create anything");
 }
 
 void TestFolders::copyFile_data()

@@ -180,18 +180,18 @@ void TestFileMgmtDatabase::newRowsTakeRecordDefaults()
     const MaterialInfo info = row(*db, ids[0]);
     QCOMPARE(info.filePath, QByteArray("/pictures/a.jpg"));
     QCOMPARE(info.fileName, QByteArray());
-    QCOMPARE(info.type, MaterialTypeUnknown);
-    QCOMPARE(info.annotationFlag, AnnotationFlagNone);
-    QCOMPARE(info.colorTag, ColorTagNone);
+    QCOMPARE(info.type, UnknownMaterial);
+    QCOMPARE(info.annotationFlag, NotAnnotated);
+    QCOMPARE(info.colorTag, NoColorTag);
     QCOMPARE(info.materialFlag, 0);
     QCOMPARE(info.isReference, true);
     QCOMPARE(info.pixelWidth, 0);
     QCOMPARE(info.pixelHeight, 0);
     QCOMPARE(info.deviceSerial, QByteArray());
-    QCOMPARE(info.shootTime, kMaterialMissingTime);
+    QCOMPARE(info.shootTime, MaterialInfo::MissingTime);
 
     setTimeZone("Asia/Shanghai");
-    QCOMPARE(row(*db, ids[0]).shootTime, kMaterialMissingTime);
+    QCOMPARE(row(*db, ids[0]).shootTime, MaterialInfo::MissingTime);
 }
 
 void TestFileMgmtDatabase::templateRowsDescribeExamplePictures()
@@ -304,11 +304,11 @@ void TestFileMgmtDatabase::deleteBatchRemovesOnlyMarkedRows()
     const QVector<int32_t> ids = addPaths(*db, { "/p/1", "/p/2", "/p/3" });
     QCOMPARE(ids.size(), 3);
     QVERIFY(db->upDateMaterialFlagToDB(ids[0], TOBEDELETED));
-    QVERIFY(db->upDateMaterialFlagToDB(ids[1], MaterialFlagInTrash));
+    QVERIFY(db->upDateMaterialFlagToDB(ids[1], MaterialInTrash));
     QVERIFY(db->upDateBatchMaterialFlagToDB({ ids[2] }, TOBEDELETED));
     QVERIFY(db->deleteBatchMaterialsFromDB(ids));
     QCOMPARE(row(*db, ids[0]).id, -1);
-    QCOMPARE(row(*db, ids[1]).materialFlag, int(MaterialFlagInTrash));
+    QCOMPARE(row(*db, ids[1]).materialFlag, int(MaterialInTrash));
     QCOMPARE(row(*db, ids[2]).id, -1);
 }
 
@@ -351,7 +351,7 @@ void TestFileMgmtDatabase::emptyListsRefusedOutsideTransaction()
     QVERIFY(!db->addBatchMaterialsToDB(newIds, {}, true));
     QCOMPARE(newIds, QVector<int32_t> { 3 });
     QVERIFY(!db->deleteBatchMaterialsFromDB(none));
-    QVERIFY(!db->upDateBatchMterialColorTagToDB(none, ColorTagRed));
+    QVERIFY(!db->upDateBatchMterialColorTagToDB(none, RedTag));
     QVERIFY(!db->upDateBatchMaterialFlagToDB(none, 1));
     QVERIFY(!db->upDateBatchMaterialReferenceToDB(none, false));
     QVERIFY(!db->upDateBatchMaterialDirToDB(none, {}));
@@ -431,9 +431,11 @@ void TestFileMgmtDatabase::shootTimeRoundTrips_data()
     QTest::addColumn<QByteArray>("zone");
     QTest::addColumn<qint64>("time");
     QTest::addColumn<QByteArray>("stored");
-    QTest::newRow("missing, UTC+8") << QByteArray("Asia/Shanghai") << qint64(4291722061) << QByteArray("2106-01-01 01:01:01");
+    QTest::newRow("missing, UTC+8") << QByteArray("Asia/Shanghai") << qint64(4291722061)
+                                    << QByteArray("2106-01-01 01:01:01");
     QTest::newRow("missing, UTC") << QByteArray("UTC") << qint64(4291722061) << QByteArray("2105-12-31 17:01:01");
-    QTest::newRow("2024, UTC+8") << QByteArray("Asia/Shanghai") << qint64(1714950489) << QByteArray("2024-05-06 07:08:09");
+    QTest::newRow("2024, UTC+8") << QByteArray("Asia/Shanghai") << qint64(1714950489)
+                                 << QByteArray("2024-05-06 07:08:09");
     QTest::newRow("2024, UTC") << QByteArray("UTC") << qint64(1714979289) << QByteArray("2024-05-06 07:08:09");
     QTest::newRow("epoch, UTC") << QByteArray("UTC") << qint64(0) << QByteArray("1970-01-01 00:00:00");
 }
@@ -451,21 +453,21 @@ void TestFileMgmtDatabase::shootTimeRoundTrips()
     MaterialInfo info;
     info.id = ids[0];
     info.fileName = "one.jpg";
-    info.type = MaterialTypeOfflinePic;
+    info.type = RadiometricMaterial;
     info.pixelWidth = 160;
     info.pixelHeight = 120;
     info.deviceSerial = "SN-1";
-    info.colorTag = ColorTagGreen;
-    info.materialFlag = MaterialFlagInLibrary;
+    info.colorTag = GreenTag;
+    info.materialFlag = MaterialInLibrary;
     info.isReference = false;
-    info.annotationFlag = AnnotationFlagHas;
+    info.annotationFlag = Annotated;
     info.shootTime = time;
     info.filePath = "/not/written";
     QVERIFY(db->updateBatchRemanentInfoToDB({ info }));
 
     RawDatabase raw;
-    QCOMPARE(QByteArray::fromStdString(raw.text("SELECT shoot_time FROM materials WHERE rowid = ?", { ids[0] })),
-        stored);
+    QCOMPARE(
+        QByteArray::fromStdString(raw.text("SELECT shoot_time FROM materials WHERE rowid = ?", { ids[0] })), stored);
     const MaterialInfo back = row(*db, ids[0]);
     QCOMPARE(back.shootTime, time);
     QCOMPARE(back.fileName, info.fileName);
@@ -485,15 +487,15 @@ void TestFileMgmtDatabase::shootTimeRoundTrips()
     QCOMPARE(row(*db, ids[1]).filePath, QByteArray("/p/moved"));
     QCOMPARE(row(*db, ids[1]).shootTime, time);
     info.id = ids[1];
-    info.shootTime = kMaterialMissingTime;
+    info.shootTime = MaterialInfo::MissingTime;
     QVERIFY(db->updateRemanentInfoToDB(info));
-    QCOMPARE(row(*db, ids[1]).shootTime, kMaterialMissingTime);
+    QCOMPARE(row(*db, ids[1]).shootTime, MaterialInfo::MissingTime);
 
     int32_t added = 0;
     QVERIFY(db->addMaterialToDB(added, info));
     QVERIFY(added > ids[1]);
     QCOMPARE(row(*db, added).filePath, QByteArray("/p/moved"));
-    QCOMPARE(row(*db, added).colorTag, ColorTagGreen);
+    QCOMPARE(row(*db, added).colorTag, GreenTag);
 }
 
 void TestFileMgmtDatabase::ruleRowsRoundTrip()

@@ -2,15 +2,15 @@
 // the application object's database and manager replaced by new ones.
 #pragma once
 
+#include "BackgroundWorkGroup.h"
 #include "FileMgmtDatabase.h"
 #include "Folders.h"
+#include "LocationsSetting.h"
 #include "MaterialManager.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QSettings>
-#include <QThreadPool>
 #include <QtTest>
 
 namespace Zentho::Test
@@ -20,16 +20,16 @@ namespace Zentho::Test
 // have served what the tasks queued.
 inline void drainLibraryTasks()
 {
+    Plexo::BackgroundWorkGroup* pool = Plexo::BackgroundWorkGroup::instance();
     for (int i = 0; i < 3; ++i) {
-        QThreadPool::globalInstance()->waitForDone();
+        QTRY_VERIFY_WITH_TIMEOUT(!pool || (pool->pendingCount() == 0 && pool->busyCount() == 0), 20000);
         QTest::qWait(30);
     }
 }
 
 inline void setLibraryFolder(const QString& folder)
 {
-    QSettings settings;
-    settings.setValue(QStringLiteral("locations/managePath"), folder);
+    LocationsSetting().setManagePath(folder);
 }
 
 inline bool writeFile(const QString& path, const QByteArray& content)
@@ -117,8 +117,8 @@ public:
     {
         return exec("INSERT INTO materials (rowid, file_name, file_dir, type, material_flag, is_reference, "
                     "shoot_time) VALUES (?, ?, ?, ?, ?, ?, datetime(?, 'unixepoch', 'localtime'))",
-            { id, name.isEmpty() ? QFileInfo(path).fileName().toStdString() : name.toStdString(),
-                path.toStdString(), type, flag, isReference ? 1 : 0, shootTime });
+            { id, name.isEmpty() ? QFileInfo(path).fileName().toStdString() : name.toStdString(), path.toStdString(),
+                type, flag, isReference ? 1 : 0, shootTime });
     }
 
     FileMgmtDatabase* db = nullptr;

@@ -51,14 +51,14 @@ void TestMaterial::freshMaterialHoldsRecordDefaults()
     Material material(7);
     const MaterialInfo info = material.getMaterialInfo();
     QCOMPARE(info.id, 7);
-    QCOMPARE(info.type, MaterialTypeUnknown);
-    QCOMPARE(info.annotationFlag, AnnotationFlagNone);
-    QCOMPARE(info.colorTag, ColorTagNone);
+    QCOMPARE(info.type, UnknownMaterial);
+    QCOMPARE(info.annotationFlag, NotAnnotated);
+    QCOMPARE(info.colorTag, NoColorTag);
     QCOMPARE(info.materialFlag, 0);
     QCOMPARE(info.isReference, true);
-    QCOMPARE(info.shootTime, kMaterialMissingTime);
-    QCOMPARE(info.createTime, kMaterialMissingTime);
-    QCOMPARE(info.modifyTime, kMaterialMissingTime);
+    QCOMPARE(info.shootTime, MaterialInfo::MissingTime);
+    QCOMPARE(info.createTime, MaterialInfo::MissingTime);
+    QCOMPARE(info.modifyTime, MaterialInfo::MissingTime);
     QVERIFY(info.image.isNull());
     QVERIFY(QMetaType::type("MaterialInfo") != QMetaType::UnknownType);
     QVERIFY(QMetaType::type("ColorTag") != QMetaType::UnknownType);
@@ -81,13 +81,13 @@ void TestMaterial::notAPictureShowsErrorPictureAndStartsNoTask()
     QVERIFY(writePicture(path, 40, 30, qRgb(10, 200, 10)));
     Material* material = manager->createMaterial(1, path.toUtf8(), true);
     MaterialInfo info = material->getMaterialInfo();
-    info.type = MaterialTypeNotPicture;
+    info.type = NotPictureMaterial;
     material->updateRemanentInfo(info);
 
     QSignalSpy scaled(material, &Material::signalImageScaled);
     const QPixmap shown = material->getThumbnail();
     QVERIFY(!shown.isNull());
-    QCOMPARE(pixels(shown), pixels(QPixmap(Material::defaultPicturePath(MaterialTypeNotPicture))));
+    QCOMPARE(pixels(shown), pixels(QPixmap(Material::defaultPicturePath(NotPictureMaterial))));
     drainLibraryTasks();
     QCOMPARE(scaled.count(), 0);
     QVERIFY(!ImageCache::instance()->contains(1));
@@ -101,15 +101,16 @@ void TestMaterial::thumbnailIsScaledOffTheGuiThreadAndCached()
     QVERIFY(writePicture(path, 400, 100, qRgb(200, 30, 30)));
     Material* material = manager->createMaterial(2, path.toUtf8(), true);
     MaterialInfo info = material->getMaterialInfo();
-    info.type = MaterialTypeOfflinePic;
+    info.type = RadiometricMaterial;
     material->updateRemanentInfo(info);
 
     QThread* emittedOn = nullptr;
-    connect(material, &Material::signalImageUpdate, this, [&]() { emittedOn = QThread::currentThread(); },
+    connect(
+        material, &Material::signalImageUpdate, this, [&]() { emittedOn = QThread::currentThread(); },
         Qt::DirectConnection);
     QSignalSpy scaled(material, &Material::signalImageScaled);
     const QPixmap first = material->getThumbnail();
-    QCOMPARE(pixels(first), pixels(QPixmap(Material::defaultPicturePath(MaterialTypeOfflinePic))));
+    QCOMPARE(pixels(first), pixels(QPixmap(Material::defaultPicturePath(RadiometricMaterial))));
     QVERIFY(scaled.wait(5000));
     QCOMPARE(emittedOn, QThread::currentThread());
 
@@ -135,7 +136,7 @@ void TestMaterial::undecodableFileKeepsDefaultPicture()
     drainLibraryTasks();
     QCOMPARE(scaled.count(), 0);
     QCOMPARE(pixels(material->getThumbnail()), pixels(fallback));
-    QCOMPARE(pixels(fallback), pixels(QPixmap(Material::defaultPicturePath(MaterialTypeUnknown))));
+    QCOMPARE(pixels(fallback), pixels(QPixmap(Material::defaultPicturePath(UnknownMaterial))));
     QVERIFY(!ImageCache::instance()->contains(3));
 }
 
@@ -165,8 +166,8 @@ void TestMaterial::materialFlagMovesPixmapIntoImageCache()
     material->onUpDateImage(scaled);
     // The cache keeps an entry it already has up to date; the pixmap goes.
     QVERIFY(ImageCache::instance()->insert(5, QImage(2, 2, QImage::Format_RGB32)));
-    material->setMaterialFlag(MaterialFlagInTrash);
-    QCOMPARE(material->getMaterialInfo().materialFlag, int(MaterialFlagInTrash));
+    material->setMaterialFlag(MaterialInTrash);
+    QCOMPARE(material->getMaterialInfo().materialFlag, int(MaterialInTrash));
     QImage cached;
     QVERIFY(ImageCache::instance()->find(5, &cached));
     QCOMPARE(cached.pixelColor(0, 0), QColor(1, 2, 3));
@@ -232,16 +233,16 @@ void TestMaterial::remanentInfoSignalsInOrderAndOnlyWhenChanged()
     MaterialInfo info;
     info.id = 99;
     info.shootTime = 1000;
-    info.colorTag = ColorTagRed;
-    info.annotationFlag = AnnotationFlagHas;
+    info.colorTag = RedTag;
+    info.annotationFlag = Annotated;
     info.fileName = "x.jpg";
-    info.materialFlag = MaterialFlagInLibrary;
+    info.materialFlag = MaterialInLibrary;
     info.image = QImage(8, 8, QImage::Format_RGB32);
     info.image.fill(qRgb(9, 9, 9));
     QVERIFY(ImageCache::instance()->insert(11, QImage(2, 2, QImage::Format_RGB32)));
     material.updateRemanentInfo(info);
     QCOMPARE(seen,
-        QStringList({ QString("time 1000 %1").arg(kMaterialMissingTime), "tag 2 1", "note 1 2", "refreshed" }));
+        QStringList({ QString("time 1000 %1").arg(MaterialInfo::MissingTime), "tag 2 1", "note 1 2", "refreshed" }));
     QCOMPARE(material.getMaterialInfo().id, 11);
     QCOMPARE(material.getName(), QByteArray("x.jpg"));
     QVERIFY(material.getMaterialInfo().image.isNull());

@@ -28,7 +28,7 @@ Material* addPicture(MaterialManager& manager, int32_t id, int64_t time, const Q
     Material* material = manager.createMaterial(id, "/nowhere/" + QByteArray::number(id), true);
     MaterialInfo info = material->getMaterialInfo();
     info.shootTime = time;
-    info.materialFlag = MaterialFlagInLibrary;
+    info.materialFlag = MaterialInLibrary;
     info.fileName = name.isEmpty() ? "p" + QByteArray::number(id) + ".jpg" : name;
     material->updateRemanentInfo(info);
     return material;
@@ -78,7 +78,7 @@ void TestMaterialManager::collectionOrder_data()
     QTest::newRow("equal times: larger id first")
         << QVector<int32_t> { 4, 9, 6 } << QVector<qint64> { 500, 500, 500 } << QVector<int32_t> { 9, 6, 4 };
     QTest::newRow("missing time first") << QVector<int32_t> { 1, 2, 3 }
-                                        << QVector<qint64> { 2000000000, kMaterialMissingTime, 0 }
+                                        << QVector<qint64> { 2000000000, MaterialInfo::MissingTime, 0 }
                                         << QVector<int32_t> { 2, 1, 3 };
     QTest::newRow("negative time last") << QVector<int32_t> { 1, 2 } << QVector<qint64> { -5, 10 }
                                         << QVector<int32_t> { 2, 1 };
@@ -186,7 +186,9 @@ void TestMaterialManager::timeStampedNames()
     const QDateTime when = QDateTime::fromString(match.captured(2), "yyyyMMddhhmmss");
     QVERIFY(when >= before.addMSecs(-before.time().msec()) && when <= after);
 
-    QVERIFY(QRegularExpression("^/lib\\.d/notes\\d{14}$").match(MaterialManager::timeStampedName("/lib.d/notes")).hasMatch());
+    QVERIFY(QRegularExpression("^/lib\\.d/notes\\d{14}$")
+                .match(MaterialManager::timeStampedName("/lib.d/notes"))
+                .hasMatch());
     QCOMPARE(MaterialManager::timeStampedName(""), QByteArray());
     QCOMPARE(MaterialManager::fileNameOfPath("/a/b/c.jpg"), QByteArray("c.jpg"));
     QCOMPARE(MaterialManager::fileNameOfPath("c.jpg"), QByteArray("c.jpg"));
@@ -200,20 +202,20 @@ void TestMaterialManager::trashAndBackRestoresPlaceAndName()
     LibraryFixture fixture;
     QVERIFY(fixture.opened);
     for (int id = 1; id <= 4; ++id)
-        QVERIFY(fixture.addRow(id, "/gone/p" + QString::number(id) + ".jpg", MaterialFlagFileMissing, 1000 * id));
+        QVERIFY(fixture.addRow(id, "/gone/p" + QString::number(id) + ".jpg", MaterialFileMissing, 1000 * id));
     MaterialManager* manager = fixture.createManager();
     QVERIFY(manager->init());
     QCOMPARE(manager->getLibraryIds(), (QVector<int32_t> { 4, 3, 2, 1 }));
     QVERIFY(manager->isNameExist("p3.jpg"));
 
-    QVERIFY(manager->modBatchMaterialFlag({ 3 }, MaterialFlagInTrash));
+    QVERIFY(manager->modBatchMaterialFlag({ 3 }, MaterialInTrash));
     QCOMPARE(manager->getLibraryIds(), (QVector<int32_t> { 4, 2, 1 }));
     QCOMPARE(manager->getTrashIds(), QVector<int32_t> { 3 });
     QVERIFY(!manager->isNameExist("p3.jpg"));
-    QVERIFY(manager->modBatchMaterialFlagToDB({ 3 }, MaterialFlagInTrash));
+    QVERIFY(manager->modBatchMaterialFlagToDB({ 3 }, MaterialInTrash));
     QCOMPARE(fixture.number("SELECT material_flag FROM materials WHERE rowid = 3"), 4);
 
-    QVERIFY(manager->modBatchMaterialFlag({ 3 }, MaterialFlagInLibrary));
+    QVERIFY(manager->modBatchMaterialFlag({ 3 }, MaterialInLibrary));
     QCOMPARE(manager->getLibraryIds(), (QVector<int32_t> { 4, 3, 2, 1 }));
     QVERIFY(manager->getTrashIds().isEmpty());
     QCOMPARE(manager->getMaterialByName("p3.jpg"), manager->getMaterial(3));
@@ -297,8 +299,9 @@ void TestMaterialManager::sortOnceGivesPerRowInsertOrder()
     QVERIFY(raw.open(dbFilePath("CollectionDatabase.db").toStdString(), false, std::string()));
     QVERIFY(raw.begin());
     for (int id : ids) {
-        const int64_t time = random.bounded(10) == 0 ? kMaterialMissingTime : 1600000000 + random.bounded(50) * 3600;
-        const int flag = random.bounded(5) == 0 ? MaterialFlagInTrash : MaterialFlagFileMissing;
+        const int64_t time
+            = random.bounded(10) == 0 ? MaterialInfo::MissingTime : 1600000000 + random.bounded(50) * 3600;
+        const int flag = random.bounded(5) == 0 ? MaterialInTrash : MaterialFileMissing;
         const std::string name = "n" + std::to_string(random.bounded(300)) + ".jpg";
         QVERIFY(raw.exec("INSERT INTO materials (rowid, file_name, file_dir, material_flag, shoot_time) VALUES "
                          "(?, ?, '/gone', ?, CASE WHEN ? = 4291722061 THEN NULL ELSE "
@@ -318,7 +321,7 @@ void TestMaterialManager::sortOnceGivesPerRowInsertOrder()
     QVector<int32_t> trash;
     QMap<QByteArray, int32_t> firstNames;
     for (const MaterialInfo& row : rows) {
-        if (row.materialFlag == MaterialFlagInTrash) {
+        if (row.materialFlag == MaterialInTrash) {
             QVERIFY(MaterialManager::insertIdOrdered(trash, row.id, 0));
         } else {
             if (!firstNames.contains(row.fileName))
@@ -375,7 +378,8 @@ void TestMaterialManager::importCopiesGetFreeNamesAndOneDatabaseWrite()
     MaterialManager* manager = fixture.createManager();
     QVERIFY(manager->init());
 
-    const QVector<QByteArray> paths { (fixture.outside + "/one/a.jpg").toUtf8(), (fixture.outside + "/two/a.jpg").toUtf8() };
+    const QVector<QByteArray> paths { (fixture.outside + "/one/a.jpg").toUtf8(),
+        (fixture.outside + "/two/a.jpg").toUtf8() };
     QVector<int32_t> ids;
     QVERIFY(manager->addBatchNewMaterial(ids, paths, false));
     QCOMPARE(ids.size(), 2);
@@ -405,7 +409,7 @@ void TestMaterialManager::namesTagsAndFlagsReachDatabase()
     LibraryFixture fixture;
     QVERIFY(fixture.opened);
     for (int id = 1; id <= 3; ++id)
-        QVERIFY(fixture.addRow(id, "/gone/p" + QString::number(id) + ".jpg", MaterialFlagFileMissing, 1000 * id));
+        QVERIFY(fixture.addRow(id, "/gone/p" + QString::number(id) + ".jpg", MaterialFileMissing, 1000 * id));
     MaterialManager* manager = fixture.createManager();
     QVERIFY(manager->init());
 
@@ -421,18 +425,18 @@ void TestMaterialManager::namesTagsAndFlagsReachDatabase()
     QVERIFY(manager->isNameExist("x;y (2).jpg"));
     QVERIFY(!manager->isNameExist("x;y.jpg"));
 
-    QVERIFY(manager->modBatchMaterialColorTag({ 1, 3 }, ColorTagYellow));
+    QVERIFY(manager->modBatchMaterialColorTag({ 1, 3 }, YellowTag));
     QCOMPARE(fixture.number("SELECT count(*) FROM materials WHERE color = 3"), 2);
-    QVERIFY(manager->modMaterialAnnotationFlag(2, AnnotationFlagHas));
+    QVERIFY(manager->modMaterialAnnotationFlag(2, Annotated));
     QCOMPARE(fixture.number("SELECT annotation_flag FROM materials WHERE rowid = 2"), 1);
-    QVERIFY(!manager->modMaterialAnnotationFlag(77, AnnotationFlagHas));
+    QVERIFY(!manager->modMaterialAnnotationFlag(77, Annotated));
 
     // A failed write is logged and memory keeps the change.
     QVERIFY(fixture.exec("CREATE TRIGGER refuse BEFORE UPDATE ON materials BEGIN SELECT RAISE(ABORT, 'no'); END"));
     QTest::ignoreMessage(QtCriticalMsg, "commit failed!");
     QTest::ignoreMessage(QtWarningMsg, "upDateBatchMterialColorTagToDB");
-    QVERIFY(manager->modBatchMaterialColorTag({ 1 }, ColorTagGreen));
-    QCOMPARE(manager->getMaterial(1)->getMaterialInfo().colorTag, ColorTagGreen);
+    QVERIFY(manager->modBatchMaterialColorTag({ 1 }, GreenTag));
+    QCOMPARE(manager->getMaterial(1)->getMaterialInfo().colorTag, GreenTag);
     QTest::ignoreMessage(QtWarningMsg, "ID:2 soleNewName:z.jpg");
     QVERIFY(manager->modMaterialSoleName(2, "z.jpg"));
 }
@@ -468,7 +472,8 @@ void TestMaterialManager::libraryMoveReplacesFilesAndPaths()
 
     const QString target = fixture.outside + "/moved";
     QVector<int> progress;
-    QVERIFY(manager->copyOrigMgmtMaterialsToNew(target, [&](int step) { progress << step; }, 10000));
+    QVERIFY(manager->copyOrigMgmtMaterialsToNew(
+        target, [&](int step) { progress << step; }, 10000));
     drainLibraryTasks();
     for (int id = 1; id <= 3; ++id) {
         const QString moved = target + QString("/m%1.jpg").arg(id);
@@ -538,7 +543,7 @@ void TestMaterialManager::refreshAfterSaveSetsAnnotationFromRemarks()
 {
     LibraryFixture fixture;
     QVERIFY(fixture.opened);
-    QVERIFY(fixture.addRow(1, "/gone/saved.jpg", MaterialFlagFileMissing, 1000));
+    QVERIFY(fixture.addRow(1, "/gone/saved.jpg", MaterialFileMissing, 1000));
     MaterialManager* manager = fixture.createManager();
     QVERIFY(manager->init());
     QImage rendering(32, 24, QImage::Format_RGB32);
@@ -549,13 +554,13 @@ void TestMaterialManager::refreshAfterSaveSetsAnnotationFromRemarks()
 
     MaterialManager::refreshSavedMaterial("saved.jpg", jpeg, true);
     MaterialInfo info = manager->getMaterial(1)->getMaterialInfo();
-    QCOMPARE(info.annotationFlag, AnnotationFlagHas);
+    QCOMPARE(info.annotationFlag, Annotated);
     QCOMPARE(info.pixelWidth, 32);
     QCOMPARE(info.pixelHeight, 24);
     QCOMPARE(fixture.number("SELECT annotation_flag FROM materials WHERE rowid = 1"), 1);
 
     MaterialManager::refreshSavedMaterial("saved.jpg", QByteArray(), false);
-    QCOMPARE(manager->getMaterial(1)->getMaterialInfo().annotationFlag, AnnotationFlagNone);
+    QCOMPARE(manager->getMaterial(1)->getMaterialInfo().annotationFlag, NotAnnotated);
     QCOMPARE(fixture.number("SELECT annotation_flag FROM materials WHERE rowid = 1"), 2);
     MaterialManager::refreshSavedMaterial("unknown.jpg", jpeg, true);
 }

@@ -1,4 +1,4 @@
-#include "MaterialInfo.h"
+#include "MaterialMetaTypes.h"
 
 namespace Zentho
 {

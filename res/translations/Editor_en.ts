@@ -1,0 +1,58 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en_US">
+<context>
+    <name>Zentho::TServer</name>
+    <message>
+        <source>Confirm</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>UndoMerge</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Succeeded</source>
+        <translation>Succeeded</translation>
+    </message>
+    <message>
+        <source>ErrorAWHJRPNI</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>Caution</source>
+        <translation>Caution</translation>
+    </message>
+    <message>
+        <source>Information</source>
+        <translation>Information</translation>
+    </message>
+</context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>xYyCxaTr</source>
+        <translation>K</translation>
+    </message>
+    <message>
+        <source>DegreeF</source>
+        <translation>°F</translation>
+    </message>
+    <message>
+        <source>DegreeC</source>
+        <translation>°C</translation>
+    </message>
+    <message>
+        <source>Feet</source>
+        <translation>ft</translation>
+    </message>
+    <message>
+        <source>M</source>
+        <translation>m</translation>
+    </message>
+</context>
+</TS>

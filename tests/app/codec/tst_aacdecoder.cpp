@@ -1,0 +1,428 @@
+// Tests of the AAC-LC decoder against ffmpeg's float decoder (and faad where the two
+// disagree on the standard), through the voice-remark playback's calling loop.
+#include "AacDecoder.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+struct Row {
+    std::string name, check;
+    int channels = 0, rate = 0;
+    uint32_t code = 1;
+    std::string note;
+};
+
+std::vector<uint8_t> readFile(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::vector<int16_t> readPcm(const fs::path& p)
+{
+    std::vector<uint8_t> b = readFile(p);
+    std::vector<int16_t> s(b.size() / 2);
+    memcpy(s.data(), b.data(), s.size() * 2);
+    return s;
+}
+
+// Builds the streams once into a temporary folder that is removed at exit.
+class Fixtures : public ::testing::Environment
+{
+public:
+    static fs::path dir;
+    static std::vector<Row> rows;
+
+    void SetUp() override
+    {
+        char tmpl[] = "/tmp/tst_aacdecoder.XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+        const std::string cmd
+            = std::string("python3 '") + OSTREL_SOURCE_DIR + "/tools/make_aac.py' '" + dir.string() + "'";
+        ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+        std::ifstream in(dir / "manifest.tsv");
+        std::string line;
+        while (std::getline(in, line)) {
+            std::stringstream ss(line);
+            Row r;
+            std::string channels, rate, code;
+            std::getline(ss, r.name, '\t');
+            std::getline(ss, r.check, '\t');
+            std::getline(ss, channels, '\t');
+            std::getline(ss, rate, '\t');
+            std::getline(ss, code, '\t');
+            std::getline(ss, r.note, '\t');
+            r.channels = std::stoi(channels);
+            r.rate = std::stoi(rate);
+            r.code = (uint32_t)std::stoul(code, nullptr, 16);
+            rows.push_back(r);
+        }
+        ASSERT_FALSE(rows.empty());
+    }
+    void TearDown() override { fs::remove_all(dir); }
+};
+fs::path Fixtures::dir;
+std::vector<Row> Fixtures::rows;
+
+const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new Fixtures);
+
+std::vector<Row> rowsWhere(const std::string& checkPrefix)
+{
+    std::vector<Row> out;
+    for (const Row& r : Fixtures::rows)
+        if (r.check.rfind(checkPrefix, 0) == 0)
+            out.push_back(r);
+    return out;
+}
+
+struct Call {
+    uint32_t code;
+    int consumed, outputBytes;
+    AacFrameInfo info;
+    size_t pos; // stream offset at the call
+};
+
+struct Decoded {
+    std::vector<int16_t> pcm;
+    std::vector<Call> calls;
+    uint32_t lastCode = 1;
+    size_t end = 0;
+};
+
+// Owns a block laid out the way the playback allocates it: size + alignment + 4 bytes,
+// base aligned by hand.
+struct Instance {
+    std::vector<uint8_t> raw;
+    void* handle = nullptr;
+    Instance()
+    {
+        int config = 0;
+        AacMemTab tab;
+        EXPECT_EQ(aacDecGetMemSize(&config, &tab), 1u);
+        raw.assign(tab.size + tab.alignment + 4, 0xCD);
+        uintptr_t p = reinterpret_cast<uintptr_t>(raw.data());
+        tab.base = reinterpret_cast<void*>((p + tab.alignment - 1) & ~(uintptr_t)(tab.alignment - 1));
+        EXPECT_EQ(aacDecCreate(&config, &tab, &handle), 1u);
+    }
+};
+
+// The playback's loop: a window of at most 2048 bytes at the first unused byte, an
+// 8192-byte output buffer, stop at the first code other than 1 or at the end.
+Decoded decodeBytes(const std::vector<uint8_t>& data)
+{
+    Instance inst;
+    Decoded d;
+    int16_t out[4096];
+    size_t pos = 0;
+    while (pos < data.size()) {
+        AacStream s;
+        memset(&s, 0, sizeof(s));
+        s.input = data.data() + pos;
+        s.output = out;
+        s.inputLength = (int32_t)std::min<size_t>(2048, data.size() - pos);
+        s.consumed = -1;
+        s.outputBytes = -1;
+        uint32_t rc = aacDecDecodeFrame(inst.handle, &s);
+        d.calls.push_back({ rc, s.consumed, s.outputBytes, s.frameInfo, pos });
+        d.lastCode = rc;
+        if (rc != 1)
+            break;
+        EXPECT_GT(s.consumed, 0);
+        pos += (size_t)s.consumed;
+        d.pcm.insert(d.pcm.end(), out, out + s.outputBytes / 2);
+    }
+    d.end = pos;
+    return d;
+}
+
+Decoded decodeFixture(const std::string& name)
+{
+    return decodeBytes(readFile(Fixtures::dir / (name + ".aac")));
+}
+
+double snrDb(const std::vector<int16_t>& ref, const std::vector<int16_t>& got, size_t offset = 0)
+{
+    double signal = 0, noise = 0;
+    const size_t n = std::min(ref.size(), got.size() - std::min(got.size(), offset));
+    for (size_t i = 0; i < n; ++i) {
+        const double r = ref[i], e = r - got[i + offset];
+        signal += r * r;
+        noise += e * e;
+    }
+    return noise == 0 ? 200.0 : 10.0 * std::log10(signal / noise);
+}
+
+int adtsFrameLength(const uint8_t* p)
+{
+    return ((p[3] & 3) << 11) | (p[4] << 3) | (p[5] >> 5);
+}
+
+// What every successful decode of a fixture must show: the whole stream read, each
+// call's frame information and output size, and for plain ADTS each call consuming
+// exactly one frame.
+void expectCleanDecode(const Row& r, const Decoded& d, bool oneBlockPerFrame)
+{
+    EXPECT_EQ(d.lastCode, 1u) << std::hex << d.lastCode;
+    const std::vector<uint8_t> data = readFile(Fixtures::dir / (r.name + ".aac"));
+    EXPECT_EQ(d.end, data.size());
+    for (const Call& c : d.calls) {
+        EXPECT_EQ(c.info.channels, r.channels);
+        EXPECT_EQ(c.info.sampleRate, r.rate);
+        EXPECT_EQ(c.info.profile, 1);
+        EXPECT_EQ(c.outputBytes, r.channels * 2048);
+        if (oneBlockPerFrame) {
+            EXPECT_EQ(c.consumed, adtsFrameLength(data.data() + c.pos)) << "call at " << c.pos;
+        }
+    }
+}
+
+TEST(AacDecoderApi, memoryQueryReportsOneTable)
+{
+    int config = 0;
+    AacMemTab tab;
+    memset(&tab, 0xAB, sizeof(tab));
+    EXPECT_EQ(aacDecGetMemSize(&config, &tab), 1u);
+    EXPECT_EQ(tab.base, nullptr);
+    EXPECT_EQ(tab.size, 20656u);
+    EXPECT_EQ(tab.alignment, 128u);
+}
+
+TEST(AacDecoderApi, createPlacesInstanceInBlock)
+{
+    int config = 0;
+    std::vector<uint8_t> block(20656, 0xEE);
+    AacMemTab tab = { block.data(), 20656, 128 };
+    void* handle = nullptr;
+    ASSERT_EQ(aacDecCreate(&config, &tab, &handle), 1u);
+    EXPECT_EQ(handle, block.data());
+    void* inner;
+    memcpy(&inner, block.data(), sizeof(inner));
+    EXPECT_EQ(inner, block.data() + 96);
+    for (size_t i = sizeof(void*); i < block.size(); ++i)
+        ASSERT_EQ(block[i], 0) << "byte " << i;
+}
+
+TEST(AacDecoderApi, nullArgumentsAreRefused)
+{
+    int config = 0;
+    AacMemTab tab = { nullptr, 20656, 128 };
+    void* handle = nullptr;
+    EXPECT_EQ(aacDecGetMemSize(nullptr, &tab), 0x80000000u);
+    EXPECT_EQ(aacDecGetMemSize(&config, nullptr), 0x80000000u);
+    EXPECT_EQ(aacDecCreate(nullptr, &tab, &handle), 0x80000000u);
+    EXPECT_EQ(aacDecCreate(&config, &tab, &handle), 0x80000002u);
+
+    AacStream s;
+    memset(&s, 0, sizeof(s));
+    s.consumed = s.outputBytes = 7;
+    EXPECT_EQ(aacDecDecodeFrame(nullptr, &s), 0x80000001u);
+
+    // A handle whose inner-state reference was lost.
+    std::vector<uint8_t> block(20656, 0);
+    uint8_t in[16] = { 0xFF, 0xF1 };
+    int16_t out[4096];
+    s.input = in;
+    s.output = out;
+    s.inputLength = 16;
+    EXPECT_EQ(aacDecDecodeFrame(block.data(), &s), 0x81000001u);
+    EXPECT_EQ(s.consumed, 0);
+    EXPECT_EQ(s.outputBytes, 0);
+}
+
+TEST(AacDecoderReference, streamsWithoutNoiseMatchFfmpeg)
+{
+    for (const Row& r : rowsWhere("snr")) {
+        SCOPED_TRACE(r.name);
+        const Decoded d = decodeFixture(r.name);
+        expectCleanDecode(r, d, true);
+        const std::vector<int16_t> ref = readPcm(Fixtures::dir / (r.name + ".ref"));
+        ASSERT_EQ(d.pcm.size(), ref.size());
+        EXPECT_GE(snrDb(ref, d.pcm), 60.0);
+    }
+}
+
+TEST(AacDecoderReference, intensityWithMsModeTwoMatchesFaad)
+{
+    for (const Row& r : rowsWhere("faad")) {
+        SCOPED_TRACE(r.name);
+        const Decoded d = decodeFixture(r.name);
+        expectCleanDecode(r, d, true);
+        // faad drops the first frame.
+        const std::vector<int16_t> ref = readPcm(Fixtures::dir / (r.name + ".faad"));
+        ASSERT_GT(ref.size(), 0u);
+        EXPECT_GE(snrDb(ref, d.pcm, (size_t)r.channels * 1024), 60.0);
+    }
+}
+
+TEST(AacDecoderReference, noiseSubstitutionKeepsFrameEnergyAndRepeats)
+{
+    for (const Row& r : rowsWhere("energy")) {
+        SCOPED_TRACE(r.name);
+        const Decoded d = decodeFixture(r.name);
+        expectCleanDecode(r, d, true);
+        const std::vector<int16_t> ref = readPcm(Fixtures::dir / (r.name + ".ref"));
+        ASSERT_EQ(d.pcm.size(), ref.size());
+        const size_t frame = 1024 * (size_t)r.channels;
+        for (size_t f = 0; f + frame <= ref.size(); f += frame) {
+            double er = 0, eg = 0;
+            for (size_t i = f; i < f + frame; ++i) {
+                er += (double)ref[i] * ref[i];
+                eg += (double)d.pcm[i] * d.pcm[i];
+            }
+            if (er < 100.0 * frame)
+                continue; // onset and fade frames: too quiet for a level
+            EXPECT_LE(std::fabs(10.0 * std::log10(eg / er)), 1.0) << "frame " << f / frame;
+        }
+        EXPECT_EQ(decodeFixture(r.name).pcm, d.pcm) << "noise differs between fresh handles";
+    }
+}
+
+TEST(AacDecoderReference, silenceStaysSilent)
+{
+    for (const Row& r : rowsWhere("silence")) {
+        SCOPED_TRACE(r.name);
+        const Decoded d = decodeFixture(r.name);
+        expectCleanDecode(r, d, true);
+        ASSERT_FALSE(d.pcm.empty());
+        for (int16_t s : d.pcm)
+            ASSERT_LE(std::abs(s), 1);
+    }
+}
+
+// Streams re-packed from another fixture decode to exactly its PCM.
+TEST(AacDecoderRepacked, samePcmAsOriginal)
+{
+    for (const Row& r : rowsWhere("same:")) {
+        SCOPED_TRACE(r.name);
+        const Decoded d = decodeFixture(r.name);
+        expectCleanDecode(r, d, false);
+        const Decoded original = decodeFixture(r.check.substr(5));
+        ASSERT_LE(d.pcm.size(), original.pcm.size());
+        ASSERT_GT(d.pcm.size(), 0u);
+        EXPECT_TRUE(std::equal(d.pcm.begin(), d.pcm.end(), original.pcm.begin()));
+    }
+}
+
+TEST(AacDecoderRepacked, adifFirstCallReadsHeaderAndFirstBlock)
+{
+    const Decoded adif = decodeFixture("adif_44100_2");
+    const Decoded adts = decodeFixture("twotone_44100_2_128k");
+    ASSERT_EQ(adif.lastCode, 1u);
+    ASSERT_EQ(adif.calls.size(), adts.calls.size());
+    const int header = 7; // per ADTS frame
+    int adifHeader = 0;
+    for (const Row& r : Fixtures::rows)
+        if (r.name == "adif_44100_2")
+            adifHeader = std::stoi(r.note.substr(r.note.find('=') + 1));
+    EXPECT_EQ(adif.calls[0].consumed, adifHeader + adts.calls[0].consumed - header);
+    for (size_t i = 1; i < adif.calls.size(); ++i)
+        ASSERT_EQ(adif.calls[i].consumed, adts.calls[i].consumed - header) << "block " << i;
+    EXPECT_EQ(adif.pcm, adts.pcm);
+}
+
+TEST(AacDecoderRepacked, twoBlockFramesTakeTwoCallsAndOneHeader)
+{
+    const Decoded adts = decodeFixture("twotone_44100_2_128k");
+    for (const char* name : { "two_blocks_44100_2", "two_blocks_crc_44100_2" }) {
+        SCOPED_TRACE(name);
+        const bool crc = std::string(name).find("crc") != std::string::npos;
+        const Decoded d = decodeFixture(name);
+        ASSERT_EQ(d.lastCode, 1u);
+        ASSERT_EQ(d.calls.size() % 2, 0u);
+        for (size_t i = 0; i < d.calls.size(); ++i) {
+            const int block = adts.calls[i].consumed - 7;
+            // First call: header (+ block position and CRC words); second: block only.
+            const int expected = i % 2 == 0 ? block + (crc ? 13 : 7) : block + (crc ? 2 : 0);
+            ASSERT_EQ(d.calls[i].consumed, expected) << "call " << i;
+        }
+        EXPECT_TRUE(std::equal(d.pcm.begin(), d.pcm.end(), adts.pcm.begin()));
+    }
+}
+
+TEST(AacDecoderRepacked, junkBeforeSyncCountsAsConsumed)
+{
+    const Decoded d = decodeFixture("junk_44100_2");
+    const Decoded adts = decodeFixture("twotone_44100_2_128k");
+    ASSERT_GE(d.calls.size(), 2u);
+    EXPECT_EQ(d.calls[0].consumed, 5 + adts.calls[0].consumed);
+    EXPECT_EQ(d.calls[1].consumed, adts.calls[1].consumed);
+    EXPECT_EQ(d.pcm, adts.pcm);
+}
+
+TEST(AacDecoderErrors, firstFailingCallReturnsCodeAndNothing)
+{
+    int cases = 0;
+    for (const Row& r : rowsWhere("code")) {
+        SCOPED_TRACE(r.name);
+        const Decoded d = decodeFixture(r.name);
+        ASSERT_FALSE(d.calls.empty());
+        const Call& last = d.calls.back();
+        EXPECT_EQ(last.code, r.code) << std::hex << last.code;
+        EXPECT_EQ(last.consumed, 0);
+        EXPECT_EQ(last.outputBytes, 0);
+        ++cases;
+    }
+    EXPECT_GE(cases, 20);
+}
+
+TEST(AacDecoderErrors, frameCutAnywhereRunsOutOfInput)
+{
+    for (const char* name : { "sweep_44100_1_48k", "twotone_44100_2_128k", "clicks_tns_48000_2_128k" }) {
+        const std::vector<uint8_t> data = readFile(Fixtures::dir / (std::string(name) + ".aac"));
+        const size_t length = (size_t)adtsFrameLength(data.data());
+        for (size_t cut = 1; cut < length; ++cut) {
+            const Decoded d = decodeBytes(std::vector<uint8_t>(data.begin(), data.begin() + cut));
+            ASSERT_EQ(d.calls.size(), 1u);
+            ASSERT_EQ(d.lastCode, 0x81000000u) << name << " cut at " << cut << ": " << std::hex << d.lastCode;
+            ASSERT_EQ(d.calls[0].consumed, 0);
+            ASSERT_EQ(d.calls[0].outputBytes, 0);
+        }
+    }
+}
+
+TEST(AacDecoderErrors, couplingElementWritesNoOutput)
+{
+    std::vector<uint8_t> data = readFile(Fixtures::dir / "err_cce_after_sce.aac");
+    Instance inst;
+    std::vector<int16_t> out(4096, 0x5A5A);
+    AacStream s;
+    memset(&s, 0, sizeof(s));
+    s.input = data.data();
+    s.output = out.data();
+    s.inputLength = (int32_t)data.size();
+    EXPECT_EQ(aacDecDecodeFrame(inst.handle, &s), 0x81000007u);
+    for (int16_t v : out)
+        ASSERT_EQ(v, 0x5A5A);
+}
+
+TEST(AacDecoderErrors, errorAfterGoodFramesStopsTheLoop)
+{
+    // A stream cut inside its third frame decodes two frames, then reports the cut.
+    std::vector<uint8_t> data = readFile(Fixtures::dir / "twotone_44100_2_128k.aac");
+    const int first = adtsFrameLength(data.data());
+    const int second = adtsFrameLength(data.data() + first);
+    data.resize((size_t)first + second + 20);
+    const Decoded d = decodeBytes(data);
+    ASSERT_EQ(d.calls.size(), 3u);
+    EXPECT_EQ(d.lastCode, 0x81000000u);
+    EXPECT_EQ(d.pcm.size(), 2u * 2048u);
+}
+
+} // namespace

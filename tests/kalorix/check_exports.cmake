@@ -1,0 +1,17 @@
+# Fails unless the library's dynamic symbol table defines exactly the six
+# MT_ entry points as functions.
+execute_process(COMMAND nm -D --defined-only ${LIB} OUTPUT_VARIABLE out RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "nm failed on ${LIB}")
+endif()
+string(REGEX MATCHALL "[0-9a-f]+ T [A-Za-z_0-9]+" funcs "${out}")
+set(names)
+foreach(f ${funcs})
+  string(REGEX REPLACE "^[0-9a-f]+ T " "" n "${f}")
+  list(APPEND names ${n})
+endforeach()
+list(SORT names)
+set(want MT_Create MT_GetConfig MT_GetMemSize MT_Process MT_SetConfig MT_SubFunction)
+if(NOT "${names}" STREQUAL "${want}")
+  message(FATAL_ERROR "exported functions: ${names}")
+endif()
