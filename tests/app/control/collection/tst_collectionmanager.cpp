@@ -227,6 +227,26 @@ void TestCollectionManager::completelyMarksThenDropsPictures()
     // Only rows marked 5 are dropped by the database: the row's absence shows the mark.
     QCOMPARE(fixture.number("SELECT COUNT(*) FROM materials WHERE id = 3"), 0);
 
+    // A trashed picture is not in the All list, yet it is marked and dropped.
+    QVERIFY(manager->deleteMaterialsCompletely({ 7 }));
+    QVERIFY(!fixture.materials->getMaterial(7));
+    QCOMPARE(fixture.number("SELECT COUNT(*) FROM materials WHERE id = 7"), 0);
+    // The trash still lists it (the library window empties the trash first);
+    // the list keeps working around the id whose picture is gone.
+    Collection* trash = manager->getTrashCollection();
+    FollowingModel trashModel(trash);
+    QCOMPARE(trash->getMaterials(), ids({ 8, 7 }));
+    // Placing an id next to it takes a linear scan (one search on adding, one on flushing).
+    QTest::ignoreMessage(QtWarningMsg, "id not found.");
+    QTest::ignoreMessage(QtWarningMsg, "id not found.");
+    QVERIFY(trash->addMaterials({ 1 }));
+    runQueuedTasks();
+    QCOMPARE(trash->getMaterials(), ids({ 8, 1, 7 }));
+    QVERIFY(trash->getPowerLossDelegate()->removeMaterials({ 7 }));
+    QCOMPARE(trash->getMaterials(), ids({ 8, 1 }));
+    QCOMPARE(trashModel.rows(), trash->getMaterials());
+    QVERIFY(trashModel.violations.isEmpty());
+
     // A database that refuses the mark keeps the picture.
     QVERIFY(fixture.failOn("materials", "UPDATE"));
     QTest::ignoreMessage(QtCriticalMsg, "commit failed!");
