@@ -7,6 +7,7 @@
 #include "Folders.h"
 #include "InternationalSetting.h"
 #include "MaterialManager.h"
+#include "MaterialTakedManager.h"
 #include "TServerPrivate.h"
 #include "logwrapper.h"
 
@@ -128,7 +129,11 @@ bool TServer::initialize()
     if (!collectionManager || !collectionManager->init())
         qWarning("CollectionManager init.");
 
-    // The opened-picture manager takes its place here as it arrives.
+    new MaterialTakedManager(this);
+    auto* materialTakedManager
+        = findChild<MaterialTakedManager*>(QStringLiteral("MaterialTakedManager"), Qt::FindDirectChildrenOnly);
+    if (!materialTakedManager || !materialTakedManager->init())
+        qWarning("MaterialTakedManager init.");
 
     setFont(AppearanceSetting().font());
     LoadStyle();

@@ -532,22 +532,43 @@ bool FileMgmtDatabase::deleteMaterialExtendData(int32_t materialId)
         [&] { return database.exec("DELETE FROM material_extend_data WHERE materials_rowid = ?", { materialId }); });
 }
 
-bool FileMgmtDatabase::addMaterialExtendData(int32_t materialId, const QVector<MaterialExtendRecord>& records)
+std::vector<SqlParams> FileMgmtDatabase::extendRows(int32_t materialId, const QVector<MaterialExtendRecord>& records)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (!opened)
-        return false;
     std::vector<SqlParams> rows;
     for (const MaterialExtendRecord& record : records) {
         // The colour is stored as its unsigned 32-bit value and read back signed.
         rows.push_back({ materialId, text(record.ruleName), static_cast<unsigned>(record.ruleColor), record.alarmType,
             record.alarmUpperThreshold, record.alarmLowerThreshold });
     }
+    return rows;
+}
+
+bool FileMgmtDatabase::insertExtendRows(const std::vector<SqlParams>& rows)
+{
+    return database.execEach("INSERT INTO material_extend_data (materials_rowid, rule_name, rule_color, "
+                             "alarm_type, alarm_upper_threshold, alarm_lower_threshold) "
+                             "VALUES (?, ?, ?, ?, ?, ?)",
+        rows);
+}
+
+bool FileMgmtDatabase::addMaterialExtendData(int32_t materialId, const QVector<MaterialExtendRecord>& records)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!opened)
+        return false;
+    const std::vector<SqlParams> rows = extendRows(materialId, records);
+    return inTransaction(FailLog::Silent, [&] { return insertExtendRows(rows); });
+}
+
+bool FileMgmtDatabase::replaceMaterialExtendData(int32_t materialId, const QVector<MaterialExtendRecord>& records)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!opened)
+        return false;
+    const std::vector<SqlParams> rows = extendRows(materialId, records);
     return inTransaction(FailLog::Silent, [&] {
-        return database.execEach("INSERT INTO material_extend_data (materials_rowid, rule_name, rule_color, "
-                                 "alarm_type, alarm_upper_threshold, alarm_lower_threshold) "
-                                 "VALUES (?, ?, ?, ?, ?, ?)",
-            rows);
+        return database.exec("DELETE FROM material_extend_data WHERE materials_rowid = ?", { materialId })
+            && insertExtendRows(rows);
     });
 }
 

@@ -88,6 +88,9 @@ public:
     bool queryMaterialExtendData(QVector<MaterialExtendRecord>& records, int32_t materialId);
     bool deleteMaterialExtendData(int32_t materialId);
     bool addMaterialExtendData(int32_t materialId, const QVector<MaterialExtendRecord>& records);
+    // Deletes the material's rows and inserts the records in one transaction:
+    // a failure keeps the old rows.
+    bool replaceMaterialExtendData(int32_t materialId, const QVector<MaterialExtendRecord>& records);
     bool deleteOrphanExtendData();
 
 private:
@@ -97,6 +100,8 @@ private:
     bool inTransaction(FailLog failLog, const std::function<bool()>& body);
     bool updateOneColumnForIds(const char* sql, const QVector<int32_t>& ids, const Tabrix::SqlValue& value);
     bool queryMaterialTime(const char* sql, int64_t& time, int32_t id);
+    static std::vector<Tabrix::SqlParams> extendRows(int32_t materialId, const QVector<MaterialExtendRecord>& records);
+    bool insertExtendRows(const std::vector<Tabrix::SqlParams>& rows);
 
     Tabrix::SqlDatabase database;
     bool opened = false;
