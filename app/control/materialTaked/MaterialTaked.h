@@ -1,0 +1,81 @@
+// One picture opened for analysis: its source, sizes, display settings,
+// rules, images, measurement parameters and remark. Used as it stands for
+// plain pictures; the trailer and radiometric kinds derive from it.
+#pragma once
+
+#include "MaterialTakedTypes.h"
+#include "Rule.h"
+
+#include <QByteArray>
+#include <QMap>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+
+namespace Zentho
+{
+
+class MaterialTaked
+{
+public:
+    explicit MaterialTaked(const TakedPicInfo& picInfo);
+    virtual ~MaterialTaked();
+
+    MaterialTaked(const MaterialTaked&) = delete;
+    MaterialTaked& operator=(const MaterialTaked&) = delete;
+
+    MaterialSourceInfo getSourceInfo() const { return m_sourceInfo; }
+    void setSourceInfo(const MaterialSourceInfo& info) { m_sourceInfo = info; }
+    TakedPicInfo getPicInfo() const { return m_picInfo; }
+
+    // Display settings: they change how the picture is shown, not the
+    // picture, so they leave the modified flag alone.
+    int32_t getColorTag() const { return m_colorTag; }
+    void setColorTag(int32_t colorTag) { m_colorTag = colorTag; }
+    int32_t getTextShowPos() const { return m_textShowPos; }
+    void setTextShowPos(int32_t pos) { m_textShowPos = pos; }
+    ShowTemp getShowTemp() const { return m_showTemp; }
+    void setShowTemp(const ShowTemp& showTemp) { m_showTemp = showTemp; }
+
+    ThermalParam getThermalParam() const { return m_thermalParam; }
+    void setThermalParam(const ThermalParam& param);
+    TextRemarkInfo getTextRemark() const { return m_textRemark; }
+    void setTextRemark(const TextRemarkInfo& remark);
+    QByteArray getThermalImage() const { return m_thermalImage; }
+    void setThermalImage(const QByteArray& jpeg);
+    QByteArray getVisibleImage() const { return m_visibleImage; }
+    void setVisibleImage(const QByteArray& jpeg);
+
+    bool isModified() const { return m_modified; }
+    void setModified(bool modified) { m_modified = modified; }
+
+    // Takes the rule; a refused rule is destroyed.
+    bool addRule(std::unique_ptr<Rule> rule);
+    bool removeRule(int32_t id);
+    // Every rule but the whole-picture rule 0.
+    void clearAllRules();
+    Rule* getRule(int32_t id) const;
+    int32_t getRuleCount() const;
+    // The rules stay owned by the picture.
+    QMap<int32_t, Rule*> getRules() const;
+    int32_t getNewRuleId() const;
+
+protected:
+    void markModified() { m_modified = true; }
+
+private:
+    MaterialSourceInfo m_sourceInfo;
+    TakedPicInfo m_picInfo;
+    int32_t m_colorTag = 1; // none
+    int32_t m_textShowPos = TextUpperLeft;
+    ShowTemp m_showTemp;
+    std::map<int32_t, std::unique_ptr<Rule>> m_rules;
+    QByteArray m_thermalImage;
+    QByteArray m_visibleImage;
+    ThermalParam m_thermalParam;
+    TextRemarkInfo m_textRemark;
+    bool m_modified = false;
+};
+
+} // namespace Zentho

@@ -1,0 +1,464 @@
+// Opening, looking up, closing and saving the pictures of the analysis tab.
+#include "MaterialTakedManager.h"
+
+#include "Common.h"
+#include "ExifAnalysis.h"
+#include "FileMgmtDatabase.h"
+#include "HotPicData.h"
+#include "LastError.h"
+#include "Material.h"
+#include "MaterialManager.h"
+#include "MaterialTakedFilling.h"
+#include "OfflinePicData.h"
+#include "PicFileAdapter.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDebug>
+#include <QImage>
+
+namespace Zentho
+{
+
+namespace
+{
+
+constexpr int32_t kErrorCategory = 3;
+constexpr int32_t kMaterialNotFound = 0xE10109;
+constexpr int32_t kRadiometricUnreadable = 0xE10113;
+constexpr int32_t kTrailerUnreadable = 0xE1011D;
+constexpr int32_t kImageUndecodable = 0xE10127;
+constexpr int32_t kBadRequest = 0xE10131;
+
+void setError(int32_t code)
+{
+    Plexo::setLastError(Plexo::Category(kErrorCategory), Plexo::Code(code));
+}
+
+FileMgmtDatabase* libraryDatabase()
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    return app ? app->findChild<FileMgmtDatabase*>(QStringLiteral("FileMgmtDatabase"), Qt::FindDirectChildrenOnly)
+               : nullptr;
+}
+
+// The file name of a path. Paths use "/" only: on this system "\" is an
+// ordinary character of a file name.
+int nameStart(const QByteArray& path)
+{
+    return path.lastIndexOf('/') + 1;
+}
+
+// The EXIF capture time of a file; the missing-time value when the EXIF
+// data name none, 0 when they cannot be read.
+int64_t exifShootTime(const QByteArray& path)
+{
+    ExifAnalysis exif;
+    if (!exif.readShootTime(QString::fromUtf8(path)))
+        return 0;
+    return parseDateTime(insertDateDashes(QString::fromLatin1(exif.shootTime())));
+}
+
+template <typename Picture>
+Picture* findIn(const std::map<int32_t, std::unique_ptr<Picture>>& map, int32_t index)
+{
+    auto it = map.find(index);
+    return it == map.end() ? nullptr : it->second.get();
+}
+
+} // namespace
+
+MaterialTakedManager::MaterialTakedManager(QObject* parent)
+    : QObject(parent ? parent : QCoreApplication::instance())
+{
+    setObjectName(QStringLiteral("MaterialTakedManager"));
+}
+
+MaterialTakedManager::~MaterialTakedManager() = default;
+
+MaterialTakedManager* MaterialTakedManager::find()
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    return app ? app->findChild<MaterialTakedManager*>(
+               QStringLiteral("MaterialTakedManager"), Qt::FindDirectChildrenOnly)
+               : nullptr;
+}
+
+bool MaterialTakedManager::init()
+{
+    return true;
+}
+
+int32_t MaterialTakedManager::nextIndex() const
+{
+    return m_allNames.empty() ? 1 : m_allNames.rbegin()->first + 1;
+}
+
+// Opening --------------------------------------------------------------------
+
+bool MaterialTakedManager::addMaterialTaked(const std::vector<int32_t>& ids)
+{
+    if (ids.empty()) {
+        qCritical() << "[FAIL]" << "idList is empty!\n";
+        setError(kBadRequest);
+        return false;
+    }
+    bool allOpened = true;
+    std::vector<int> added;
+    for (int32_t id : ids) {
+        if (addMaterialTaked(id)) {
+            added.push_back(nextIndex() - 1);
+            continue;
+        }
+        qCritical() << "[FAIL]" << "addMaterialTaked failed\uFF1Avar = " << id << ".\n";
+        // The list reports what failed last, without that picture's message.
+        Plexo::setLastError(Plexo::getLastError());
+        allOpened = false;
+    }
+    if (m_addedCallback)
+        m_addedCallback(added);
+    return allOpened;
+}
+
+bool MaterialTakedManager::addMaterialTakedByPaths(const QList<QByteArray>& paths)
+{
+    if (paths.isEmpty()) {
+        qCritical() << "[FAIL]" << "pathNameList is empty!\n";
+        setError(kBadRequest);
+        return false;
+    }
+    bool allOpened = true;
+    std::vector<int> added;
+    for (const QByteArray& path : paths) {
+        if (addMaterialTaked(path)) {
+            added.push_back(nextIndex() - 1);
+            continue;
+        }
+        qCritical() << "[FAIL]" << "addMaterialTaked failed.";
+        Plexo::setLastError(Plexo::getLastError());
+        allOpened = false;
+    }
+    if (m_addedCallback)
+        m_addedCallback(added);
+    return allOpened;
+}
+
+bool MaterialTakedManager::addMaterialTaked(int32_t id)
+{
+    MaterialManager* library = MaterialManager::find();
+    Material* material = library ? library->getMaterial(id) : nullptr;
+    if (!material) {
+        setError(kMaterialNotFound);
+        return false;
+    }
+    const MaterialInfo record = material->getMaterialInfo();
+    Source source;
+    source.info.materialId = id;
+    source.info.name = material->getName();
+    source.info.path = material->getFilePath();
+    source.info.type = record.type;
+    source.info.shootTime = record.shootTime;
+    source.info.modifyTime = record.modifyTime;
+    source.info.origin = OriginLibrary;
+    source.colorTag = record.colorTag;
+    source.fromLibrary = true;
+    const int pictureClass = record.type == RadiometricMaterial
+        ? PicFileAdapter::RadiometricPicture
+        : (record.type == TrailerMaterial ? PicFileAdapter::TrailerPicture : PicFileAdapter::PlainPicture);
+    return openPicture(pictureClass, source);
+}
+
+bool MaterialTakedManager::addMaterialTaked(const QByteArray& path)
+{
+    if (path.isEmpty()) {
+        qCritical() << "[FAIL]" << "pathName is empty!\n";
+        setError(kBadRequest);
+        return false;
+    }
+    if (nameStart(path) == 0) {
+        qCritical() << "[FAIL]" << "pathName is ERROR!\n";
+        setError(kBadRequest);
+        return false;
+    }
+    PicFileAdapter adapter;
+    const int pictureClass = adapter.classifyFile(path);
+    if (pictureClass == PicFileAdapter::NotPicture)
+        return false;
+
+    Source source;
+    source.info.name = path.mid(nameStart(path));
+    source.info.path = path;
+    source.info.origin = OriginPath;
+    if (pictureClass == PicFileAdapter::RadiometricPicture) {
+        source.info.type = RadiometricMaterial;
+        source.info.shootTime = exifShootTime(path);
+    } else if (pictureClass == PicFileAdapter::TrailerPicture) {
+        source.info.type = TrailerMaterial;
+    } else {
+        source.info.type = PlainMaterial;
+        source.info.shootTime = exifShootTime(path);
+    }
+    return openPicture(pictureClass, source);
+}
+
+bool MaterialTakedManager::openPicture(int pictureClass, Source source)
+{
+    const int32_t index = nextIndex();
+    bool opened = false;
+    if (pictureClass == PicFileAdapter::RadiometricPicture)
+        opened = openRadiometric(index, source);
+    else if (pictureClass == PicFileAdapter::TrailerPicture)
+        opened = openTrailer(index, source);
+    else
+        opened = openPlain(index, source);
+    if (opened)
+        m_allNames[index] = source.info.name;
+    return opened;
+}
+
+bool MaterialTakedManager::openRadiometric(int32_t index, Source& source)
+{
+    OfflinePicData model;
+    {
+        PicFileAdapter adapter;
+        if (!adapter.readOfflinePicFile(model, source.info.path)) {
+            setError(kRadiometricUnreadable);
+            return false;
+        }
+    }
+    auto picture = std::make_unique<OfflinePicMaterialTaked>(takedPicInfoFromModel(model));
+    if (!fillFromModel(picture.get(), model)) {
+        setError(kBadRequest);
+        return false;
+    }
+    if (source.fromLibrary)
+        picture->setShootTime32(static_cast<uint32_t>(source.info.shootTime & 0xFFFFFFFF));
+    source.info.fileSize = static_cast<uint32_t>(model.fileSize);
+    picture->setSourceInfo(source.info);
+    picture->setColorTag(source.colorTag);
+    picture->setModified(false);
+    if (source.fromLibrary)
+        applySavedRules(*picture, source.info.materialId);
+    m_offlinePics[index] = std::move(picture);
+    return true;
+}
+
+bool MaterialTakedManager::openTrailer(int32_t index, Source& source)
+{
+    std::unique_ptr<HotPicMaterialTaked> picture;
+    {
+        HotPicData record;
+        PicFileAdapter adapter;
+        if (!adapter.readHotPicFile(record, source.info.path)) {
+            setError(kTrailerUnreadable);
+            return false;
+        }
+        picture = std::make_unique<HotPicMaterialTaked>(takedPicInfoFromTrailer(record));
+        if (!fillFromTrailer(picture.get(), record)) {
+            setError(kBadRequest);
+            return false;
+        }
+        if (!source.fromLibrary) {
+            const char* info = reinterpret_cast<const char*>(record.info);
+            source.info.shootTime = parseCompactDateTime(QString::fromLatin1(info + 6, 14));
+        }
+    }
+    source.info.fileSize = 0;
+    picture->setSourceInfo(source.info);
+    picture->setColorTag(source.colorTag);
+    picture->setModified(false);
+    m_hotPics[index] = std::move(picture);
+    return true;
+}
+
+bool MaterialTakedManager::openPlain(int32_t index, Source& source)
+{
+    auto picture = std::make_unique<MaterialTaked>(TakedPicInfo());
+    source.info.fileSize = 0;
+    picture->setSourceInfo(source.info);
+    picture->setColorTag(source.colorTag);
+    QImage image;
+    if (!image.load(QString::fromUtf8(source.info.path))) {
+        setError(kImageUndecodable);
+        return false;
+    }
+    picture->setThermalImage(encodeJpeg(image));
+    picture->setModified(false);
+    m_plainPics[index] = std::move(picture);
+    return true;
+}
+
+void MaterialTakedManager::applySavedRules(OfflinePicMaterialTaked& picture, int32_t materialId) const
+{
+    FileMgmtDatabase* database = libraryDatabase();
+    QVector<MaterialExtendRecord> records;
+    if (!database || !database->queryMaterialExtendData(records, materialId))
+        return;
+    const QMap<int32_t, Rule*> rules = picture.getRules();
+    for (Rule* rule : rules) {
+        RuleParam param = rule->getRuleParam();
+        for (const MaterialExtendRecord& record : qAsConst(records)) {
+            if (record.ruleName != param.name)
+                continue;
+            param.color = static_cast<uint32_t>(record.ruleColor);
+            param.alarmType = record.alarmType;
+            param.alarmThreshold = thresholdFromHundredths(record.alarmUpperThreshold);
+            rule->setRuleParam(param);
+            break;
+        }
+    }
+}
+
+// Closing --------------------------------------------------------------------
+
+bool MaterialTakedManager::removeMaterialTaked(int32_t index)
+{
+    if (m_allNames.erase(index) == 0)
+        return false;
+    m_offlinePics.erase(index);
+    m_hotPics.erase(index);
+    m_plainPics.erase(index);
+    return true;
+}
+
+bool MaterialTakedManager::clearAllMaterialTaked()
+{
+    m_offlinePics.clear();
+    m_hotPics.clear();
+    m_plainPics.clear();
+    m_allNames.clear();
+    if (m_clearedCallback)
+        m_clearedCallback();
+    return true;
+}
+
+// Lookups --------------------------------------------------------------------
+
+int32_t MaterialTakedManager::getMaterialTakedType(int32_t index) const
+{
+    if (m_offlinePics.count(index))
+        return RadiometricTaked;
+    if (m_hotPics.count(index))
+        return TrailerTaked;
+    if (m_plainPics.count(index))
+        return PlainTaked;
+    return NotOpen;
+}
+
+OfflinePicMaterialTaked* MaterialTakedManager::getOfflinePicMaterialTaked(int32_t index) const
+{
+    return findIn(m_offlinePics, index);
+}
+
+HotPicMaterialTaked* MaterialTakedManager::getHotPicMaterialTaked(int32_t index) const
+{
+    return findIn(m_hotPics, index);
+}
+
+MaterialTaked* MaterialTakedManager::getPicMaterialTaked(int32_t index) const
+{
+    return findIn(m_plainPics, index);
+}
+
+int32_t MaterialTakedManager::getMaterialTakedCount() const
+{
+    return static_cast<int32_t>(m_allNames.size());
+}
+
+bool MaterialTakedManager::isMaterialTakedExist(int32_t index) const
+{
+    return m_allNames.count(index) != 0;
+}
+
+bool MaterialTakedManager::isMaterialNameExist(const QByteArray& name) const
+{
+    for (const auto& entry : m_allNames) {
+        if (entry.second == name)
+            return true;
+    }
+    return false;
+}
+
+bool MaterialTakedManager::isAnyMaterialTakedModified() const
+{
+    for (const auto& entry : m_offlinePics) {
+        if (entry.second->isModified())
+            return true;
+    }
+    return false;
+}
+
+void MaterialTakedManager::setAddedCallback(MaterialsAddedCallback callback)
+{
+    m_addedCallback = std::move(callback);
+}
+
+void MaterialTakedManager::setClearedCallback(MaterialsClearedCallback callback)
+{
+    m_clearedCallback = std::move(callback);
+}
+
+// Saving ---------------------------------------------------------------------
+
+bool MaterialTakedManager::saveMaterialTaked(int32_t index, const QByteArray& path)
+{
+    OfflinePicMaterialTaked* picture = getOfflinePicMaterialTaked(index);
+    if (!picture)
+        return false;
+
+    OfflinePicData model;
+    modelFromPicture(model, *picture);
+    const MaterialSourceInfo source = picture->getSourceInfo();
+    const bool saveAs = !path.isEmpty();
+    const QByteArray target = saveAs ? path : source.path;
+    {
+        PicFileAdapter adapter;
+        if (!adapter.writeOfflinePicFile(model, target))
+            return false;
+    }
+
+    if (!saveAs && source.origin == OriginLibrary) {
+        const bool hasRemark = model.textLength > 0 || model.voiceLength > 0;
+        MaterialManager::refreshSavedMaterial(source.name, model.thermalJpeg, hasRemark);
+        if (!saveRulesToLibrary(*picture))
+            return false;
+    }
+    picture->setModified(false);
+
+    if (saveAs) {
+        MaterialSourceInfo saved = source;
+        saved.materialId = 0;
+        saved.name = target.mid(nameStart(target));
+        if (saved.name.isEmpty())
+            saved.name = " ";
+        saved.path = target;
+        saved.modifyTime = QDateTime::currentSecsSinceEpoch();
+        saved.origin = OriginPath;
+        picture->setSourceInfo(saved);
+    }
+    return true;
+}
+
+bool MaterialTakedManager::saveRulesToLibrary(const OfflinePicMaterialTaked& picture) const
+{
+    FileMgmtDatabase* database = libraryDatabase();
+    if (!database)
+        return true;
+    QVector<MaterialExtendRecord> records;
+    const QMap<int32_t, Rule*> rules = picture.getRules();
+    for (const Rule* rule : rules) {
+        const RuleParam param = rule->getRuleParam();
+        MaterialExtendRecord record;
+        record.ruleName = param.name;
+        record.ruleColor = static_cast<int32_t>(param.color);
+        record.alarmType = param.alarmType;
+        record.alarmUpperThreshold = thresholdToHundredths(param.alarmThreshold);
+        record.alarmLowerThreshold = 0;
+        records.append(record);
+    }
+    // One transaction: a failed insert must not leave the picture without
+    // the colours and alarms saved before.
+    return database->replaceMaterialExtendData(picture.getSourceInfo().materialId, records);
+}
+
+} // namespace Zentho

@@ -1,0 +1,98 @@
+// Owns every picture open in the analysis tab: opens them from the library
+// or from files, addresses them by material index, closes them, and saves an
+// edited radiometric picture back into its file and its rule settings into
+// the library database.
+#pragma once
+
+#include "HotPicMaterialTaked.h"
+#include "IMaterialTakedManager.h"
+#include "OfflinePicMaterialTaked.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace Zentho
+{
+
+using MaterialsAddedCallback = std::function<void(std::vector<int>)>;
+using MaterialsClearedCallback = std::function<void()>;
+
+class MaterialTakedManager : public QObject, public IMaterialTakedManager
+{
+    Q_OBJECT
+public:
+    // Picture kinds as getMaterialTakedType answers them.
+    enum TakedType : int32_t { NotOpen = 1, TrailerTaked = 2, RadiometricTaked = 3, PlainTaked = 4 };
+
+    // The application object becomes the parent when none is given.
+    explicit MaterialTakedManager(QObject* parent = nullptr);
+    // Destroys every open picture without calling back.
+    ~MaterialTakedManager() override;
+
+    // The manager among the application object's children, or null.
+    static MaterialTakedManager* find();
+
+    bool init();
+
+    // Opens each library picture, then calls the added callback once with the
+    // new indices; true only when every id opened.
+    bool addMaterialTaked(const std::vector<int32_t>& ids) override;
+    // Opens one library picture or one file; no callback.
+    bool addMaterialTaked(int32_t id) override;
+    bool addMaterialTaked(const QByteArray& path);
+    bool addMaterialTakedByPaths(const QList<QByteArray>& paths);
+
+    bool removeMaterialTaked(int32_t index);
+    bool clearAllMaterialTaked() override;
+
+    int32_t getMaterialTakedType(int32_t index) const;
+    OfflinePicMaterialTaked* getOfflinePicMaterialTaked(int32_t index) const;
+    HotPicMaterialTaked* getHotPicMaterialTaked(int32_t index) const;
+    MaterialTaked* getPicMaterialTaked(int32_t index) const;
+    int32_t getMaterialTakedCount() const override;
+    bool isMaterialTakedExist(int32_t index) const;
+    bool isMaterialNameExist(const QByteArray& name) const;
+    // Only radiometric pictures can be saved, so only they are asked.
+    bool isAnyMaterialTakedModified() const override;
+
+    void setAddedCallback(MaterialsAddedCallback callback);
+    void setClearedCallback(MaterialsClearedCallback callback);
+
+    // Writes a radiometric picture into its own file (empty path) or into
+    // another one.
+    bool saveMaterialTaked(int32_t index, const QByteArray& path);
+
+private:
+    // What the opening of one picture knows of where it comes from.
+    struct Source {
+        MaterialSourceInfo info;
+        int32_t colorTag = 1;
+        bool fromLibrary = false;
+    };
+
+    int32_t nextIndex() const;
+    // Opens the file of the source under the given kind; sets the last error
+    // and answers false on failure, leaving the maps as they were.
+    bool openPicture(int pictureClass, Source source);
+    bool openRadiometric(int32_t index, Source& source);
+    bool openTrailer(int32_t index, Source& source);
+    bool openPlain(int32_t index, Source& source);
+    void applySavedRules(OfflinePicMaterialTaked& picture, int32_t materialId) const;
+    bool saveRulesToLibrary(const OfflinePicMaterialTaked& picture) const;
+
+    std::map<int32_t, std::unique_ptr<OfflinePicMaterialTaked>> m_offlinePics;
+    std::map<int32_t, std::unique_ptr<HotPicMaterialTaked>> m_hotPics;
+    std::map<int32_t, std::unique_ptr<MaterialTaked>> m_plainPics;
+    std::map<int32_t, QByteArray> m_allNames;
+    MaterialsAddedCallback m_addedCallback;
+    MaterialsClearedCallback m_clearedCallback;
+};
+
+} // namespace Zentho

@@ -1,0 +1,61 @@
+// Byte access into the stored fusion block and the lens texts.
+#include "MaterialTakedTypes.h"
+
+#include <QtEndian>
+
+namespace Zentho
+{
+
+namespace
+{
+
+int32_t readBlockValue(const QByteArray& block, int offset)
+{
+    if (offset < 0 || offset + 4 > block.size())
+        return 0;
+    return qFromLittleEndian<qint32>(block.constData() + offset);
+}
+
+} // namespace
+
+int32_t OfflineImageParam::displayMode() const
+{
+    return readBlockValue(fusionParams, DisplayModeOffset);
+}
+
+void OfflineImageParam::setDisplayMode(int32_t mode)
+{
+    if (fusionParams.size() < FusionParamsLength)
+        fusionParams.append(QByteArray(FusionParamsLength - fusionParams.size(), '\0'));
+    qToLittleEndian<qint32>(mode, fusionParams.data() + DisplayModeOffset);
+}
+
+QRect OfflineImageParam::pipRect() const
+{
+    return QRect(readBlockValue(fusionParams, PipRectOffset), readBlockValue(fusionParams, PipRectOffset + 4),
+        readBlockValue(fusionParams, PipRectOffset + 8), readBlockValue(fusionParams, PipRectOffset + 12));
+}
+
+QString lensCodeText(int lensCode)
+{
+    switch (lensCode) {
+    case 1:
+        return QStringLiteral("25 mm");
+    case 2:
+        return QStringLiteral("50 mm");
+    case 3:
+        return QStringLiteral("75 mm");
+    case 4:
+        return QStringLiteral("100 mm");
+    case 5:
+        return QStringLiteral("150 mm");
+    case 6:
+        return QStringLiteral("25~100 mm");
+    case 7:
+        return QStringLiteral("25~50 mm");
+    default:
+        return QString();
+    }
+}
+
+} // namespace Zentho

@@ -1,0 +1,59 @@
+// An opened camera radiometric picture: detector frames, image-processing
+// and fusion settings, voice remark, lens code and calibration bytes.
+#pragma once
+
+#include "MaterialTaked.h"
+
+#include <array>
+
+namespace Zentho
+{
+
+class OfflinePicMaterialTaked : public MaterialTaked
+{
+public:
+    // The picture file's nine presence flags in file order, then one byte
+    // the model carries without setting.
+    using PresenceFlags = std::array<uint8_t, 10>;
+
+    explicit OfflinePicMaterialTaked(const TakedPicInfo& picInfo);
+    ~OfflinePicMaterialTaked() override;
+
+    // Every setter but the processed image's marks the picture modified:
+    // these are the picture file's own contents. The processed image is
+    // rewritten by each image-processing run.
+    PresenceFlags getPresenceFlags() const { return m_presenceFlags; }
+    void setPresenceFlags(const PresenceFlags& flags);
+    QByteArray getRawFrame() const { return m_rawFrame; }
+    void setRawFrame(const QByteArray& frame);
+    QByteArray getAnalysisFrame() const { return m_analysisFrame; }
+    void setAnalysisFrame(const QByteArray& frame);
+    QByteArray getVisibleFrame() const { return m_visibleFrame; }
+    void setVisibleFrame(const QByteArray& nv16);
+    QByteArray getProcessedImage() const { return m_processedImage; }
+    void setProcessedImage(const QByteArray& image) { m_processedImage = image; }
+    OfflineImageParam getImageParam() const { return m_imageParam; }
+    void setImageParam(const OfflineImageParam& param);
+    VoiceRemarkInfo getVoiceRemark() const { return m_voiceRemark; }
+    void setVoiceRemark(const VoiceRemarkInfo& remark);
+    uint8_t getLensCode() const { return m_lensCode; }
+    void setLensCode(uint8_t lensCode);
+    uint32_t getShootTime32() const { return m_shootTime32; }
+    void setShootTime32(uint32_t shootTime);
+    QByteArray getCalibration() const { return m_calibration; }
+    void setCalibration(const QByteArray& calibration);
+
+private:
+    PresenceFlags m_presenceFlags {};
+    QByteArray m_rawFrame;
+    QByteArray m_analysisFrame;
+    QByteArray m_visibleFrame;
+    QByteArray m_processedImage;
+    OfflineImageParam m_imageParam;
+    VoiceRemarkInfo m_voiceRemark;
+    uint8_t m_lensCode = 0;
+    uint32_t m_shootTime32 = 0;
+    QByteArray m_calibration;
+};
+
+} // namespace Zentho
