@@ -462,7 +462,7 @@ def build_radiometric(spec, calibration_file=None):
     vis_size = spec.get("visible_size", (320, 240))
     p = default_params()
     p.update(spec.get("params", {}))
-    scene = make_scene(w, h, spec.get("seed", 1))
+    scene = spec.get("scene") or make_scene(w, h, spec.get("seed", 1))
     temps = temperature_matrix(scene)
     grays = [[temp_to_gray(t, p) for t in row] for row in temps]
     thermal = encode_jpeg(palette_ppm(grays, w, h))
@@ -607,7 +607,7 @@ def expected_rules(rules, version, p):
 
 def build_trailer(spec):
     w, h = spec.get("size", (64, 48))
-    scene = make_scene(max(w, 1), max(h, 1), spec.get("seed", 11))
+    scene = spec.get("scene") or make_scene(max(w, 1), max(h, 1), spec.get("seed", 11))
     temps = temperature_matrix(scene)
     jpeg = encode_jpeg(palette_ppm(temps, scene["width"], scene["height"]))
     mw, mh = spec.get("matrix_size", (w, h))

@@ -16,6 +16,7 @@
 #define TABLE_ALIGNMENT 128u
 
 static LayerSeam seam = LAYER_SEAM_INIT;
+static pthread_mutex_t lastSetLock = PTHREAD_MUTEX_INITIALIZER;
 
 /* Every key the pipeline knows; the last two are only read. */
 static const int knownKeys[] = { 164, 524, 525, 768, 769, 770, 774, 775, 776, 1312, 1321, 1446, 1447 };
@@ -28,6 +29,9 @@ typedef struct Instance {
     int values[KEY_COUNT];
     uint32_t* histogram;
 } Instance;
+
+static int lastSet[KEY_COUNT];
+static int lastSetKnown[KEY_COUNT];
 
 static int seamAnswer(const char* name, int* code)
 {
@@ -199,6 +203,10 @@ int IFR_ISP_SetConfig(IspHandle handle, int mode, const void* data, int size)
         if (!valueFits(item.key, item.value))
             return RASKEL_ERR_VALUE;
         inst->values[at] = item.value;
+        pthread_mutex_lock(&lastSetLock);
+        lastSet[at] = item.value;
+        lastSetKnown[at] = 1;
+        pthread_mutex_unlock(&lastSetLock);
         return RASKEL_OK;
     }
     if (mode == RASKEL_CONFIG_DEFAULTS) {
@@ -342,4 +350,25 @@ void RaskelTest_FailNextCall(const char* name, int code)
 int RaskelTest_LiveInstances(void)
 {
     return layerSeamLive(&seam);
+}
+
+int RaskelTest_LastSetValue(int key, int* value)
+{
+    const int at = keyIndex(key);
+    int known = 0;
+    pthread_mutex_lock(&lastSetLock);
+    if (at >= 0 && lastSetKnown[at]) {
+        known = 1;
+        if (value != NULL)
+            *value = lastSet[at];
+    }
+    pthread_mutex_unlock(&lastSetLock);
+    return known;
+}
+
+void RaskelTest_ClearSetValues(void)
+{
+    pthread_mutex_lock(&lastSetLock);
+    memset(lastSetKnown, 0, sizeof lastSetKnown);
+    pthread_mutex_unlock(&lastSetLock);
 }

@@ -1,0 +1,204 @@
+#!/usr/bin/env python3
+"""Independent reference of rule measurement, written from the documented
+point conversion, coverage, statistics and temperature model (not from the
+C++ code). Reads a picture's sidecar and the rules the test read from the
+picture; writes per rule name what measureAllRules must give.
+
+  analysis_reference.py SIDECAR RULES.json OUT.json
+
+The scene's temperatures (trailer) or gray values (radiometric) are rebuilt
+from the sidecar with the fixture generator, which wrote the picture.
+"""
+import json
+import math
+import os
+import struct
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "..", "tools"))
+import make_pictures as mp  # noqa: E402
+
+
+def f32(v):
+    return struct.unpack("<f", struct.pack("<f", v))[0]
+
+
+def qround(v):
+    """Qt's rounding: halves toward positive infinity."""
+    return math.floor(v + 0.5)
+
+
+def to_pixel(t, size):
+    return qround(t / 1000.0 * size - 0.5)
+
+
+def to_thousandths(p, size):
+    return qround((p + 0.5) / size * 1000.0)
+
+
+SHAPE = {1: 1, 4: 1, 3: 2, 5: 4, 6: 3, 7: 5}
+
+
+def region(rule, w, h):
+    pts = [tuple(p) for p in rule["points"][:rule["pointCount"]]]
+    if rule["type"] in (6, 7):
+        (x0, y0), (x2, y2) = rule["points"][0], rule["points"][2]
+        # QRect(p0, p2).center(): integer halving of the sums.
+        cx, cy = int((x0 + x2) / 2), int((y0 + y2) / 2)
+        pts = [(cx, cy), (x0, cy), (cx, y0)]
+    return SHAPE.get(rule["type"], 0), [(to_pixel(x, w), to_pixel(y, h)) for x, y in pts]
+
+
+def walk(a, b):
+    (x0, y0), (x1, y1) = a, b
+    dx, dy = x1 - x0, y1 - y0
+    n = max(abs(dx), abs(dy))
+    if n == 0:
+        return [a]
+    out = []
+    for i in range(n + 1):
+        if abs(dx) >= abs(dy):
+            out.append((x0 + (i if dx > 0 else -i), y0 + (2 * i * dy + n) // (2 * n)))
+        else:
+            out.append((x0 + (2 * i * dx + n) // (2 * n), y0 + (i if dy > 0 else -i)))
+    return out
+
+
+def cover(shape, pts, w, h):
+    pts = [(min(max(x, 0), w - 1), min(max(y, 0), h - 1)) for x, y in pts]
+    if shape == 0:
+        return [pts[0]]
+    if shape == 1:
+        xs, ys = [p[0] for p in pts], [p[1] for p in pts]
+        return [(x, y) for y in range(min(ys), max(ys) + 1) for x in range(min(xs), max(xs) + 1)]
+    if shape == 2:
+        return walk(pts[0], pts[1])
+    if shape in (3, 5):
+        (cx, cy), a, b = pts[0], abs(pts[1][0] - pts[0][0]), abs(pts[2][1] - pts[0][1])
+        out = []
+        for y in range(max(0, cy - b), min(h - 1, cy + b) + 1):
+            for x in range(max(0, cx - a), min(w - 1, cx + a) + 1):
+                dx, dy = x - cx, y - cy
+                if a == 0 or b == 0:
+                    ok = (a == 0 and dx == 0) or (b == 0 and dy == 0)
+                else:
+                    ok = dx * dx * b * b + dy * dy * a * a <= a * a * b * b
+                if ok:
+                    out.append((x, y))
+        return out
+    edge = set()
+    for i in range(len(pts)):
+        edge.update(walk(pts[i], pts[(i + 1) % len(pts)]))
+    xs, ys = [p[0] for p in pts], [p[1] for p in pts]
+    out = []
+    for y in range(min(ys), max(ys) + 1):
+        for x in range(min(xs), max(xs) + 1):
+            inside = False
+            for i in range(len(pts)):
+                (xa, ya), (xb, yb) = pts[i], pts[(i + 1) % len(pts)]
+                if (ya > y) != (yb > y):
+                    # x < xa + (y - ya)(xb - xa)/(yb - ya), in integers
+                    lhs, rhs = (x - xa) * (yb - ya), (y - ya) * (xb - xa)
+                    if (lhs < rhs) if yb > ya else (lhs > rhs):
+                        inside = not inside
+            if inside or (x, y) in edge:
+                out.append((x, y))
+    return out
+
+
+class Law:
+    def __init__(self, law, params):
+        self.R, self.B, self.F, self.O = law["R"], law["B"], law["F"], law["O"]
+        self.lo, self.hi = law["range"]
+        self.ambient = params["ambient"]
+        self.humidity = params["humidity"]
+
+    def u(self, t):
+        return self.R / (math.exp(self.B / (t + 273.15)) - self.F) + self.O
+
+    def temperature(self, gray, eps, dist, refl, law):
+        """Ten-thousandths as the library answers them, truncated."""
+        tau = math.exp(-dist * (law["a0"] + law["a1"] * self.humidity / 100.0))
+        u = ((gray - (1 - tau) * self.u(self.ambient)) / tau - (1 - eps) * self.u(refl)) / eps
+        if u - self.O <= 0:
+            t = self.lo
+        else:
+            arg = self.R / (u - self.O) + self.F
+            t = self.hi if arg <= 1 else self.B / math.log(arg) - 273.15
+            t = min(max(t, self.lo), self.hi)
+        return int(t * 10000) / 10000.0
+
+
+def clamp_to_range(t, lo, hi):
+    if lo > t:
+        return (lo - 10, 2) if lo - 10 > t else (t, 1)
+    if t > hi:
+        return (hi * 1.05, 3) if t > hi * 1.05 else (t, 1)
+    return t, 0
+
+
+def alarm(rule_type, kind, threshold, hi, lo, avg):
+    if rule_type == 2:
+        hi = lo = avg
+    return {1: hi >= threshold, 2: hi <= threshold, 3: lo >= threshold, 4: lo <= threshold,
+            5: avg >= threshold, 6: avg <= threshold, 7: hi - lo >= threshold,
+            8: hi - lo <= threshold}.get(kind, False)
+
+
+def main():
+    with open(sys.argv[1]) as f:
+        side = json.load(f)
+    with open(sys.argv[2]) as f:
+        given = json.load(f)
+    scene = side["scene"]
+    w, h = scene["width"], scene["height"]
+    radiometric = side["kind"] == "radiometric"
+    temps = mp.temperature_matrix(scene)
+    if radiometric:
+        params = side["params"]
+        frame = [mp.temp_to_gray(t, params) for row in temps for t in row]
+        law = Law(side["law"], params)
+        lo, hi = given["range"]
+    else:
+        frame = [f32(t) for row in temps for t in row]
+    out = {}
+    for rule in given["rules"]:
+        shape, pts = region(rule, w, h)
+        pixels = cover(shape, pts, w, h)
+        values = [frame[y * w + x] for x, y in pixels]
+        imax = max(range(len(values)), key=lambda i: (values[i], -i))
+        imin = min(range(len(values)), key=lambda i: (values[i], i))
+        res = {"count": len(values), "sum": math.fsum(values), "first": values[:4], "last": values[-4:],
+               "maxX": to_thousandths(pixels[imax][0], w), "maxY": to_thousandths(pixels[imax][1], h),
+               "minX": to_thousandths(pixels[imin][0], w), "minY": to_thousandths(pixels[imin][1], h)}
+        if radiometric:
+            avg_gray = (2 * sum(values) + len(values)) // (2 * len(values))
+            conv = lambda g: law.temperature(g, rule["emissivity"], rule["distance"], rule["reflected"],  # noqa
+                                             side["law"])
+            if rule["type"] == 2:
+                tmax = tmin = tavg = conv(avg_gray)
+            else:
+                tmax, tmin, tavg = conv(values[imax]), conv(values[imin]), conv(avg_gray)
+            (tmax, smax), (tmin, smin), (tavg, savg) = [clamp_to_range(t, lo, hi) for t in (tmax, tmin, tavg)]
+            res.update(maxTemp=tmax, minTemp=tmin, avgTemp=tavg, maxState=smax, minState=smin, avgState=savg,
+                       maxGray=values[imax], minGray=values[imin], avgGray=avg_gray)
+            if rule["id"] == 0:
+                c = conv(frame[(h // 2) * w + w // 2 - 1])
+                res["centerTemp"], res["centerState"] = clamp_to_range(c, lo, hi)
+                res["centerX"], res["centerY"] = qround((w // 2) / w * 1000), qround((h // 2) / h * 1000)
+        else:
+            tavg = f32(math.fsum(values) / len(values))
+            tmax, tmin = values[imax], values[imin]
+            res.update(maxTemp=tmax, minTemp=tmin, avgTemp=tavg)
+            if rule["id"] == 0:
+                res["centerTemp"] = frame[(h // 2) * w + w // 2 - 1]
+                res["centerX"] = qround((w * 0.5 + 0.5) / w * 1000)
+                res["centerY"] = qround((h * 0.5 + 0.5) / h * 1000)
+        res["isAlarm"] = alarm(rule["type"], rule["alarmType"], rule["alarmThreshold"], tmax, tmin, tavg)
+        out[rule["name"]] = res
+    with open(sys.argv[3], "w") as f:
+        json.dump(out, f, indent=1, sort_keys=True)
+
+
+if __name__ == "__main__":
+    main()

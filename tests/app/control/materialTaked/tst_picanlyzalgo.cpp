@@ -1,0 +1,666 @@
+// Tests of the analysis of opened pictures: rule measurement against an
+// independent python3 reference and the scene the generator wrote, the range
+// states and error codes, the image pipeline's settings and the colouring.
+#include "AnalysisConversions.h"
+#include "Common.h"
+#include "Folders.h"
+#include "HotPicAnlyzAlgo.h"
+#include "LastError.h"
+#include "MaterialTakedManager.h"
+#include "OfflinePicAnlyzAlgo.h"
+#include "RaskelTesting.h"
+#include "Rule.h"
+#include "TermiqTesting.h"
+#include "VarnelTesting.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cmath>
+#include <memory>
+
+using namespace Zentho;
+
+namespace
+{
+
+QString picturePath(const char* name)
+{
+    return QStringLiteral(OSTREL_ANALYSIS_PICTURES "/") + QLatin1String(name) + QStringLiteral(".jpg");
+}
+
+// The last error as {category, code}.
+QPair<int, int> lastError()
+{
+    const Plexo::ErrorCode e = Plexo::getLastError();
+    return qMakePair(int(e.category), int(e.code));
+}
+
+QJsonObject readJson(const QString& path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return QJsonDocument::fromJson(f.readAll()).object();
+}
+
+QJsonObject sidecar(const char* name)
+{
+    return readJson(QStringLiteral(OSTREL_ANALYSIS_PICTURES "/") + QLatin1String(name) + QStringLiteral(".json"));
+}
+
+// Rule 0 over the whole frame, as the work area adds it to trailer pictures.
+std::unique_ptr<Rule> wholePictureRule(int w, int h)
+{
+    RuleParam p;
+    p.name = "G";
+    p.pointCount = 4;
+    const uint32_t x = static_cast<uint32_t>(std::lround((w - 0.5) / w * 1000));
+    const uint32_t y = static_cast<uint32_t>(std::lround((h - 0.5) / h * 1000));
+    p.points[1] = { x, 0 };
+    p.points[2] = { x, y };
+    p.points[3] = { 0, y };
+    return std::make_unique<Rule>(0, WholePictureRule, p);
+}
+
+QJsonArray rulesJson(const MaterialTaked& pic)
+{
+    QJsonArray out;
+    for (const Rule* rule : pic.getRules()) {
+        const RuleParam p = rule->getRuleParam();
+        QJsonArray points;
+        for (int i = 0; i < RuleParam::MaxPoints; ++i)
+            points.append(QJsonArray { int(p.points[i].x), int(p.points[i].y) });
+        out.append(QJsonObject { { "id", rule->getId() }, { "type", rule->getType() },
+            { "name", QString::fromUtf8(p.name) }, { "pointCount", p.pointCount }, { "points", points },
+            { "emissivity", double(p.fRuleEmissivity) }, { "distance", double(p.distance) },
+            { "reflected", double(p.reflectedTemp) }, { "alarmType", p.alarmType },
+            { "alarmThreshold", double(p.alarmThreshold) } });
+    }
+    return out;
+}
+
+} // namespace
+
+class TestPicAnlyzAlgo : public QObject
+{
+    Q_OBJECT
+
+private:
+    MaterialTakedManager* m_manager = nullptr;
+    QTemporaryDir m_dir;
+
+    MaterialTaked* opened(int index) const
+    {
+        if (OfflinePicMaterialTaked* pic = m_manager->getOfflinePicMaterialTaked(index))
+            return pic;
+        return m_manager->getHotPicMaterialTaked(index);
+    }
+
+    int open(const char* name)
+    {
+        if (!m_manager->addMaterialTaked(picturePath(name).toUtf8())) {
+            qWarning() << "cannot open" << name << lastError();
+            return 0;
+        }
+        int last = 0;
+        for (int i = 1; i < 100; ++i) {
+            if (m_manager->isMaterialTakedExist(i))
+                last = i;
+        }
+        return last;
+    }
+
+    // A trailer picture with rule 0 and the rules of the radiometric scene.
+    int openTrailerWithRules(const char* name)
+    {
+        const int index = open(name);
+        HotPicMaterialTaked* pic = m_manager->getHotPicMaterialTaked(index);
+        if (pic == nullptr)
+            return 0;
+        const QSize size = pic->getPicInfo().rawFrameSize;
+        pic->addRule(wholePictureRule(size.width(), size.height()));
+        const int radiometric = open("scene_radiometric");
+        for (const Rule* rule : m_manager->getOfflinePicMaterialTaked(radiometric)->getRules()) {
+            if (rule->getId() != 0)
+                pic->addRule(std::make_unique<Rule>(rule->getId(), rule->getType(), rule->getRuleParam()));
+        }
+        m_manager->removeMaterialTaked(radiometric);
+        return index;
+    }
+
+    QJsonObject reference(const char* name, const MaterialTaked& pic, const QPair<double, double>& range)
+    {
+        const QString rules = m_dir.filePath(QStringLiteral("rules.json"));
+        const QString out = m_dir.filePath(QStringLiteral("expected.json"));
+        QFile f(rules);
+        f.open(QIODevice::WriteOnly);
+        f.write(QJsonDocument(QJsonObject { { "rules", rulesJson(pic) },
+                                  { "range", QJsonArray { range.first, range.second } } })
+                    .toJson());
+        f.close();
+        QProcess python;
+        python.start(QStringLiteral("python3"),
+            { QStringLiteral(OSTREL_ANALYSIS_REFERENCE),
+                QStringLiteral(OSTREL_ANALYSIS_PICTURES "/") + QLatin1String(name) + QStringLiteral(".json"), rules,
+                out });
+        if (!python.waitForFinished(120000) || python.exitCode() != 0) {
+            qWarning() << python.readAllStandardError();
+            return {};
+        }
+        return readJson(out);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        m_manager = new MaterialTakedManager(qApp);
+        setAppFolderOverride(QCoreApplication::applicationDirPath() + QStringLiteral("/"));
+    }
+
+    void measureAllRulesAgreesWithTheReference_data()
+    {
+        QTest::addColumn<bool>("radiometric");
+        QTest::addColumn<bool>("changedParameters");
+        QTest::newRow("radiometric") << true << false;
+        QTest::newRow("radiometric, emissivity 0.5, reflected 50, 20 m") << true << true;
+        QTest::newRow("trailer") << false << false;
+    }
+
+    void measureAllRulesAgreesWithTheReference()
+    {
+        QFETCH(bool, radiometric);
+        QFETCH(bool, changedParameters);
+        const int index = radiometric ? open("scene_radiometric") : openTrailerWithRules("scene_trailer");
+        MaterialTaked* pic = opened(index);
+        QVERIFY(pic != nullptr);
+        if (changedParameters) {
+            for (Rule* rule : pic->getRules()) {
+                RuleParam p = rule->getRuleParam();
+                p.fRuleEmissivity = 0.5f;
+                p.reflectedTemp = 50.0f;
+                p.distance = 20.0f;
+                rule->setRuleParam(p);
+            }
+        }
+        std::unique_ptr<PicAnlyzAlgo> algo;
+        if (radiometric)
+            algo = std::make_unique<OfflinePicAnlyzAlgo>(index);
+        else
+            algo = std::make_unique<HotPicAnlyzAlgo>(index);
+        QVERIFY(algo->measureAllRules());
+
+        const ThermalParam tp = pic->getThermalParam();
+        const QJsonObject expected = reference(radiometric ? "scene_radiometric" : "scene_trailer", *pic,
+            tp.customRange == 1 ? qMakePair(double(tp.rangeLow), double(tp.rangeHigh))
+                                : temperatureRangePreset(tp.rangeMode));
+        QVERIFY2(!expected.isEmpty(), "the python3 reference ran");
+        QCOMPARE(expected.size(), pic->getRuleCount());
+        const double tolerance = radiometric ? 0.001 : 0.0;
+        for (const Rule* rule : pic->getRules()) {
+            const RuleResult r = rule->getRuleResult();
+            const QJsonObject e = expected.value(QString::fromUtf8(r.name)).toObject();
+            const QString at = QString::fromUtf8(r.name);
+            QVERIFY2(!e.isEmpty(), qPrintable(at));
+            auto near = [tolerance](double a, double b) { return std::fabs(a - b) <= tolerance + 1e-9 * std::fabs(b); };
+            QVERIFY2(near(r.maxTemp, e.value("maxTemp").toDouble()),
+                qPrintable(at + QStringLiteral(" max %1 want %2").arg(r.maxTemp).arg(e.value("maxTemp").toDouble())));
+            QVERIFY2(near(r.minTemp, e.value("minTemp").toDouble()),
+                qPrintable(at + QStringLiteral(" min %1 want %2").arg(r.minTemp).arg(e.value("minTemp").toDouble())));
+            QVERIFY2(std::fabs(r.avgTemp - e.value("avgTemp").toDouble()) <= (radiometric ? 0.001 : 1e-4),
+                qPrintable(at + QStringLiteral(" avg %1 want %2").arg(r.avgTemp).arg(e.value("avgTemp").toDouble())));
+            QCOMPARE(r.maxX, e.value("maxX").toInt());
+            QCOMPARE(r.maxY, e.value("maxY").toInt());
+            QCOMPARE(r.minX, e.value("minX").toInt());
+            QCOMPARE(r.minY, e.value("minY").toInt());
+            QCOMPARE(r.values.size(), e.value("count").toInt());
+            double sum = 0;
+            for (double v : r.values)
+                sum += v;
+            QVERIFY2(std::fabs(sum - e.value("sum").toDouble()) <= 1e-6 * std::fabs(sum) + 1e-6, qPrintable(at));
+            QCOMPARE(bool(r.isAlarm), e.value("isAlarm").toBool());
+            if (radiometric) {
+                QCOMPARE(r.maxRangeState, e.value("maxState").toInt());
+                QCOMPARE(r.minRangeState, e.value("minState").toInt());
+                QCOMPARE(r.avgRangeState, e.value("avgState").toInt());
+            }
+            if (rule->getId() == 0) {
+                QVERIFY2(near(r.centerTemp, e.value("centerTemp").toDouble()), qPrintable(at));
+                QCOMPARE(r.centerX, e.value("centerX").toInt());
+                QCOMPARE(r.centerY, e.value("centerY").toInt());
+            }
+        }
+        m_manager->removeMaterialTaked(index);
+    }
+
+    void spotsReadTheirSceneTemperature()
+    {
+        const QJsonArray spots = sidecar("scene_radiometric").value("spots").toArray();
+        const int radiometric = open("scene_radiometric");
+        const int trailer = openTrailerWithRules("scene_trailer");
+        OfflinePicAnlyzAlgo offline(radiometric);
+        HotPicAnlyzAlgo hot(trailer);
+        QVERIFY(offline.measureAllRules());
+        QVERIFY(hot.measureAllRules());
+        for (int i = 0; i < spots.size(); ++i) {
+            const QByteArray name = "S" + QByteArray::number(i);
+            const double t = spots[i].toObject().value("temperature").toDouble();
+            auto find = [&name](MaterialTaked* pic) {
+                for (Rule* rule : pic->getRules()) {
+                    if (rule->getRuleParam().name == name)
+                        return rule->getRuleResult();
+                }
+                return RuleResult();
+            };
+            const RuleResult r = find(opened(radiometric));
+            // Within half a gray step at the spot's gray value.
+            const int gray = spots[i].toObject().value("gray").toInt();
+            float here = 0, next = 0;
+            QVERIFY(offline.grayToTemp(here, gray));
+            QVERIFY(offline.grayToTemp(next, gray + 1));
+            QVERIFY2(std::fabs(r.avgTemp - t) <= (next - here) / 2 + 1e-3,
+                qPrintable(QStringLiteral("%1: %2 for %3").arg(QString(name)).arg(r.avgTemp).arg(t)));
+            QCOMPARE(find(opened(trailer)).avgTemp, float(t));
+        }
+        m_manager->removeMaterialTaked(radiometric);
+        m_manager->removeMaterialTaked(trailer);
+    }
+
+    void clampToRange_data()
+    {
+        QTest::addColumn<double>("t");
+        QTest::addColumn<double>("lo");
+        QTest::addColumn<double>("hi");
+        QTest::addColumn<double>("expected");
+        QTest::addColumn<int>("state");
+        QTest::newRow("inside") << 30.0 << -20.0 << 150.0 << 30.0 << 0;
+        QTest::newRow("just below") << -25.0 << -20.0 << 150.0 << -25.0 << 1;
+        QTest::newRow("ten below stays") << -30.0 << -20.0 << 150.0 << -30.0 << 1;
+        QTest::newRow("far below") << -30.5 << -20.0 << 150.0 << -30.0 << 2;
+        QTest::newRow("just above") << 157.5 << -20.0 << 150.0 << 157.5 << 1;
+        QTest::newRow("far above") << 158.0 << -20.0 << 150.0 << 157.5 << 3;
+        QTest::newRow("custom range far above") << 80.0 << 10.0 << 60.0 << 63.0 << 3;
+        QTest::newRow("custom range at its end") << 60.0 << 10.0 << 60.0 << 60.0 << 0;
+    }
+
+    void clampToRange()
+    {
+        QFETCH(double, t);
+        QFETCH(double, lo);
+        QFETCH(double, hi);
+        QFETCH(double, expected);
+        QFETCH(int, state);
+        int got = -1;
+        QCOMPARE(AnalysisConversions::clampToRange(t, lo, hi, got), expected);
+        QCOMPARE(got, state);
+    }
+
+    void conversionErrors_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("parameter clamped") << 3 << true;
+        QTest::newRow("below the range") << 12 << true;
+        QTest::newRow("above the range") << 13 << true;
+        QTest::newRow("calibration not ours") << 11 << false;
+        QTest::newRow("other") << 4 << false;
+    }
+
+    // The fifth conversion fails: rule 0 (three conversions and its centre)
+    // is done, rule 1 is not.
+    void conversionErrors()
+    {
+        QFETCH(int, code);
+        QFETCH(bool, ok);
+        const int index = open("scene_radiometric");
+        OfflinePicMaterialTaked* pic = m_manager->getOfflinePicMaterialTaked(index);
+        OfflinePicAnlyzAlgo algo(index);
+        Plexo::setLastError(Plexo::Category(0), Plexo::Code(0));
+        TermiqTest_FailConversion(5, code);
+        QCOMPARE(algo.measureAllRules(), ok);
+        TermiqTest_FailConversion(0, 0);
+        QVERIFY(!pic->getRule(0)->getRuleResult().values.isEmpty());
+        QCOMPARE(pic->getRule(1)->getRuleResult().values.isEmpty(), !ok);
+        if (code == 11)
+            QCOMPARE(lastError(), qMakePair(5, 0xE10113));
+        else
+            QCOMPARE(lastError(), qMakePair(0, 0));
+        m_manager->removeMaterialTaked(index);
+    }
+
+    void measurementDetails()
+    {
+        const int index = open("scene_radiometric");
+        OfflinePicMaterialTaked* pic = m_manager->getOfflinePicMaterialTaked(index);
+        OfflinePicAnlyzAlgo algo(index);
+        int pointId = -1;
+        int rectangleId = -1;
+        for (Rule* rule : pic->getRules()) {
+            if (rule->getType() == PointRule && pointId < 0)
+                pointId = rule->getId();
+            if (rule->getType() == RectangleRule)
+                rectangleId = rule->getId();
+        }
+        TermiqTest_TakeConversionCount();
+        QVERIFY(algo.measureRule(pointId));
+        QCOMPARE(TermiqTest_TakeConversionCount(), 1);
+        QVERIFY(algo.measureRule(rectangleId));
+        QCOMPARE(TermiqTest_TakeConversionCount(), 3);
+
+        // Rule 0's centre: (W / 2) / W over the whole list, (W 0.5 + 0.5) / W alone.
+        QVERIFY(algo.measureAllRules());
+        QCOMPARE(pic->getRule(0)->getRuleResult().centerX, 500);
+        QVERIFY(algo.measureRule(0));
+        QCOMPARE(pic->getRule(0)->getRuleResult().centerX, 501);
+        QVERIFY(!algo.measureRule(4711));
+
+        m_manager->removeMaterialTaked(index);
+
+        // A trailer picture as opened holds no rule: the library still gets
+        // its one call, with empty lists.
+        const int trailer = open("scene_trailer");
+        QCOMPARE(opened(trailer)->getRuleCount(), 0);
+        HotPicAnlyzAlgo hot(trailer);
+        int lastCount = -1;
+        TermiqTest_TakeRegionalCount(&lastCount);
+        QVERIFY(hot.measureAllRules());
+        QCOMPARE(TermiqTest_TakeRegionalCount(&lastCount), 1);
+        QCOMPARE(lastCount, 0);
+        m_manager->removeMaterialTaked(trailer);
+    }
+
+    void getPointTempAtTheEdges()
+    {
+        const int radiometric = open("scene_radiometric");
+        const int trailer = open("scene_trailer");
+        OfflinePicAnlyzAlgo offline(radiometric);
+        HotPicAnlyzAlgo hot(trailer);
+        const QSize shown = opened(radiometric)->getPicInfo().analysisFrameSize;
+        for (PicAnlyzAlgo* algo : { static_cast<PicAnlyzAlgo*>(&offline), static_cast<PicAnlyzAlgo*>(&hot) }) {
+            float last = 0, atWidth = 0, past = 0;
+            int state = -1;
+            QVERIFY(algo->getPointTemp(last, state, shown.width() - 1, 10));
+            QVERIFY(algo->getPointTemp(atWidth, state, shown.width(), 10));
+            QCOMPARE(atWidth, last);
+            QVERIFY(!algo->getPointTemp(past, state, shown.width() + 1, 10));
+            QVERIFY(!algo->getPointTemp(past, state, 10, shown.height() + 1));
+            QVERIFY(!algo->getPointTemp(past, state, -1, 10));
+        }
+        float t = 0;
+        QVERIFY(!hot.grayToTemp(t, 100));
+        m_manager->removeMaterialTaked(radiometric);
+        m_manager->removeMaterialTaked(trailer);
+    }
+
+    void processImageKeys()
+    {
+        const int index = open("scene_radiometric");
+        OfflinePicMaterialTaked* pic = m_manager->getOfflinePicMaterialTaked(index);
+        OfflinePicAnlyzAlgo algo(index);
+        QVERIFY(algo.measureAllRules());
+        pic->setModified(false);
+        RaskelTest_ClearSetValues();
+        QVERIFY(algo.processImage());
+        int value = -1;
+        QVERIFY(RaskelTest_LastSetValue(1312, &value));
+        QCOMPARE(value, 0);
+        QVERIFY(RaskelTest_LastSetValue(769, &value));
+        QCOMPARE(value, 64);
+        QVERIFY(RaskelTest_LastSetValue(770, &value));
+        QCOMPARE(value, 256);
+        QVERIFY(RaskelTest_LastSetValue(1321, &value));
+        QCOMPARE(value, pic->getThermalParam().rangeMode == 1 ? 1 : 2);
+        const OfflineImageParam ip = pic->getImageParam();
+        QVERIFY(ip.autoHigh > ip.autoLow);
+        QVERIFY(!pic->isModified());
+        QCOMPARE(pic->getProcessedImage().size(), pic->getPicInfo().analysisFrameSize.width()
+                * pic->getPicInfo().analysisFrameSize.height());
+
+        OfflineImageParam manual = ip;
+        manual.agcMode = AgcManual;
+        manual.manualLow = 20.0f;
+        manual.manualHigh = 40.0f;
+        pic->setImageParam(manual);
+        QVERIFY(algo.processImage());
+        QVERIFY(RaskelTest_LastSetValue(1312, &value));
+        QCOMPARE(value, 9);
+
+        // A limit the calibration cannot map: the image is still made.
+        manual.manualHigh = 900.0f;
+        pic->setImageParam(manual);
+        pic->setProcessedImage(QByteArray());
+        QVERIFY(!algo.processImage());
+        QCOMPARE(lastError(), qMakePair(3, 0xE10133));
+        QVERIFY(!pic->getProcessedImage().isEmpty());
+        manual.manualHigh = 40.0f;
+        manual.manualLow = -90.0f;
+        pic->setImageParam(manual);
+        QVERIFY(!algo.processImage());
+        QCOMPARE(lastError(), qMakePair(3, 0xE10132));
+
+        // A failed create keeps the image made before.
+        pic->setProcessedImage(QByteArray("kept"));
+        RaskelTest_FailNextCall("IFR_ISP_Create", -1);
+        QVERIFY(algo.processImage());
+        QCOMPARE(pic->getProcessedImage(), QByteArray("kept"));
+
+        // Without the parameter file nothing is made.
+        setAppFolderOverride(m_dir.path() + QStringLiteral("/"));
+        QTest::ignoreMessage(QtDebugMsg, "Read paramList error!!!");
+        QVERIFY(!algo.processImage());
+        setAppFolderOverride(QCoreApplication::applicationDirPath() + QStringLiteral("/"));
+        m_manager->removeMaterialTaked(index);
+    }
+
+    void trailerKey770ByWidth_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("300 wide") << "narrow_trailer_300" << 32;
+        QTest::newRow("301 wide") << "narrow_trailer_301" << 256;
+    }
+
+    void trailerKey770ByWidth()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, expected);
+        const int index = open(name.toUtf8().constData());
+        HotPicMaterialTaked* pic = m_manager->getHotPicMaterialTaked(index);
+        QVERIFY(pic != nullptr);
+        pic->addRule(wholePictureRule(pic->getPicInfo().rawFrameSize.width(), pic->getPicInfo().rawFrameSize.height()));
+        HotPicAnlyzAlgo algo(index);
+        QVERIFY(algo.measureAllRules());
+        RaskelTest_ClearSetValues();
+        QVERIFY(algo.processImage());
+        int value = -1;
+        QVERIFY(RaskelTest_LastSetValue(770, &value));
+        QCOMPARE(value, expected);
+        m_manager->removeMaterialTaked(index);
+    }
+
+    void uniformTrailerShowsOneFlatImage()
+    {
+        const int index = open("uniform_trailer");
+        HotPicMaterialTaked* pic = m_manager->getHotPicMaterialTaked(index);
+        pic->addRule(wholePictureRule(64, 48));
+        HotPicAnlyzAlgo algo(index);
+        QVERIFY(algo.measureAllRules());
+        QVERIFY(algo.processImage());
+        const QByteArray image = pic->getProcessedImage();
+        QCOMPARE(image.size(), 64 * 48);
+        QCOMPARE(image.count(image.at(0)), image.size());
+        ColorizedImage out;
+        QVERIFY(algo.colorizeImage(out));
+        QCOMPARE(out.format, uint8_t(8));
+        m_manager->removeMaterialTaked(index);
+    }
+
+    void colorizeDisplayModes_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("thermal") << 1;
+        QTest::newRow("visible") << 2;
+        QTest::newRow("fusion") << 3;
+        QTest::newRow("picture in picture") << 4;
+    }
+
+    void colorizeDisplayModes()
+    {
+        QFETCH(int, mode);
+        const int index = open("scene_radiometric");
+        OfflinePicMaterialTaked* pic = m_manager->getOfflinePicMaterialTaked(index);
+        OfflinePicAnlyzAlgo algo(index);
+        QVERIFY(algo.measureAllRules());
+        QVERIFY(algo.processImage());
+        // A visible picture of stripes, as NV16 at its own size.
+        const QSize vis = pic->getPicInfo().visibleImageSize;
+        QByteArray nv16(vis.width() * vis.height() * 2, char(128));
+        for (int i = 0; i < vis.width() * vis.height(); ++i)
+            nv16[i] = char((i % vis.width()) / 8 % 2 ? 200 : 40);
+        pic->setVisibleFrame(nv16);
+        OfflineImageParam ip = pic->getImageParam();
+        ip.setDisplayMode(mode);
+        pic->setImageParam(ip);
+        ColorizedImage out;
+        QVERIFY(algo.colorizeImage(out));
+        const QSize shown = pic->getPicInfo().analysisFrameSize;
+        QCOMPARE(out.format, uint8_t(8));
+        QCOMPARE(int(out.width), shown.width());
+        QCOMPARE(int(out.height), shown.height());
+        QCOMPARE(int(out.byteLength), shown.width() * shown.height() * 3);
+        QCOMPARE(out.pixels.size(), int(out.byteLength));
+        m_manager->removeMaterialTaked(index);
+    }
+
+    void colorizeUnknownModeGivesAnEmptyImage()
+    {
+        const int index = open("scene_radiometric");
+        OfflinePicMaterialTaked* pic = m_manager->getOfflinePicMaterialTaked(index);
+        OfflinePicAnlyzAlgo algo(index);
+        OfflineImageParam ip = pic->getImageParam();
+        ip.setDisplayMode(9);
+        pic->setImageParam(ip);
+        ColorizedImage out;
+        QVERIFY(algo.colorizeImage(out));
+        QCOMPARE(int(out.width), 0);
+        QCOMPARE(int(out.height), 0);
+        QCOMPARE(out.pixels.count('\0'), out.pixels.size());
+        m_manager->removeMaterialTaked(index);
+    }
+
+    // Highlight thresholds go over in whole degrees for radiometric pictures
+    // (36.7 as 36) and are held inside the gray range for trailer pictures.
+    void highlightThresholds()
+    {
+        const int index = open("scene_radiometric");
+        OfflinePicMaterialTaked* pic = m_manager->getOfflinePicMaterialTaked(index);
+        OfflinePicAnlyzAlgo algo(index);
+        QVERIFY(algo.measureAllRules());
+        QVERIFY(algo.processImage());
+        OfflineImageParam ip = pic->getImageParam();
+        ip.setDisplayMode(1);
+        ip.highlightOn = 1;
+        ip.colorCode = 1;
+        ip.threshold1 = 36.7f;
+        pic->setImageParam(ip);
+        ColorizedImage out;
+        QVERIFY(algo.colorizeImage(out));
+        ISP_ConfigRecord record {};
+        QVERIFY(VarnelTest_LastConfigRecord(&record) > 0);
+        float whole = 0, next = 0;
+        unsigned threshold = 0;
+        for (unsigned i = 0; i < record.count; ++i) {
+            if (record.pairs[i].key == ISP_KEY_HIGH_THRESHOLD)
+                threshold = record.pairs[i].value;
+        }
+        // The threshold's gray reads back as 36 degrees, not 36.7.
+        QVERIFY(algo.grayToTemp(whole, int(threshold)));
+        QVERIFY(algo.grayToTemp(next, int(threshold) + 1));
+        QVERIFY2(whole <= 36.0f + 1e-3f && next > 36.0f - 1e-3f, qPrintable(QStringLiteral("%1 %2").arg(whole).arg(next)));
+        m_manager->removeMaterialTaked(index);
+
+        const int trailer = open("scene_trailer");
+        HotPicMaterialTaked* hotPic = m_manager->getHotPicMaterialTaked(trailer);
+        hotPic->addRule(wholePictureRule(640, 480));
+        HotPicAnlyzAlgo hot(trailer);
+        QVERIFY(hot.measureAllRules());
+        QVERIFY(hot.processImage());
+        HotImageParam hp = hotPic->getImageParam();
+        hp.highlightOn = 1;
+        hp.colorCode = 2;
+        hp.threshold2 = -500.0f;
+        hotPic->setImageParam(hp);
+        QVERIFY(hot.colorizeImage(out));
+        QVERIFY(VarnelTest_LastConfigRecord(&record) > 0);
+        for (unsigned i = 0; i < record.count; ++i) {
+            if (record.pairs[i].key == ISP_KEY_LOW_THRESHOLD)
+                QCOMPARE(record.pairs[i].value, 0u);
+        }
+        m_manager->removeMaterialTaked(trailer);
+    }
+
+    void pipRectangle_data()
+    {
+        QTest::addColumn<QRect>("rect");
+        QTest::addColumn<QRect>("expected");
+        QTest::newRow("inside") << QRect(10, 20, 100, 60) << QRect(10, 20, 100, 60);
+        QTest::newRow("x below 1") << QRect(0, 20, 100, 60) << QRect(0, 20, 100, 60);
+        QTest::newRow("negative x") << QRect(-7, 20, 100, 60) << QRect(0, 20, 100, 60);
+        QTest::newRow("width 1 copies 2") << QRect(10, 20, 1, 1) << QRect(10, 20, 2, 2);
+        QTest::newRow("odd width and start") << QRect(11, 21, 101, 61) << QRect(10, 20, 100, 60);
+        QTest::newRow("past the right edge") << QRect(600, 470, 100, 60) << QRect(600, 470, 40, 10);
+        QTest::newRow("start past the edge") << QRect(700, 500, 10, 10) << QRect(638, 478, 2, 2);
+    }
+
+    void pipRectangle()
+    {
+        QFETCH(QRect, rect);
+        QFETCH(QRect, expected);
+        QCOMPARE(AnalysisConversions::clampPipRect(rect, 640, 480), expected);
+    }
+
+    void scaleBilinear()
+    {
+        const QByteArray src = QByteArray::fromHex("00285078" "0a3c6ea0" "c8b4a08c" "ff00ff00");
+        const int golden[8][8] = {
+            { 0, 10, 30, 50, 70, 90, 110, 120 },
+            { 3, 13, 35, 56, 77, 98, 120, 130 },
+            { 8, 20, 44, 67, 91, 115, 139, 150 },
+            { 58, 66, 82, 99, 115, 131, 147, 155 },
+            { 153, 152, 151, 150, 148, 147, 146, 145 },
+            { 214, 194, 155, 147, 172, 164, 125, 105 },
+            { 241, 192, 94, 92, 185, 182, 84, 35 },
+            { 255, 191, 64, 64, 191, 191, 64, 0 },
+        };
+        const QByteArray out = AnalysisConversions::scaleBilinear128(src, 4, 4, 8, 8);
+        for (int y = 0; y < 8; ++y) {
+            for (int x = 0; x < 8; ++x)
+                QCOMPARE(int(uint8_t(out[y * 8 + x])), golden[y][x]);
+        }
+        QCOMPARE(AnalysisConversions::scaleBilinear128(src, 4, 4, 4, 4), src);
+    }
+
+    void missingPictureFailsEveryCall()
+    {
+        OfflinePicAnlyzAlgo offline(999);
+        HotPicAnlyzAlgo hot(999);
+        ColorizedImage out;
+        float t = 0;
+        int state = 0;
+        for (PicAnlyzAlgo* algo : { static_cast<PicAnlyzAlgo*>(&offline), static_cast<PicAnlyzAlgo*>(&hot) }) {
+            QVERIFY(!algo->measureAllRules());
+            QVERIFY(!algo->measureRule(0));
+            QVERIFY(!algo->getPointTemp(t, state, 0, 0));
+            QVERIFY(!algo->grayToTemp(t, 0));
+            QVERIFY(!algo->processImage());
+            QVERIFY(!algo->colorizeImage(out));
+        }
+    }
+};
+
+QTEST_MAIN(TestPicAnlyzAlgo)
+#include "tst_picanlyzalgo.moc"
