@@ -384,13 +384,15 @@ static int checkRegions(const TermiqList* regions)
     return 0;
 }
 
-int TERMIQ_REGIONAL_TEMP_MEASUREMENT(TermiqList* results, const TermiqTempMatrix* matrix, const TermiqList* regions)
+/* Measures every region over one frame of temperatures or of gray values
+ * (the other pointer null); frameCode is the frame's own check. */
+static int measureRegions(
+    TermiqList* results, const TermiqList* regions, int frameCode, const float* temps, const unsigned short* grays,
+    int w, int h)
 {
     int code = checkLists(results, regions);
     if (code == 0)
-        code = matrix == NULL ? TERMIQ_ERR_NULL
-                              : checkFrame(matrix->data, matrix->byteLength, matrix->width, matrix->height,
-                                    matrix->bytesPerValue, 4.0f);
+        code = frameCode;
     if (code == 0)
         code = checkRegions(regions);
     if (code != 0)
@@ -398,64 +400,60 @@ int TERMIQ_REGIONAL_TEMP_MEASUREMENT(TermiqList* results, const TermiqTempMatrix
     ++regionalCount;
     lastRegionCount = regions->count;
     const TermiqRegion* region = regions->items;
-    TermiqHotRegionResult* result = results->items;
     for (int i = 0; i < regions->count; ++i) {
+        TermiqHotRegionResult* hot = temps != NULL ? (TermiqHotRegionResult*)results->items + i : NULL;
+        TermiqGrayRegionResult* gray = temps == NULL ? (TermiqGrayRegionResult*)results->items + i : NULL;
         Stats s;
         memset(&s, 0, sizeof s);
-        s.temps = matrix->data;
-        s.width = matrix->width;
-        s.tempOut = result[i].values;
-        s.capacity = result[i].count;
-        code = cover(&region[i], matrix->width, matrix->height, measureRun, &s);
+        s.temps = temps;
+        s.grays = grays;
+        s.width = w;
+        if (hot != NULL) {
+            s.tempOut = hot->values;
+            s.capacity = hot->count;
+        } else {
+            s.grayOut = gray->values;
+            s.capacity = gray->count;
+        }
+        code = cover(&region[i], w, h, measureRun, &s);
         if (code != 0)
             return fail(code);
-        result[i].maxTemp = (float)s.maxV;
-        result[i].minTemp = (float)s.minV;
-        result[i].avgTemp = (float)(s.sum / (double)s.seen);
-        result[i].maxX = s.maxX;
-        result[i].maxY = s.maxY;
-        result[i].minX = s.minX;
-        result[i].minY = s.minY;
-        result[i].count = s.written;
+        int* pos = hot != NULL ? &hot->maxX : &gray->maxX;
+        pos[0] = s.maxX;
+        pos[1] = s.maxY;
+        pos[2] = s.minX;
+        pos[3] = s.minY;
+        if (hot != NULL) {
+            hot->maxTemp = (float)s.maxV;
+            hot->minTemp = (float)s.minV;
+            hot->avgTemp = (float)(s.sum / (double)s.seen);
+            hot->count = s.written;
+        } else {
+            gray->maxGray = (unsigned short)s.maxV;
+            gray->minGray = (unsigned short)s.minV;
+            gray->avgGray = (unsigned short)((s.graySum * 2 + (uint64_t)s.seen) / (2 * (uint64_t)s.seen));
+            gray->count = s.written;
+        }
     }
     return 1;
 }
 
+int TERMIQ_REGIONAL_TEMP_MEASUREMENT(TermiqList* results, const TermiqTempMatrix* matrix, const TermiqList* regions)
+{
+    if (matrix == NULL)
+        return fail(TERMIQ_ERR_NULL);
+    const int frameCode
+        = checkFrame(matrix->data, matrix->byteLength, matrix->width, matrix->height, matrix->bytesPerValue, 4.0f);
+    return measureRegions(results, regions, frameCode, matrix->data, NULL, matrix->width, matrix->height);
+}
+
 int TERMIQ_REGIONAL_GRAY_MEASUREMENT(TermiqList* results, const TermiqGrayFrame* frame, const TermiqList* regions)
 {
-    int code = checkLists(results, regions);
-    if (code == 0)
-        code = frame == NULL
-            ? TERMIQ_ERR_NULL
-            : checkFrame(frame->data, frame->byteLength, frame->width, frame->height, frame->bytesPerValue, 2.0f);
-    if (code == 0)
-        code = checkRegions(regions);
-    if (code != 0)
-        return fail(code);
-    ++regionalCount;
-    lastRegionCount = regions->count;
-    const TermiqRegion* region = regions->items;
-    TermiqGrayRegionResult* result = results->items;
-    for (int i = 0; i < regions->count; ++i) {
-        Stats s;
-        memset(&s, 0, sizeof s);
-        s.grays = frame->data;
-        s.width = frame->width;
-        s.grayOut = result[i].values;
-        s.capacity = result[i].count;
-        code = cover(&region[i], frame->width, frame->height, measureRun, &s);
-        if (code != 0)
-            return fail(code);
-        result[i].maxGray = (unsigned short)s.maxV;
-        result[i].minGray = (unsigned short)s.minV;
-        result[i].avgGray = (unsigned short)((s.graySum * 2 + (uint64_t)s.seen) / (2 * (uint64_t)s.seen));
-        result[i].maxX = s.maxX;
-        result[i].maxY = s.maxY;
-        result[i].minX = s.minX;
-        result[i].minY = s.minY;
-        result[i].count = s.written;
-    }
-    return 1;
+    if (frame == NULL)
+        return fail(TERMIQ_ERR_NULL);
+    const int frameCode
+        = checkFrame(frame->data, frame->byteLength, frame->width, frame->height, frame->bytesPerValue, 2.0f);
+    return measureRegions(results, regions, frameCode, NULL, frame->data, frame->width, frame->height);
 }
 
 /* ------------------------------------------------------------------- model */

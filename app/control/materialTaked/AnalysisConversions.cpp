@@ -200,5 +200,46 @@ QRect clampPipRect(const QRect& rect, int w, int h)
     return QRect(x, y, width, height);
 }
 
+void fillHighlight(IMAQON_HighLightParamInfo& info, int code, float threshold1, float threshold2,
+    const std::function<int(float)>& toGray)
+{
+    auto gray = [&toGray](float t) { return static_cast<unsigned short>(qBound(0, toGray(t), 16383)); };
+    info.uHighlightMode = static_cast<unsigned char>(code);
+    info.uPicType = IMAQON_FRAME_RGB24;
+    info.uHighColor = 0xFF0000;
+    info.uLowColor = 0x0000FF;
+    info.uIntervalColor = 0xFFFF00;
+    switch (code) {
+    case 1:
+        info.uHighThreshold = gray(threshold1);
+        break;
+    case 2:
+        info.uLowThreshold = gray(threshold2);
+        break;
+    case 3:
+        info.uIntervalBound1 = gray(threshold1);
+        info.uIntervalBound2 = gray(threshold2);
+        break;
+    case 4:
+        info.uHighThreshold = gray(threshold1);
+        info.uLowThreshold = gray(threshold2);
+        info.uHighColor = 0x700070;
+        info.uLowColor = 0x003E3E;
+        break;
+    default:
+        break;
+    }
+}
+
+void takeFrame(ColorizedImage& out, const IMAQON_ImageFrameInfo& frame, const QByteArray& buffer)
+{
+    out.byteLength = frame.uFrameLenth;
+    out.width = frame.uFrameW;
+    out.height = frame.uFrameH;
+    out.bytesPerPixel = frame.fPixelBytes;
+    out.format = frame.uFrameType;
+    out.pixels = buffer.left(static_cast<int>(frame.uFrameLenth));
+}
+
 } // namespace AnalysisConversions
 } // namespace Zentho

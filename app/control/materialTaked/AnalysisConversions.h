@@ -3,6 +3,8 @@
 // the processed image's scaling and the NV16 and RGB colour conversions.
 #pragma once
 
+#include "Imaqon.h"
+#include "PicAnlyzAlgo.h"
 #include "Termiq.h"
 
 #include <QByteArray>
@@ -10,6 +12,7 @@
 #include <QVector>
 
 #include <cstdint>
+#include <functional>
 
 namespace Zentho
 {
@@ -40,6 +43,16 @@ QByteArray rgbToNv16(const QByteArray& rgb, int w, int h);
 // The picture-in-picture rectangle held inside a w x h frame, with even width
 // and height of at least 2.
 QRect clampPipRect(const QRect& rect, int w, int h);
+
+// The colours and thresholds of a highlight record for a highlight code (1
+// high, 2 low, 3 interval, 4 both ends); toGray turns a threshold temperature
+// into a gray value, which is held inside 0..16383 so that a threshold
+// outside the display range cannot wrap the 16-bit field.
+void fillHighlight(IMAQON_HighLightParamInfo& info, int code, float threshold1, float threshold2,
+    const std::function<int(float)>& toGray);
+
+// The result of a colouring: the output frame's fields and its bytes.
+void takeFrame(ColorizedImage& out, const IMAQON_ImageFrameInfo& frame, const QByteArray& buffer);
 
 } // namespace AnalysisConversions
 } // namespace Zentho

@@ -281,33 +281,8 @@ bool HotPicAnlyzAlgo::colorizeImage(ColorizedImage& out)
         info.In14BitsImageFrame = { static_cast<unsigned>(w * h * 2), static_cast<unsigned short>(w),
             static_cast<unsigned short>(h), 2.0f, IMAQON_FRAME_GRAY14, reinterpret_cast<unsigned char*>(gray.data()) };
         info.In8BitsImageFrame = eightBit;
-        info.uHighlightMode = param.colorCode;
-        info.uPicType = IMAQON_FRAME_RGB24;
-        info.uHighColor = 0xFF0000;
-        info.uLowColor = 0x0000FF;
-        info.uIntervalColor = 0xFFFF00;
-        // A threshold outside the display range would wrap the 16-bit field.
-        auto threshold = [pic](float t) { return static_cast<unsigned short>(qBound(0, pic->tempToGray(t), GrayMax)); };
-        switch (param.colorCode) {
-        case 1:
-            info.uHighThreshold = threshold(param.threshold1);
-            break;
-        case 2:
-            info.uLowThreshold = threshold(param.threshold2);
-            break;
-        case 3:
-            info.uIntervalBound1 = threshold(param.threshold1);
-            info.uIntervalBound2 = threshold(param.threshold2);
-            break;
-        case 4:
-            info.uHighThreshold = threshold(param.threshold1);
-            info.uLowThreshold = threshold(param.threshold2);
-            info.uHighColor = 0x700070;
-            info.uLowColor = 0x003E3E;
-            break;
-        default:
-            break;
-        }
+        fillHighlight(info, param.colorCode, param.threshold1, param.threshold2,
+            [pic](float t) { return pic->tempToGray(t); });
         ok = IMAQON_COLOR_COLORHIGHLIGHT_C(&frame, &info);
     } else {
         IMAQON_PSCParamInfo info {};
@@ -318,12 +293,7 @@ bool HotPicAnlyzAlgo::colorizeImage(ColorizedImage& out)
     }
     if (!ok)
         return false;
-    out.byteLength = frame.uFrameLenth;
-    out.width = frame.uFrameW;
-    out.height = frame.uFrameH;
-    out.bytesPerPixel = frame.fPixelBytes;
-    out.format = frame.uFrameType;
-    out.pixels = buffer.left(static_cast<int>(frame.uFrameLenth));
+    takeFrame(out, frame, buffer);
     return true;
 }
 

@@ -27,7 +27,6 @@ using namespace AnalysisConversions;
 namespace
 {
 
-constexpr int GrayMax = 16383;
 constexpr int32_t OutOfCalibration = 0xE10113;
 constexpr int32_t UpperLimitOutOfRange = 0xE10133;
 constexpr int32_t LowerLimitOutOfRange = 0xE10132;
@@ -448,12 +447,7 @@ bool OfflinePicAnlyzAlgo::colorizeImage(ColorizedImage& out)
     const int mode = ip.displayMode();
 
     auto finish = [&out, &frame, &buffer]() {
-        out.byteLength = frame.uFrameLenth;
-        out.width = frame.uFrameW;
-        out.height = frame.uFrameH;
-        out.bytesPerPixel = frame.fPixelBytes;
-        out.format = frame.uFrameType;
-        out.pixels = buffer.left(static_cast<int>(frame.uFrameLenth));
+        takeFrame(out, frame, buffer);
         return true;
     };
     auto finishRgb = [&](const QByteArray& rgb) {
@@ -524,38 +518,13 @@ bool OfflinePicAnlyzAlgo::colorizeImage(ColorizedImage& out)
             static_cast<unsigned short>(h), 2.0f, IMAQON_FRAME_GRAY14,
             reinterpret_cast<unsigned char*>(analysis.data()) };
         hl.In8BitsImageFrame = frameOf(eightBit, w, h, 1.0f, IMAQON_FRAME_GRAY8);
-        hl.uHighlightMode = ip.colorCode;
-        hl.uPicType = IMAQON_FRAME_RGB24;
-        hl.uHighColor = 0xFF0000;
-        hl.uLowColor = 0x0000FF;
-        hl.uIntervalColor = 0xFFFF00;
         // Thresholds go over in whole degrees.
-        auto threshold = [&param](float t) {
+        fillHighlight(hl, ip.colorCode, ip.threshold1, ip.threshold2, [&param](float t) {
             int gray = 0;
             if (!TERMIQ_TEMP_MAP_TO_GRAY_C(&gray, int(t) * 10000, &param))
                 qDebug("TERMIQ_TEMP_MAP_TO_GRAY_C failed.\n");
-            return static_cast<unsigned short>(qBound(0, gray, GrayMax));
-        };
-        switch (ip.colorCode) {
-        case 1:
-            hl.uHighThreshold = threshold(ip.threshold1);
-            break;
-        case 2:
-            hl.uLowThreshold = threshold(ip.threshold2);
-            break;
-        case 3:
-            hl.uIntervalBound1 = threshold(ip.threshold1);
-            hl.uIntervalBound2 = threshold(ip.threshold2);
-            break;
-        case 4:
-            hl.uHighThreshold = threshold(ip.threshold1);
-            hl.uLowThreshold = threshold(ip.threshold2);
-            hl.uHighColor = 0x700070;
-            hl.uLowColor = 0x003E3E;
-            break;
-        default:
-            break;
-        }
+            return gray;
+        });
         ok = IMAQON_COLOR_COLORHIGHLIGHT_C(&frame, &hl);
     } else {
         IMAQON_PSCParamInfo psc {};
