@@ -8,11 +8,13 @@
 #include "Termiq.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QRect>
 #include <QVector>
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace Zentho
 {
@@ -53,6 +55,35 @@ void fillHighlight(IMAQON_HighLightParamInfo& info, int code, float threshold1, 
 
 // The result of a colouring: the output frame's fields and its bytes.
 void takeFrame(ColorizedImage& out, const IMAQON_ImageFrameInfo& frame, const QByteArray& buffer);
+
+// The regions of rules and their results with value buffers, as one
+// regional measurement takes them (Result: TermiqHotRegionResult with float
+// values or TermiqGrayRegionResult with gray values).
+template <typename Result, typename Value> struct RuleRegions {
+    std::vector<TermiqRegion> regions;
+    std::vector<Result> results;
+    std::vector<std::vector<Value>> buffers;
+
+    // Regions and buffers of the rules in order; false when the library
+    // refuses a region.
+    bool prepare(const QList<Rule*>& rules, int w, int h)
+    {
+        const size_t n = static_cast<size_t>(rules.size());
+        regions.resize(n);
+        results.assign(n, Result {});
+        buffers.resize(n);
+        for (size_t i = 0; i < n; ++i) {
+            regions[i] = regionOfRule(*rules[static_cast<int>(i)], w, h);
+            if (!TERMIQ_GET_MEMSIZE(&results[i].count, &regions[i]))
+                return false;
+            buffers[i].resize(static_cast<size_t>(results[i].count));
+            results[i].values = buffers[i].data();
+        }
+        return true;
+    }
+    TermiqList resultList() { return { static_cast<int>(results.size()), results.data() }; }
+    TermiqList regionList() { return { static_cast<int>(regions.size()), regions.data() }; }
+};
 
 } // namespace AnalysisConversions
 } // namespace Zentho

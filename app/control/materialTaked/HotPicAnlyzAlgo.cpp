@@ -27,39 +27,17 @@ namespace
 
 constexpr int GrayMax = 16383;
 
-struct Measurement {
-    std::vector<TermiqRegion> regions;
-    std::vector<TermiqHotRegionResult> results;
-    std::vector<std::vector<float>> buffers;
-
-    // Regions and value buffers of the rules, in id order; false when the
-    // library refuses a region.
-    bool prepare(const QList<Rule*>& rules, int w, int h)
-    {
-        regions.resize(static_cast<size_t>(rules.size()));
-        results.assign(static_cast<size_t>(rules.size()), TermiqHotRegionResult {});
-        buffers.resize(static_cast<size_t>(rules.size()));
-        for (int i = 0; i < rules.size(); ++i) {
-            regions[i] = regionOfRule(*rules[i], w, h);
-            if (!TERMIQ_GET_MEMSIZE(&results[i].count, &regions[i]))
-                return false;
-            buffers[i].resize(static_cast<size_t>(results[i].count));
-            results[i].values = buffers[i].data();
-        }
-        return true;
-    }
-
-    bool run(const QVector<float>& temps, int w, int h)
-    {
-        // The byte length is that of the matrix held, so that a matrix shorter
-        // than its stated size is refused rather than read past.
-        TermiqTempMatrix matrix { temps.constData(), static_cast<unsigned>(temps.size()) * 4u,
-            static_cast<unsigned short>(w), static_cast<unsigned short>(h), 4.0f };
-        TermiqList resultList { static_cast<int>(results.size()), results.data() };
-        TermiqList regionList { static_cast<int>(regions.size()), regions.data() };
-        return TERMIQ_REGIONAL_TEMP_MEASUREMENT(&resultList, &matrix, &regionList) != 0;
-    }
-};
+// One regional measurement over the temperature matrix. The byte length is
+// that of the matrix held, so that a matrix shorter than its stated size is
+// refused rather than read past.
+bool measure(RuleRegions<TermiqHotRegionResult, float>& m, const QVector<float>& temps, int w, int h)
+{
+    TermiqTempMatrix matrix { temps.constData(), static_cast<unsigned>(temps.size()) * 4u,
+        static_cast<unsigned short>(w), static_cast<unsigned short>(h), 4.0f };
+    TermiqList results = m.resultList();
+    TermiqList regions = m.regionList();
+    return TERMIQ_REGIONAL_TEMP_MEASUREMENT(&results, &matrix, &regions) != 0;
+}
 
 RuleResult resultOf(const Rule& rule, const TermiqHotRegionResult& r, int w, int h)
 {
@@ -113,9 +91,8 @@ bool HotPicAnlyzAlgo::measureAllRules()
     const QSize size = pic->getPicInfo().rawFrameSize;
     const int w = size.width(), h = size.height();
 
-    Measurement m;
-    const QList<Rule*> list = rules.values();
-    if (!m.prepare(list, w, h) || !m.run(temps, w, h))
+    RuleRegions<TermiqHotRegionResult, float> m;
+    if (!m.prepare(rules.values(), w, h) || !measure(m, temps, w, h))
         return false;
     const QList<int32_t> ids = rules.keys();
     for (int i = 0; i < ids.size(); ++i) {
@@ -147,8 +124,8 @@ bool HotPicAnlyzAlgo::measureRule(int ruleId)
         return false;
     const QVector<float> temps = pic->getTemperatures();
     const QSize size = pic->getPicInfo().rawFrameSize;
-    Measurement m;
-    if (!m.prepare({ rule }, size.width(), size.height()) || !m.run(temps, size.width(), size.height()))
+    RuleRegions<TermiqHotRegionResult, float> m;
+    if (!m.prepare({ rule }, size.width(), size.height()) || !measure(m, temps, size.width(), size.height()))
         return false;
     rule = pic->getRule(ruleId);
     if (rule != nullptr)

@@ -97,32 +97,21 @@ uint16_t grayAt(const QByteArray& frame, qint64 index)
     return qFromLittleEndian<quint16>(frame.constData() + index * 2);
 }
 
-struct GrayMeasurement {
-    std::vector<TermiqRegion> regions;
-    std::vector<TermiqGrayRegionResult> results;
-    std::vector<std::vector<unsigned short>> buffers;
+using GrayRegions = RuleRegions<TermiqGrayRegionResult, unsigned short>;
 
-    bool run(const QList<Rule*>& rules, const QByteArray& raw, int w, int h)
-    {
-        regions.resize(static_cast<size_t>(rules.size()));
-        results.assign(static_cast<size_t>(rules.size()), TermiqGrayRegionResult {});
-        buffers.resize(static_cast<size_t>(rules.size()));
-        for (int i = 0; i < rules.size(); ++i) {
-            regions[i] = regionOfRule(*rules[i], w, h);
-            if (!TERMIQ_GET_MEMSIZE(&results[i].count, &regions[i]))
-                return false;
-            buffers[i].resize(static_cast<size_t>(results[i].count));
-            results[i].values = buffers[i].data();
-        }
-        // The byte length is that of the frame held, so that a short frame
-        // is refused rather than read past.
-        TermiqGrayFrame frame { reinterpret_cast<const unsigned short*>(raw.constData()),
-            static_cast<unsigned>(raw.size()), static_cast<unsigned short>(w), static_cast<unsigned short>(h), 2.0f };
-        TermiqList resultList { static_cast<int>(results.size()), results.data() };
-        TermiqList regionList { static_cast<int>(regions.size()), regions.data() };
-        return TERMIQ_REGIONAL_GRAY_MEASUREMENT(&resultList, &frame, &regionList) != 0;
-    }
-};
+// The regions of the rules measured over the gray frame in one call. The byte
+// length is that of the frame held, so that a short frame is refused rather
+// than read past.
+bool measure(GrayRegions& m, const QList<Rule*>& rules, const QByteArray& raw, int w, int h)
+{
+    if (!m.prepare(rules, w, h))
+        return false;
+    TermiqGrayFrame frame { reinterpret_cast<const unsigned short*>(raw.constData()), static_cast<unsigned>(raw.size()),
+        static_cast<unsigned short>(w), static_cast<unsigned short>(h), 2.0f };
+    TermiqList results = m.resultList();
+    TermiqList regions = m.regionList();
+    return TERMIQ_REGIONAL_GRAY_MEASUREMENT(&results, &frame, &regions) != 0;
+}
 
 struct Temperatures {
     double max = 0, min = 0, avg = 0;
@@ -205,8 +194,8 @@ bool OfflinePicAnlyzAlgo::measureAllRules()
     const QSize size = pic->getPicInfo().rawFrameSize;
     const int w = size.width(), h = size.height();
 
-    GrayMeasurement m;
-    if (!m.run(rules.values(), raw, w, h))
+    GrayRegions m;
+    if (!measure(m, rules.values(), raw, w, h))
         return false;
     const ThermalParam tp = pic->getThermalParam();
     const QPair<double, double> range = rangeOf(tp);
@@ -248,8 +237,8 @@ bool OfflinePicAnlyzAlgo::measureRule(int ruleId)
     const QByteArray calibration = pic->getCalibration();
     const QSize size = pic->getPicInfo().rawFrameSize;
     const int w = size.width(), h = size.height();
-    GrayMeasurement m;
-    if (!m.run({ rule }, raw, w, h))
+    GrayRegions m;
+    if (!measure(m, { rule }, raw, w, h))
         return false;
     const ThermalParam tp = pic->getThermalParam();
     const QPair<double, double> range = rangeOf(tp);
