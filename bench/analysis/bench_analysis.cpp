@@ -38,13 +38,13 @@ int openPicture(const char* name)
     return last;
 }
 
-// Rule 0 and 32 rules of mixed shapes: the picture's own, repeated.
-void fillRules(MaterialTaked* pic)
+// Rule 0 and 32 rules of mixed shapes: the radiometric picture's own rules
+// (all but rule 0), repeated.
+void fillRules(MaterialTaked* pic, const QList<Rule*>& shapes)
 {
-    const QList<Rule*> own = pic->getRules().values();
     int id = pic->getNewRuleId();
     for (int i = 0; pic->getRuleCount() < 33; ++i) {
-        const Rule* rule = own[1 + i % (own.size() - 1)];
+        const Rule* rule = shapes[i % shapes.size()];
         pic->addRule(std::make_unique<Rule>(id++, rule->getType(), rule->getRuleParam()));
     }
 }
@@ -59,7 +59,9 @@ void setUp()
     HotPicMaterialTaked* hot = g_manager->getHotPicMaterialTaked(g_trailer);
     if (pic == nullptr || hot == nullptr)
         return;
-    fillRules(pic);
+    QList<Rule*> shapes = pic->getRules().values();
+    shapes.removeFirst();
+    fillRules(pic, shapes);
     // The visible picture as the matching takes it: NV16 at its own size.
     const QSize vis = pic->getPicInfo().visibleImageSize;
     QByteArray nv16(vis.width() * vis.height() * 2, char(128));
@@ -73,7 +75,7 @@ void setUp()
     whole.points[2] = { 999, 999 };
     whole.points[3] = { 0, 999 };
     hot->addRule(std::make_unique<Rule>(0, WholePictureRule, whole));
-    fillRules(hot);
+    fillRules(hot, shapes);
 }
 
 void displayMode(int mode)
