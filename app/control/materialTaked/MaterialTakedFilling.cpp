@@ -190,14 +190,9 @@ QRectF spannedRect(const RuleParam& param)
     return QRectF(left, top, right - left, bottom - top);
 }
 
+// The model is fresh: its rule lists are empty.
 void rulesIntoModel(OfflinePicData& model, const MaterialTaked& picture)
 {
-    model.pointRules.clear();
-    model.lineRules.clear();
-    model.rectangleRules.clear();
-    model.ellipseRules.clear();
-    model.circleRules.clear();
-    model.polygonRules.clear();
     const QMap<int32_t, Rule*> rules = picture.getRules();
     for (const Rule* rule : rules) {
         const RuleParam param = rule->getRuleParam();
