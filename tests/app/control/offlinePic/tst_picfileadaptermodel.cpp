@@ -1,6 +1,7 @@
 // Picture-file adapter: the library record of every kind of file, reading a
 // radiometric picture into its model against the generator's manifests, and
 // writing the model back, checked by the generator's own reader.
+#include "Common.h"
 #include "MaterialInfo.h"
 #include "OfflinePicData.h"
 #include "PicFileAdapter.h"
@@ -208,6 +209,7 @@ private slots:
     void readMatchesManifest();
     void displayMatrix_data();
     void displayMatrix();
+    void visibleNv16MatchesDecoder();
     void ruleNameFillsItsField();
     void rawHeaderLargerThanDataIsRefused();
 
@@ -217,6 +219,9 @@ private slots:
     void writeRefusals();
     void saveAsNewPathKeepsPermissions();
     void saveFailureKeepsOriginal();
+
+    void jpegToNv16Buffer_data();
+    void jpegToNv16Buffer();
 };
 
 void TestPicFileAdapterModel::initTestCase()
@@ -434,6 +439,22 @@ void TestPicFileAdapterModel::displayMatrix()
     }
 }
 
+void TestPicFileAdapterModel::visibleNv16MatchesDecoder()
+{
+    const QByteArray file = PictureFixtures::readFile(fixturePath("full"));
+    const QByteArray visible = slice(file, manifestFor("full")["visible"]);
+    OfflinePicData model;
+    QVERIFY(readModel(model, fixturePath("full")));
+    QCOMPARE(model.visibleSize, QSize(320, 240));
+    QCOMPARE(model.visibleNv16.size(), 320 * 240 * 2);
+
+    QByteArray reference;
+    Zentho::jpegToNv16Buffer(visible, QSize(320, 240), reference);
+    QVERIFY(model.visibleNv16 == reference);
+    // Decoding never touches the JPEG bytes the model writes back later.
+    QVERIFY(model.visibleJpeg == visible);
+}
+
 // A name that fills its 32 bytes without a zero byte is read whole, no further.
 void TestPicFileAdapterModel::ruleNameFillsItsField()
 {
@@ -645,6 +666,36 @@ void TestPicFileAdapterModel::saveFailureKeepsOriginal()
     QVERIFY(!adapter.writeOfflinePicFile(model, target.toUtf8()));
     QVERIFY(PictureFixtures::readFile(target) == before);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList { "original.jpg" });
+}
+
+void TestPicFileAdapterModel::jpegToNv16Buffer_data()
+{
+    QTest::addColumn<QByteArray>("jpeg");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("outSize"); // -1: left as it was
+
+    const QByteArray file = PictureFixtures::readFile(fixturePath("full"));
+    const QByteArray visible = slice(file, manifestFor("full")["visible"]);
+    QTest::newRow("decoded") << visible << QSize(320, 240) << 320 * 240 * 2;
+    QTest::newRow("empty bytes") << QByteArray() << QSize(320, 240) << -1;
+    QTest::newRow("0 x 0") << visible << QSize(0, 0) << -1;
+    QTest::newRow("not a JPEG") << QByteArray(500, 'x') << QSize(8, 8) << 0;
+    QTest::newRow("JPEG cut in its header") << visible.left(120) << QSize(320, 240) << 0;
+}
+
+void TestPicFileAdapterModel::jpegToNv16Buffer()
+{
+    QFETCH(QByteArray, jpeg);
+    QFETCH(QSize, size);
+    QFETCH(int, outSize);
+    const QByteArray input = QByteArray(jpeg.constData(), jpeg.size()); // a deep copy to compare with
+    QByteArray out("previous");
+    Zentho::jpegToNv16Buffer(jpeg, size, out);
+    if (outSize < 0)
+        QCOMPARE(out, QByteArray("previous"));
+    else
+        QCOMPARE(out.size(), outSize);
+    QVERIFY(jpeg == input);
 }
 
 QTEST_GUILESS_MAIN(TestPicFileAdapterModel)
