@@ -15,6 +15,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtEndian>
 #include <QtTest>
 
@@ -202,6 +203,8 @@ private slots:
     void loadMaterialInfo_data();
     void loadMaterialInfo();
 
+    void loadMaterialInfoOnManyThreads();
+    void readRefusals();
     void readExifShootTime_data();
     void readExifShootTime();
 
@@ -302,6 +305,54 @@ void TestPicFileAdapterModel::loadMaterialInfo()
     QCOMPARE(int(info.colorTag), 1);
     QCOMPARE(info.createTime, MaterialInfo::MissingTime);
     QCOMPARE(adapter.materialPath(), path.toUtf8());
+}
+
+// Imports run on pool threads, one adapter per task: the records must come
+// out as they do one at a time.
+void TestPicFileAdapterModel::loadMaterialInfoOnManyThreads()
+{
+    const QStringList names { "adapter_plain_remarks", "trailer_extra", "adapter_plain_exif", "full",
+        "adapter_broken_zipt", "adapter_picture.png" };
+    QVector<MaterialInfo> alone;
+    for (const QString& name : names) {
+        MaterialInfo info;
+        PicFileAdapter().loadMaterialInfo(info, fixturePath(name).toUtf8());
+        alone.append(info);
+    }
+    constexpr int rounds = 4;
+    QVector<MaterialInfo> together(names.size() * rounds);
+    QVector<QThread*> threads;
+    for (int i = 0; i < together.size(); ++i) {
+        const QByteArray path = fixturePath(names[i % names.size()]).toUtf8();
+        MaterialInfo* out = &together[i];
+        threads.append(QThread::create([path, out] { PicFileAdapter().loadMaterialInfo(*out, path); }));
+    }
+    for (QThread* thread : threads)
+        thread->start();
+    for (QThread* thread : threads) {
+        QVERIFY(thread->wait(60000));
+        delete thread;
+    }
+    for (int i = 0; i < together.size(); ++i) {
+        const MaterialInfo& a = alone[i % names.size()];
+        const MaterialInfo& b = together[i];
+        QCOMPARE(b.type, a.type);
+        QCOMPARE(b.annotationFlag, a.annotationFlag);
+        QCOMPARE(b.deviceSerial, a.deviceSerial);
+        QCOMPARE(b.shootTime, a.shootTime);
+        QVERIFY(b.image == a.image);
+    }
+}
+
+void TestPicFileAdapterModel::readRefusals()
+{
+    OfflinePicData model;
+    PicFileAdapter adapter;
+    QVERIFY(!adapter.readOfflinePicFile(model, (adapterDir() + "/missing.jpg").toUtf8()));
+    QTest::ignoreMessage(QtWarningMsg, "empty file");
+    QVERIFY(!adapter.readOfflinePicFile(model, fixturePath("adapter_empty.jpg").toUtf8()));
+    QVERIFY(!adapter.readOfflinePicFile(model, fixturePath("plain").toUtf8()));
+    QVERIFY(!adapter.readOfflinePicFile(model, fixturePath("adapter_broken_zipt").toUtf8()));
 }
 
 void TestPicFileAdapterModel::readExifShootTime_data()
