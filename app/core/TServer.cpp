@@ -1,9 +1,12 @@
 #include "TServer.h"
 
 #include "AppearanceSetting.h"
+#include "CollectionManager.h"
 #include "DelayedProcesser.h"
+#include "FileMgmtDatabase.h"
 #include "Folders.h"
 #include "InternationalSetting.h"
+#include "MaterialManager.h"
 #include "TServerPrivate.h"
 #include "logwrapper.h"
 
@@ -109,8 +112,23 @@ bool TServer::initialize()
     buildLanguageMenu();
     installTranslators();
 
-    // The library database and the managers take their places here as they
-    // arrive.
+    new FileMgmtDatabase(this);
+    auto* database = findChild<FileMgmtDatabase*>(QStringLiteral("FileMgmtDatabase"), Qt::FindDirectChildrenOnly);
+    if (!database || !database->openDatabase(appFolder(), QStringLiteral("CollectionDatabase.db")))
+        qWarning("openDatabase.");
+
+    new MaterialManager(this);
+    auto* materialManager = findChild<MaterialManager*>(QStringLiteral("MaterialManager"), Qt::FindDirectChildrenOnly);
+    if (!materialManager || !materialManager->init())
+        qWarning("MaterialManager init.");
+
+    new CollectionManager(this);
+    auto* collectionManager
+        = findChild<CollectionManager*>(QStringLiteral("CollectionManager"), Qt::FindDirectChildrenOnly);
+    if (!collectionManager || !collectionManager->init())
+        qWarning("CollectionManager init.");
+
+    // The opened-picture manager takes its place here as it arrives.
 
     setFont(AppearanceSetting().font());
     LoadStyle();

@@ -1,0 +1,565 @@
+#include "FileMgmtDatabase.h"
+
+#include "Common.h"
+#include "CopyFile.h"
+#include "Folders.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace Zentho
+{
+namespace
+{
+
+using Tabrix::SqlParams;
+using Tabrix::SqlValue;
+
+SqlValue text(const QByteArray& bytes)
+{
+    return SqlValue(bytes.toStdString());
+}
+
+// The local date-time text that the shoot_time column holds; a time that
+// has no such text is stored as NULL, which reads back as the missing time.
+SqlValue timeText(int64_t time)
+{
+    const QString textOfTime = time64ToString(time);
+    return textOfTime.isEmpty() ? SqlValue() : SqlValue(textOfTime.toStdString());
+}
+
+QByteArray bytes(const std::string& value)
+{
+    return QByteArray::fromStdString(value);
+}
+
+// The values written for a record, in the column order of kRemanentColumns.
+SqlParams remanentValues(const MaterialInfo& info)
+{
+    return { text(info.fileName), static_cast<int>(info.type), info.pixelWidth, info.pixelHeight,
+        text(info.deviceSerial), static_cast<int>(info.colorTag), info.materialFlag, info.isReference ? 1 : 0,
+        static_cast<int>(info.annotationFlag), timeText(info.shootTime) };
+}
+
+const char* const kSelectMaterials
+    = "SELECT rowid AS material_id, file_name, file_dir, type, pixel_width, pixel_height, device_serial, color, "
+      "material_flag, is_reference, annotation_flag, shoot_time FROM materials ORDER BY shoot_time ASC, rowid ASC";
+const char* const kUpdateRemanent
+    = "UPDATE materials SET file_name = ?, type = ?, pixel_width = ?, pixel_height = ?, device_serial = ?, "
+      "color = ?, material_flag = ?, is_reference = ?, annotation_flag = ?, shoot_time = ? WHERE rowid = ?";
+const char* const kUpdateAnalysed
+    = "UPDATE materials SET file_name = ?, type = ?, pixel_width = ?, pixel_height = ?, device_serial = ?, "
+      "color = ?, material_flag = ?, is_reference = ?, annotation_flag = ?, shoot_time = ?, file_dir = ? "
+      "WHERE rowid = ?";
+
+} // namespace
+
+FileMgmtDatabase::FileMgmtDatabase(QObject* parent)
+    : QObject(parent)
+{
+    setParent(QCoreApplication::instance());
+    setObjectName(QStringLiteral("FileMgmtDatabase"));
+}
+
+FileMgmtDatabase::~FileMgmtDatabase()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    database.close();
+    opened = false;
+}
+
+bool FileMgmtDatabase::openDatabase(const QString& appFolder, const QString& fileName)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (opened)
+        return false;
+    const QString target = dbFilePath(fileName);
+    if (!QDir().mkpath(QFileInfo(target).absolutePath()))
+        return false;
+    if (!QFileInfo::exists(target)) {
+        if (!copyFile(appFolder + fileName, target, true))
+            return false;
+        createdFromTemplate = true;
+    }
+    opened = database.open(target.toUtf8().toStdString(), true, std::string());
+    return opened;
+}
+
+bool FileMgmtDatabase::isCreatedFromTemplate() const
+{
+    return createdFromTemplate;
+}
+
+bool FileMgmtDatabase::inTransaction(FailLog failLog, const std::function<bool()>& body)
+{
+    if (!database.begin())
+        return false;
+    if (body() && database.commit())
+        return true;
+    database.rollback();
+    switch (failLog) {
+    case FailLog::CommitFailed:
+        qCritical("[FAIL] commit failed.");
+        break;
+    case FailLog::CommitFailedBang:
+        qCritical("commit failed!");
+        break;
+    case FailLog::Silent:
+        break;
+    }
+    return false;
+}
+
+bool FileMgmtDatabase::updateOneColumnForIds(const char* sql, const QVector<int32_t>& ids, const SqlValue& value)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!opened || ids.isEmpty())
+        return false;
+    std::vector<SqlParams> rows;
+    rows.reserve(static_cast<size_t>(ids.size()));
+    for (int32_t id : ids)
+        rows.push_back({ value, id });
+    return inTransaction(FailLog::CommitFailedBang, [&] { return database.execEach(sql, rows); });
+}
+
+// Materials ------------------------------------------------------------------
+
+bool FileMgmtDatabase::queryAllMaterials(QVector<MaterialInfo>& materials)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    materials.clear();
+    if (!opened)
+        return false;
+    Tabrix::SelectQuery query = database.selectQuery(kSelectMaterials);
+    if (!query.isValid())
+        return false;
+    const int idField = query.fieldIndex("material_id");
+    const int nameField = query.fieldIndex("file_name");
+    const int dirField = query.fieldIndex("file_dir");
+    const int typeField = query.fieldIndex("type");
+    const int widthField = query.fieldIndex("pixel_width");
+    const int heightField = query.fieldIndex("pixel_height");
+    const int serialField = query.fieldIndex("device_serial");
+    const int colorField = query.fieldIndex("color");
+    const int flagField = query.fieldIndex("material_flag");
+    const int referenceField = query.fieldIndex("is_reference");
+    const int annotationField = query.fieldIndex("annotation_flag");
+    const int shootField = query.fieldIndex("shoot_time");
+    while (query.next()) {
+        MaterialInfo info;
+        info.id = query.getInt(idField);
+        info.fileName = bytes(query.getString(nameField));
+        info.filePath = bytes(query.getString(dirField));
+        info.type = static_cast<MaterialType>(query.getInt(typeField));
+        info.pixelWidth = query.getInt(widthField);
+        info.pixelHeight = query.getInt(heightField);
+        info.deviceSerial = bytes(query.getString(serialField));
+        info.colorTag = static_cast<ColorTag>(query.getInt(colorField));
+        info.materialFlag = query.getInt(flagField);
+        info.isReference = query.getInt64(referenceField) != 0;
+        info.annotationFlag = static_cast<AnnotationFlag>(query.getInt(annotationField));
+        info.shootTime = query.getDateTime(shootField, MaterialInfo::MissingTime);
+        materials.append(info);
+    }
+    return !query.failed();
+}
+
+bool FileMgmtDatabase::addBatchMaterialsToDB(
+    QVector<int32_t>& newIds, const QVector<QByteArray>& paths, bool isReference)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!opened || paths.isEmpty())
+        return false;
+    std::vector<SqlParams> rows;
+    rows.reserve(static_cast<size_t>(paths.size()));
+    for (const QByteArray& path : paths)
+        rows.push_back({ text(path), isReference ? 1 : 0 });
+    // Each id comes from its own insert, so ids left free by deleted rows
+    // cannot shift them.
+    std::vector<int64_t> rowIds;
+    const bool ok = inTransaction(FailLog::CommitFailed, [&] {
+        return database.execEach("INSERT INTO materials (file_dir, is_reference) VALUES (?, ?)", rows, &rowIds);
+    });
+    if (!ok)
+        return false;
+    for (int64_t rowId : rowIds)
+        newIds.append(static_cast<int32_t>(rowId));
+    return true;
+}
+
+bool FileMgmtDatabase::deleteBatchMaterialsFromDB(const QVector<int32_t>& ids)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!opened || ids.isEmpty())
+        return false;
+    std::vector<SqlParams> rows;
+    for (int32_t id : ids)
+        rows.push_back({ id, static_cast<int>(TOBEDELETED) });
+    return inTransaction(FailLog::CommitFailed,
+        [&] { return database.execEach("DELETE FROM materials WHERE rowid = ? AND material_flag = ?", rows); });
+}
+
+bool FileMgmtDatabase::upDateBatchMterialColorTagToDB(const QVector<int32_t>& ids, ColorTag colorTag)
+{
+    return updateOneColumnForIds("UPDATE materials SET color = ? WHERE rowid = ?", ids, static_cast<int>(colorTag));
+}
+
+bool FileMgmtDatabase::upDateBatchMaterialFlagToDB(const QVector<int32_t>& ids, int32_t materialFlag)
+{
+    return updateOneColumnForIds("UPDATE materials SET material_flag = ? WHERE rowid = ?", ids, materialFlag);
+}
+
+bool FileMgmtDatabase::upDateBatchMaterialReferenceToDB(const QVector<int32_t>& ids, bool isReference)
+{
+    return updateOneColumnForIds("UPDATE materials SET is_reference = ? WHERE rowid = ?", ids, isReference ? 1 : 0);
+}
+
+bool FileMgmtDatabase::upDateBatchMaterialDirToDB(const QVector<int32_t>& ids, const QVector<QByteArray>& paths)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!opened || ids.isEmpty() || paths.size() < ids.size())
+        return false;
+    std::vector<SqlParams> rows;
+    for (int i = 0; i < ids.size(); ++i)
+        rows.push_back({ text(paths[i]), ids[i] });
+    return inTransaction(FailLog::CommitFailedBang,
+        [&] { return database.execEach("UPDATE materials SET file_dir = ? WHERE rowid = ?", rows); });
+}
+
+bool FileMgmtDatabase::upDateBatchMaterialNameToDB(const QVector<int32_t>& ids, const QVector<QByteArray>& names)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!opened || ids.isEmpty() || names.size() < ids.size())
+        return false;
+    std::vector<SqlParams> rows;
+    for (int i = 0; i < ids.size(); ++i)
+        rows.push_back({ text(names[i]), ids[i] });
+    return inTransaction(FailLog::CommitFailedBang,
+        [&] { return database.execEach("UPDATE materials SET file_name = ? WHERE rowid = ?", rows); });
+}
+
+bool FileMgmtDatabase::updateBatchRemanentInfoToDB(const QVector<MaterialInfo>& infos)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!opened || infos.isEmpty())
+        return false;
+    std::vector<SqlParams> rows;
+    for (const MaterialInfo& info : infos) {
+        SqlParams row = remanentValues(info);
+        row.push_back(info.id);
+        rows.push_back(std::move(row));
+    }
+    return inTransaction(FailLog::CommitFailedBang, [&] { return database.execEach(kUpdateRemanent, rows); });
+}
+
+bool FileMgmtDatabase::upDateBatchAnalysedInfoToDB(const QVector<int32_t>& ids, const QVector<MaterialInfo>& infos)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!opened || ids.isEmpty() || infos.size() < ids.size())
+        return false;
+    std::vector<SqlParams> rows;
+    for (int i = 0; i < ids.size(); ++i) {
+        SqlParams row = remanentValues(infos[i]);
+        row.push_back(text(infos[i].filePath));
+        row.push_back(ids[i]);
+        rows.push_back(std::move(row));
+    }
+    return inTransaction(FailLog::CommitFailedBang, [&] { return database.execEach(kUpdateAnalysed, rows); });
+}
+
+bool FileMgmtDatabase::updateRemanentInfoToDB(const MaterialInfo& info)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!opened)
+        return false;
+    SqlParams row = remanentValues(info);
+    row.push_back(info.id);
+    return database.exec(kUpdateRemanent, row);
+}
+
+bool FileMgmtDatabase::upDateMaterialDirToDB(int32_t id, const QByteArray& path)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return opened && database.exec("UPDATE materials SET file_dir = ? WHERE rowid = ?", { text(path), id });
+}
+
+bool FileMgmtDatabase::upDateMaterialNameToDB(int32_t id, const QByteArray& name)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return opened && database.exec("UPDATE materials SET file_name = ? WHERE rowid = ?", { text(name), id });
+}
+
+bool FileMgmtDatabase::upDateMaterialFlagToDB(int32_t id, int32_t materialFlag)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return opened && database.exec("UPDATE materials SET material_flag = ? WHERE rowid = ?", { materialFlag, id });
+}
+
+bool FileMgmtDatabase::upDateMaterialReferenceToDB(int32_t id, bool isReference)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return opened
+        && database.exec("UPDATE materials SET is_reference = ? WHERE rowid = ?", { isReference ? 1 : 0, id });
+}
+
+bool FileMgmtDatabase::upDateMaterialAnnotationFlagToDB(int32_t id, AnnotationFlag annotationFlag)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return opened
+        && database.exec(
+            "UPDATE materials SET annotation_flag = ? WHERE rowid = ?", { static_cast<int>(annotationFlag), id });
+}
+
+bool FileMgmtDatabase::upDateMaterialColorTagToDB(int32_t id, ColorTag colorTag)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return opened
+        && database.exec("UPDATE materials SET color = ? WHERE rowid = ?", { static_cast<int>(colorTag), id });
+}
+
+bool FileMgmtDatabase::upDateMaterialNameByNameToDB(const QByteArray& newName, const QByteArray& oldName)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return opened
+        && database.exec("UPDATE materials SET file_name = ? WHERE file_name = ?", { text(newName), text(oldName) });
+}
+
+bool FileMgmtDatabase::addMaterialToDB(int32_t& id, const MaterialInfo& info)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!opened)
+        return false;
+    SqlParams row = remanentValues(info);
+    row.push_back(text(info.filePath));
+    if (!database.exec("INSERT INTO materials (file_name, type, pixel_width, pixel_height, device_serial, color, "
+                       "material_flag, is_reference, annotation_flag, shoot_time, file_dir) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+            row))
+        return false;
+    id = static_cast<int32_t>(database.lastInsertRowId());
+    return true;
+}
+
+bool FileMgmtDatabase::deleteMaterialFromDB(int32_t id)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return opened && database.exec("DELETE FROM materials WHERE rowid = ?", { id });
+}
+
+bool FileMgmtDatabase::queryMaterialTime(const char* sql, int64_t& time, int32_t id)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!opened)
+        return false;
+    Tabrix::SelectQuery query = database.selectQuery(sql, { id });
+    if (!query.isValid())
+        return false;
+    if (query.next())
+        time = query.getDateTime(0, MaterialInfo::MissingTime);
+    return !query.failed();
+}
+
+bool FileMgmtDatabase::queryMaterialCreateTime(int64_t& time, int32_t id)
+{
+    return queryMaterialTime("SELECT create_time FROM materials WHERE rowid = ?", time, id);
+}
+
+bool FileMgmtDatabase::queryMaterialModifyTime(int64_t& time, int32_t id)
+{
+    return queryMaterialTime("SELECT modify_time FROM materials WHERE rowid = ?", time, id);
+}
+
+// Collections ----------------------------------------------------------------
+
+bool FileMgmtDatabase::queryAllCollections(QVector<CollectionRecord>& collections)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    collections.clear();
+    if (!opened)
+        return false;
+    Tabrix::SelectQuery rows = database.selectQuery(
+        "SELECT rowid AS collection_id, name, type, create_time, modify_time, color FROM collections ORDER BY rowid");
+    if (!rows.isValid())
+        return false;
+    const int idField = rows.fieldIndex("collection_id");
+    const int nameField = rows.fieldIndex("name");
+    const int typeField = rows.fieldIndex("type");
+    const int createField = rows.fieldIndex("create_time");
+    const int modifyField = rows.fieldIndex("modify_time");
+    const int colorField = rows.fieldIndex("color");
+    QHash<int32_t, int> positionById;
+    while (rows.next()) {
+        CollectionRecord record;
+        record.id = rows.getInt(idField);
+        record.name = bytes(rows.getString(nameField));
+        record.type = rows.getInt(typeField);
+        record.createTime = rows.getDateTime(createField, MaterialInfo::MissingTime);
+        record.modifyTime = rows.getDateTime(modifyField, MaterialInfo::MissingTime);
+        record.color = rows.getInt(colorField);
+        positionById.insert(record.id, collections.size());
+        collections.append(record);
+    }
+    if (rows.failed())
+        return false;
+
+    // Pictures deleted since the last start leave membership rows behind.
+    if (!database.exec("DELETE FROM collection_materials WHERE materials_rowid NOT IN (SELECT rowid FROM materials)"))
+        return false;
+
+    Tabrix::SelectQuery members = database.selectQuery(
+        "SELECT c.rowid AS collection_id, m.materials_rowid AS material_id FROM collections AS c "
+        "INNER JOIN collection_materials AS m ON m.collections_rowid = c.rowid ORDER BY m.rowid");
+    if (!members.isValid())
+        return false;
+    const int collectionField = members.fieldIndex("collection_id");
+    const int materialField = members.fieldIndex("material_id");
+    while (members.next()) {
+        const auto found = positionById.constFind(members.getInt(collectionField));
+        if (found != positionById.constEnd())
+            collections[found.value()].materialIds.append(members.getInt(materialField));
+    }
+    return !members.failed();
+}
+
+bool FileMgmtDatabase::addCollectionToDB(int32_t& id, const QByteArray& name)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!opened || !database.exec("INSERT INTO collections (name, type) VALUES (?, 5)", { text(name) }))
+        return false;
+    id = static_cast<int32_t>(database.lastInsertRowId());
+    return true;
+}
+
+bool FileMgmtDatabase::deleteCollectionFromDB(const QByteArray& name)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return opened && database.exec("DELETE FROM collections WHERE name = ?", { text(name) });
+}
+
+bool FileMgmtDatabase::renameCollectionInDB(const QByteArray& newName, const QByteArray& oldName)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return opened && database.exec("UPDATE collections SET name = ? WHERE name = ?", { text(newName), text(oldName) });
+}
+
+bool FileMgmtDatabase::addCollectionMaterialsToDB(int32_t collectionId, const QVector<int32_t>& ids)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!opened || ids.isEmpty())
+        return false;
+    std::vector<SqlParams> rows;
+    for (int32_t id : ids)
+        rows.push_back({ collectionId, id });
+    return inTransaction(FailLog::CommitFailed, [&] {
+        return database.execEach(
+            "INSERT INTO collection_materials (collections_rowid, materials_rowid) VALUES (?, ?)", rows);
+    });
+}
+
+bool FileMgmtDatabase::removeCollectionMaterialsFromDB(int32_t collectionId, const QVector<int32_t>& ids)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!opened || ids.isEmpty())
+        return false;
+    std::vector<SqlParams> rows;
+    for (int32_t id : ids)
+        rows.push_back({ collectionId, id });
+    return inTransaction(FailLog::CommitFailed, [&] {
+        return database.execEach(
+            "DELETE FROM collection_materials WHERE collections_rowid = ? AND materials_rowid = ?", rows);
+    });
+}
+
+bool FileMgmtDatabase::clearCollectionMaterialsInDB(int32_t collectionId)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!opened)
+        return false;
+    return inTransaction(FailLog::CommitFailed, [&] {
+        return database.exec("DELETE FROM collection_materials WHERE collections_rowid = ?", { collectionId });
+    });
+}
+
+bool FileMgmtDatabase::addCollectionMaterialToDB(int32_t collectionId, int32_t materialId)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return opened
+        && database.exec("INSERT INTO collection_materials (collections_rowid, materials_rowid) VALUES (?, ?)",
+            { collectionId, materialId });
+}
+
+bool FileMgmtDatabase::removeCollectionMaterialFromDB(int32_t collectionId, int32_t materialId)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return opened
+        && database.exec("DELETE FROM collection_materials WHERE collections_rowid = ? AND materials_rowid = ?",
+            { collectionId, materialId });
+}
+
+// Rule rows --------------------------------------------------------------------
+
+bool FileMgmtDatabase::queryMaterialExtendData(QVector<MaterialExtendRecord>& records, int32_t materialId)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!opened)
+        return false;
+    Tabrix::SelectQuery query
+        = database.selectQuery("SELECT rule_name, rule_color, alarm_type, alarm_upper_threshold, "
+                               "alarm_lower_threshold FROM material_extend_data WHERE materials_rowid = ? "
+                               "ORDER BY rowid",
+            { materialId });
+    if (!query.isValid())
+        return false;
+    while (query.next()) {
+        MaterialExtendRecord record;
+        record.ruleName = bytes(query.getString(0));
+        record.ruleColor = query.getInt(1);
+        record.alarmType = query.getInt(2);
+        record.alarmUpperThreshold = query.getInt(3);
+        record.alarmLowerThreshold = query.getInt(4);
+        records.append(record);
+    }
+    return !query.failed();
+}
+
+bool FileMgmtDatabase::deleteMaterialExtendData(int32_t materialId)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!opened)
+        return false;
+    return inTransaction(FailLog::Silent,
+        [&] { return database.exec("DELETE FROM material_extend_data WHERE materials_rowid = ?", { materialId }); });
+}
+
+bool FileMgmtDatabase::addMaterialExtendData(int32_t materialId, const QVector<MaterialExtendRecord>& records)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!opened)
+        return false;
+    std::vector<SqlParams> rows;
+    for (const MaterialExtendRecord& record : records) {
+        // The colour is stored as its unsigned 32-bit value and read back signed.
+        rows.push_back({ materialId, text(record.ruleName), static_cast<unsigned>(record.ruleColor), record.alarmType,
+            record.alarmUpperThreshold, record.alarmLowerThreshold });
+    }
+    return inTransaction(FailLog::Silent, [&] {
+        return database.execEach("INSERT INTO material_extend_data (materials_rowid, rule_name, rule_color, "
+                                 "alarm_type, alarm_upper_threshold, alarm_lower_threshold) "
+                                 "VALUES (?, ?, ?, ?, ?, ?)",
+            rows);
+    });
+}
+
+bool FileMgmtDatabase::deleteOrphanExtendData()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!opened)
+        return false;
+    return inTransaction(FailLog::Silent, [&] {
+        return database.exec(
+            "DELETE FROM material_extend_data WHERE materials_rowid NOT IN (SELECT rowid FROM materials)");
+    });
+}
+
+} // namespace Zentho

@@ -1,0 +1,107 @@
+// The picture library on disk: one row per library picture, the user
+// collections with their members, and the rule rows saved for a picture.
+// Every value reaches the database as a bound statement parameter.
+#pragma once
+
+#include "MaterialInfo.h"
+#include "Tabrix.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QVector>
+
+#include <cstdint>
+#include <functional>
+#include <mutex>
+
+namespace Zentho
+{
+
+struct CollectionRecord {
+    int32_t id = 0;
+    QByteArray name;
+    int32_t type = 0;
+    QVector<int32_t> materialIds;
+    int64_t createTime = MaterialInfo::MissingTime;
+    int64_t modifyTime = MaterialInfo::MissingTime;
+    int32_t color = 0;
+};
+
+struct MaterialExtendRecord {
+    QByteArray ruleName;
+    int32_t ruleColor = 0;
+    int32_t alarmType = 0;
+    int32_t alarmUpperThreshold = 0;
+    int32_t alarmLowerThreshold = 0;
+};
+
+class FileMgmtDatabase : public QObject
+{
+    Q_OBJECT
+public:
+    // The application object becomes the parent whatever parent is passed.
+    explicit FileMgmtDatabase(QObject* parent = nullptr);
+    ~FileMgmtDatabase() override;
+
+    // Opens the data root's "db/<fileName>", copying it from appFolder (ending
+    // in "/") when it is missing. False when already open.
+    bool openDatabase(const QString& appFolder, const QString& fileName);
+    bool isCreatedFromTemplate() const;
+
+    // Materials
+    bool queryAllMaterials(QVector<MaterialInfo>& materials);
+    bool addBatchMaterialsToDB(QVector<int32_t>& newIds, const QVector<QByteArray>& paths, bool isReference);
+    bool deleteBatchMaterialsFromDB(const QVector<int32_t>& ids);
+    bool upDateBatchMterialColorTagToDB(const QVector<int32_t>& ids, ColorTag colorTag);
+    bool upDateBatchMaterialFlagToDB(const QVector<int32_t>& ids, int32_t materialFlag);
+    bool upDateBatchMaterialReferenceToDB(const QVector<int32_t>& ids, bool isReference);
+    bool upDateBatchMaterialDirToDB(const QVector<int32_t>& ids, const QVector<QByteArray>& paths);
+    bool upDateBatchMaterialNameToDB(const QVector<int32_t>& ids, const QVector<QByteArray>& names);
+    bool updateBatchRemanentInfoToDB(const QVector<MaterialInfo>& infos);
+    bool upDateBatchAnalysedInfoToDB(const QVector<int32_t>& ids, const QVector<MaterialInfo>& infos);
+    bool updateRemanentInfoToDB(const MaterialInfo& info);
+    bool upDateMaterialDirToDB(int32_t id, const QByteArray& path);
+    bool upDateMaterialNameToDB(int32_t id, const QByteArray& name);
+    bool upDateMaterialFlagToDB(int32_t id, int32_t materialFlag);
+    bool upDateMaterialReferenceToDB(int32_t id, bool isReference);
+    bool upDateMaterialAnnotationFlagToDB(int32_t id, AnnotationFlag annotationFlag);
+    bool upDateMaterialColorTagToDB(int32_t id, ColorTag colorTag);
+    bool upDateMaterialNameByNameToDB(const QByteArray& newName, const QByteArray& oldName);
+    bool addMaterialToDB(int32_t& id, const MaterialInfo& info);
+    bool deleteMaterialFromDB(int32_t id);
+    bool queryMaterialCreateTime(int64_t& time, int32_t id);
+    bool queryMaterialModifyTime(int64_t& time, int32_t id);
+
+    // Collections
+    bool queryAllCollections(QVector<CollectionRecord>& collections);
+    bool addCollectionToDB(int32_t& id, const QByteArray& name);
+    bool deleteCollectionFromDB(const QByteArray& name);
+    bool renameCollectionInDB(const QByteArray& newName, const QByteArray& oldName);
+    bool addCollectionMaterialsToDB(int32_t collectionId, const QVector<int32_t>& ids);
+    bool removeCollectionMaterialsFromDB(int32_t collectionId, const QVector<int32_t>& ids);
+    bool clearCollectionMaterialsInDB(int32_t collectionId);
+    bool addCollectionMaterialToDB(int32_t collectionId, int32_t materialId);
+    bool removeCollectionMaterialFromDB(int32_t collectionId, int32_t materialId);
+
+    // Rule rows saved for a picture
+    bool queryMaterialExtendData(QVector<MaterialExtendRecord>& records, int32_t materialId);
+    bool deleteMaterialExtendData(int32_t materialId);
+    bool addMaterialExtendData(int32_t materialId, const QVector<MaterialExtendRecord>& records);
+    bool deleteOrphanExtendData();
+
+private:
+    enum class FailLog { CommitFailed, CommitFailedBang, Silent };
+
+    // Runs body between begin and commit; the first failure rolls back.
+    bool inTransaction(FailLog failLog, const std::function<bool()>& body);
+    bool updateOneColumnForIds(const char* sql, const QVector<int32_t>& ids, const Tabrix::SqlValue& value);
+    bool queryMaterialTime(const char* sql, int64_t& time, int32_t id);
+
+    Tabrix::SqlDatabase database;
+    bool opened = false;
+    bool createdFromTemplate = false;
+    std::mutex m_mutex;
+};
+
+} // namespace Zentho

@@ -1,0 +1,25 @@
+// What the picture library takes from the rest of the program: the task
+// pool, the library folder setting and the picture reader. Kept in one
+// place so the library's own code does not depend on how each is reached.
+#pragma once
+
+#include "MaterialInfo.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+
+namespace Zentho
+{
+
+// Runs the task on the background task pool at the default priority.
+void postLibraryTask(std::function<void()> task);
+
+// The library folder as the settings hold it now, created when missing.
+QString libraryFolder();
+
+// Fills info and its image from the picture file at the UTF-8 path.
+void readMaterialInfo(MaterialInfo& info, const QByteArray& path);
+
+} // namespace Zentho

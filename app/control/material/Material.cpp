@@ -1,0 +1,210 @@
+#include "Material.h"
+
+#include "DelayedProcesser.h"
+#include "ImageCache.h"
+#include "LibraryServices.h"
+#include "MaterialManager.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+// Resources of a static library register only when asked to.
+static void initMaterialResources()
+{
+    Q_INIT_RESOURCE(MaterialDefaults);
+}
+
+namespace Zentho
+{
+namespace
+{
+
+QImage scaledThumbnail(const QImage& image)
+{
+    if (image.isNull())
+        return QImage();
+    return image.scaled(
+        Material::kThumbnailWidth, Material::kThumbnailHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+// Every thumbnail load shares this one key: of the image-cache insertions
+// queued before a drain only the newest is made, the others only cost a
+// later reload from the file.
+const QByteArray kImageCacheKey = ZENTHO_CALL_SITE_KEY;
+
+} // namespace
+
+void deliverScaledThumbnail(int32_t id, const QImage& scaled)
+{
+    execOnMain([id, scaled]() {
+        auto* manager = MaterialManager::find();
+        Material* material = manager ? manager->getMaterial(id) : nullptr;
+        if (material)
+            emit material->signalImageUpdate(scaled);
+    });
+}
+
+Material::Material(int32_t id, QObject* parent)
+    : QObject(parent)
+    , m_id(id)
+{
+    static const bool resourcesReady = (initMaterialResources(), registerMaterialMetaTypes(), true);
+    Q_UNUSED(resourcesReady);
+    m_info.id = id;
+    connect(this, &Material::signalImageUpdate, this, &Material::onUpDateImage, Qt::AutoConnection);
+}
+
+Material::~Material()
+{
+    dropPixmap();
+    if (ImageCache* cache = ImageCache::instance())
+        cache->remove(m_id);
+}
+
+QString Material::defaultPicturePath(MaterialType type)
+{
+    switch (type) {
+    case NotPictureMaterial:
+        return QStringLiteral(":/Editor/Default/Images/Default/default_picture_error.svg");
+    case TrailerMaterial:
+        return QStringLiteral(":/Editor/Default/Images/Default/default_electhermal_image.svg");
+    case RadiometricMaterial:
+        return QStringLiteral(":/Editor/Default/Images/Default/default_offline_image.svg");
+    default:
+        return QStringLiteral(":/Editor/Default/Images/Default/default_picture.svg");
+    }
+}
+
+int32_t Material::checkFileState() const
+{
+    if (m_info.type == NotPictureMaterial)
+        return 2;
+    if (m_info.materialFlag == MaterialFileMissing && !QFileInfo::exists(QString::fromUtf8(m_info.filePath)))
+        return 0;
+    return 1;
+}
+
+QPixmap Material::getThumbnail()
+{
+    QPixmap cached;
+    if (m_thumbnailKey.isValid() && QPixmapCache::find(m_thumbnailKey, &cached))
+        return cached;
+    if (m_info.type == NotPictureMaterial)
+        return QPixmap(defaultPicturePath(NotPictureMaterial));
+
+    const QPixmap fallback(defaultPicturePath(m_info.type));
+    const int32_t id = m_id;
+    QImage image;
+    ImageCache* cache = ImageCache::instance();
+    if (cache && cache->find(id, &image)) {
+        postLibraryTask([id, image]() { deliverScaledThumbnail(id, scaledThumbnail(image)); });
+    } else {
+        const QString path = QString::fromUtf8(m_info.filePath);
+        postLibraryTask([id, path]() {
+            const QImage loaded(path);
+            deliverScaledThumbnail(id, scaledThumbnail(loaded));
+            if (loaded.isNull())
+                return;
+            execLatestByKey(
+                kImageCacheKey,
+                [id, loaded]() {
+                    ImageCache* imageCache = ImageCache::instance();
+                    if (imageCache && !imageCache->contains(id))
+                        imageCache->insert(id, loaded);
+                },
+                true);
+        });
+    }
+    return fallback;
+}
+
+void Material::setColorTag(ColorTag colorTag)
+{
+    if (colorTag == m_info.colorTag)
+        return;
+    const ColorTag old = m_info.colorTag;
+    m_info.colorTag = colorTag;
+    emit signalColorTagChanged(colorTag, old);
+}
+
+void Material::setAnnotationFlag(AnnotationFlag annotationFlag)
+{
+    if (annotationFlag == m_info.annotationFlag)
+        return;
+    const AnnotationFlag old = m_info.annotationFlag;
+    m_info.annotationFlag = annotationFlag;
+    emit signalAnnotationChanged(annotationFlag, old);
+}
+
+void Material::setName(const QByteArray& name)
+{
+    if (!name.isEmpty())
+        m_info.fileName = name;
+}
+
+void Material::setFilePath(const QByteArray& path)
+{
+    if (!path.isEmpty())
+        m_info.filePath = path;
+}
+
+void Material::setReference(bool isReference)
+{
+    m_info.isReference = isReference;
+}
+
+void Material::setMaterialFlag(int32_t materialFlag)
+{
+    m_info.materialFlag = materialFlag;
+    QPixmap cached;
+    if (!m_thumbnailKey.isValid() || !QPixmapCache::find(m_thumbnailKey, &cached))
+        return;
+    // The next getThumbnail rebuilds the pixmap from the image cache.
+    const QImage image = cached.toImage();
+    dropPixmap();
+    if (!image.isNull()) {
+        if (ImageCache* cache = ImageCache::instance())
+            cache->replace(m_id, image);
+    }
+}
+
+void Material::updateRemanentInfo(const MaterialInfo& info)
+{
+    if (info.shootTime != m_info.shootTime) {
+        const int64_t old = m_info.shootTime;
+        m_info.shootTime = info.shootTime;
+        emit signalShootTimeChanged(info.shootTime, old);
+    }
+    setColorTag(info.colorTag);
+    setMaterialFlag(info.materialFlag);
+    setAnnotationFlag(info.annotationFlag);
+
+    m_info = info;
+    m_info.id = m_id;
+    m_info.image = QImage();
+    emit signalRemanentInfoRefreshed();
+
+    dropPixmap();
+    if (!info.image.isNull()) {
+        if (ImageCache* cache = ImageCache::instance())
+            cache->replace(m_id, info.image);
+    }
+}
+
+void Material::onUpDateImage(const QImage& scaled)
+{
+    if (scaled.isNull())
+        return;
+    dropPixmap();
+    m_thumbnailKey = QPixmapCache::insert(QPixmap::fromImage(scaled));
+    emit signalImageScaled();
+}
+
+void Material::dropPixmap()
+{
+    if (m_thumbnailKey.isValid())
+        QPixmapCache::remove(m_thumbnailKey);
+    m_thumbnailKey = QPixmapCache::Key();
+}
+
+} // namespace Zentho

@@ -1,0 +1,861 @@
+#include "MaterialManager.h"
+
+#include "CopyFile.h"
+#include "DelayedProcesser.h"
+#include "FileMgmtDatabase.h"
+#include "Folders.h"
+#include "LibraryServices.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+#include <algorithm>
+
+namespace Zentho
+{
+
+std::mutex libraryFolderMutex;
+
+namespace
+{
+
+// All import batches share this key, so copies queued before the drain runs
+// reach the database in one transaction.
+const QByteArray kPendingPathsKey = ZENTHO_CALL_SITE_KEY;
+
+QByteArray fileHash(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(&file);
+    return hash.result();
+}
+
+bool sameContent(const QString& a, const QString& b)
+{
+    const QFileInfo infoA(a);
+    const QFileInfo infoB(b);
+    if (!infoA.isFile() || !infoB.isFile() || infoA.size() != infoB.size())
+        return false;
+    const QByteArray hashA = fileHash(a);
+    return !hashA.isEmpty() && hashA == fileHash(b);
+}
+
+QString joinPath(const QString& folder, const QByteArray& name)
+{
+    return folder + QLatin1Char('/') + QString::fromUtf8(name);
+}
+
+} // namespace
+
+QString freeCopyTarget(const QString& source, const QString& wanted, bool* reused)
+{
+    if (reused)
+        *reused = false;
+    if (!QFileInfo::exists(wanted))
+        return wanted;
+    if (reused && sameContent(source, wanted)) {
+        *reused = true;
+        return wanted;
+    }
+    const QByteArray stamped = MaterialManager::timeStampedName(wanted.toUtf8());
+    if (!QFileInfo::exists(QString::fromUtf8(stamped)))
+        return QString::fromUtf8(stamped);
+    // Two files of one name within one second: number the later ones.
+    const int slash = stamped.lastIndexOf('/');
+    const int dot = stamped.lastIndexOf('.');
+    const int cut = dot > slash ? dot : stamped.size();
+    for (int n = 2;; ++n) {
+        const QByteArray candidate = stamped.left(cut) + " (" + QByteArray::number(n) + ")" + stamped.mid(cut);
+        if (!QFileInfo::exists(QString::fromUtf8(candidate)))
+            return QString::fromUtf8(candidate);
+    }
+}
+
+bool isInsideFolder(const QString& file, const QString& folder)
+{
+    const QString canonicalFile = QFileInfo(file).canonicalFilePath();
+    const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
+    if (canonicalFile.isEmpty() || canonicalFolder.isEmpty())
+        return false;
+    return canonicalFile.startsWith(canonicalFolder + QLatin1Char('/'));
+}
+
+MaterialManager::MaterialManager(QObject* parent)
+    : QObject(parent)
+{
+    setParent(QCoreApplication::instance());
+    setObjectName(QStringLiteral("MaterialManager"));
+    registerMaterialMetaTypes();
+}
+
+MaterialManager::~MaterialManager()
+{
+    for (Material* material : qAsConst(materials))
+        delete material;
+}
+
+MaterialManager* MaterialManager::find()
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    return app ? app->findChild<MaterialManager*>(QStringLiteral("MaterialManager"), Qt::FindDirectChildrenOnly)
+               : nullptr;
+}
+
+FileMgmtDatabase* MaterialManager::database()
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    return app ? app->findChild<FileMgmtDatabase*>(QStringLiteral("FileMgmtDatabase"), Qt::FindDirectChildrenOnly)
+               : nullptr;
+}
+
+// Ordered id lists -------------------------------------------------------------
+
+bool MaterialManager::precedes(int32_t a, int32_t b)
+{
+    MaterialManager* manager = find();
+    Material* first = manager ? manager->getMaterial(a) : nullptr;
+    if (!first)
+        return false;
+    Material* second = manager->getMaterial(b);
+    if (!second)
+        return true;
+    const int64_t timeA = first->getShootTime();
+    const int64_t timeB = second->getShootTime();
+    return timeA > timeB || (timeA == timeB && a > b);
+}
+
+bool MaterialManager::findMaterialPos(const QVector<int32_t>& list, int32_t id, int from, int* pos)
+{
+    MaterialManager* manager = find();
+    Material* wanted = manager ? manager->getMaterial(id) : nullptr;
+    if (!wanted) {
+        if (pos)
+            *pos = -1;
+        return false;
+    }
+    const int64_t time = wanted->getShootTime();
+    int lo = from;
+    int hi = list.size() - 1;
+    while (lo <= hi) {
+        const int mid = lo + (hi - lo) / 2;
+        const int32_t item = list[mid];
+        if (item == id) {
+            if (pos)
+                *pos = mid;
+            return true;
+        }
+        Material* material = manager->getMaterial(item);
+        if (!material) {
+            qWarning("id not found.");
+            return false;
+        }
+        const int64_t itemTime = material->getShootTime();
+        if (itemTime > time || (itemTime == time && item > id))
+            lo = mid + 1;
+        else
+            hi = mid - 1;
+    }
+    if (pos)
+        *pos = lo;
+    return false;
+}
+
+bool MaterialManager::insertIdOrdered(QVector<int32_t>& list, int32_t id, int from, int* pos)
+{
+    int position = -1;
+    if (findMaterialPos(list, id, from, &position)) {
+        if (pos)
+            *pos = position;
+        return false;
+    }
+    // Without a place (no such picture, or a list holding unknown ids) nothing is inserted.
+    if (position < 0 || position > list.size())
+        return false;
+    list.insert(position, id);
+    if (pos)
+        *pos = position;
+    return true;
+}
+
+bool MaterialManager::removeIdOrdered(QVector<int32_t>& list, int32_t id)
+{
+    int position = -1;
+    if (!findMaterialPos(list, id, 0, &position))
+        return false;
+    list.remove(position);
+    return true;
+}
+
+int MaterialManager::sortIds(QVector<int32_t>& list)
+{
+    int moves = 0;
+    for (int i = 1; i < list.size(); ++i) {
+        const int32_t item = list[i];
+        int j = i - 1;
+        while (j >= 0 && !precedes(list[j], item)) {
+            list[j + 1] = list[j];
+            --j;
+            ++moves;
+        }
+        list[j + 1] = item;
+    }
+    return moves;
+}
+
+// Look-ups -------------------------------------------------------------------
+
+Material* MaterialManager::getMaterial(int32_t id) const
+{
+    return materials.value(id, nullptr);
+}
+
+bool MaterialManager::hasMaterial(int32_t id) const
+{
+    return getMaterial(id) != nullptr;
+}
+
+Material* MaterialManager::getMaterialByName(const QByteArray& name) const
+{
+    const auto found = names.constFind(name);
+    return found == names.constEnd() ? nullptr : getMaterial(found.value());
+}
+
+bool MaterialManager::isNameExist(const QByteArray& name) const
+{
+    return names.contains(name);
+}
+
+void MaterialManager::addName(const QByteArray& name, int32_t id)
+{
+    if (!names.contains(name))
+        names.insert(name, id);
+}
+
+void MaterialManager::removeName(const QByteArray& name, int32_t id)
+{
+    // Another picture registered under the same name keeps its entry.
+    const auto found = names.find(name);
+    if (found != names.end() && found.value() == id)
+        names.erase(found);
+}
+
+QByteArray MaterialManager::getSoleNewName(const QByteArray& name) const
+{
+    if (!names.contains(name))
+        return name;
+    const int dot = name.indexOf('.');
+    const QByteArray base = dot < 0 ? name : name.left(dot);
+    const QByteArray extension = dot < 0 ? QByteArray() : name.mid(dot);
+    for (int n = 2;; ++n) {
+        const QByteArray candidate = base + " (" + QByteArray::number(n) + ")" + extension;
+        if (!names.contains(candidate))
+            return candidate;
+    }
+}
+
+Material* MaterialManager::createMaterial(int32_t id, const QByteArray& path, bool isReference)
+{
+    if (Material* present = getMaterial(id))
+        return present;
+    auto* material = new Material(id);
+    material->setFilePath(path);
+    material->setReference(isReference);
+    materials.insert(id, material);
+    connect(material, &Material::signalShootTimeChanged, this, &MaterialManager::onMaterialShootTimeChanged,
+        Qt::AutoConnection);
+    return material;
+}
+
+void MaterialManager::insertIntoIdLists(Material* material)
+{
+    const int32_t id = material->getId();
+    if (material->getMaterialFlag() == MaterialInTrash) {
+        insertIdOrdered(trashIds, id, 0);
+    } else {
+        addName(material->getName(), id);
+        insertIdOrdered(libraryIds, id, 0);
+    }
+}
+
+QVector<int32_t> MaterialManager::nonReferenceIds() const
+{
+    QVector<int32_t> ids;
+    for (auto it = materials.constBegin(); it != materials.constEnd(); ++it) {
+        if (it.value() && !it.value()->isReference())
+            ids.append(it.key());
+    }
+    return ids;
+}
+
+// Start-up -------------------------------------------------------------------
+
+bool MaterialManager::init()
+{
+    FileMgmtDatabase* db = database();
+    if (!db)
+        return false;
+    QVector<MaterialInfo> rows;
+    if (!db->queryAllMaterials(rows))
+        return false;
+
+    const bool fromTemplate = db->isCreatedFromTemplate();
+    QVector<AnalysisEntry> analysis;
+    // The rows come oldest first: inserting each into the newest-first lists
+    // would put every one at the front. Collect, then sort once.
+    QVector<int32_t> library;
+    QVector<int32_t> trash;
+    library.reserve(rows.size());
+    for (MaterialInfo& row : rows) {
+        Material* material = createMaterial(row.id, row.filePath, row.isReference);
+        bool fileThere = QFileInfo::exists(QString::fromUtf8(row.filePath));
+        if (row.materialFlag == MaterialNotAnalysed || (row.materialFlag == MaterialFileMissing && fileThere)) {
+            analysis.append(AnalysisEntry(row.id, row.filePath, row.isReference));
+        } else {
+            if (fromTemplate) {
+                const QString source
+                    = appFolder() + QStringLiteral("ExamplePic/") + QString::fromUtf8(fileNameOfPath(row.filePath));
+                bool reused = false;
+                const QString target = freeCopyTarget(source, joinPath(libraryFolder(), row.fileName), &reused);
+                if (!reused && !copyFile(source, target, false))
+                    return false;
+                const QByteArray newPath = target.toUtf8();
+                if (!db->upDateMaterialDirToDB(row.id, newPath))
+                    return false;
+                if (row.isReference) {
+                    row.isReference = false;
+                    if (!db->upDateMaterialReferenceToDB(row.id, false))
+                        return false;
+                }
+                row.filePath = newPath;
+                fileThere = true;
+            }
+            MaterialInfo info;
+            info.id = row.id;
+            info.fileName = row.fileName;
+            info.isReference = row.isReference;
+            info.filePath = row.filePath;
+            if (fileThere || row.materialFlag == MaterialFileMissing || row.materialFlag == MaterialInTrash) {
+                info.type = row.type;
+                info.materialFlag = row.materialFlag;
+            } else {
+                info.materialFlag = MaterialFileMissing;
+                if (!db->upDateMaterialFlagToDB(row.id, MaterialFileMissing))
+                    return false;
+            }
+            info.pixelWidth = row.pixelWidth;
+            info.pixelHeight = row.pixelHeight;
+            info.deviceSerial = row.deviceSerial;
+            info.colorTag = row.colorTag;
+            info.annotationFlag = row.annotationFlag;
+            info.shootTime = row.shootTime;
+            material->updateRemanentInfo(info);
+        }
+        if (material->getMaterialFlag() == MaterialInTrash) {
+            trash.append(row.id);
+        } else {
+            addName(material->getName(), row.id);
+            library.append(row.id);
+        }
+    }
+
+    // One stable sort per list in collection order, on a table of the shoot
+    // times rather than a look-up per comparison.
+    auto sortOnce = [this](QVector<int32_t>& ids) {
+        QVector<QPair<int64_t, int32_t>> keyed;
+        keyed.reserve(ids.size());
+        for (int32_t id : qAsConst(ids))
+            keyed.append({ materials.value(id)->getShootTime(), id });
+        std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+            return a.first > b.first || (a.first == b.first && a.second > b.second);
+        });
+        for (int i = 0; i < keyed.size(); ++i)
+            ids[i] = keyed[i].second;
+    };
+    sortOnce(library);
+    sortOnce(trash);
+    libraryIds += library;
+    trashIds += trash;
+    if (!libraryIds.isEmpty() && libraryIds.size() != library.size())
+        sortIds(libraryIds);
+    if (!trashIds.isEmpty() && trashIds.size() != trash.size())
+        sortIds(trashIds);
+
+    if (!analysis.isEmpty()) {
+        postLibraryTask([analysis]() {
+            if (!analysisMaterialBroken(analysis))
+                qWarning("analysisMaterialBroken failed. alarm.");
+        });
+    }
+    return true;
+}
+
+bool MaterialManager::analysisMaterial(MaterialInfo& info, const QByteArray& path)
+{
+    if (path.isEmpty())
+        return false;
+    // "\" is an ordinary file-name character here, so the path is read as given.
+    readMaterialInfo(info, path);
+    return true;
+}
+
+bool MaterialManager::analysisMaterialBroken(const QVector<AnalysisEntry>& entries)
+{
+    QVector<MaterialInfo> results;
+    QVector<int32_t> movedIds;
+    QVector<QByteArray> movedPaths;
+    for (const AnalysisEntry& entry : entries) {
+        const int32_t id = std::get<0>(entry);
+        const QByteArray& path = std::get<1>(entry);
+        const bool isReference = std::get<2>(entry);
+        MaterialInfo info;
+        if (!analysisMaterial(info, path))
+            continue;
+        info.id = id;
+        info.isReference = isReference;
+        if (!isReference) {
+            // A picture the library owns whose file lies elsewhere is copied in.
+            std::lock_guard<std::mutex> lock(libraryFolderMutex);
+            const QString wanted = joinPath(libraryFolder(), info.fileName);
+            const QString source = QString::fromUtf8(path);
+            if (wanted != source) {
+                bool reused = false;
+                const QString target = freeCopyTarget(source, wanted, &reused);
+                if (!reused && !copyFile(source, target, false))
+                    continue;
+                info.filePath = target.toUtf8();
+                movedIds.append(id);
+                movedPaths.append(info.filePath);
+            }
+        }
+        execOnMain([info]() {
+            MaterialManager* manager = find();
+            if (Material* material = manager ? manager->getMaterial(info.id) : nullptr)
+                material->updateRemanentInfo(info);
+        });
+        MaterialInfo stored = info;
+        stored.image = QImage();
+        results.append(stored);
+    }
+    if (results.isEmpty())
+        return true;
+    execDelayed([results, movedIds, movedPaths]() {
+        FileMgmtDatabase* db = database();
+        if (!db || !db->updateBatchRemanentInfoToDB(results))
+            qWarning().nospace() << "updateBatchRemanentInfoToDB failed." << results.size();
+        // The remanent update leaves the path alone; a copy made here must be
+        // recorded too, or the next start would point at the outside file.
+        if (!movedIds.isEmpty() && (!db || !db->upDateBatchMaterialDirToDB(movedIds, movedPaths)))
+            qWarning().nospace() << "upDateBatchMaterialDirToDB failed." << movedIds.size();
+    });
+    return true;
+}
+
+// Import ---------------------------------------------------------------------
+
+bool MaterialManager::addBatchNewMaterial(QVector<int32_t>& newIds, const QVector<QByteArray>& paths, bool isReference)
+{
+    FileMgmtDatabase* db = database();
+    const int before = newIds.size();
+    if (!db || !db->addBatchMaterialsToDB(newIds, paths, isReference))
+        return false;
+    for (int i = before; i < newIds.size() && i - before < paths.size(); ++i)
+        createMaterial(newIds[i], paths[i - before], isReference);
+    return true;
+}
+
+bool MaterialManager::updateAnalyzedMaterial(int32_t id, MaterialInfo info)
+{
+    Material* material = getMaterial(id);
+    if (!material)
+        return false;
+    info.fileName = getSoleNewName(info.fileName);
+    addName(info.fileName, id);
+    material->updateRemanentInfo(info);
+    return true;
+}
+
+bool MaterialManager::copyBatchMaterialToLibrary(const QVector<int32_t>& ids, const QVector<QByteArray>& paths)
+{
+    const QString folder = libraryFolder();
+    std::lock_guard<std::mutex> lock(mutex);
+    for (int i = 0; i < ids.size() && i < paths.size(); ++i) {
+        const QString target = freeCopyTarget(QString(), joinPath(folder, fileNameOfPath(paths[i])), nullptr);
+        if (QFile::copy(QString::fromUtf8(paths[i]), target))
+            pendingPaths.insert(ids[i], target.toUtf8());
+    }
+    execLatestByKey(
+        kPendingPathsKey,
+        []() {
+            if (MaterialManager* manager = find())
+                manager->drainPendingPaths();
+        },
+        true);
+    return true;
+}
+
+void MaterialManager::drainPendingPaths()
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    if (pendingPaths.isEmpty())
+        return;
+    const QVector<int32_t> ids = pendingPaths.keys().toVector();
+    const QVector<QByteArray> paths = pendingPaths.values().toVector();
+    pendingPaths.clear();
+    if (!modBatchMaterialDir(ids, paths))
+        qWarning("modBatchMaterialDir failed.");
+}
+
+bool MaterialManager::modBatchMaterialDir(const QVector<int32_t>& ids, const QVector<QByteArray>& paths)
+{
+    if (ids.isEmpty() || paths.size() < ids.size())
+        return false;
+    for (int i = 0; i < ids.size(); ++i) {
+        if (Material* material = getMaterial(ids[i]))
+            material->setFilePath(paths[i]);
+    }
+    FileMgmtDatabase* db = database();
+    const bool stored = db && db->upDateBatchMaterialDirToDB(ids, paths);
+    if (!stored)
+        qWarning().nospace() << "size" << ids.size();
+    return stored;
+}
+
+QByteArray MaterialManager::fileNameOfPath(const QByteArray& path)
+{
+    const int slash = path.lastIndexOf('/');
+    return slash < 0 ? path : path.mid(slash + 1);
+}
+
+QByteArray MaterialManager::timeStampedName(const QByteArray& text)
+{
+    if (text.isEmpty())
+        return text;
+    // Only the file name's own dot starts the extension, never one in a folder name.
+    const int slash = text.lastIndexOf('/');
+    const int dot = text.lastIndexOf('.');
+    const int cut = dot > slash ? dot : text.size();
+    const QByteArray stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss")).toLatin1();
+    return text.left(cut) + stamp + text.mid(cut);
+}
+
+// Names ----------------------------------------------------------------------
+
+bool MaterialManager::renameMaterial(const QByteArray& oldName, const QByteArray& newName)
+{
+    if (names.contains(newName) || newName == oldName || !names.contains(oldName))
+        return false;
+    const int32_t id = names.value(oldName);
+    Material* material = getMaterial(id);
+    if (!material)
+        return false;
+    material->setName(newName);
+    names.remove(oldName);
+    names.insert(newName, id);
+    FileMgmtDatabase* db = database();
+    if (!db || !db->upDateMaterialNameToDB(id, newName))
+        qWarning().nospace().noquote() << "ID:" << id << " soleNewName:" << newName;
+    return true;
+}
+
+bool MaterialManager::modMaterialSoleName(int32_t id, const QByteArray& name)
+{
+    Material* material = getMaterial(id);
+    if (!material)
+        return false;
+    const QByteArray unique = getSoleNewName(name);
+    const QByteArray former = material->getName();
+    material->setName(unique);
+    if (names.contains(former)) {
+        removeName(former, id);
+        addName(unique, id);
+    }
+    FileMgmtDatabase* db = database();
+    if (!db || !db->upDateMaterialNameToDB(id, unique))
+        qWarning().nospace().noquote() << "ID:" << id << " soleNewName:" << unique;
+    return true;
+}
+
+bool MaterialManager::modBatchMaterialName(const QVector<int32_t>& ids, const QVector<QByteArray>& newNames)
+{
+    if (ids.isEmpty() || newNames.size() < ids.size())
+        return false;
+    QVector<int32_t> changedIds;
+    QVector<QByteArray> uniqueNames;
+    for (int i = 0; i < ids.size(); ++i) {
+        Material* material = getMaterial(ids[i]);
+        if (!material)
+            continue;
+        const QByteArray unique = getSoleNewName(newNames[i]);
+        const QByteArray former = material->getName();
+        material->setName(unique);
+        if (names.contains(former)) {
+            removeName(former, ids[i]);
+            addName(unique, ids[i]);
+        }
+        changedIds.append(ids[i]);
+        uniqueNames.append(unique);
+    }
+    FileMgmtDatabase* db = database();
+    if (!db || !db->upDateBatchMaterialNameToDB(changedIds, uniqueNames))
+        qWarning("upDateBatchMaterialNameToDB failed.");
+    return true;
+}
+
+// Flags, removal and files -------------------------------------------------------
+
+bool MaterialManager::modBatchMaterialFlag(const QVector<int32_t>& ids, int32_t materialFlag)
+{
+    if (ids.isEmpty())
+        return false;
+    for (int32_t id : ids) {
+        Material* material = getMaterial(id);
+        if (!material)
+            continue;
+        switch (materialFlag) {
+        case MaterialInTrash:
+            material->setMaterialFlag(materialFlag);
+            removeIdOrdered(libraryIds, id);
+            removeName(material->getName(), id);
+            insertIdOrdered(trashIds, id, 0);
+            break;
+        case MaterialInLibrary:
+            material->setMaterialFlag(materialFlag);
+            addName(material->getName(), id);
+            removeIdOrdered(trashIds, id);
+            insertIdOrdered(libraryIds, id, 0);
+            break;
+        case TOBEDELETED:
+            material->setMaterialFlag(materialFlag);
+            removeIdOrdered(libraryIds, id);
+            removeName(material->getName(), id);
+            removeIdOrdered(trashIds, id);
+            break;
+        default:
+            material->setMaterialFlag(materialFlag);
+            break;
+        }
+    }
+    return true;
+}
+
+bool MaterialManager::modBatchMaterialFlagToDB(const QVector<int32_t>& ids, int32_t materialFlag)
+{
+    FileMgmtDatabase* db = database();
+    return db && db->upDateBatchMaterialFlagToDB(ids, materialFlag);
+}
+
+bool MaterialManager::removeBatchMaterial(const QVector<int32_t>& ids)
+{
+    for (int32_t id : ids) {
+        removeIdOrdered(libraryIds, id);
+        removeIdOrdered(trashIds, id);
+        Material* material = getMaterial(id);
+        if (!material)
+            continue;
+        removeName(material->getName(), id);
+        disconnect(material, nullptr, this, nullptr);
+        material->deleteLater();
+        materials.remove(id);
+    }
+    FileMgmtDatabase* db = database();
+    return db && db->deleteBatchMaterialsFromDB(ids);
+}
+
+bool MaterialManager::deleteBatchMaterialFile(const QVector<int32_t>& ids)
+{
+    if (ids.isEmpty())
+        return false;
+    const QString folder = libraryFolder();
+    bool collected = false;
+    for (int32_t id : ids) {
+        Material* material = getMaterial(id);
+        if (!material)
+            continue;
+        collected = true;
+        const MaterialInfo info = material->getMaterialInfo();
+        const QString path = QString::fromUtf8(info.filePath);
+        // Only the library's own copies go; a picture used where it lies, or
+        // one whose copy never reached the library folder, is the user's file.
+        if (!info.isReference && isInsideFolder(path, folder))
+            QFile::remove(path);
+        else
+            qWarning().nospace().noquote() << "kept file not owned by the library: " << path;
+    }
+    return collected;
+}
+
+// Colour tag, annotation flag and the refresh after saving -------------------------
+
+bool MaterialManager::modBatchMaterialColorTag(const QVector<int32_t>& ids, ColorTag colorTag)
+{
+    if (ids.isEmpty())
+        return false;
+    for (int32_t id : ids) {
+        if (Material* material = getMaterial(id))
+            material->setColorTag(colorTag);
+    }
+    FileMgmtDatabase* db = database();
+    if (!db || !db->upDateBatchMterialColorTagToDB(ids, colorTag))
+        qWarning("upDateBatchMterialColorTagToDB");
+    return true;
+}
+
+bool MaterialManager::modMaterialAnnotationFlag(int32_t id, AnnotationFlag annotationFlag)
+{
+    Material* material = getMaterial(id);
+    if (!material)
+        return false;
+    material->setAnnotationFlag(annotationFlag);
+    FileMgmtDatabase* db = database();
+    if (!db || !db->upDateMaterialAnnotationFlagToDB(id, annotationFlag))
+        qWarning().nospace() << "id:" << id << "anotationFlag:" << int(annotationFlag);
+    return true;
+}
+
+void MaterialManager::refreshSavedMaterial(const QByteArray& fileName, const QByteArray& thermalJpeg, bool hasRemark)
+{
+    MaterialManager* manager = find();
+    Material* material = manager ? manager->getMaterialByName(fileName) : nullptr;
+    if (!material)
+        return;
+    MaterialInfo info = material->getMaterialInfo();
+    QImage image;
+    if (image.loadFromData(thermalJpeg)) {
+        info.image = image;
+        info.pixelWidth = image.width();
+        info.pixelHeight = image.height();
+    }
+    const AnnotationFlag flag = hasRemark ? Annotated : NotAnnotated;
+    if (flag != info.annotationFlag) {
+        manager->modMaterialAnnotationFlag(material->getId(), flag);
+        info.annotationFlag = flag;
+    }
+    material->updateRemanentInfo(info);
+}
+
+// Moving the library -----------------------------------------------------------
+
+QMap<int32_t, QByteArray> MaterialManager::pathSnapshot(const QVector<int32_t>& ids)
+{
+    QMap<int32_t, QByteArray> snapshot;
+    for (int32_t id : ids) {
+        if (Material* material = getMaterial(id))
+            snapshot.insert(id, material->getFilePath());
+        else
+            qWarning().nospace() << "id = " << id << "is NULL.";
+    }
+    return snapshot;
+}
+
+bool MaterialManager::copyOrigMgmtMaterialsToNew(const QString& newFolder, const ProgressCallback& progress, int total)
+{
+    if (newFolder.isEmpty())
+        return false;
+    std::lock_guard<std::mutex> lock(libraryFolderMutex);
+    const QString oldFolder = libraryFolder();
+    if (QDir::cleanPath(oldFolder) == QDir::cleanPath(newFolder))
+        return false;
+
+    // The records belong to the GUI thread; the copying runs wherever we are.
+    QMap<int32_t, QByteArray> sources;
+    auto snapshot = [this, &sources]() { sources = pathSnapshot(nonReferenceIds()); };
+    if (QThread::currentThread() == thread())
+        snapshot();
+    else
+        QMetaObject::invokeMethod(this, snapshot, Qt::BlockingQueuedConnection);
+
+    QMap<int32_t, QByteArray> newPaths;
+    if (!copyMaterialsToFolder(newPaths, sources, newFolder, progress, total)) {
+        qWarning().nospace().noquote() << "copyOrigMgmtMaterialsToNew failed. ori: " << oldFolder
+                                       << " new: " << newFolder;
+        return false;
+    }
+    execOnMain([newPaths, sources, oldFolder, progress, total]() {
+        if (MaterialManager* manager = find()) {
+            manager->finishLibraryMove(newPaths, sources, oldFolder);
+        } else {
+            for (const QByteArray& copy : newPaths)
+                QFile::remove(QString::fromUtf8(copy));
+        }
+        {
+            std::lock_guard<std::mutex> relock(libraryFolderMutex);
+        }
+        if (progress)
+            progress(total / 100);
+    });
+    return true;
+}
+
+bool MaterialManager::copyMaterialsToFolder(QMap<int32_t, QByteArray>& newPaths,
+    const QMap<int32_t, QByteArray>& sources, const QString& folder, const ProgressCallback& progress, int total)
+{
+    if (sources.isEmpty())
+        return false;
+    QDir target(folder);
+    if (!target.exists() && !QDir().mkdir(target.absolutePath())) {
+        qWarning().nospace().noquote() << "mkdir targetDir: " << folder << "failed.";
+        return false;
+    }
+    const unsigned step = static_cast<unsigned>(total) / static_cast<unsigned>(sources.size());
+    unsigned acc = 0;
+    for (auto it = sources.constBegin(); it != sources.constEnd(); ++it) {
+        const QString source = QString::fromUtf8(it.value());
+        const QString copy
+            = freeCopyTarget(QString(), joinPath(target.absolutePath(), fileNameOfPath(it.value())), nullptr);
+        acc += step;
+        if (QFile::copy(source, copy)) {
+            newPaths.insert(it.key(), copy.toUtf8());
+            if (progress && acc > 100) {
+                progress(static_cast<int>(acc / 100));
+                acc %= 100;
+            }
+        } else {
+            qWarning().nospace().noquote() << "copy materialDir: " << source << "failed.";
+        }
+    }
+    return true;
+}
+
+void MaterialManager::finishLibraryMove(
+    const QMap<int32_t, QByteArray>& newPaths, const QMap<int32_t, QByteArray>& oldPaths, const QString& oldFolder)
+{
+    if (newPaths.isEmpty())
+        return;
+    const QVector<int32_t> ids = newPaths.keys().toVector();
+    const QVector<QByteArray> paths = newPaths.values().toVector();
+    if (modBatchMaterialDir(ids, paths)) {
+        for (int32_t id : ids) {
+            const QString old = QString::fromUtf8(oldPaths.value(id));
+            if (isInsideFolder(old, oldFolder))
+                QFile::remove(old);
+            else
+                qWarning().nospace().noquote() << "kept file not owned by the library: " << old;
+        }
+        return;
+    }
+    // The database still names the old files: keep them, and drop the copies.
+    for (int32_t id : ids) {
+        if (Material* material = getMaterial(id))
+            material->setFilePath(oldPaths.value(id));
+        QFile::remove(QString::fromUtf8(newPaths.value(id)));
+    }
+}
+
+void MaterialManager::onMaterialShootTimeChanged(qint64 newTime, qint64 oldTime)
+{
+    Q_UNUSED(newTime);
+    Q_UNUSED(oldTime);
+    sortIds(libraryIds);
+    sortIds(trashIds);
+}
+
+} // namespace Zentho

@@ -1,0 +1,120 @@
+// Owns every library picture of the running program: loads them from the
+// library database at start-up, keeps the library's and the trash's id lists
+// in collection order, keeps names unique, copies imported files into the
+// library folder and passes every change on to the database.
+#pragma once
+
+#include "Material.h"
+#include "MaterialInfo.h"
+
+#include <QByteArray>
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QVector>
+
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <tuple>
+
+namespace Zentho
+{
+
+class FileMgmtDatabase;
+
+class MaterialManager : public QObject
+{
+    Q_OBJECT
+public:
+    // One picture waiting for the start-up analysis: id, path, isReference.
+    using AnalysisEntry = std::tuple<int32_t, QByteArray, bool>;
+    using ProgressCallback = std::function<void(int)>;
+
+    // The application object becomes the parent whatever parent is passed.
+    explicit MaterialManager(QObject* parent = nullptr);
+    ~MaterialManager() override;
+
+    // The manager among the application object's children, or null.
+    static MaterialManager* find();
+
+    // Ordered id lists: newest shoot time first, then the larger id.
+    static bool precedes(int32_t a, int32_t b);
+    static bool findMaterialPos(const QVector<int32_t>& list, int32_t id, int from, int* pos = nullptr);
+    static bool insertIdOrdered(QVector<int32_t>& list, int32_t id, int from, int* pos = nullptr);
+    static bool removeIdOrdered(QVector<int32_t>& list, int32_t id);
+    static int sortIds(QVector<int32_t>& list);
+
+    bool init();
+    Material* getMaterial(int32_t id) const;
+    bool hasMaterial(int32_t id) const;
+    Material* getMaterialByName(const QByteArray& name) const;
+    bool isNameExist(const QByteArray& name) const;
+    const QVector<int32_t>& getLibraryIds() const { return libraryIds; }
+    const QVector<int32_t>& getTrashIds() const { return trashIds; }
+    QByteArray getSoleNewName(const QByteArray& name) const;
+
+    bool addBatchNewMaterial(QVector<int32_t>& newIds, const QVector<QByteArray>& paths, bool isReference);
+    static bool analysisMaterial(MaterialInfo& info, const QByteArray& path);
+    static bool analysisMaterialBroken(const QVector<AnalysisEntry>& entries);
+    bool updateAnalyzedMaterial(int32_t id, MaterialInfo info);
+    bool copyBatchMaterialToLibrary(const QVector<int32_t>& ids, const QVector<QByteArray>& paths);
+    bool modBatchMaterialDir(const QVector<int32_t>& ids, const QVector<QByteArray>& paths);
+    bool modBatchMaterialFlag(const QVector<int32_t>& ids, int32_t materialFlag);
+    bool modBatchMaterialFlagToDB(const QVector<int32_t>& ids, int32_t materialFlag);
+    bool removeBatchMaterial(const QVector<int32_t>& ids);
+    bool deleteBatchMaterialFile(const QVector<int32_t>& ids);
+    bool modBatchMaterialColorTag(const QVector<int32_t>& ids, ColorTag colorTag);
+    bool modMaterialAnnotationFlag(int32_t id, AnnotationFlag annotationFlag);
+    bool modBatchMaterialName(const QVector<int32_t>& ids, const QVector<QByteArray>& names);
+    bool renameMaterial(const QByteArray& oldName, const QByteArray& newName);
+    bool modMaterialSoleName(int32_t id, const QByteArray& name);
+    // After an opened picture was saved in place: the saved thermal JPEG and
+    // whether the picture carries a voice or text remark.
+    static void refreshSavedMaterial(const QByteArray& fileName, const QByteArray& thermalJpeg, bool hasRemark);
+    bool copyOrigMgmtMaterialsToNew(const QString& newFolder, const ProgressCallback& progress, int total);
+
+    // A new picture of the id, owned by the manager (an id present keeps its entry).
+    Material* createMaterial(int32_t id, const QByteArray& path, bool isReference);
+
+    static QByteArray fileNameOfPath(const QByteArray& path);
+    // base + local "yyyyMMddhhmmss" + extension, split at the file name's last ".".
+    static QByteArray timeStampedName(const QByteArray& text);
+
+public slots:
+    void onMaterialShootTimeChanged(qint64 newTime, qint64 oldTime);
+
+private:
+    static FileMgmtDatabase* database();
+    void insertIntoIdLists(Material* material);
+    void addName(const QByteArray& name, int32_t id);
+    void removeName(const QByteArray& name, int32_t id);
+    QVector<int32_t> nonReferenceIds() const;
+    QMap<int32_t, QByteArray> pathSnapshot(const QVector<int32_t>& ids);
+    static bool copyMaterialsToFolder(QMap<int32_t, QByteArray>& newPaths, const QMap<int32_t, QByteArray>& sources,
+        const QString& folder, const ProgressCallback& progress, int total);
+    void finishLibraryMove(
+        const QMap<int32_t, QByteArray>& newPaths, const QMap<int32_t, QByteArray>& oldPaths, const QString& oldFolder);
+    void drainPendingPaths();
+
+    QMap<int32_t, Material*> materials;
+    QMap<QByteArray, int32_t> names;
+    std::mutex mutex;
+    QMap<int32_t, QByteArray> pendingPaths;
+    QVector<int32_t> libraryIds;
+    QVector<int32_t> trashIds;
+};
+
+// Guards reading the library folder in the start-up analysis against the library move.
+extern std::mutex libraryFolderMutex;
+
+// A target for a copy into a folder that never replaces a different file:
+// the wanted path when it is free or already holds the same bytes as the
+// source (then *reused is set), otherwise a time-stamped name, numbered when
+// that is taken too.
+QString freeCopyTarget(const QString& source, const QString& wanted, bool* reused);
+
+// Whether the file lies inside the folder, symbolic links resolved.
+bool isInsideFolder(const QString& file, const QString& folder);
+
+} // namespace Zentho

@@ -1,0 +1,288 @@
+#include "Tabrix.h"
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <ctime>
+
+namespace Tabrix
+{
+namespace
+{
+
+bool bindAll(sqlite3_stmt* statement, const SqlParams& params)
+{
+    if (static_cast<int>(params.size()) != sqlite3_bind_parameter_count(statement))
+        return false;
+    int index = 1;
+    for (const SqlValue& value : params) {
+        int rc = SQLITE_OK;
+        switch (value.kind()) {
+        case SqlValue::Kind::Null:
+            rc = sqlite3_bind_null(statement, index);
+            break;
+        case SqlValue::Kind::Integer:
+            rc = sqlite3_bind_int64(statement, index, value.integer());
+            break;
+        case SqlValue::Kind::Real:
+            rc = sqlite3_bind_double(statement, index, value.real());
+            break;
+        case SqlValue::Kind::Text:
+            rc = sqlite3_bind_text(
+                statement, index, value.text().data(), static_cast<int>(value.text().size()), SQLITE_TRANSIENT);
+            break;
+        }
+        if (rc != SQLITE_OK)
+            return false;
+        ++index;
+    }
+    return true;
+}
+
+} // namespace
+
+SelectQuery::~SelectQuery()
+{
+    sqlite3_finalize(m_statement);
+}
+
+SelectQuery::SelectQuery(SelectQuery&& other) noexcept
+    : m_statement(other.m_statement)
+    , m_onRow(other.m_onRow)
+    , m_failed(other.m_failed)
+{
+    other.m_statement = nullptr;
+    other.m_onRow = false;
+}
+
+SelectQuery& SelectQuery::operator=(SelectQuery&& other) noexcept
+{
+    if (this != &other) {
+        sqlite3_finalize(m_statement);
+        m_statement = other.m_statement;
+        m_onRow = other.m_onRow;
+        m_failed = other.m_failed;
+        other.m_statement = nullptr;
+        other.m_onRow = false;
+    }
+    return *this;
+}
+
+bool SelectQuery::next()
+{
+    m_onRow = false;
+    if (!m_statement || m_failed)
+        return false;
+    const int rc = sqlite3_step(m_statement);
+    if (rc == SQLITE_ROW) {
+        m_onRow = true;
+        return true;
+    }
+    if (rc != SQLITE_DONE)
+        m_failed = true;
+    return false;
+}
+
+int SelectQuery::fieldIndex(const char* name) const
+{
+    if (!m_statement || !name)
+        return -1;
+    const int count = sqlite3_column_count(m_statement);
+    for (int i = 0; i < count; ++i) {
+        const char* column = sqlite3_column_name(m_statement, i);
+        if (column && sqlite3_stricmp(column, name) == 0)
+            return i;
+    }
+    return -1;
+}
+
+bool SelectQuery::hasRow(int field) const
+{
+    return m_onRow && field >= 0 && field < sqlite3_column_count(m_statement);
+}
+
+bool SelectQuery::isNull(int field) const
+{
+    return !hasRow(field) || sqlite3_column_type(m_statement, field) == SQLITE_NULL;
+}
+
+int32_t SelectQuery::getInt(int field) const
+{
+    // Wraps like a 32-bit store, so a value written unsigned reads back with the same bits.
+    return static_cast<int32_t>(static_cast<uint32_t>(getInt64(field)));
+}
+
+int64_t SelectQuery::getInt64(int field) const
+{
+    return hasRow(field) ? sqlite3_column_int64(m_statement, field) : 0;
+}
+
+std::string SelectQuery::getString(int field) const
+{
+    if (!hasRow(field))
+        return {};
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, field));
+    const int length = sqlite3_column_bytes(m_statement, field);
+    return text ? std::string(text, static_cast<size_t>(length)) : std::string();
+}
+
+int64_t SelectQuery::getDateTime(int field, int64_t missingTime) const
+{
+    if (!hasRow(field))
+        return missingTime;
+    switch (sqlite3_column_type(m_statement, field)) {
+    case SQLITE_NULL:
+        return missingTime;
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+        return sqlite3_column_int64(m_statement, field);
+    default:
+        break;
+    }
+    const std::string text = getString(field);
+    int fields[6] = { 0, 0, 0, 0, 0, 0 };
+    const int read = std::sscanf(
+        text.c_str(), "%d-%d-%d %d:%d:%d", &fields[0], &fields[1], &fields[2], &fields[3], &fields[4], &fields[5]);
+    if (read < 1)
+        return missingTime;
+    std::tm local {};
+    local.tm_year = fields[0] - 1900;
+    local.tm_mon = fields[1] - 1;
+    local.tm_mday = fields[2];
+    local.tm_hour = fields[3];
+    local.tm_min = fields[4];
+    local.tm_sec = fields[5];
+    local.tm_isdst = -1;
+    return static_cast<int64_t>(std::mktime(&local));
+}
+
+SqlDatabase::~SqlDatabase()
+{
+    close();
+}
+
+bool SqlDatabase::open(const std::string& utf8Path, bool create, const std::string& key)
+{
+    if (m_db || !key.empty() || utf8Path.empty())
+        return false;
+    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_FULLMUTEX;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(utf8Path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return false;
+    }
+    // A file that is not a database fails here rather than at the first query.
+    if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return false;
+    }
+    sqlite3_busy_timeout(db, 2000);
+    m_db = db;
+    return true;
+}
+
+void SqlDatabase::close()
+{
+    if (!m_db)
+        return;
+    sqlite3_close_v2(m_db);
+    m_db = nullptr;
+}
+
+sqlite3_stmt* SqlDatabase::prepare(const char* sql, const SqlParams& params)
+{
+    if (!m_db || !sql)
+        return nullptr;
+    sqlite3_stmt* statement = nullptr;
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v2(m_db, sql, -1, &statement, &tail) != SQLITE_OK || !statement)
+        return nullptr;
+    // One statement per call: trailing text would otherwise be ignored silently.
+    while (tail && (*tail == ' ' || *tail == '\n' || *tail == '\t' || *tail == '\r' || *tail == ';'))
+        ++tail;
+    if ((tail && *tail) || !bindAll(statement, params)) {
+        sqlite3_finalize(statement);
+        return nullptr;
+    }
+    return statement;
+}
+
+bool SqlDatabase::exec(const char* sql, const SqlParams& params, int* changes)
+{
+    sqlite3_stmt* statement = prepare(sql, params);
+    if (!statement)
+        return false;
+    int rc = sqlite3_step(statement);
+    while (rc == SQLITE_ROW)
+        rc = sqlite3_step(statement);
+    sqlite3_finalize(statement);
+    if (rc != SQLITE_DONE)
+        return false;
+    if (changes)
+        *changes = sqlite3_changes(m_db);
+    return true;
+}
+
+bool SqlDatabase::execEach(const char* sql, const std::vector<SqlParams>& rows, std::vector<int64_t>* rowIds)
+{
+    if (rows.empty())
+        return true;
+    sqlite3_stmt* statement = prepare(sql, rows.front());
+    if (!statement)
+        return false;
+    bool ok = true;
+    for (size_t i = 0; ok && i < rows.size(); ++i) {
+        if (i > 0) {
+            sqlite3_reset(statement);
+            sqlite3_clear_bindings(statement);
+            ok = bindAll(statement, rows[i]);
+            if (!ok)
+                break;
+        }
+        int rc = sqlite3_step(statement);
+        while (rc == SQLITE_ROW)
+            rc = sqlite3_step(statement);
+        ok = rc == SQLITE_DONE;
+        if (ok && rowIds)
+            rowIds->push_back(sqlite3_last_insert_rowid(m_db));
+    }
+    sqlite3_finalize(statement);
+    return ok;
+}
+
+bool SqlDatabase::begin()
+{
+    return exec("BEGIN IMMEDIATE");
+}
+
+bool SqlDatabase::commit()
+{
+    return exec("COMMIT");
+}
+
+bool SqlDatabase::rollback()
+{
+    return exec("ROLLBACK");
+}
+
+bool SqlDatabase::inTransaction() const
+{
+    return m_db && sqlite3_get_autocommit(m_db) == 0;
+}
+
+SelectQuery SqlDatabase::selectQuery(const char* sql, const SqlParams& params)
+{
+    return SelectQuery(prepare(sql, params));
+}
+
+int64_t SqlDatabase::lastInsertRowId() const
+{
+    return m_db ? sqlite3_last_insert_rowid(m_db) : 0;
+}
+
+std::string SqlDatabase::lastError() const
+{
+    return m_db ? std::string(sqlite3_errmsg(m_db)) : std::string("database not open");
+}
+
+} // namespace Tabrix

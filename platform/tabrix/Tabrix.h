@@ -1,0 +1,151 @@
+// A small database layer over SQLite. Statement texts are fixed by the
+// caller; values travel only as bound parameters, never inside the text.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace Tabrix
+{
+
+// One statement parameter: null, a 64-bit integer, a real or a text (UTF-8).
+class SqlValue
+{
+public:
+    enum class Kind { Null, Integer, Real, Text };
+
+    SqlValue() = default;
+    SqlValue(int value)
+        : m_kind(Kind::Integer)
+        , m_integer(value)
+    {
+    }
+    SqlValue(unsigned value)
+        : m_kind(Kind::Integer)
+        , m_integer(value)
+    {
+    }
+    SqlValue(int64_t value)
+        : m_kind(Kind::Integer)
+        , m_integer(value)
+    {
+    }
+    SqlValue(double value)
+        : m_kind(Kind::Real)
+        , m_real(value)
+    {
+    }
+    SqlValue(std::string value)
+        : m_kind(Kind::Text)
+        , m_text(std::move(value))
+    {
+    }
+    SqlValue(const char* value)
+        : m_kind(value ? Kind::Text : Kind::Null)
+        , m_text(value ? value : "")
+    {
+    }
+
+    Kind kind() const { return m_kind; }
+    int64_t integer() const { return m_integer; }
+    double real() const { return m_real; }
+    const std::string& text() const { return m_text; }
+
+private:
+    Kind m_kind = Kind::Null;
+    int64_t m_integer = 0;
+    double m_real = 0.0;
+    std::string m_text;
+};
+
+using SqlParams = std::vector<SqlValue>;
+
+// The rows of one query, placed before the first row. Move-only; the
+// statement is finalised when the query goes away.
+class SelectQuery
+{
+public:
+    SelectQuery() = default;
+    ~SelectQuery();
+    SelectQuery(SelectQuery&& other) noexcept;
+    SelectQuery& operator=(SelectQuery&& other) noexcept;
+    SelectQuery(const SelectQuery&) = delete;
+    SelectQuery& operator=(const SelectQuery&) = delete;
+
+    // False when the statement could not be prepared or bound.
+    bool isValid() const { return m_statement != nullptr; }
+    // Moves to the next row; false after the last one or on an error
+    // (failed() then tells which).
+    bool next();
+    bool failed() const { return m_failed; }
+
+    // Index of a result column by its name, -1 when there is none.
+    int fieldIndex(const char* name) const;
+    bool isNull(int field) const;
+    int32_t getInt(int field) const;
+    int64_t getInt64(int field) const;
+    std::string getString(int field) const;
+    // A date-time column as seconds since 1970: an integer column as it is,
+    // a text "%d-%d-%d %d:%d:%d" as local time (daylight saving decided by
+    // the time library); NULL, an empty text or one without a year gives
+    // missingTime.
+    int64_t getDateTime(int field, int64_t missingTime) const;
+
+private:
+    friend class SqlDatabase;
+    explicit SelectQuery(sqlite3_stmt* statement)
+        : m_statement(statement)
+    {
+    }
+    bool hasRow(int field) const;
+
+    sqlite3_stmt* m_statement = nullptr;
+    bool m_onRow = false;
+    bool m_failed = false;
+};
+
+// One connection to one database file. Used by one thread at a time.
+class SqlDatabase
+{
+public:
+    SqlDatabase() = default;
+    ~SqlDatabase();
+    SqlDatabase(const SqlDatabase&) = delete;
+    SqlDatabase& operator=(const SqlDatabase&) = delete;
+
+    // Opens the file at the UTF-8 path for reading and writing; with create
+    // a missing file is created. A non-empty key is refused: this layer
+    // stores no encrypted databases.
+    bool open(const std::string& utf8Path, bool create, const std::string& key);
+    void close();
+    bool isOpen() const { return m_db != nullptr; }
+
+    // Runs one statement with its parameters bound in order. changes, when
+    // given, receives the number of rows the statement changed.
+    bool exec(const char* sql, const SqlParams& params = {}, int* changes = nullptr);
+    // Runs one statement once per parameter row, prepared once. Stops at the
+    // first row that fails and answers false; rowIds, when given, receives
+    // the last inserted row id after each row that ran.
+    bool execEach(const char* sql, const std::vector<SqlParams>& rows, std::vector<int64_t>* rowIds = nullptr);
+    bool begin();
+    bool commit();
+    bool rollback();
+    // True inside begin() ... commit()/rollback().
+    bool inTransaction() const;
+
+    SelectQuery selectQuery(const char* sql, const SqlParams& params = {});
+    int64_t lastInsertRowId() const;
+    // The last error text of the connection.
+    std::string lastError() const;
+
+private:
+    sqlite3_stmt* prepare(const char* sql, const SqlParams& params);
+
+    sqlite3* m_db = nullptr;
+};
+
+} // namespace Tabrix

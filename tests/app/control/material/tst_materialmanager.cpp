@@ -1,0 +1,569 @@
+// The material manager: collection order, start-up loading, names, import
+// copies, the library move and what it may delete.
+#include "LibraryFixture.h"
+#include "Material.h"
+#include "MaterialManager.h"
+#include "TestMain.h"
+
+#include <QBuffer>
+#include <QDateTime>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+using namespace Zentho;
+using namespace Zentho::Test;
+
+namespace
+{
+
+struct Picture {
+    int32_t id;
+    int64_t time;
+};
+
+Material* addPicture(MaterialManager& manager, int32_t id, int64_t time, const QByteArray& name = QByteArray())
+{
+    Material* material = manager.createMaterial(id, "/nowhere/" + QByteArray::number(id), true);
+    MaterialInfo info = material->getMaterialInfo();
+    info.shootTime = time;
+    info.materialFlag = MaterialInLibrary;
+    info.fileName = name.isEmpty() ? "p" + QByteArray::number(id) + ".jpg" : name;
+    material->updateRemanentInfo(info);
+    return material;
+}
+
+const QRegularExpression kStampedJpg(QStringLiteral("^(.*)/a(\\d{14})( \\(\\d+\\))?\\.jpg$"));
+
+} // namespace
+
+class TestMaterialManager : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cleanup();
+    void collectionOrder_data();
+    void collectionOrder();
+    void binarySearchFindsInsertionPlace();
+    void soleNewName_data();
+    void soleNewName();
+    void timeStampedNames();
+    void trashAndBackRestoresPlaceAndName();
+    void initReadsRowsAndAnalysesTheUnread_data();
+    void initReadsRowsAndAnalysesTheUnread();
+    void sortOnceGivesPerRowInsertOrder();
+    void templateStartCopiesExamplePictures();
+    void importCopiesGetFreeNamesAndOneDatabaseWrite();
+    void namesTagsAndFlagsReachDatabase();
+    void libraryMoveToSameFolderAnswersFalse();
+    void libraryMoveReplacesFilesAndPaths();
+    void libraryMoveKeepsOldFilesWhenDatabaseFails();
+    void deletingFilesSparesFilesNotOwned();
+    void refreshAfterSaveSetsAnnotationFromRemarks();
+};
+
+void TestMaterialManager::cleanup()
+{
+    drainLibraryTasks();
+}
+
+void TestMaterialManager::collectionOrder_data()
+{
+    QTest::addColumn<QVector<int32_t>>("ids");
+    QTest::addColumn<QVector<qint64>>("times");
+    QTest::addColumn<QVector<int32_t>>("expected");
+    QTest::newRow("newest first") << QVector<int32_t> { 1, 2, 3 } << QVector<qint64> { 100, 300, 200 }
+                                  << QVector<int32_t> { 2, 3, 1 };
+    QTest::newRow("equal times: larger id first")
+        << QVector<int32_t> { 4, 9, 6 } << QVector<qint64> { 500, 500, 500 } << QVector<int32_t> { 9, 6, 4 };
+    QTest::newRow("missing time first") << QVector<int32_t> { 1, 2, 3 }
+                                        << QVector<qint64> { 2000000000, MaterialInfo::MissingTime, 0 }
+                                        << QVector<int32_t> { 2, 1, 3 };
+    QTest::newRow("negative time last") << QVector<int32_t> { 1, 2 } << QVector<qint64> { -5, 10 }
+                                        << QVector<int32_t> { 2, 1 };
+}
+
+void TestMaterialManager::collectionOrder()
+{
+    QFETCH(QVector<int32_t>, ids);
+    QFETCH(QVector<qint64>, times);
+    QFETCH(QVector<int32_t>, expected);
+    LibraryFixture fixture;
+    MaterialManager* manager = fixture.createManager();
+    for (int i = 0; i < ids.size(); ++i)
+        addPicture(*manager, ids[i], times[i]);
+
+    QVector<int32_t> sorted = ids;
+    MaterialManager::sortIds(sorted);
+    QCOMPARE(sorted, expected);
+    QCOMPARE(MaterialManager::sortIds(sorted), 0);
+
+    QVector<int32_t> inserted;
+    for (int32_t id : ids)
+        QVERIFY(MaterialManager::insertIdOrdered(inserted, id, 0));
+    QCOMPARE(inserted, expected);
+    int pos = -1;
+    QVERIFY(!MaterialManager::insertIdOrdered(inserted, expected.last(), 0, &pos));
+    QCOMPARE(pos, expected.size() - 1);
+    QVERIFY(MaterialManager::removeIdOrdered(inserted, expected.first()));
+    QCOMPARE(inserted, expected.mid(1));
+    QVERIFY(!MaterialManager::removeIdOrdered(inserted, expected.first()));
+
+    QVERIFY(MaterialManager::precedes(expected[0], expected[1]));
+    QVERIFY(!MaterialManager::precedes(expected[1], expected[0]));
+    QVERIFY(MaterialManager::precedes(expected[0], 12345));
+    QVERIFY(!MaterialManager::precedes(12345, expected[0]));
+}
+
+void TestMaterialManager::binarySearchFindsInsertionPlace()
+{
+    LibraryFixture fixture;
+    MaterialManager* manager = fixture.createManager();
+    addPicture(*manager, 9, 300);
+    addPicture(*manager, 5, 200);
+    addPicture(*manager, 7, 100);
+    addPicture(*manager, 6, 200);
+    const QVector<int32_t> list { 9, 5, 7 };
+    int pos = -7;
+    QVERIFY(!MaterialManager::findMaterialPos(list, 6, 0, &pos));
+    QCOMPARE(pos, 1);
+    QVERIFY(MaterialManager::findMaterialPos(list, 7, 0, &pos));
+    QCOMPARE(pos, 2);
+    QVERIFY(!MaterialManager::findMaterialPos(list, 42, 0, &pos));
+    QCOMPARE(pos, -1);
+
+    pos = -7;
+    QTest::ignoreMessage(QtWarningMsg, "id not found.");
+    QVERIFY(!MaterialManager::findMaterialPos({ 9, 77, 7 }, 6, 0, &pos));
+    QCOMPARE(pos, -7);
+    QVector<int32_t> broken { 9, 77, 7 };
+    QTest::ignoreMessage(QtWarningMsg, "id not found.");
+    QVERIFY(!MaterialManager::insertIdOrdered(broken, 6, 0));
+    QCOMPARE(broken.size(), 3);
+}
+
+void TestMaterialManager::soleNewName_data()
+{
+    QTest::addColumn<QByteArrayList>("taken");
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("free") << QByteArrayList { "a.jpg" } << QByteArray("b.jpg") << QByteArray("b.jpg");
+    QTest::newRow("numbers taken") << QByteArrayList { "IR_0001.jpg", "IR_0001 (2).jpg" } << QByteArray("IR_0001.jpg")
+                                   << QByteArray("IR_0001 (3).jpg");
+    QTest::newRow("first dot") << QByteArrayList { "a.b.jpg" } << QByteArray("a.b.jpg") << QByteArray("a (2).b.jpg");
+    QTest::newRow("no dot") << QByteArrayList { "notes" } << QByteArray("notes") << QByteArray("notes (2)");
+}
+
+void TestMaterialManager::soleNewName()
+{
+    QFETCH(QByteArrayList, taken);
+    QFETCH(QByteArray, name);
+    QFETCH(QByteArray, expected);
+    LibraryFixture fixture;
+    MaterialManager* manager = fixture.createManager();
+    int32_t id = 1;
+    for (const QByteArray& used : taken) {
+        manager->createMaterial(id, "/p", true);
+        MaterialInfo info;
+        info.fileName = used;
+        QVERIFY(manager->updateAnalyzedMaterial(id, info));
+        QCOMPARE(manager->getMaterial(id)->getName(), used);
+        ++id;
+    }
+    QCOMPARE(manager->getSoleNewName(name), expected);
+    QVERIFY(!manager->updateAnalyzedMaterial(999, MaterialInfo()));
+}
+
+void TestMaterialManager::timeStampedNames()
+{
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    const QByteArray stamped = MaterialManager::timeStampedName("/lib.d/a.jpg");
+    const QDateTime after = QDateTime::currentDateTime().addSecs(1);
+    const QRegularExpressionMatch match = kStampedJpg.match(QString::fromUtf8(stamped));
+    QVERIFY2(match.hasMatch(), stamped.constData());
+    QCOMPARE(match.captured(1), QString("/lib.d"));
+    const QDateTime when = QDateTime::fromString(match.captured(2), "yyyyMMddhhmmss");
+    QVERIFY(when >= before.addMSecs(-before.time().msec()) && when <= after);
+
+    QVERIFY(QRegularExpression("^/lib\\.d/notes\\d{14}$")
+                .match(MaterialManager::timeStampedName("/lib.d/notes"))
+                .hasMatch());
+    QCOMPARE(MaterialManager::timeStampedName(""), QByteArray());
+    QCOMPARE(MaterialManager::fileNameOfPath("/a/b/c.jpg"), QByteArray("c.jpg"));
+    QCOMPARE(MaterialManager::fileNameOfPath("c.jpg"), QByteArray("c.jpg"));
+    // A backslash is an ordinary file-name character here.
+    QCOMPARE(MaterialManager::fileNameOfPath("/a/x\\y.jpg"), QByteArray("x\\y.jpg"));
+    QCOMPARE(MaterialManager::fileNameOfPath(""), QByteArray());
+}
+
+void TestMaterialManager::trashAndBackRestoresPlaceAndName()
+{
+    LibraryFixture fixture;
+    QVERIFY(fixture.opened);
+    for (int id = 1; id <= 4; ++id)
+        QVERIFY(fixture.addRow(id, "/gone/p" + QString::number(id) + ".jpg", MaterialFileMissing, 1000 * id));
+    MaterialManager* manager = fixture.createManager();
+    QVERIFY(manager->init());
+    QCOMPARE(manager->getLibraryIds(), (QVector<int32_t> { 4, 3, 2, 1 }));
+    QVERIFY(manager->isNameExist("p3.jpg"));
+
+    QVERIFY(manager->modBatchMaterialFlag({ 3 }, MaterialInTrash));
+    QCOMPARE(manager->getLibraryIds(), (QVector<int32_t> { 4, 2, 1 }));
+    QCOMPARE(manager->getTrashIds(), QVector<int32_t> { 3 });
+    QVERIFY(!manager->isNameExist("p3.jpg"));
+    QVERIFY(manager->modBatchMaterialFlagToDB({ 3 }, MaterialInTrash));
+    QCOMPARE(fixture.number("SELECT material_flag FROM materials WHERE rowid = 3"), 4);
+
+    QVERIFY(manager->modBatchMaterialFlag({ 3 }, MaterialInLibrary));
+    QCOMPARE(manager->getLibraryIds(), (QVector<int32_t> { 4, 3, 2, 1 }));
+    QVERIFY(manager->getTrashIds().isEmpty());
+    QCOMPARE(manager->getMaterialByName("p3.jpg"), manager->getMaterial(3));
+
+    QVERIFY(manager->modBatchMaterialFlag({ 2, 3 }, TOBEDELETED));
+    QVERIFY(manager->modBatchMaterialFlagToDB({ 2, 3 }, TOBEDELETED));
+    QCOMPARE(manager->getLibraryIds(), (QVector<int32_t> { 4, 1 }));
+    QVERIFY(manager->removeBatchMaterial({ 2, 3 }));
+    QVERIFY(!manager->hasMaterial(2));
+    QCOMPARE(fixture.number("SELECT count(*) FROM materials"), 2);
+    QVERIFY(!manager->modBatchMaterialFlag({}, 1));
+
+    // A shoot time that changes re-sorts the lists.
+    MaterialInfo info = manager->getMaterial(1)->getMaterialInfo();
+    info.shootTime = 99999;
+    manager->getMaterial(1)->updateRemanentInfo(info);
+    QCOMPARE(manager->getLibraryIds(), (QVector<int32_t> { 1, 4 }));
+}
+
+void TestMaterialManager::initReadsRowsAndAnalysesTheUnread_data()
+{
+    QTest::addColumn<int>("flag");
+    QTest::addColumn<bool>("fileThere");
+    QTest::addColumn<int>("flagAfterInit");
+    QTest::addColumn<int>("flagInDatabase");
+    QTest::addColumn<bool>("analysed");
+    QTest::newRow("in library, file gone") << 1 << false << 3 << 3 << false;
+    QTest::newRow("in trash, file gone") << 4 << false << 4 << 4 << false;
+    QTest::newRow("in library") << 1 << true << 1 << 1 << false;
+    QTest::newRow("missing, still gone") << 3 << false << 3 << 3 << false;
+    QTest::newRow("not analysed") << 0 << true << 1 << 1 << true;
+    QTest::newRow("missing, file is back") << 3 << true << 1 << 1 << true;
+}
+
+void TestMaterialManager::initReadsRowsAndAnalysesTheUnread()
+{
+    QFETCH(int, flag);
+    QFETCH(bool, fileThere);
+    QFETCH(int, flagAfterInit);
+    QFETCH(int, flagInDatabase);
+    QFETCH(bool, analysed);
+    LibraryFixture fixture;
+    QVERIFY(fixture.opened);
+    const QString path = fixture.outside + "/shot.png";
+    if (fileThere)
+        QVERIFY(writePicture(path, 64, 48, qRgb(50, 60, 70)));
+    QVERIFY(fixture.addRow(5, path, flag, 1700000000, true, "stored.png", 3));
+    MaterialManager* manager = fixture.createManager();
+    QVERIFY(manager->init());
+    drainLibraryTasks();
+
+    Material* material = manager->getMaterial(5);
+    QVERIFY(material);
+    const MaterialInfo info = material->getMaterialInfo();
+    QCOMPARE(info.materialFlag, flagAfterInit);
+    QCOMPARE(fixture.number("SELECT material_flag FROM materials WHERE rowid = 5"), flagInDatabase);
+    if (analysed) {
+        QCOMPARE(info.pixelWidth, 64);
+        QCOMPARE(info.fileName, QByteArray("shot.png"));
+        QCOMPARE(fixture.number("SELECT pixel_height FROM materials WHERE rowid = 5"), 48);
+    } else {
+        QCOMPARE(info.fileName, QByteArray("stored.png"));
+        QCOMPARE(info.shootTime, 1700000000);
+        QCOMPARE(int(info.type), flag == 1 && !fileThere ? 1 : 3);
+    }
+    QCOMPARE(manager->getTrashIds().contains(5), flag == 4);
+    QCOMPARE(manager->getLibraryIds().contains(5), flag != 4);
+}
+
+void TestMaterialManager::sortOnceGivesPerRowInsertOrder()
+{
+    LibraryFixture fixture;
+    QVERIFY(fixture.opened);
+    QRandomGenerator random(20261216);
+    QVector<int> ids;
+    for (int id = 1; id <= 2000; ++id)
+        ids << id;
+    std::shuffle(ids.begin(), ids.end(), random);
+    QVERIFY(fixture.exec("BEGIN"));
+    Tabrix::SqlDatabase raw;
+    QVERIFY(raw.open(dbFilePath("CollectionDatabase.db").toStdString(), false, std::string()));
+    QVERIFY(raw.begin());
+    for (int id : ids) {
+        const int64_t time
+            = random.bounded(10) == 0 ? MaterialInfo::MissingTime : 1600000000 + random.bounded(50) * 3600;
+        const int flag = random.bounded(5) == 0 ? MaterialInTrash : MaterialFileMissing;
+        const std::string name = "n" + std::to_string(random.bounded(300)) + ".jpg";
+        QVERIFY(raw.exec("INSERT INTO materials (rowid, file_name, file_dir, material_flag, shoot_time) VALUES "
+                         "(?, ?, '/gone', ?, CASE WHEN ? = 4291722061 THEN NULL ELSE "
+                         "datetime(?, 'unixepoch', 'localtime') END)",
+            { id, name, flag, time, time }));
+    }
+    QVERIFY(raw.commit());
+    raw.close();
+
+    MaterialManager* manager = fixture.createManager();
+    QVERIFY(manager->init());
+
+    // What inserting row by row, in the order the database returns them, gives.
+    QVector<MaterialInfo> rows;
+    QVERIFY(fixture.db->queryAllMaterials(rows));
+    QVector<int32_t> library;
+    QVector<int32_t> trash;
+    QMap<QByteArray, int32_t> firstNames;
+    for (const MaterialInfo& row : rows) {
+        if (row.materialFlag == MaterialInTrash) {
+            QVERIFY(MaterialManager::insertIdOrdered(trash, row.id, 0));
+        } else {
+            if (!firstNames.contains(row.fileName))
+                firstNames.insert(row.fileName, row.id);
+            QVERIFY(MaterialManager::insertIdOrdered(library, row.id, 0));
+        }
+    }
+    QCOMPARE(manager->getLibraryIds(), library);
+    QCOMPARE(manager->getTrashIds(), trash);
+    for (auto it = firstNames.constBegin(); it != firstNames.constEnd(); ++it)
+        QCOMPARE(manager->getMaterialByName(it.key())->getId(), it.value());
+}
+
+void TestMaterialManager::templateStartCopiesExamplePictures()
+{
+    LibraryFixture fixture(true);
+    QVERIFY(fixture.opened);
+    QVERIFY(fixture.db->isCreatedFromTemplate());
+    const QString examples = appFolder() + "ExamplePic/";
+    QVERIFY(QFile::copy(examples + "RadiometricExample.jpg", fixture.library + "/RadiometricExample.jpg"));
+    QVERIFY(writeFile(fixture.library + "/TrailerExample.jpg", "the user's own file"));
+
+    MaterialManager* manager = fixture.createManager();
+    QVERIFY(manager->init());
+    QCOMPARE(manager->getLibraryIds().size(), 3);
+    QCOMPARE(readFile(fixture.library + "/TrailerExample.jpg"), QByteArray("the user's own file"));
+    for (int32_t id : manager->getLibraryIds()) {
+        const MaterialInfo info = manager->getMaterial(id)->getMaterialInfo();
+        const QString path = QString::fromUtf8(info.filePath);
+        QVERIFY2(path.startsWith(fixture.library + "/"), info.filePath.constData());
+        QCOMPARE(readFile(path), readFile(examples + QString::fromUtf8(info.fileName)));
+        QCOMPARE(info.isReference, false);
+        QCOMPARE(info.materialFlag, 1);
+        if (info.fileName == "TrailerExample.jpg")
+            QVERIFY(QRegularExpression("/TrailerExample\\d{14}\\.jpg$").match(path).hasMatch());
+        else
+            QCOMPARE(path, fixture.library + "/" + info.fileName);
+        QCOMPARE(QByteArray::fromStdString(fixture.text("SELECT file_dir FROM materials WHERE rowid = ?", { id })),
+            info.filePath);
+        QCOMPARE(fixture.number("SELECT is_reference FROM materials WHERE rowid = ?", { id }), 0);
+    }
+    QCOMPARE(QDir(fixture.library).entryList(QDir::Files).size(), 4);
+}
+
+void TestMaterialManager::importCopiesGetFreeNamesAndOneDatabaseWrite()
+{
+    LibraryFixture fixture;
+    QVERIFY(fixture.opened);
+    QVERIFY(writeFile(fixture.library + "/a.jpg", "already in the library"));
+    QDir().mkpath(fixture.outside + "/one");
+    QDir().mkpath(fixture.outside + "/two");
+    QVERIFY(writeFile(fixture.outside + "/one/a.jpg", "first"));
+    QVERIFY(writeFile(fixture.outside + "/two/a.jpg", "second"));
+    MaterialManager* manager = fixture.createManager();
+    QVERIFY(manager->init());
+
+    const QVector<QByteArray> paths { (fixture.outside + "/one/a.jpg").toUtf8(),
+        (fixture.outside + "/two/a.jpg").toUtf8() };
+    QVector<int32_t> ids;
+    QVERIFY(manager->addBatchNewMaterial(ids, paths, false));
+    QCOMPARE(ids.size(), 2);
+    QCOMPARE(manager->getMaterial(ids[0])->getFilePath(), paths[0]);
+    QVERIFY(manager->getLibraryIds().isEmpty());
+
+    // Two import batches before the drain runs: both copies, one write.
+    QVERIFY(manager->copyBatchMaterialToLibrary({ ids[0] }, { paths[0] }));
+    QVERIFY(manager->copyBatchMaterialToLibrary({ ids[1] }, { paths[1] }));
+    drainLibraryTasks();
+    QCOMPARE(readFile(fixture.library + "/a.jpg"), QByteArray("already in the library"));
+    QStringList seen;
+    for (int i = 0; i < 2; ++i) {
+        const QByteArray path = manager->getMaterial(ids[i])->getFilePath();
+        QVERIFY2(kStampedJpg.match(QString::fromUtf8(path)).hasMatch(), path.constData());
+        QCOMPARE(readFile(QString::fromUtf8(path)), i == 0 ? QByteArray("first") : QByteArray("second"));
+        QCOMPARE(QByteArray::fromStdString(fixture.text("SELECT file_dir FROM materials WHERE rowid = ?", { ids[i] })),
+            path);
+        seen << QString::fromUtf8(path);
+    }
+    QVERIFY(seen[0] != seen[1]);
+    QCOMPARE(readFile(fixture.outside + "/one/a.jpg"), QByteArray("first"));
+}
+
+void TestMaterialManager::namesTagsAndFlagsReachDatabase()
+{
+    LibraryFixture fixture;
+    QVERIFY(fixture.opened);
+    for (int id = 1; id <= 3; ++id)
+        QVERIFY(fixture.addRow(id, "/gone/p" + QString::number(id) + ".jpg", MaterialFileMissing, 1000 * id));
+    MaterialManager* manager = fixture.createManager();
+    QVERIFY(manager->init());
+
+    QVERIFY(manager->renameMaterial("p1.jpg", "it's.jpg"));
+    QVERIFY(!manager->renameMaterial("p2.jpg", "it's.jpg"));
+    QVERIFY(!manager->renameMaterial("p2.jpg", "p2.jpg"));
+    QCOMPARE(fixture.text("SELECT file_name FROM materials WHERE rowid = 1"), std::string("it's.jpg"));
+    QVERIFY(manager->modBatchMaterialName({ 2, 3 }, { "it's.jpg", "x;y.jpg" }));
+    QCOMPARE(fixture.text("SELECT file_name FROM materials WHERE rowid = 2"), std::string("it's (2).jpg"));
+    QCOMPARE(fixture.text("SELECT file_name FROM materials WHERE rowid = 3"), std::string("x;y.jpg"));
+    QVERIFY(manager->modMaterialSoleName(3, "x;y.jpg"));
+    QCOMPARE(manager->getMaterial(3)->getName(), QByteArray("x;y (2).jpg"));
+    QVERIFY(manager->isNameExist("x;y (2).jpg"));
+    QVERIFY(!manager->isNameExist("x;y.jpg"));
+
+    QVERIFY(manager->modBatchMaterialColorTag({ 1, 3 }, YellowTag));
+    QCOMPARE(fixture.number("SELECT count(*) FROM materials WHERE color = 3"), 2);
+    QVERIFY(manager->modMaterialAnnotationFlag(2, Annotated));
+    QCOMPARE(fixture.number("SELECT annotation_flag FROM materials WHERE rowid = 2"), 1);
+    QVERIFY(!manager->modMaterialAnnotationFlag(77, Annotated));
+
+    // A failed write is logged and memory keeps the change.
+    QVERIFY(fixture.exec("CREATE TRIGGER refuse BEFORE UPDATE ON materials BEGIN SELECT RAISE(ABORT, 'no'); END"));
+    QTest::ignoreMessage(QtCriticalMsg, "commit failed!");
+    QTest::ignoreMessage(QtWarningMsg, "upDateBatchMterialColorTagToDB");
+    QVERIFY(manager->modBatchMaterialColorTag({ 1 }, GreenTag));
+    QCOMPARE(manager->getMaterial(1)->getMaterialInfo().colorTag, GreenTag);
+    QTest::ignoreMessage(QtWarningMsg, "ID:2 soleNewName:z.jpg");
+    QVERIFY(manager->modMaterialSoleName(2, "z.jpg"));
+}
+
+void TestMaterialManager::libraryMoveToSameFolderAnswersFalse()
+{
+    LibraryFixture fixture;
+    QVERIFY(fixture.opened);
+    QVERIFY(writeFile(fixture.library + "/a.jpg", "a"));
+    QVERIFY(fixture.addRow(1, fixture.library + "/a.jpg", 1, 1000, false));
+    MaterialManager* manager = fixture.createManager();
+    QVERIFY(manager->init());
+    QVERIFY(!manager->copyOrigMgmtMaterialsToNew(fixture.library, nullptr, 10000));
+    QVERIFY(!manager->copyOrigMgmtMaterialsToNew(fixture.library + "/", nullptr, 10000));
+    QVERIFY(!manager->copyOrigMgmtMaterialsToNew(QString(), nullptr, 10000));
+    QCOMPARE(QDir(fixture.library).entryList(QDir::Files), QStringList { "a.jpg" });
+}
+
+void TestMaterialManager::libraryMoveReplacesFilesAndPaths()
+{
+    LibraryFixture fixture;
+    QVERIFY(fixture.opened);
+    for (int id = 1; id <= 3; ++id) {
+        const QString path = fixture.library + QString("/m%1.jpg").arg(id);
+        QVERIFY(writeFile(path, QByteArray::number(id)));
+        QVERIFY(fixture.addRow(id, path, 1, 1000 * id, false));
+    }
+    const QString users = fixture.outside + "/users.jpg";
+    QVERIFY(writeFile(users, "the user's"));
+    QVERIFY(fixture.addRow(4, users, 1, 4000, true));
+    MaterialManager* manager = fixture.createManager();
+    QVERIFY(manager->init());
+
+    const QString target = fixture.outside + "/moved";
+    QVector<int> progress;
+    QVERIFY(manager->copyOrigMgmtMaterialsToNew(
+        target, [&](int step) { progress << step; }, 10000));
+    drainLibraryTasks();
+    for (int id = 1; id <= 3; ++id) {
+        const QString moved = target + QString("/m%1.jpg").arg(id);
+        QCOMPARE(manager->getMaterial(id)->getFilePath(), moved.toUtf8());
+        QCOMPARE(readFile(moved), QByteArray::number(id));
+        QVERIFY(!QFile::exists(fixture.library + QString("/m%1.jpg").arg(id)));
+        QCOMPARE(QString::fromStdString(fixture.text("SELECT file_dir FROM materials WHERE rowid = ?", { id })), moved);
+    }
+    QCOMPARE(manager->getMaterial(4)->getFilePath(), users.toUtf8());
+    QCOMPARE(readFile(users), QByteArray("the user's"));
+    QCOMPARE(progress, (QVector<int> { 33, 33, 33, 100 }));
+}
+
+void TestMaterialManager::libraryMoveKeepsOldFilesWhenDatabaseFails()
+{
+    LibraryFixture fixture;
+    QVERIFY(fixture.opened);
+    for (int id = 1; id <= 2; ++id) {
+        const QString path = fixture.library + QString("/m%1.jpg").arg(id);
+        QVERIFY(writeFile(path, QByteArray::number(id)));
+        QVERIFY(fixture.addRow(id, path, 1, 1000 * id, false));
+    }
+    MaterialManager* manager = fixture.createManager();
+    QVERIFY(manager->init());
+    QVERIFY(fixture.exec("CREATE TRIGGER refuse BEFORE UPDATE OF file_dir ON materials "
+                         "BEGIN SELECT RAISE(ABORT, 'no'); END"));
+
+    const QString target = fixture.outside + "/moved";
+    QTest::ignoreMessage(QtCriticalMsg, "commit failed!");
+    QTest::ignoreMessage(QtWarningMsg, "size2");
+    QVERIFY(manager->copyOrigMgmtMaterialsToNew(target, nullptr, 10000));
+    drainLibraryTasks();
+    for (int id = 1; id <= 2; ++id) {
+        const QString old = fixture.library + QString("/m%1.jpg").arg(id);
+        QCOMPARE(manager->getMaterial(id)->getFilePath(), old.toUtf8());
+        QCOMPARE(readFile(old), QByteArray::number(id));
+        QCOMPARE(QString::fromStdString(fixture.text("SELECT file_dir FROM materials WHERE rowid = ?", { id })), old);
+    }
+    QCOMPARE(QDir(target).entryList(QDir::Files), QStringList());
+}
+
+void TestMaterialManager::deletingFilesSparesFilesNotOwned()
+{
+    LibraryFixture fixture;
+    QVERIFY(fixture.opened);
+    const QString owned = fixture.library + "/owned.jpg";
+    const QString reference = fixture.library + "/reference.jpg";
+    const QString stranded = fixture.outside + "/copy-failed.jpg";
+    QVERIFY(writeFile(owned, "o"));
+    QVERIFY(writeFile(reference, "r"));
+    QVERIFY(writeFile(stranded, "s"));
+    QVERIFY(fixture.addRow(1, owned, 1, 1000, false));
+    QVERIFY(fixture.addRow(2, reference, 1, 2000, true));
+    QVERIFY(fixture.addRow(3, stranded, 1, 3000, false));
+    MaterialManager* manager = fixture.createManager();
+    QVERIFY(manager->init());
+
+    QVERIFY(!manager->deleteBatchMaterialFile({}));
+    QVERIFY(!manager->deleteBatchMaterialFile({ 99 }));
+    QVERIFY(manager->deleteBatchMaterialFile({ 1, 2, 3 }));
+    QVERIFY(!QFile::exists(owned));
+    QVERIFY(QFile::exists(reference));
+    QVERIFY(QFile::exists(stranded));
+}
+
+void TestMaterialManager::refreshAfterSaveSetsAnnotationFromRemarks()
+{
+    LibraryFixture fixture;
+    QVERIFY(fixture.opened);
+    QVERIFY(fixture.addRow(1, "/gone/saved.jpg", MaterialFileMissing, 1000));
+    MaterialManager* manager = fixture.createManager();
+    QVERIFY(manager->init());
+    QImage rendering(32, 24, QImage::Format_RGB32);
+    rendering.fill(qRgb(255, 128, 0));
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    QVERIFY(buffer.open(QIODevice::WriteOnly) && rendering.save(&buffer, "JPEG"));
+
+    MaterialManager::refreshSavedMaterial("saved.jpg", jpeg, true);
+    MaterialInfo info = manager->getMaterial(1)->getMaterialInfo();
+    QCOMPARE(info.annotationFlag, Annotated);
+    QCOMPARE(info.pixelWidth, 32);
+    QCOMPARE(info.pixelHeight, 24);
+    QCOMPARE(fixture.number("SELECT annotation_flag FROM materials WHERE rowid = 1"), 1);
+
+    MaterialManager::refreshSavedMaterial("saved.jpg", QByteArray(), false);
+    QCOMPARE(manager->getMaterial(1)->getMaterialInfo().annotationFlag, NotAnnotated);
+    QCOMPARE(fixture.number("SELECT annotation_flag FROM materials WHERE rowid = 1"), 2);
+    MaterialManager::refreshSavedMaterial("unknown.jpg", jpeg, true);
+}
+
+OSTREL_TEST_MAIN_INITIALIZED(TestMaterialManager)
+#include "tst_materialmanager.moc"
