@@ -76,15 +76,11 @@ public:
         if (!QFile::exists(path) && !QFile::copy(source, path))
             return false;
         return library.addRow(id, path, MaterialInLibrary, shootTime, true,
-                   QFileInfo(source).fileName().toUtf8() + (id > 100 ? QByteArray::number(id) : QByteArray()),
-                   type)
+                   QFileInfo(source).fileName().toUtf8() + (id > 100 ? QByteArray::number(id) : QByteArray()), type)
             && library.exec("UPDATE materials SET color = ? WHERE rowid = ?", { colorTag, id });
     }
 
-    bool load()
-    {
-        return library.createManager()->init();
-    }
+    bool load() { return library.createManager()->init(); }
 
     // A copy of the two-point-and-polygon picture as library picture 21 with
     // the given rule rows, opened as index 1.
@@ -419,8 +415,8 @@ void TestMaterialTakedManager::unreadableLibraryPictures()
     QFETCH(int, type);
     QFETCH(int, errorCode);
     ManagerFixture f;
-    const QString source = file.endsWith(".txt") ? f.library.outside + "/src/" + file
-                                                  : QStringLiteral(OSTREL_PICTURES_DIR "/") + file;
+    const QString source
+        = file.endsWith(".txt") ? f.library.outside + "/src/" + file : QStringLiteral(OSTREL_PICTURES_DIR "/") + file;
     if (file.endsWith(".txt")) {
         QVERIFY(QDir().mkpath(f.library.outside + "/src"));
         QVERIFY(writeFile(source, "no picture"));
@@ -534,8 +530,8 @@ void TestMaterialTakedManager::failedWriteLeavesDatabaseAndFlag()
     PicFileAdapter::setFileWriter([](QIODevice&, const QByteArray&) -> qint64 { return -1; });
     QVERIFY(!f.manager->saveMaterialTaked(1, QByteArray()));
     QVERIFY(picture->isModified());
-    QCOMPARE(f.library.text("SELECT rule_name FROM material_extend_data WHERE materials_rowid = 21"),
-        std::string("Old"));
+    QCOMPARE(
+        f.library.text("SELECT rule_name FROM material_extend_data WHERE materials_rowid = 21"), std::string("Old"));
     QCOMPARE(readFile(f.path), bytes);
 }
 
