@@ -1,6 +1,7 @@
 #include "TServer.h"
 
 #include "AppearanceSetting.h"
+#include "CollectionManager.h"
 #include "DelayedProcesser.h"
 #include "FileMgmtDatabase.h"
 #include "Folders.h"
@@ -121,8 +122,13 @@ bool TServer::initialize()
     if (!materialManager || !materialManager->init())
         qWarning("MaterialManager init.");
 
-    // The collection and opened-picture managers take their places here as
-    // they arrive.
+    new CollectionManager(this);
+    auto* collectionManager
+        = findChild<CollectionManager*>(QStringLiteral("CollectionManager"), Qt::FindDirectChildrenOnly);
+    if (!collectionManager || !collectionManager->init())
+        qWarning("CollectionManager init.");
+
+    // The opened-picture manager takes its place here as it arrives.
 
     setFont(AppearanceSetting().font());
     LoadStyle();
