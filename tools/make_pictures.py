@@ -9,6 +9,9 @@ cjpeg, the voice remark from ffmpeg. Output is deterministic.
   make_pictures.py --out DIR            fixture set (valid and broken variants)
   make_pictures.py --examples DIR       the example pictures and their manifest
   make_pictures.py --dump FILE          JSON of a container or trailer picture
+  make_pictures.py --adapter-out DIR    pictures for the picture-file adapter, with
+                                        the display matrix each must read to
+  make_pictures.py --bench DIR          the benchmark picture
 """
 
 import argparse
@@ -461,7 +464,7 @@ def build_radiometric(spec, calibration_file=None):
     jpegs = [thermal]
     visible = None
     if spec.get("visible", True):
-        visible = encode_jpeg(visible_ppm(scene, *vis_size))
+        visible = encode_jpeg(visible_ppm(scene, *vis_size), spec.get("visible_quality", 85))
         jpegs.append(visible)
     raw = raw_block(grays, w, h)
 
@@ -971,19 +974,154 @@ def dump(path):
     return dump_container(data)
 
 
+
+# ---------------------------------------------------------------------------
+# The display matrix a reader must make from the raw frame: bilinear
+# resampling in single precision, every step rounded as a 32-bit float does.
+# A source position before the first row or column counts as that row or
+# column.
+
+def _resample_axis(n_out, n_in):
+    out = []
+    for j in range(n_out):
+        x = f32(f32(f32(f32(j) + 0.5) * float(n_in)) / float(n_out))
+        x = f32(x - 0.5)
+        if x < 0.0:
+            x = 0.0
+        x0 = int(x)
+        out.append((x0, min(x0 + 1, n_in - 1), f32(x - x0)))
+    return out
+
+
+def display_matrix(raw, w, h, W, H):
+    """raw: w x (h + 2) samples; answers W x (H + 2) samples."""
+    cols = _resample_axis(W, w)
+    rows = _resample_axis(H, h)
+    out = [0] * (W * (H + 2))
+    for i, (y0, y1, fy) in enumerate(rows):
+        gy = f32(1.0 - fy)
+        r0 = raw[y0 * w:(y0 + 1) * w]
+        r1 = raw[y1 * w:(y1 + 1) * w]
+        base = i * W
+        for j, (x0, x1, fx) in enumerate(cols):
+            gx = f32(1.0 - fx)
+            a = f32(f32(r0[x0] * gx) * gy)
+            b = f32(f32(r0[x1] * fx) * gy)
+            c = f32(f32(r1[x0] * gx) * fy)
+            d = f32(f32(r1[x1] * fx) * fy)
+            out[base + j] = int(f32(f32(f32(a + b) + c) + d))
+    extra = min(w, W)
+    for r in range(2):
+        out[(H + r) * W:(H + r) * W + extra] = raw[(h + r) * w:(h + r) * w + extra]
+    return out
+
+
+def expected_display(data):
+    """Display size and samples of a container, as the adapter must read them."""
+    info = dump_container(data)
+    raw = info["raw"]
+    samples = list(struct.unpack_from("<%dH" % (raw["length"] // 2), data, raw["offset"]))
+    w, h = raw["w"], raw["h"]
+    if info.get("visible") and "resolution" in info:
+        vis, thm = info["resolution"]
+        if info.get("zpoc_version") == 0:
+            thm = 12
+        elif (vis, thm) == (0, 0):
+            thm = 16
+        if thm in RESOLUTIONS:
+            W, H = RESOLUTIONS[thm]
+            return W, H, display_matrix(samples, w, h, W, H)
+    return w, h, samples
+
+
+def adapter_variants():
+    """Pictures the adapter's tests need beyond the container fixture set."""
+    return {
+        "adapter_upsample": {"size": (32, 24), "visible_size": (64, 48), "zpoc": 0},
+        "adapter_downsample": {"size": (320, 240), "visible_size": (320, 240), "zpoc_indexes": (6, 7),
+                               "text": b"Down", "seed": 3},
+        "adapter_unknown_index": {"size": (40, 30), "visible_size": (64, 48), "zpoc_indexes": (6, 99)},
+        "adapter_no_visible": {"size": (40, 30), "visible": False},
+        "adapter_plain_remarks": {"size": (40, 30), "visible_size": (64, 48), "zpoc_indexes": (6, 7),
+                                  "exif": "2024:07:01 10:20:30",
+                                  "text": b"Cable tray 2.", "audio": True, "calibration": True,
+                                  "serial": "SN-ADAPT-7"},
+        "adapter_no_remarks": {"size": (40, 30), "visible_size": (64, 48), "zpoc_indexes": (6, 7),
+                               "serial": "SN-QUIET"},
+        "adapter_own_identify": {"size": (40, 30), "visible_size": (64, 48), "zpoc_indexes": (6, 7),
+                                 "identify": b"OWNIDENTIFYTAG16", "body": True, "bios": True, "audio": True},
+    }
+
+
+def png_bytes(w, h):
+    import zlib
+    rows = b"".join(b"\0" + bytes((x * 9 + y * 3) & 0xFF for x in range(w * 3)) for y in range(h))
+
+    def chunk(kind, payload):
+        return struct.pack(">I", len(payload)) + kind + payload + struct.pack(">I", zlib.crc32(kind + payload))
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+
+
+def make_adapter_fixtures(outdir):
+    os.makedirs(outdir, exist_ok=True)
+    names = []
+    built = {}
+    for name, spec in adapter_variants().items():
+        data, man = build_radiometric(spec)
+        W, H, samples = expected_display(data)
+        man = dict(man, display={"width": W, "height": H, "samples": samples})
+        write_fixture(outdir, name, data, man)
+        built[name] = (data, man)
+        names.append(name)
+    data, man = built["adapter_plain_remarks"]
+    # The raw header claims more rows than its data hold.
+    header = man["raw"]["offset"] - 40
+    big = patch(data, header + 12, struct.pack("<I", man["raw"]["h"] + 50))
+    write_fixture(outdir, "adapter_raw_too_small", big, {"kind": "radiometric", "broken": True})
+    # A broken parameter block; the thermal JPEG's EXIF time remains.
+    zipt = man["blocks"]["ZIPT"][0]
+    write_fixture(outdir, "adapter_broken_zipt", patch(data, zipt, b"ZIPX"), {"kind": "radiometric", "broken": True})
+    plain = encode_jpeg(palette_ppm(temperature_matrix(make_scene(40, 30, 5)), 40, 30))
+    write_fixture(outdir, "adapter_plain_exif", with_exif(plain, "2023:02:03 04:05:06"), {"kind": "plain"})
+    with open(os.path.join(outdir, "adapter_picture.png"), "wb") as f:
+        f.write(png_bytes(12, 7))
+    with open(os.path.join(outdir, "adapter_text.txt"), "wb") as f:
+        f.write(b"not a picture\n")
+    open(os.path.join(outdir, "adapter_empty.jpg"), "wb").close()
+    names += ["adapter_raw_too_small", "adapter_broken_zipt", "adapter_plain_exif"]
+    with open(os.path.join(outdir, "adapter_index.json"), "w") as f:
+        json.dump(sorted(names), f, indent=1)
+
+
+def make_bench_picture(outdir):
+    """640 x 480 raw, a 1920 x 1080 visible JPEG at quality 90, remarks and rules."""
+    os.makedirs(outdir, exist_ok=True)
+    data, man = build_radiometric({"size": (640, 480), "visible_size": (1920, 1080), "visible_quality": 90,
+                                   "text": b"Main switchboard, phase L2 warm.", "audio": True,
+                                   "calibration": True, "exif": "2025:04:05 06:07:08"})
+    write_fixture(outdir, "bench_picture", data, man)
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--out", help="write the fixture set into this folder")
     ap.add_argument("--examples", help="write the example pictures into this folder")
     ap.add_argument("--dump", help="print a picture file as JSON")
     ap.add_argument("--calibration", help="calibration file to embed instead of the built-in record")
+    ap.add_argument("--adapter-out", help="write the picture-file adapter's pictures into this folder")
+    ap.add_argument("--bench", help="write the benchmark picture into this folder")
     args = ap.parse_args()
-    if not (args.out or args.examples or args.dump):
+    if not (args.out or args.examples or args.dump or args.adapter_out or args.bench):
         ap.error("nothing to do")
     if args.out:
         make_fixtures(args.out, args.calibration)
     if args.examples:
         make_examples(args.examples)
+    if args.adapter_out:
+        make_adapter_fixtures(args.adapter_out)
+    if args.bench:
+        make_bench_picture(args.bench)
     if args.dump:
         json.dump(dump(args.dump), sys.stdout, indent=1, sort_keys=True)
         sys.stdout.write("\n")

@@ -1,9 +1,10 @@
 // Picture classification and temperature-trailer pictures.
 #include "PicFileAdapter.h"
 
+#include "Common.h"
 #include "OffLineCapture.h"
-#include "PicFileHelpers.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QIODevice>
 #include <QImage>
@@ -64,17 +65,30 @@ int PicFileAdapter::checkTrailerTag(QIODevice& stream)
 
 int PicFileAdapter::classifyStream(QIODevice& stream)
 {
-    QImage probe;
-    if (!streamUsable(stream) || !probe.loadFromData(readWhole(stream))) {
+    if (!streamUsable(stream)) {
         m_lastClassification = NotPicture;
         return m_lastClassification;
     }
-    const int tag = checkTrailerTag(stream);
+    return classifyBytes(readWhole(stream), nullptr);
+}
+
+int PicFileAdapter::classifyBytes(const QByteArray& bytes, QImage* decoded)
+{
+    QImage probe;
+    if (!probe.loadFromData(bytes)) {
+        m_lastClassification = NotPicture;
+        return m_lastClassification;
+    }
+    if (decoded)
+        *decoded = probe;
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    const int tag = checkTrailerTag(buffer);
     if (tag != PlainPicture) {
         m_lastClassification = tag;
         return m_lastClassification;
     }
-    const QByteArray bytes = readWhole(stream);
     const bool container = bytes.size() > 0
         && Offline_Pic_Identification(reinterpret_cast<const unsigned char*>(bytes.constData()), bytes.size());
     m_lastClassification = container ? RadiometricPicture : PlainPicture;
@@ -138,7 +152,7 @@ bool PicFileAdapter::readHotPicture(HotPicData& record, QIODevice& stream)
     record.hasMatrix = record.image.isNull() ? 0 : 1;
 
     std::memcpy(record.info, info, sizeof info);
-    m_shootTime = compactStampToDateTime(reinterpret_cast<const char*>(info + 6), 14);
+    m_shootTime = compactStampToDateTime(reinterpret_cast<const char*>(info + 6), 14).toLatin1();
 
     record.size = QSize(width, height);
     record.matrix.reset();

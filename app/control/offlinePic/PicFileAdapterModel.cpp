@@ -1,0 +1,638 @@
+// The picture-file adapter's library record and its camera radiometric model:
+// container bytes to OfflinePicData and back.
+#include "PicFileAdapter.h"
+
+#include "Common.h"
+#include "MaterialInfo.h"
+#include "OffLineCapture.h"
+#include "OfflinePicData.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QSaveFile>
+#include <QtEndian>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace Zentho
+{
+
+namespace
+{
+
+qint64 writeAllBytes(QIODevice& file, const QByteArray& bytes)
+{
+    return file.write(bytes);
+}
+
+PicFileAdapter::FileWriter g_fileWriter = writeAllBytes;
+
+const unsigned char* bytePointer(const QByteArray& bytes)
+{
+    return reinterpret_cast<const unsigned char*>(bytes.constData());
+}
+
+// A JPEG's size from its header alone; 0 x 0 when it cannot be read.
+QSize jpegSize(const QByteArray& jpeg)
+{
+    QBuffer buffer;
+    buffer.setData(jpeg);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    return size.isValid() ? size : QSize(0, 0);
+}
+
+// A text field of the container: local 8-bit, up to its first zero byte.
+QString fieldText(const char* field, int length)
+{
+    const int used = int(std::find(field, field + length, '\0') - field);
+    return QString::fromUtf8(local8BitToUtf8(QByteArray(field, used)));
+}
+
+// The text's local 8-bit form, cut at a character boundary so that it takes
+// at most maxBytes (its field keeps room for the zero byte).
+QByteArray fittedLocalText(QString text, int maxBytes)
+{
+    QByteArray local = utf8ToLocal8Bit(text.toUtf8());
+    while (local.size() > maxBytes && !text.isEmpty()) {
+        int cut = text.size() - 1;
+        if (cut > 0 && text.at(cut).isLowSurrogate() && text.at(cut - 1).isHighSurrogate())
+            --cut;
+        text.truncate(cut);
+        local = utf8ToLocal8Bit(text.toUtf8());
+    }
+    return local.left(maxBytes);
+}
+
+QPointF rulePoint(const OfflineRule& rule, int index)
+{
+    return QPointF(rule.points[index].x, rule.points[index].y);
+}
+
+template <typename Item> Item ruleItem(const OfflineRule& rule)
+{
+    Item item;
+    item.name = fieldText(rule.name, OFFLINE_PIC_RULE_NAME_LEN);
+    item.emissivity = rule.emissivity;
+    item.distance = rule.distance;
+    item.reflectedTemp = rule.reflected_temp;
+    return item;
+}
+
+void readRules(const OfflinePicInfo& info, OfflinePicData& model)
+{
+    model.pointRules.clear();
+    model.lineRules.clear();
+    model.rectangleRules.clear();
+    model.ellipseRules.clear();
+    model.circleRules.clear();
+    model.polygonRules.clear();
+    for (int group = 0; group < OFFLINE_PIC_GROUP_COUNT; ++group) {
+        const int count = int(std::min<uint32_t>(info.rule_counts[group], OFFLINE_PIC_MAX_RULES));
+        for (int i = 0; i < count; ++i) {
+            const OfflineRule& rule = info.rules[group][i];
+            if (rule.enable == 0)
+                continue;
+            // A record whose type does not belong to its group is dropped.
+            if (group == OFFLINE_PIC_GROUP_POINT && rule.type == OFFLINE_RULE_POINT) {
+                auto item = ruleItem<OfflinePicPointRule>(rule);
+                item.point = rulePoint(rule, 0);
+                model.pointRules.append(item);
+            } else if (group == OFFLINE_PIC_GROUP_LINE && rule.type == OFFLINE_RULE_LINE) {
+                auto item = ruleItem<OfflinePicLineRule>(rule);
+                item.start = rulePoint(rule, 0);
+                item.end = rulePoint(rule, 1);
+                model.lineRules.append(item);
+            } else if (group == OFFLINE_PIC_GROUP_AREA && rule.type == OFFLINE_RULE_RECTANGLE) {
+                auto item = ruleItem<OfflinePicAreaRule>(rule);
+                item.rect = QRectF(rulePoint(rule, 0), rulePoint(rule, 2));
+                model.rectangleRules.append(item);
+            } else if (group == OFFLINE_PIC_GROUP_AREA && rule.type == OFFLINE_RULE_POLYGON) {
+                auto item = ruleItem<OfflinePicPolygonRule>(rule);
+                const int points = int(std::min<uint32_t>(rule.point_count, OFFLINE_PIC_RULE_POINTS));
+                for (int p = 0; p < points; ++p)
+                    item.points.append(rulePoint(rule, p));
+                model.polygonRules.append(item);
+            } else if (group == OFFLINE_PIC_GROUP_ELLIPSE
+                && (rule.type == OFFLINE_RULE_ELLIPSE || rule.type == OFFLINE_RULE_CIRCLE)) {
+                // Centre in point 0, the radii in the x of point 1 and the y of point 2.
+                auto item = ruleItem<OfflinePicAreaRule>(rule);
+                const double cx = rule.points[0].x;
+                const double cy = rule.points[0].y;
+                const double rx = rule.points[1].x;
+                const double ry = rule.points[2].y;
+                item.rect = QRectF(cx - rx, cy - ry, 2 * rx, 2 * ry);
+                (rule.type == OFFLINE_RULE_ELLIPSE ? model.ellipseRules : model.circleRules).append(item);
+            }
+        }
+    }
+}
+
+// Bilinear resampling of the raw frame (w x h) to the display frame (W x H),
+// in single precision. A source position before the first row or column
+// counts as that row or column, so every value lies between its neighbours
+// and never goes below zero.
+void resampleDisplay(const QVector<quint16>& raw, int w, int h, QVector<quint16>& display, int W, int H)
+{
+    const quint16* s = raw.constData();
+    quint16* d = display.data();
+    std::vector<int> x0s(static_cast<size_t>(W)), x1s(static_cast<size_t>(W));
+    std::vector<float> fxs(static_cast<size_t>(W));
+    for (int j = 0; j < W; ++j) {
+        float x = (float(j) + 0.5f) * float(w) / float(W) - 0.5f;
+        if (x < 0.0f)
+            x = 0.0f;
+        const int x0 = int(x);
+        x0s[j] = x0;
+        x1s[j] = std::min(x0 + 1, w - 1);
+        fxs[j] = x - float(x0);
+    }
+    for (int i = 0; i < H; ++i) {
+        float y = (float(i) + 0.5f) * float(h) / float(H) - 0.5f;
+        if (y < 0.0f)
+            y = 0.0f;
+        const int y0 = int(y);
+        const int y1 = std::min(y0 + 1, h - 1);
+        const float fy = y - float(y0);
+        const quint16* row0 = s + qint64(y0) * w;
+        const quint16* row1 = s + qint64(y1) * w;
+        quint16* out = d + qint64(i) * W;
+        for (int j = 0; j < W; ++j) {
+            const float fx = fxs[j];
+            const float s00 = row0[x0s[j]];
+            const float s01 = row0[x1s[j]];
+            const float s10 = row1[x0s[j]];
+            const float s11 = row1[x1s[j]];
+            const float value
+                = s00 * (1.0f - fx) * (1.0f - fy) + s01 * fx * (1.0f - fy) + s10 * (1.0f - fx) * fy + s11 * fx * fy;
+            out[j] = quint16(value);
+        }
+    }
+    // The two rows behind the frame carry per-frame data, copied as they are.
+    const int extra = std::min(w, W);
+    for (int r = 0; r < 2; ++r)
+        std::copy(s + qint64(h + r) * w, s + qint64(h + r) * w + extra, d + qint64(H + r) * W);
+}
+
+// Coordinates in thousandths, clamped before the narrowing so that values
+// out of range (and NaN) give a defined result.
+uint16_t storedCoordinate(double value)
+{
+    return uint16_t(qBound(0.0, value, 1000.0));
+}
+
+void setPoint(OfflineRule& rule, int index, double x, double y)
+{
+    rule.points[index].x = storedCoordinate(x);
+    rule.points[index].y = storedCoordinate(y);
+}
+
+OfflineRule& startRule(OfflinePicInfo& info, int group, int type, const OfflinePicRule& item)
+{
+    OfflineRule& rule = info.rules[group][info.rule_counts[group]];
+    rule.number = uint8_t(info.rule_counts[group] + 1);
+    ++info.rule_counts[group];
+    rule.enable = 1;
+    rule.type = uint8_t(type);
+    std::memset(rule.name, 0, sizeof rule.name);
+    const QByteArray name = fittedLocalText(item.name, OFFLINE_PIC_RULE_NAME_LEN - 1);
+    std::memcpy(rule.name, name.constData(), size_t(name.size()));
+    rule.emissivity = float(item.emissivity);
+    rule.distance = float(item.distance);
+    rule.reflected_temp = float(item.reflectedTemp);
+    return rule;
+}
+
+void writeEllipse(OfflinePicInfo& info, int type, const OfflinePicAreaRule& item)
+{
+    OfflineRule& rule = startRule(info, OFFLINE_PIC_GROUP_ELLIPSE, type, item);
+    const QRectF rect = item.rect.normalized();
+    setPoint(rule, 0, rect.center().x(), rect.center().y());
+    setPoint(rule, 1, rect.width() / 2, 0);
+    setPoint(rule, 2, 0, rect.height() / 2);
+}
+
+bool writeRules(const OfflinePicData& model, OfflinePicInfo& info)
+{
+    if (model.pointRules.size() > OFFLINE_PIC_MAX_RULES || model.lineRules.size() > OFFLINE_PIC_MAX_RULES
+        || model.rectangleRules.size() + model.polygonRules.size() > OFFLINE_PIC_MAX_RULES
+        || model.ellipseRules.size() + model.circleRules.size() > OFFLINE_PIC_MAX_RULES)
+        return false;
+    for (const OfflinePicPointRule& item : model.pointRules) {
+        OfflineRule& rule = startRule(info, OFFLINE_PIC_GROUP_POINT, OFFLINE_RULE_POINT, item);
+        setPoint(rule, 0, item.point.x(), item.point.y());
+    }
+    for (const OfflinePicLineRule& item : model.lineRules) {
+        OfflineRule& rule = startRule(info, OFFLINE_PIC_GROUP_LINE, OFFLINE_RULE_LINE, item);
+        setPoint(rule, 0, item.start.x(), item.start.y());
+        setPoint(rule, 1, item.end.x(), item.end.y());
+    }
+    for (const OfflinePicAreaRule& item : model.rectangleRules) {
+        OfflineRule& rule = startRule(info, OFFLINE_PIC_GROUP_AREA, OFFLINE_RULE_RECTANGLE, item);
+        const QRectF rect = item.rect.normalized();
+        setPoint(rule, 0, rect.left(), rect.top());
+        setPoint(rule, 1, rect.right(), rect.top());
+        setPoint(rule, 2, rect.right(), rect.bottom());
+        setPoint(rule, 3, rect.left(), rect.bottom());
+    }
+    for (const OfflinePicPolygonRule& item : model.polygonRules) {
+        if (item.points.size() > OFFLINE_PIC_RULE_POINTS)
+            return false;
+        OfflineRule& rule = startRule(info, OFFLINE_PIC_GROUP_AREA, OFFLINE_RULE_POLYGON, item);
+        rule.point_count = uint32_t(item.points.size());
+        for (int p = 0; p < item.points.size(); ++p)
+            setPoint(rule, p, item.points[p].x(), item.points[p].y());
+    }
+    for (const OfflinePicAreaRule& item : model.ellipseRules)
+        writeEllipse(info, OFFLINE_RULE_ELLIPSE, item);
+    for (const OfflinePicAreaRule& item : model.circleRules)
+        writeEllipse(info, OFFLINE_RULE_CIRCLE, item);
+    return true;
+}
+
+void fillTextField(char* field, int fieldLength, const QString& text)
+{
+    const QByteArray local = fittedLocalText(text, fieldLength - 1);
+    std::memset(field, 0, size_t(fieldLength));
+    std::memcpy(field, local.constData(), size_t(local.size()));
+}
+
+// Fills the container record from the model; its pointers point into the model.
+bool fillContainer(const OfflinePicData& model, OfflinePicInfo& info)
+{
+    if (model.hasThermalJpeg) {
+        info.has_thermal_JPEG_flag = 1;
+        info.thermal_JPEG.length = uint32_t(model.thermalJpeg.size());
+        info.thermal_JPEG.data = bytePointer(model.thermalJpeg);
+    }
+    if (model.hasVisibleJpeg) {
+        info.has_visible_JPEG_flag = 1;
+        info.visible_JPEG.length = uint32_t(model.visibleJpeg.size());
+        info.visible_JPEG.data = bytePointer(model.visibleJpeg);
+    }
+    if (model.hasRawData) {
+        const qint64 bytes = qint64(model.rawMatrix.size()) * 2;
+        info.has_rawData_flag = 1;
+        info.rawData.raw_data_len = uint32_t(bytes);
+        info.rawData.data = reinterpret_cast<const unsigned char*>(model.rawMatrix.constData());
+        info.raw_header.headerSize = OFFLINE_RAW_HEADER_LEN;
+        info.raw_header.occupyBits = 16;
+        info.raw_header.validBits = 14;
+        info.raw_header.viType = 183;
+        info.raw_header.w = uint32_t(model.rawSize.width());
+        info.raw_header.h = uint32_t(model.rawSize.height());
+        info.raw_header.rawTotLen = uint32_t(bytes);
+        info.raw_header.totalLen = uint32_t(bytes);
+        info.raw_header.digitalZoomRatio = 100;
+    }
+    if (model.hasTempParam) {
+        info.has_temp_info_flag = 1;
+        OfflineTempParam& p = info.temp_param;
+        p.range_code = model.rangeCode;
+        p.byte4 = uint8_t(model.paramByte4);
+        p.byte9 = uint8_t(model.paramByte9);
+        p.emissivity = model.emissivity;
+        p.enviro_temp = model.enviro_temp;
+        p.humidity_temp = model.humidity;
+        p.correct_temp = model.correct_temp;
+        p.reflected_temp = model.reflectedTemp;
+        p.distance = model.distance;
+        if (model.tempRangeFlag == 1) {
+            info.temp_range.temprange_high_temperature = model.rangeHighTemp;
+            info.temp_range.temprange_low_temperature = model.rangeLowTemp;
+        }
+        p.label_flags[1] = model.showMax ? 1 : 0;
+        p.label_flags[5] = model.showMin ? 1 : 0;
+        p.label_flags[9] = model.showCenter ? 1 : 0;
+        info.palette = uint32_t(model.paletteCode & 0xFF);
+        p.color_info_highlight = uint8_t(model.highlightCode & 0xFF);
+        p.color_high_temperature = float(model.highlightHighTemp);
+        p.color_low_temperature = float(model.highlightLowTemp);
+        info.agc_param.mode = model.agcMode;
+        info.agc_param.HighTemperature = model.agcHighTemp;
+        info.agc_param.LowTemperature = model.agcLowTemp;
+        if (!writeRules(model, info))
+            return false;
+    }
+    const int fusionBytes = std::min<int>(model.fusionParams.size(), OfflinePicData::FusionParamsLength);
+    std::memcpy(info.fusion_params, model.fusionParams.constData(), size_t(fusionBytes));
+    info.has_fusion_info_flag = model.hasFusionParams;
+    if (model.hasDeviceInfo) {
+        info.has_device_info_flag = 1;
+        fillTextField(info.device_info.dev_model, int(sizeof info.device_info.dev_model), model.deviceModel);
+        fillTextField(info.device_info.dev_serialno, int(sizeof info.device_info.dev_serialno), model.deviceSerial);
+    }
+    if (model.hasVoiceRemark) {
+        info.has_audio_remark_flag = 1;
+        info.audio_remark_info.info[0] = uint8_t(model.voiceInfo[0]);
+        info.audio_remark_info.audio_file_length = uint32_t(model.voiceData.size());
+        info.audio_remark_info.data = bytePointer(model.voiceData);
+    }
+    if (model.hasTextRemark) {
+        info.has_text_remark_flag = 1;
+        info.text_remark_info.info[0] = uint8_t(model.textCharacterSet);
+        info.text_remark_info.text_file_length = uint32_t(model.textData.size());
+        info.text_remark_info.data = bytePointer(model.textData);
+    }
+    if (model.hasCalibration) {
+        info.has_calibration_info_flag = 1;
+        info.calibration.calibration_file_cnt = 1;
+        info.calibration.files[0].calibration_file_length = uint32_t(model.calibration.size());
+        info.calibration.files[0].data = bytePointer(model.calibration);
+    }
+    return true;
+}
+
+QByteArray readAll(const QByteArray& path, bool* opened)
+{
+    QFile file(QString::fromUtf8(path));
+    *opened = file.open(QIODevice::ReadOnly);
+    return *opened ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+void PicFileAdapter::setFileWriter(FileWriter writer)
+{
+    g_fileWriter = writer ? writer : writeAllBytes;
+}
+
+bool PicFileAdapter::parseOfflinePicture(OfflinePicData& model, const QByteArray& bytes)
+{
+    return parsePicture(model, bytes, ParseWork::Full);
+}
+
+bool PicFileAdapter::parsePicture(OfflinePicData& model, const QByteArray& bytes, ParseWork work)
+{
+    // The record is large (four groups of 255 rules): keep it off the stack
+    // of pool threads.
+    std::unique_ptr<OfflinePicInfo> holder(new OfflinePicInfo());
+    OfflinePicInfo& info = *holder;
+    if (bytes.isEmpty() || Offline_Pic_Decompose_V2(bytePointer(bytes), bytes.size(), &info) != 0)
+        return false;
+
+    model.fileSize = bytes.size();
+    if (!info.has_thermal_JPEG_flag)
+        return true;
+
+    // The raw header's sizes are not tied to the data behind it: a frame
+    // that does not fit is not a picture to measure.
+    const qint64 w = info.raw_header.w;
+    const qint64 h = info.raw_header.h;
+    if (w == 0 || h == 0 || w * (h + 2) * 2 > qint64(info.rawData.raw_data_len) || w > INT_MAX || h > INT_MAX)
+        return false;
+
+    // The library record needs flags, lengths and texts only: the large
+    // byte runs stay in the file's buffer.
+    const bool full = work == ParseWork::Full;
+    auto bytesOf = [full](const unsigned char* data, uint32_t length) {
+        return full ? QByteArray(reinterpret_cast<const char*>(data), int(length)) : QByteArray();
+    };
+
+    model.thermalJpeg = bytesOf(info.thermal_JPEG.data, info.thermal_JPEG.length);
+    model.hasThermalJpeg = 1;
+    if (full)
+        model.thermalSize = jpegSize(model.thermalJpeg);
+
+    model.rawSize = QSize(int(w), int(h));
+    if (info.has_rawData_flag)
+        model.hasRawData = 1;
+    if (info.has_rawData_flag && full) {
+        const int samples = int((qint64(info.rawData.raw_data_len) + 1) / 2);
+        model.rawMatrix = QVector<quint16>(samples, 0);
+        for (qint64 i = 0; i + 1 < qint64(info.rawData.raw_data_len); i += 2)
+            model.rawMatrix[int(i / 2)] = qFromLittleEndian<quint16>(info.rawData.data + i);
+        if (info.rawData.raw_data_len % 2)
+            model.rawMatrix.last() = info.rawData.data[info.rawData.raw_data_len - 1];
+    }
+
+    model.fusionParams
+        = QByteArray(reinterpret_cast<const char*>(info.fusion_params), OfflinePicData::FusionParamsLength);
+
+    if (info.has_visible_JPEG_flag) {
+        model.visibleJpeg = bytesOf(info.visible_JPEG.data, info.visible_JPEG.length);
+        model.hasVisibleJpeg = 1;
+        if (full)
+            model.visibleSize = jpegSize(model.visibleJpeg);
+        if (info.has_fusion_info_flag)
+            model.hasFusionParams = 1;
+    }
+
+    if (full) {
+        model.displaySize = model.rawSize;
+        model.displayMatrix = model.rawMatrix;
+        if (model.hasVisibleJpeg && model.hasFusionParams) {
+            const int index = int(Offline_Pic_Get_Resolution_Thm(&info));
+            const int W = Offline_Pic_Get_Resolution_Width(index);
+            const int H = Offline_Pic_Get_Resolution_Height(index);
+            // An index missing from the tables leaves the raw copy.
+            if (W > 0 && H > 0) {
+                model.displaySize = QSize(W, H);
+                // At the raw size every source position is a whole sample:
+                // the resampling is the frame itself.
+                if (W == w && H == h) {
+                    model.displayMatrix = model.rawMatrix.mid(0, int(w * (h + 2)));
+                } else {
+                    model.displayMatrix = QVector<quint16>(int(qint64(W) * (H + 2)), 0);
+                    resampleDisplay(model.rawMatrix, int(w), int(h), model.displayMatrix, W, H);
+                }
+            }
+        }
+    }
+
+    if (info.has_temp_info_flag) {
+        const OfflineTempParam& p = info.temp_param;
+        model.hasTempParam = 1;
+        model.rangeCode = p.range_code;
+        model.emissivity = p.emissivity;
+        model.enviro_temp = p.enviro_temp;
+        model.humidity = p.humidity_temp;
+        model.correct_temp = p.correct_temp;
+        model.reflectedTemp = p.reflected_temp;
+        model.distance = p.distance;
+        model.paramByte4 = p.byte4;
+        model.paramByte9 = p.byte9;
+        model.rangeHighTemp = info.temp_range.temprange_high_temperature;
+        model.rangeLowTemp = info.temp_range.temprange_low_temperature;
+        model.tempRangeFlag = (model.rangeHighTemp != 0.0f || model.rangeLowTemp != 0.0f) ? 1 : 0;
+        model.paletteCode = int(info.palette & 0xFF);
+        model.highlightCode = p.color_info_highlight;
+        model.highlightHighTemp = p.color_high_temperature;
+        model.highlightLowTemp = p.color_low_temperature;
+        model.agcMode = quint8(info.agc_param.mode & 0xFF);
+        model.agcHighTemp = info.agc_param.HighTemperature;
+        model.agcLowTemp = info.agc_param.LowTemperature;
+        model.showMax = p.label_flags[1] != 0;
+        model.showMin = p.label_flags[5] != 0;
+        model.showCenter = p.label_flags[9] != 0;
+        readRules(info, model);
+    }
+
+    if (info.has_device_info_flag) {
+        model.hasDeviceInfo = 1;
+        model.deviceModel = fieldText(info.device_info.dev_model, int(sizeof info.device_info.dev_model));
+        model.deviceSerial = fieldText(info.device_info.dev_serialno, int(sizeof info.device_info.dev_serialno));
+    }
+    if (info.has_audio_remark_flag) {
+        const OfflineAudioRemark& voice = info.audio_remark_info;
+        model.hasVoiceRemark = 1;
+        model.voiceLength = int(voice.audio_file_length);
+        model.voiceInfo[0] = voice.info[0];
+        model.voiceInfo[1] = voice.info[1];
+        model.voiceInfo[2] = voice.info[2];
+        model.voiceData = bytesOf(voice.data, voice.audio_file_length);
+    }
+    if (info.has_text_remark_flag) {
+        const OfflineTextRemark& text = info.text_remark_info;
+        model.hasTextRemark = 1;
+        model.textLength = int(text.text_file_length);
+        model.textCharacterSet = text.info[0];
+        model.textData = bytesOf(text.data, text.text_file_length);
+    }
+    if (info.has_calibration_info_flag && info.calibration.calibration_file_cnt > 0) {
+        const OfflineCalibrationFile& file = info.calibration.files[0];
+        model.hasCalibration = 1;
+        model.calibration = bytesOf(file.data, file.calibration_file_length);
+    }
+    return true;
+}
+
+bool PicFileAdapter::readOfflinePicFile(OfflinePicData& model, const QByteArray& path)
+{
+    QFile file(QString::fromUtf8(path));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    if (file.size() == 0) {
+        qWarning("empty file");
+        return false;
+    }
+    if (!parseOfflinePicture(model, file.readAll()))
+        return false;
+    jpegToNv16Buffer(model.visibleJpeg, model.visibleSize, model.visibleNv16);
+    return true;
+}
+
+bool PicFileAdapter::writeOfflinePicFile(const OfflinePicData& model, const QByteArray& path)
+{
+    if (path.isEmpty())
+        return false;
+    std::unique_ptr<OfflinePicInfo> holder(new OfflinePicInfo());
+    OfflinePicInfo& info = *holder;
+    if (!fillContainer(model, info))
+        return false;
+    int size = 0;
+    if (Offline_Pic_Get_Size(&info, &size) != 0 || size <= 0)
+        return false;
+    QByteArray bytes(size, '\0');
+    int length = size;
+    if (Offline_Pic_Generate_V2(&info, reinterpret_cast<unsigned char*>(bytes.data()), &length) != 0)
+        return false;
+    bytes.truncate(length);
+
+    // A temporary file beside the target, renamed over it only when every
+    // byte is written: a failed save never costs the user the original.
+    QSaveFile file(QString::fromUtf8(path));
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (g_fileWriter(file, bytes) != bytes.size()) {
+        file.cancelWriting();
+        file.commit();
+        return false;
+    }
+    return file.commit();
+}
+
+bool PicFileAdapter::keepExifShootTime()
+{
+    if (m_exif.shootTime().isEmpty())
+        return false;
+    m_shootTime = insertDateDashes(QString::fromLatin1(m_exif.shootTime())).toLatin1();
+    return true;
+}
+
+bool PicFileAdapter::readExifShootTime(QByteArray& text, const QByteArray& path)
+{
+    if (!m_exif.readShootTime(QString::fromUtf8(path)) || !keepExifShootTime())
+        return false;
+    text = m_shootTime;
+    return true;
+}
+
+void PicFileAdapter::loadMaterialInfo(MaterialInfo& result, const QByteArray& path)
+{
+    MaterialInfo info;
+    m_path = path;
+    info.filePath = path;
+    info.fileName = path.mid(path.lastIndexOf('/') + 1);
+
+    bool opened = false;
+    const QByteArray bytes = readAll(path, &opened);
+    if (!opened) {
+        info.type = UnknownMaterial;
+        info.materialFlag = MaterialFileMissing;
+        result = info;
+        return;
+    }
+    if (bytes.isEmpty()) {
+        info.type = NotPictureMaterial;
+        info.materialFlag = MaterialNotPicture;
+        result = info;
+        return;
+    }
+
+    // One read serves every step; the classification's decode of the whole
+    // file is the thumbnail wherever the record shows that same picture.
+    QImage wholeFile;
+    const int classification = classifyBytes(bytes, &wholeFile);
+    if (classification == NotPicture) {
+        info.type = NotPictureMaterial;
+        info.materialFlag = MaterialNotPicture;
+        result = info;
+        return;
+    }
+
+    QImage thumbnail = wholeFile;
+    info.type = PlainMaterial;
+    if (classification == TrailerPicture) {
+        HotPicData record;
+        QBuffer buffer;
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        if (readHotPicture(record, buffer)) {
+            info.type = TrailerMaterial;
+            if (record.extraLength() != 0)
+                info.annotationFlag = Annotated;
+            const char* serial = reinterpret_cast<const char*>(record.param) + 50;
+            info.deviceSerial = QByteArray(serial, int(std::find(serial, serial + 32, '\0') - serial));
+            thumbnail = record.image;
+        }
+    } else if (classification == RadiometricPicture) {
+        OfflinePicData model;
+        if (parsePicture(model, bytes, ParseWork::LibraryRecord)) {
+            info.type = RadiometricMaterial;
+            info.annotationFlag = (model.textLength > 0 || model.voiceLength > 0) ? Annotated : NotAnnotated;
+            info.deviceSerial = model.deviceSerial.toUtf8();
+            // The whole file decodes as its first JPEG, the thermal picture.
+        }
+    }
+    info.materialFlag = MaterialInLibrary;
+    info.pixelWidth = thumbnail.isNull() ? 0 : thumbnail.width();
+    info.pixelHeight = thumbnail.isNull() ? 0 : thumbnail.height();
+    info.image = thumbnail;
+
+    if (m_lastClassification == PlainPicture || m_lastClassification == RadiometricPicture)
+        if (m_exif.readShootTimeFrom(bytes))
+            keepExifShootTime();
+    info.shootTime
+        = m_shootTime.isEmpty() ? MaterialInfo::MissingTime : stringToTime64(QString::fromLatin1(m_shootTime));
+    result = info;
+}
+
+} // namespace Zentho
