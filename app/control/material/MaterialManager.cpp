@@ -5,6 +5,7 @@
 #include "FileMgmtDatabase.h"
 #include "Folders.h"
 #include "LibraryServices.h"
+#include "OfflinePicData.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -719,6 +720,12 @@ bool MaterialManager::modMaterialAnnotationFlag(int32_t id, AnnotationFlag annot
     if (!db || !db->upDateMaterialAnnotationFlagToDB(id, annotationFlag))
         qWarning().nospace() << "id:" << id << "anotationFlag:" << int(annotationFlag);
     return true;
+}
+
+void MaterialManager::refreshSavedMaterial(const QByteArray& fileName, const OfflinePicData& model)
+{
+    const bool hasRemark = model.voiceLength != 0 || model.textLength != 0;
+    refreshSavedMaterial(fileName, model.thermalJpeg, hasRemark);
 }
 
 void MaterialManager::refreshSavedMaterial(const QByteArray& fileName, const QByteArray& thermalJpeg, bool hasRemark)

@@ -3,6 +3,8 @@
 #include "LibraryFixture.h"
 #include "Material.h"
 #include "MaterialManager.h"
+#include "OfflinePicData.h"
+#include "PicFileAdapter.h"
 #include "TestMain.h"
 
 #include <QBuffer>
@@ -53,6 +55,7 @@ private slots:
     void initReadsRowsAndAnalysesTheUnread_data();
     void initReadsRowsAndAnalysesTheUnread();
     void sortOnceGivesPerRowInsertOrder();
+    void templateRowsDescribeTheirExampleFiles();
     void templateStartCopiesExamplePictures();
     void importCopiesGetFreeNamesAndOneDatabaseWrite();
     void namesTagsAndFlagsReachDatabase();
@@ -335,6 +338,29 @@ void TestMaterialManager::sortOnceGivesPerRowInsertOrder()
         QCOMPARE(manager->getMaterialByName(it.key())->getId(), it.value());
 }
 
+void TestMaterialManager::templateRowsDescribeTheirExampleFiles()
+{
+    LibraryFixture fixture(true);
+    QVERIFY(fixture.opened);
+    QVector<MaterialInfo> rows;
+    QVERIFY(fixture.db->queryAllMaterials(rows));
+    QCOMPARE(rows.size(), 3);
+    for (const MaterialInfo& row : rows) {
+        MaterialInfo read;
+        PicFileAdapter().loadMaterialInfo(read, (appFolder() + "ExamplePic/").toUtf8() + row.fileName);
+        QCOMPARE(row.filePath, "ExamplePic/" + row.fileName);
+        QCOMPARE(row.type, read.type);
+        QCOMPARE(row.pixelWidth, read.pixelWidth);
+        QCOMPARE(row.pixelHeight, read.pixelHeight);
+        QCOMPARE(row.deviceSerial, read.deviceSerial);
+        QCOMPARE(row.shootTime, read.shootTime);
+        QCOMPARE(row.annotationFlag, read.annotationFlag);
+        QCOMPARE(row.materialFlag, int(MaterialInLibrary));
+        QCOMPARE(read.materialFlag, int(MaterialInLibrary));
+        QCOMPARE(row.isReference, true);
+    }
+}
+
 void TestMaterialManager::templateStartCopiesExamplePictures()
 {
     LibraryFixture fixture(true);
@@ -563,6 +589,16 @@ void TestMaterialManager::refreshAfterSaveSetsAnnotationFromRemarks()
     QCOMPARE(manager->getMaterial(1)->getMaterialInfo().annotationFlag, NotAnnotated);
     QCOMPARE(fixture.number("SELECT annotation_flag FROM materials WHERE rowid = 1"), 2);
     MaterialManager::refreshSavedMaterial("unknown.jpg", jpeg, true);
+
+    // The saved picture's model: a voice remark alone counts as a remark.
+    OfflinePicData model;
+    model.thermalJpeg = jpeg;
+    model.voiceLength = 12;
+    MaterialManager::refreshSavedMaterial("saved.jpg", model);
+    QCOMPARE(manager->getMaterial(1)->getMaterialInfo().annotationFlag, Annotated);
+    model.voiceLength = 0;
+    MaterialManager::refreshSavedMaterial("saved.jpg", model);
+    QCOMPARE(manager->getMaterial(1)->getMaterialInfo().annotationFlag, NotAnnotated);
 }
 
 OSTREL_TEST_MAIN_INITIALIZED(TestMaterialManager)
