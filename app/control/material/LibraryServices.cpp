@@ -21,7 +21,7 @@ QString libraryFolder()
 
 void readMaterialInfo(MaterialInfo& info, const QByteArray& path)
 {
-    // One adapter per call: the adapter keeps state of the file it read.
+    // One adapter per call: imports run on several pool threads at once.
     PicFileAdapter().loadMaterialInfo(info, path);
 }
 
