@@ -54,6 +54,7 @@ private slots:
     void trashAndBackRestoresPlaceAndName();
     void initReadsRowsAndAnalysesTheUnread_data();
     void initReadsRowsAndAnalysesTheUnread();
+    void analysisCopiesLibraryFilesInWithoutReplacing();
     void sortOnceGivesPerRowInsertOrder();
     void templateRowsDescribeTheirExampleFiles();
     void templateStartCopiesExamplePictures();
@@ -286,6 +287,35 @@ void TestMaterialManager::initReadsRowsAndAnalysesTheUnread()
     }
     QCOMPARE(manager->getTrashIds().contains(5), flag == 4);
     QCOMPARE(manager->getLibraryIds().contains(5), flag != 4);
+}
+
+void TestMaterialManager::analysisCopiesLibraryFilesInWithoutReplacing()
+{
+    LibraryFixture fixture;
+    QVERIFY(fixture.opened);
+    // Pictures the library owns whose files still lie outside its folder,
+    // as an import interrupted before its copy leaves them.
+    const QString same = fixture.outside + "/same.png";
+    const QString clash = fixture.outside + "/clash.png";
+    QVERIFY(writePicture(same, 20, 10, qRgb(1, 1, 1)));
+    QVERIFY(writePicture(clash, 20, 10, qRgb(2, 2, 2)));
+    QVERIFY(QFile::copy(same, fixture.library + "/same.png"));
+    QVERIFY(writeFile(fixture.library + "/clash.png", "a different file"));
+    QVERIFY(fixture.addRow(1, same, MaterialNotAnalysed, 1000, false));
+    QVERIFY(fixture.addRow(2, clash, MaterialNotAnalysed, 2000, false));
+    MaterialManager* manager = fixture.createManager();
+    QVERIFY(manager->init());
+    drainLibraryTasks();
+
+    QCOMPARE(manager->getMaterial(1)->getFilePath(), (fixture.library + "/same.png").toUtf8());
+    const QByteArray copied = manager->getMaterial(2)->getFilePath();
+    QVERIFY2(
+        QRegularExpression("/clash\\d{14}\\.png$").match(QString::fromUtf8(copied)).hasMatch(), copied.constData());
+    QCOMPARE(readFile(QString::fromUtf8(copied)), readFile(clash));
+    QCOMPARE(readFile(fixture.library + "/clash.png"), QByteArray("a different file"));
+    // The next start finds the copies, not the outside files.
+    QCOMPARE(QByteArray::fromStdString(fixture.text("SELECT file_dir FROM materials WHERE rowid = 2")), copied);
+    QCOMPARE(fixture.number("SELECT material_flag FROM materials WHERE rowid = 2"), 1);
 }
 
 void TestMaterialManager::sortOnceGivesPerRowInsertOrder()
