@@ -88,7 +88,6 @@ public slots:
 
 private:
     static FileMgmtDatabase* database();
-    void insertIntoIdLists(Material* material);
     void addName(const QByteArray& name, int32_t id);
     void removeName(const QByteArray& name, int32_t id);
     QVector<int32_t> nonReferenceIds() const;

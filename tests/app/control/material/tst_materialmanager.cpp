@@ -54,6 +54,7 @@ private slots:
     void trashAndBackRestoresPlaceAndName();
     void initReadsRowsAndAnalysesTheUnread_data();
     void initReadsRowsAndAnalysesTheUnread();
+    void initStopsAtFailedDatabaseWrite();
     void analysisCopiesLibraryFilesInWithoutReplacing();
     void sortOnceGivesPerRowInsertOrder();
     void templateRowsDescribeTheirExampleFiles();
@@ -287,6 +288,24 @@ void TestMaterialManager::initReadsRowsAndAnalysesTheUnread()
     }
     QCOMPARE(manager->getTrashIds().contains(5), flag == 4);
     QCOMPARE(manager->getLibraryIds().contains(5), flag != 4);
+}
+
+void TestMaterialManager::initStopsAtFailedDatabaseWrite()
+{
+    LibraryFixture fixture;
+    QVERIFY(fixture.opened);
+    const QString there = fixture.outside + "/there.png";
+    QVERIFY(writePicture(there, 8, 8, qRgb(0, 0, 0)));
+    QVERIFY(fixture.addRow(1, "/gone/a.jpg", MaterialFileMissing, 1000));
+    QVERIFY(fixture.addRow(2, "/gone/b.jpg", MaterialInLibrary, 2000));
+    QVERIFY(fixture.addRow(3, there, MaterialNotAnalysed, 3000));
+    QVERIFY(fixture.exec("CREATE TRIGGER refuse BEFORE UPDATE ON materials BEGIN SELECT RAISE(ABORT, 'no'); END"));
+    MaterialManager* manager = fixture.createManager();
+    QVERIFY(!manager->init());
+    drainLibraryTasks();
+    QCOMPARE(manager->getLibraryIds(), QVector<int32_t> { 1 });
+    QVERIFY(!manager->hasMaterial(3));
+    QCOMPARE(fixture.number("SELECT material_flag FROM materials WHERE rowid = 2"), 1);
 }
 
 void TestMaterialManager::analysisCopiesLibraryFilesInWithoutReplacing()
