@@ -423,8 +423,7 @@ bool MaterialTakedManager::saveMaterialTaked(int32_t index, const QByteArray& pa
     }
 
     if (!saveAs && source.origin == OriginLibrary) {
-        const bool hasRemark = model.textLength > 0 || model.voiceLength > 0;
-        MaterialManager::refreshSavedMaterial(source.name, model.thermalJpeg, hasRemark);
+        MaterialManager::refreshSavedMaterial(source.name, model);
         if (!saveRulesToLibrary(*picture))
             return false;
     }
