@@ -1,6 +1,8 @@
 // Small stateless helpers shared across the program.
 #include "Common.h"
 
+#include "JpegDecoder.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QStorageInfo>
@@ -445,6 +447,24 @@ bool hasFreeDiskSpace(const QString& path, int32_t bytes)
 bool isWritableFolder(const QString& path)
 {
     return s_writableQuery.load()(path);
+}
+
+void jpegToNv16Buffer(const QByteArray& jpeg, const QSize& size, QByteArray& out)
+{
+    if (jpeg.isEmpty() || (size.width() == 0 && size.height() == 0))
+        return;
+    const qint64 length = qint64(size.width()) * size.height() * 2;
+    if (size.width() <= 0 || size.height() <= 0 || length > INT_MAX) {
+        out.clear();
+        return;
+    }
+    QByteArray nv16(int(length), '\0');
+    const int result = jpegToNv16(reinterpret_cast<const uint8_t*>(jpeg.constData()), jpeg.size(),
+        reinterpret_cast<uint8_t*>(nv16.data()), int(length));
+    if (result == 1)
+        out = nv16;
+    else
+        out.clear();
 }
 
 } // namespace Zentho

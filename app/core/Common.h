@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QPair>
+#include <QSize>
 #include <QString>
 
 #include <cstdint>
@@ -84,6 +85,11 @@ QPair<double, double> temperatureRangePreset(int rangeMode);
 QString comparisonSymbol(int state);
 // Exactly "<" or ">" becomes its HTML entity; every other text stays as it is.
 QString escapeHtmlAngle(const QString& text);
+
+// A JPEG picture of the given size to NV16 (width x height x 2 bytes) in out.
+// Empty bytes or a 0 x 0 size leave out as it was; a failed decode empties it.
+// The JPEG bytes are not changed.
+void jpegToNv16Buffer(const QByteArray& jpeg, const QSize& size, QByteArray& out);
 
 // Units (InternationalSetting::TempUnitEnum and MetricSystemEnum numbers)
 

@@ -7,7 +7,8 @@ add_library(ostrel_common STATIC
   ${CMAKE_CURRENT_LIST_DIR}/Common.h
 )
 target_include_directories(ostrel_common PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-target_link_libraries(ostrel_common PUBLIC Qt5::Core)
+# The JPEG-to-NV16 helper decodes with the program's own decoder.
+target_link_libraries(ostrel_common PUBLIC Qt5::Core PRIVATE ostrel_codec)
 ostrel_target_defaults(ostrel_common)
 
 set(_core ${CMAKE_CURRENT_LIST_DIR})

@@ -1,5 +1,7 @@
 // Opening a radiometric picture for analysis (budget 40 ms) and importing it
-// into the library (budget 10 ms per file).
+// into the library (budget 10 ms per file); the visible picture's decode to
+// NV16 is measured apart as well.
+#include "Common.h"
 #include "MaterialInfo.h"
 #include "OfflinePicData.h"
 #include "PicFileAdapter.h"
@@ -25,6 +27,23 @@ void openPicture(benchmark::State& state)
     }
 }
 BENCHMARK(openPicture)->Unit(benchmark::kMillisecond);
+
+// The share of an open that the visible picture's decode to NV16 takes.
+void visibleToNv16(benchmark::State& state)
+{
+    Zentho::OfflinePicData model;
+    Zentho::PicFileAdapter adapter;
+    if (!adapter.readOfflinePicFile(model, kPicture)) {
+        state.SkipWithError("the bench picture does not read");
+        return;
+    }
+    for (auto _ : state) {
+        QByteArray nv16;
+        Zentho::jpegToNv16Buffer(model.visibleJpeg, model.visibleSize, nv16);
+        benchmark::DoNotOptimize(nv16.constData());
+    }
+}
+BENCHMARK(visibleToNv16)->Unit(benchmark::kMillisecond);
 
 void importPicture(benchmark::State& state)
 {

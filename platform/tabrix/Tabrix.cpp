@@ -2,9 +2,6 @@
 
 #include <sqlite3.h>
 
-#include <cstdio>
-#include <ctime>
-
 namespace Tabrix
 {
 namespace
@@ -126,7 +123,7 @@ std::string SelectQuery::getString(int field) const
     return text ? std::string(text, static_cast<size_t>(length)) : std::string();
 }
 
-int64_t SelectQuery::getDateTime(int field, int64_t missingTime) const
+int64_t SelectQuery::getDateTime(int field, int64_t missingTime, DateTimeParser parseText) const
 {
     if (!hasRow(field))
         return missingTime;
@@ -140,20 +137,7 @@ int64_t SelectQuery::getDateTime(int field, int64_t missingTime) const
         break;
     }
     const std::string text = getString(field);
-    int fields[6] = { 0, 0, 0, 0, 0, 0 };
-    const int read = std::sscanf(
-        text.c_str(), "%d-%d-%d %d:%d:%d", &fields[0], &fields[1], &fields[2], &fields[3], &fields[4], &fields[5]);
-    if (read < 1)
-        return missingTime;
-    std::tm local {};
-    local.tm_year = fields[0] - 1900;
-    local.tm_mon = fields[1] - 1;
-    local.tm_mday = fields[2];
-    local.tm_hour = fields[3];
-    local.tm_min = fields[4];
-    local.tm_sec = fields[5];
-    local.tm_isdst = -1;
-    return static_cast<int64_t>(std::mktime(&local));
+    return text.empty() || !parseText ? missingTime : parseText(text);
 }
 
 SqlDatabase::~SqlDatabase()

@@ -90,10 +90,10 @@ public:
     int64_t getInt64(int field) const;
     std::string getString(int field) const;
     // A date-time column as seconds since 1970: an integer column as it is,
-    // a text "%d-%d-%d %d:%d:%d" as local time (daylight saving decided by
-    // the time library); NULL, an empty text or one without a year gives
-    // missingTime.
-    int64_t getDateTime(int field, int64_t missingTime) const;
+    // a text through the caller's parser of local date-time texts; NULL or
+    // an empty text gives missingTime.
+    using DateTimeParser = int64_t (*)(const std::string& text);
+    int64_t getDateTime(int field, int64_t missingTime, DateTimeParser parseText) const;
 
 private:
     friend class SqlDatabase;

@@ -29,6 +29,12 @@ SqlValue timeText(int64_t time)
     return textOfTime.isEmpty() ? SqlValue() : SqlValue(textOfTime.toStdString());
 }
 
+// Texts written by time64ToString read back in the same time zone.
+int64_t parseTimeText(const std::string& text)
+{
+    return stringToTime64(QString::fromStdString(text));
+}
+
 QByteArray bytes(const std::string& value)
 {
     return QByteArray::fromStdString(value);
@@ -159,7 +165,7 @@ bool FileMgmtDatabase::queryAllMaterials(QVector<MaterialInfo>& materials)
         info.materialFlag = query.getInt(flagField);
         info.isReference = query.getInt64(referenceField) != 0;
         info.annotationFlag = static_cast<AnnotationFlag>(query.getInt(annotationField));
-        info.shootTime = query.getDateTime(shootField, MaterialInfo::MissingTime);
+        info.shootTime = query.getDateTime(shootField, MaterialInfo::MissingTime, parseTimeText);
         materials.append(info);
     }
     return !query.failed();
@@ -356,7 +362,7 @@ bool FileMgmtDatabase::queryMaterialTime(const char* sql, int64_t& time, int32_t
     if (!query.isValid())
         return false;
     if (query.next())
-        time = query.getDateTime(0, MaterialInfo::MissingTime);
+        time = query.getDateTime(0, MaterialInfo::MissingTime, parseTimeText);
     return !query.failed();
 }
 
@@ -394,8 +400,8 @@ bool FileMgmtDatabase::queryAllCollections(QVector<CollectionRecord>& collection
         record.id = rows.getInt(idField);
         record.name = bytes(rows.getString(nameField));
         record.type = rows.getInt(typeField);
-        record.createTime = rows.getDateTime(createField, MaterialInfo::MissingTime);
-        record.modifyTime = rows.getDateTime(modifyField, MaterialInfo::MissingTime);
+        record.createTime = rows.getDateTime(createField, MaterialInfo::MissingTime, parseTimeText);
+        record.modifyTime = rows.getDateTime(modifyField, MaterialInfo::MissingTime, parseTimeText);
         record.color = rows.getInt(colorField);
         positionById.insert(record.id, collections.size());
         collections.append(record);

@@ -2,9 +2,7 @@
 
 #include "BackgroundWorkGroup.h"
 #include "LocationsSetting.h"
-
-#include <QFileInfo>
-#include <QImage>
+#include "PicFileAdapter.h"
 
 namespace Zentho
 {
@@ -23,31 +21,8 @@ QString libraryFolder()
 
 void readMaterialInfo(MaterialInfo& info, const QByteArray& path)
 {
-    info = MaterialInfo();
-    info.filePath = path;
-    const int slash = path.lastIndexOf('/');
-    info.fileName = slash < 0 ? path : path.mid(slash + 1);
-    const QString file = QString::fromUtf8(path);
-    QFileInfo fileInfo(file);
-    if (!fileInfo.exists()) {
-        info.materialFlag = MaterialFileMissing;
-        return;
-    }
-    if (fileInfo.size() == 0) {
-        info.type = NotPictureMaterial;
-        info.materialFlag = MaterialNotPicture;
-        return;
-    }
-    info.image = QImage(file);
-    if (info.image.isNull()) {
-        info.type = NotPictureMaterial;
-        info.materialFlag = MaterialNotPicture;
-        return;
-    }
-    info.type = PlainMaterial;
-    info.materialFlag = MaterialInLibrary;
-    info.pixelWidth = info.image.width();
-    info.pixelHeight = info.image.height();
+    // One adapter per call: imports run on several pool threads at once.
+    PicFileAdapter().loadMaterialInfo(info, path);
 }
 
 } // namespace Zentho

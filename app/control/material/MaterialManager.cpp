@@ -5,6 +5,7 @@
 #include "FileMgmtDatabase.h"
 #include "Folders.h"
 #include "LibraryServices.h"
+#include "OfflinePicData.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -275,17 +276,6 @@ Material* MaterialManager::createMaterial(int32_t id, const QByteArray& path, bo
     return material;
 }
 
-void MaterialManager::insertIntoIdLists(Material* material)
-{
-    const int32_t id = material->getId();
-    if (material->getMaterialFlag() == MaterialInTrash) {
-        insertIdOrdered(trashIds, id, 0);
-    } else {
-        addName(material->getName(), id);
-        insertIdOrdered(libraryIds, id, 0);
-    }
-}
-
 QVector<int32_t> MaterialManager::nonReferenceIds() const
 {
     QVector<int32_t> ids;
@@ -314,6 +304,8 @@ bool MaterialManager::init()
     QVector<int32_t> library;
     QVector<int32_t> trash;
     library.reserve(rows.size());
+    // A failed database step ends the loading: the rows before it stay loaded.
+    bool loaded = true;
     for (MaterialInfo& row : rows) {
         Material* material = createMaterial(row.id, row.filePath, row.isReference);
         bool fileThere = QFileInfo::exists(QString::fromUtf8(row.filePath));
@@ -325,16 +317,14 @@ bool MaterialManager::init()
                     = appFolder() + QStringLiteral("ExamplePic/") + QString::fromUtf8(fileNameOfPath(row.filePath));
                 bool reused = false;
                 const QString target = freeCopyTarget(source, joinPath(libraryFolder(), row.fileName), &reused);
-                if (!reused && !copyFile(source, target, false))
-                    return false;
                 const QByteArray newPath = target.toUtf8();
-                if (!db->upDateMaterialDirToDB(row.id, newPath))
-                    return false;
-                if (row.isReference) {
+                loaded = (reused || copyFile(source, target, false)) && db->upDateMaterialDirToDB(row.id, newPath);
+                if (loaded && row.isReference) {
                     row.isReference = false;
-                    if (!db->upDateMaterialReferenceToDB(row.id, false))
-                        return false;
+                    loaded = db->upDateMaterialReferenceToDB(row.id, false);
                 }
+                if (!loaded)
+                    break;
                 row.filePath = newPath;
                 fileThere = true;
             }
@@ -348,8 +338,9 @@ bool MaterialManager::init()
                 info.materialFlag = row.materialFlag;
             } else {
                 info.materialFlag = MaterialFileMissing;
-                if (!db->upDateMaterialFlagToDB(row.id, MaterialFileMissing))
-                    return false;
+                loaded = db->upDateMaterialFlagToDB(row.id, MaterialFileMissing);
+                if (!loaded)
+                    break;
             }
             info.pixelWidth = row.pixelWidth;
             info.pixelHeight = row.pixelHeight;
@@ -389,6 +380,8 @@ bool MaterialManager::init()
     if (!trashIds.isEmpty() && trashIds.size() != trash.size())
         sortIds(trashIds);
 
+    if (!loaded)
+        return false;
     if (!analysis.isEmpty()) {
         postLibraryTask([analysis]() {
             if (!analysisMaterialBroken(analysis))
@@ -719,6 +712,12 @@ bool MaterialManager::modMaterialAnnotationFlag(int32_t id, AnnotationFlag annot
     if (!db || !db->upDateMaterialAnnotationFlagToDB(id, annotationFlag))
         qWarning().nospace() << "id:" << id << "anotationFlag:" << int(annotationFlag);
     return true;
+}
+
+void MaterialManager::refreshSavedMaterial(const QByteArray& fileName, const OfflinePicData& model)
+{
+    const bool hasRemark = model.voiceLength != 0 || model.textLength != 0;
+    refreshSavedMaterial(fileName, model.thermalJpeg, hasRemark);
 }
 
 void MaterialManager::refreshSavedMaterial(const QByteArray& fileName, const QByteArray& thermalJpeg, bool hasRemark)

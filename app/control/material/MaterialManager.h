@@ -22,6 +22,7 @@ namespace Zentho
 {
 
 class FileMgmtDatabase;
+struct OfflinePicData;
 
 class MaterialManager : public QObject
 {
@@ -71,6 +72,7 @@ public:
     bool modMaterialSoleName(int32_t id, const QByteArray& name);
     // After an opened picture was saved in place: the saved thermal JPEG and
     // whether the picture carries a voice or text remark.
+    static void refreshSavedMaterial(const QByteArray& fileName, const OfflinePicData& model);
     static void refreshSavedMaterial(const QByteArray& fileName, const QByteArray& thermalJpeg, bool hasRemark);
     bool copyOrigMgmtMaterialsToNew(const QString& newFolder, const ProgressCallback& progress, int total);
 
@@ -86,7 +88,6 @@ public slots:
 
 private:
     static FileMgmtDatabase* database();
-    void insertIntoIdLists(Material* material);
     void addName(const QByteArray& name, int32_t id);
     void removeName(const QByteArray& name, int32_t id);
     QVector<int32_t> nonReferenceIds() const;

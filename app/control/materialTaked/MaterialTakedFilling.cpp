@@ -116,9 +116,8 @@ void fillRules(OfflinePicMaterialTaked* picture, const OfflinePicData& model)
     picture->addRule(std::make_unique<Rule>(0, WholePictureRule, whole));
 
     int32_t id = 1;
-    auto add = [&](int32_t type, const RuleParam& param) {
-        picture->addRule(std::make_unique<Rule>(id++, type, param));
-    };
+    auto add
+        = [&](int32_t type, const RuleParam& param) { picture->addRule(std::make_unique<Rule>(id++, type, param)); };
     for (const OfflinePicPointRule& record : model.pointRules) {
         RuleParam param = recordParam(record);
         param.pointCount = 1;
@@ -155,8 +154,7 @@ void fillRules(OfflinePicMaterialTaked* picture, const OfflinePicData& model)
     }
 }
 
-template <typename Record>
-Record modelRecord(const RuleParam& param)
+template <typename Record> Record modelRecord(const RuleParam& param)
 {
     Record record;
     record.name = QString::fromUtf8(param.name);
@@ -190,14 +188,9 @@ QRectF spannedRect(const RuleParam& param)
     return QRectF(left, top, right - left, bottom - top);
 }
 
+// The model is fresh: its rule lists are empty.
 void rulesIntoModel(OfflinePicData& model, const MaterialTaked& picture)
 {
-    model.pointRules.clear();
-    model.lineRules.clear();
-    model.rectangleRules.clear();
-    model.ellipseRules.clear();
-    model.circleRules.clear();
-    model.polygonRules.clear();
     const QMap<int32_t, Rule*> rules = picture.getRules();
     for (const Rule* rule : rules) {
         const RuleParam param = rule->getRuleParam();
@@ -320,9 +313,9 @@ bool fillFromModel(OfflinePicMaterialTaked* picture, const OfflinePicData& model
     if (!picture)
         return false;
 
-    picture->setPresenceFlags({ model.hasThermalJpeg, model.hasVisibleJpeg, model.hasRawData, model.hasTempParam,
-        model.hasDeviceInfo, model.hasFusionParams, model.hasVoiceRemark, model.hasTextRemark, model.hasCalibration,
-        0 });
+    picture->setPresenceFlags(
+        { model.hasThermalJpeg, model.hasVisibleJpeg, model.hasRawData, model.hasTempParam, model.hasDeviceInfo,
+            model.hasFusionParams, model.hasVoiceRemark, model.hasTextRemark, model.hasCalibration, 0 });
 
     const QByteArray raw = samplesToBytes(model.rawMatrix);
     picture->setRawFrame(raw);

@@ -59,8 +59,7 @@ int64_t exifShootTime(const QByteArray& path)
     return parseDateTime(insertDateDashes(QString::fromLatin1(exif.shootTime())));
 }
 
-template <typename Picture>
-Picture* findIn(const std::map<int32_t, std::unique_ptr<Picture>>& map, int32_t index)
+template <typename Picture> Picture* findIn(const std::map<int32_t, std::unique_ptr<Picture>>& map, int32_t index)
 {
     auto it = map.find(index);
     return it == map.end() ? nullptr : it->second.get();
@@ -79,9 +78,9 @@ MaterialTakedManager::~MaterialTakedManager() = default;
 MaterialTakedManager* MaterialTakedManager::find()
 {
     QCoreApplication* app = QCoreApplication::instance();
-    return app ? app->findChild<MaterialTakedManager*>(
-               QStringLiteral("MaterialTakedManager"), Qt::FindDirectChildrenOnly)
-               : nullptr;
+    return app
+        ? app->findChild<MaterialTakedManager*>(QStringLiteral("MaterialTakedManager"), Qt::FindDirectChildrenOnly)
+        : nullptr;
 }
 
 bool MaterialTakedManager::init()
@@ -99,7 +98,8 @@ int32_t MaterialTakedManager::nextIndex() const
 bool MaterialTakedManager::addMaterialTaked(const std::vector<int32_t>& ids)
 {
     if (ids.empty()) {
-        qCritical() << "[FAIL]" << "idList is empty!\n";
+        qCritical() << "[FAIL]"
+                    << "idList is empty!\n";
         setError(kBadRequest);
         return false;
     }
@@ -110,7 +110,8 @@ bool MaterialTakedManager::addMaterialTaked(const std::vector<int32_t>& ids)
             added.push_back(nextIndex() - 1);
             continue;
         }
-        qCritical() << "[FAIL]" << "addMaterialTaked failed\uFF1Avar = " << id << ".\n";
+        qCritical() << "[FAIL]"
+                    << "addMaterialTaked failed\uFF1Avar = " << id << ".\n";
         // The list reports what failed last, without that picture's message.
         Plexo::setLastError(Plexo::getLastError());
         allOpened = false;
@@ -123,7 +124,8 @@ bool MaterialTakedManager::addMaterialTaked(const std::vector<int32_t>& ids)
 bool MaterialTakedManager::addMaterialTakedByPaths(const QList<QByteArray>& paths)
 {
     if (paths.isEmpty()) {
-        qCritical() << "[FAIL]" << "pathNameList is empty!\n";
+        qCritical() << "[FAIL]"
+                    << "pathNameList is empty!\n";
         setError(kBadRequest);
         return false;
     }
@@ -134,7 +136,8 @@ bool MaterialTakedManager::addMaterialTakedByPaths(const QList<QByteArray>& path
             added.push_back(nextIndex() - 1);
             continue;
         }
-        qCritical() << "[FAIL]" << "addMaterialTaked failed.";
+        qCritical() << "[FAIL]"
+                    << "addMaterialTaked failed.";
         Plexo::setLastError(Plexo::getLastError());
         allOpened = false;
     }
@@ -171,12 +174,14 @@ bool MaterialTakedManager::addMaterialTaked(int32_t id)
 bool MaterialTakedManager::addMaterialTaked(const QByteArray& path)
 {
     if (path.isEmpty()) {
-        qCritical() << "[FAIL]" << "pathName is empty!\n";
+        qCritical() << "[FAIL]"
+                    << "pathName is empty!\n";
         setError(kBadRequest);
         return false;
     }
     if (nameStart(path) == 0) {
-        qCritical() << "[FAIL]" << "pathName is ERROR!\n";
+        qCritical() << "[FAIL]"
+                    << "pathName is ERROR!\n";
         setError(kBadRequest);
         return false;
     }
@@ -418,8 +423,7 @@ bool MaterialTakedManager::saveMaterialTaked(int32_t index, const QByteArray& pa
     }
 
     if (!saveAs && source.origin == OriginLibrary) {
-        const bool hasRemark = model.textLength > 0 || model.voiceLength > 0;
-        MaterialManager::refreshSavedMaterial(source.name, model.thermalJpeg, hasRemark);
+        MaterialManager::refreshSavedMaterial(source.name, model);
         if (!saveRulesToLibrary(*picture))
             return false;
     }

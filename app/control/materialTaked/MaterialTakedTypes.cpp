@@ -27,7 +27,9 @@ void OfflineImageParam::setDisplayMode(int32_t mode)
 {
     if (fusionParams.size() < FusionParamsLength)
         fusionParams.append(QByteArray(FusionParamsLength - fusionParams.size(), '\0'));
-    qToLittleEndian<qint32>(mode, fusionParams.data() + DisplayModeOffset);
+    char bytes[4];
+    qToLittleEndian<qint32>(mode, bytes);
+    fusionParams.replace(DisplayModeOffset, 4, bytes, 4);
 }
 
 QRect OfflineImageParam::pipRect() const

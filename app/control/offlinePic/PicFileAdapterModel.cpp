@@ -513,7 +513,10 @@ bool PicFileAdapter::readOfflinePicFile(OfflinePicData& model, const QByteArray&
         qWarning("empty file");
         return false;
     }
-    return parseOfflinePicture(model, file.readAll());
+    if (!parseOfflinePicture(model, file.readAll()))
+        return false;
+    jpegToNv16Buffer(model.visibleJpeg, model.visibleSize, model.visibleNv16);
+    return true;
 }
 
 bool PicFileAdapter::writeOfflinePicFile(const OfflinePicData& model, const QByteArray& path)

@@ -10,6 +10,7 @@
 #include "FileMgmtDatabase.h"
 #include "Folders.h"
 #include "MaterialManager.h"
+#include "RawLibraryDatabase.h"
 #include "TServer.h"
 
 #include <QAbstractItemModelTester>
@@ -122,20 +123,11 @@ public:
     }
 
     // Runs one statement on a second connection to the library file.
-    bool exec(const char* sql, const Tabrix::SqlParams& params = {})
-    {
-        Tabrix::SqlDatabase raw;
-        return raw.open(dbFilePath(QStringLiteral("CollectionDatabase.db")).toStdString(), false, std::string())
-            && raw.exec(sql, params);
-    }
+    bool exec(const char* sql, const Tabrix::SqlParams& params = {}) { return Test::rawLibraryExec(sql, params); }
 
     int64_t number(const char* sql, const Tabrix::SqlParams& params = {})
     {
-        Tabrix::SqlDatabase raw;
-        if (!raw.open(dbFilePath(QStringLiteral("CollectionDatabase.db")).toStdString(), false, std::string()))
-            return -1;
-        Tabrix::SelectQuery query = raw.selectQuery(sql, params);
-        return query.next() ? query.getInt64(0) : -1;
+        return Test::rawLibraryNumber(sql, params);
     }
 
     int storedFlag(int32_t id)

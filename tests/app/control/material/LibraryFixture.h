@@ -7,6 +7,7 @@
 #include "Folders.h"
 #include "LocationsSetting.h"
 #include "MaterialManager.h"
+#include "RawLibraryDatabase.h"
 
 #include <QDir>
 #include <QFile>
@@ -86,29 +87,16 @@ public:
     MaterialManager* createManager() { return manager = new MaterialManager(); }
 
     // Runs one statement on a second connection to the library file.
-    bool exec(const char* sql, const Tabrix::SqlParams& params = {})
-    {
-        Tabrix::SqlDatabase raw;
-        return raw.open(dbFilePath(QStringLiteral("CollectionDatabase.db")).toStdString(), false, std::string())
-            && raw.exec(sql, params);
-    }
+    bool exec(const char* sql, const Tabrix::SqlParams& params = {}) { return Test::rawLibraryExec(sql, params); }
 
     int64_t number(const char* sql, const Tabrix::SqlParams& params = {})
     {
-        Tabrix::SqlDatabase raw;
-        if (!raw.open(dbFilePath(QStringLiteral("CollectionDatabase.db")).toStdString(), false, std::string()))
-            return -1;
-        Tabrix::SelectQuery query = raw.selectQuery(sql, params);
-        return query.next() ? query.getInt64(0) : -1;
+        return Test::rawLibraryNumber(sql, params);
     }
 
     std::string text(const char* sql, const Tabrix::SqlParams& params = {})
     {
-        Tabrix::SqlDatabase raw;
-        if (!raw.open(dbFilePath(QStringLiteral("CollectionDatabase.db")).toStdString(), false, std::string()))
-            return "<closed>";
-        Tabrix::SelectQuery query = raw.selectQuery(sql, params);
-        return query.next() ? query.getString(0) : std::string("<no row>");
+        return Test::rawLibraryText(sql, params);
     }
 
     // A row placed by hand, as an earlier run would have left it.

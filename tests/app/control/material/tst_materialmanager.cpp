@@ -3,6 +3,8 @@
 #include "LibraryFixture.h"
 #include "Material.h"
 #include "MaterialManager.h"
+#include "OfflinePicData.h"
+#include "PicFileAdapter.h"
 #include "TestMain.h"
 
 #include <QBuffer>
@@ -52,7 +54,10 @@ private slots:
     void trashAndBackRestoresPlaceAndName();
     void initReadsRowsAndAnalysesTheUnread_data();
     void initReadsRowsAndAnalysesTheUnread();
+    void initStopsAtFailedDatabaseWrite();
+    void analysisCopiesLibraryFilesInWithoutReplacing();
     void sortOnceGivesPerRowInsertOrder();
+    void templateRowsDescribeTheirExampleFiles();
     void templateStartCopiesExamplePictures();
     void importCopiesGetFreeNamesAndOneDatabaseWrite();
     void namesTagsAndFlagsReachDatabase();
@@ -285,6 +290,53 @@ void TestMaterialManager::initReadsRowsAndAnalysesTheUnread()
     QCOMPARE(manager->getLibraryIds().contains(5), flag != 4);
 }
 
+void TestMaterialManager::initStopsAtFailedDatabaseWrite()
+{
+    LibraryFixture fixture;
+    QVERIFY(fixture.opened);
+    const QString there = fixture.outside + "/there.png";
+    QVERIFY(writePicture(there, 8, 8, qRgb(0, 0, 0)));
+    QVERIFY(fixture.addRow(1, "/gone/a.jpg", MaterialFileMissing, 1000));
+    QVERIFY(fixture.addRow(2, "/gone/b.jpg", MaterialInLibrary, 2000));
+    QVERIFY(fixture.addRow(3, there, MaterialNotAnalysed, 3000));
+    QVERIFY(fixture.exec("CREATE TRIGGER refuse BEFORE UPDATE ON materials BEGIN SELECT RAISE(ABORT, 'no'); END"));
+    MaterialManager* manager = fixture.createManager();
+    QVERIFY(!manager->init());
+    drainLibraryTasks();
+    QCOMPARE(manager->getLibraryIds(), QVector<int32_t> { 1 });
+    QVERIFY(!manager->hasMaterial(3));
+    QCOMPARE(fixture.number("SELECT material_flag FROM materials WHERE rowid = 2"), 1);
+}
+
+void TestMaterialManager::analysisCopiesLibraryFilesInWithoutReplacing()
+{
+    LibraryFixture fixture;
+    QVERIFY(fixture.opened);
+    // Pictures the library owns whose files still lie outside its folder,
+    // as an import interrupted before its copy leaves them.
+    const QString same = fixture.outside + "/same.png";
+    const QString clash = fixture.outside + "/clash.png";
+    QVERIFY(writePicture(same, 20, 10, qRgb(1, 1, 1)));
+    QVERIFY(writePicture(clash, 20, 10, qRgb(2, 2, 2)));
+    QVERIFY(QFile::copy(same, fixture.library + "/same.png"));
+    QVERIFY(writeFile(fixture.library + "/clash.png", "a different file"));
+    QVERIFY(fixture.addRow(1, same, MaterialNotAnalysed, 1000, false));
+    QVERIFY(fixture.addRow(2, clash, MaterialNotAnalysed, 2000, false));
+    MaterialManager* manager = fixture.createManager();
+    QVERIFY(manager->init());
+    drainLibraryTasks();
+
+    QCOMPARE(manager->getMaterial(1)->getFilePath(), (fixture.library + "/same.png").toUtf8());
+    const QByteArray copied = manager->getMaterial(2)->getFilePath();
+    QVERIFY2(
+        QRegularExpression("/clash\\d{14}\\.png$").match(QString::fromUtf8(copied)).hasMatch(), copied.constData());
+    QCOMPARE(readFile(QString::fromUtf8(copied)), readFile(clash));
+    QCOMPARE(readFile(fixture.library + "/clash.png"), QByteArray("a different file"));
+    // The next start finds the copies, not the outside files.
+    QCOMPARE(QByteArray::fromStdString(fixture.text("SELECT file_dir FROM materials WHERE rowid = 2")), copied);
+    QCOMPARE(fixture.number("SELECT material_flag FROM materials WHERE rowid = 2"), 1);
+}
+
 void TestMaterialManager::sortOnceGivesPerRowInsertOrder()
 {
     LibraryFixture fixture;
@@ -333,6 +385,29 @@ void TestMaterialManager::sortOnceGivesPerRowInsertOrder()
     QCOMPARE(manager->getTrashIds(), trash);
     for (auto it = firstNames.constBegin(); it != firstNames.constEnd(); ++it)
         QCOMPARE(manager->getMaterialByName(it.key())->getId(), it.value());
+}
+
+void TestMaterialManager::templateRowsDescribeTheirExampleFiles()
+{
+    LibraryFixture fixture(true);
+    QVERIFY(fixture.opened);
+    QVector<MaterialInfo> rows;
+    QVERIFY(fixture.db->queryAllMaterials(rows));
+    QCOMPARE(rows.size(), 3);
+    for (const MaterialInfo& row : rows) {
+        MaterialInfo read;
+        PicFileAdapter().loadMaterialInfo(read, (appFolder() + "ExamplePic/").toUtf8() + row.fileName);
+        QCOMPARE(row.filePath, "ExamplePic/" + row.fileName);
+        QCOMPARE(row.type, read.type);
+        QCOMPARE(row.pixelWidth, read.pixelWidth);
+        QCOMPARE(row.pixelHeight, read.pixelHeight);
+        QCOMPARE(row.deviceSerial, read.deviceSerial);
+        QCOMPARE(row.shootTime, read.shootTime);
+        QCOMPARE(row.annotationFlag, read.annotationFlag);
+        QCOMPARE(row.materialFlag, int(MaterialInLibrary));
+        QCOMPARE(read.materialFlag, int(MaterialInLibrary));
+        QCOMPARE(row.isReference, true);
+    }
 }
 
 void TestMaterialManager::templateStartCopiesExamplePictures()
@@ -563,6 +638,16 @@ void TestMaterialManager::refreshAfterSaveSetsAnnotationFromRemarks()
     QCOMPARE(manager->getMaterial(1)->getMaterialInfo().annotationFlag, NotAnnotated);
     QCOMPARE(fixture.number("SELECT annotation_flag FROM materials WHERE rowid = 1"), 2);
     MaterialManager::refreshSavedMaterial("unknown.jpg", jpeg, true);
+
+    // The saved picture's model: a voice remark alone counts as a remark.
+    OfflinePicData model;
+    model.thermalJpeg = jpeg;
+    model.voiceLength = 12;
+    MaterialManager::refreshSavedMaterial("saved.jpg", model);
+    QCOMPARE(manager->getMaterial(1)->getMaterialInfo().annotationFlag, Annotated);
+    model.voiceLength = 0;
+    MaterialManager::refreshSavedMaterial("saved.jpg", model);
+    QCOMPARE(manager->getMaterial(1)->getMaterialInfo().annotationFlag, NotAnnotated);
 }
 
 OSTREL_TEST_MAIN_INITIALIZED(TestMaterialManager)

@@ -230,12 +230,10 @@ void TestMaterialTaked::modifiedFlag_data()
     QTest::newRow("colour tag") << Setter([](OfflinePicMaterialTaked& p) { p.setColorTag(3); }) << false;
     QTest::newRow("text position") << Setter([](OfflinePicMaterialTaked& p) { p.setTextShowPos(1); }) << false;
     QTest::newRow("shown temperatures") << Setter([](OfflinePicMaterialTaked& p) { p.setShowTemp({}); }) << false;
-    QTest::newRow("rule param") << Setter([](OfflinePicMaterialTaked& p) { p.getRule(0)->setRuleParam({}); })
-                                << false;
+    QTest::newRow("rule param") << Setter([](OfflinePicMaterialTaked& p) { p.getRule(0)->setRuleParam({}); }) << false;
     QTest::newRow("rule result") << Setter([](OfflinePicMaterialTaked& p) { p.getRule(0)->setRuleResult({}); })
                                  << false;
-    QTest::newRow("processed image")
-        << Setter([](OfflinePicMaterialTaked& p) { p.setProcessedImage("x"); }) << false;
+    QTest::newRow("processed image") << Setter([](OfflinePicMaterialTaked& p) { p.setProcessedImage("x"); }) << false;
     QTest::newRow("thermal param") << Setter([](OfflinePicMaterialTaked& p) { p.setThermalParam({}); }) << true;
     QTest::newRow("text remark") << Setter([](OfflinePicMaterialTaked& p) { p.setTextRemark({}); }) << true;
     QTest::newRow("thermal image") << Setter([](OfflinePicMaterialTaked& p) { p.setThermalImage("x"); }) << true;
@@ -249,8 +247,7 @@ void TestMaterialTaked::modifiedFlag_data()
     QTest::newRow("lens code") << Setter([](OfflinePicMaterialTaked& p) { p.setLensCode(2); }) << true;
     QTest::newRow("shoot time") << Setter([](OfflinePicMaterialTaked& p) { p.setShootTime32(5); }) << true;
     QTest::newRow("calibration") << Setter([](OfflinePicMaterialTaked& p) { p.setCalibration("x"); }) << true;
-    QTest::newRow("add rule") << Setter([](OfflinePicMaterialTaked& p) { p.addRule(makeRule(1, LineRule)); })
-                              << true;
+    QTest::newRow("add rule") << Setter([](OfflinePicMaterialTaked& p) { p.addRule(makeRule(1, LineRule)); }) << true;
 }
 
 void TestMaterialTaked::modifiedFlag()

@@ -76,14 +76,21 @@ public:
         if (!QFile::exists(path) && !QFile::copy(source, path))
             return false;
         return library.addRow(id, path, MaterialInLibrary, shootTime, true,
-                   QFileInfo(source).fileName().toUtf8() + (id > 100 ? QByteArray::number(id) : QByteArray()),
-                   type)
+                   QFileInfo(source).fileName().toUtf8() + (id > 100 ? QByteArray::number(id) : QByteArray()), type)
             && library.exec("UPDATE materials SET color = ? WHERE rowid = ?", { colorTag, id });
     }
 
-    bool load()
+    bool load() { return library.createManager()->init(); }
+
+    // A copy of the two-point-and-polygon picture as library picture 21 with
+    // the given rule rows, opened as index 1.
+    OfflinePicMaterialTaked* openLibraryCopy(const QVector<MaterialExtendRecord>& rows)
     {
-        return library.createManager()->init();
+        path = copyOf("two_points_polygon");
+        if (!addPicture(21, path, RadiometricMaterial) || !load()
+            || (!rows.isEmpty() && !library.db->addMaterialExtendData(21, rows)) || !manager->addMaterialTaked(21))
+            return nullptr;
+        return manager->getOfflinePicMaterialTaked(1);
     }
 
     QString copyOf(const char* name)
@@ -97,6 +104,7 @@ public:
     QObject holder;
     MaterialTakedManager* manager;
     CallbackLog log;
+    QString path;
 };
 
 const QByteArray kPlainA = "plain.jpg";
@@ -129,9 +137,12 @@ private slots:
     void clearingAndDestroying();
 };
 
+// An error no step of the manager sets, so that a test sees whether one was set.
+const Plexo::ErrorCode kUntouched { 7, 0x77 };
+
 void TestMaterialTakedManager::init()
 {
-    Plexo::setLastError(Plexo::Category(0), Plexo::Code(0));
+    Plexo::setLastError(kUntouched);
 }
 
 void TestMaterialTakedManager::cleanup()
@@ -197,7 +208,7 @@ void TestMaterialTakedManager::emptyListsAreRefused()
     QVERIFY(!f.manager->addMaterialTaked(std::vector<int32_t>()));
     QCOMPARE(Plexo::getLastError(), error(0xE10131));
 
-    Plexo::setLastError(Plexo::Category(0), Plexo::Code(0));
+    Plexo::setLastError(kUntouched);
     QTest::ignoreMessage(QtCriticalMsg, "[FAIL] pathNameList is empty!\n");
     QVERIFY(!f.manager->addMaterialTakedByPaths({}));
     QCOMPARE(Plexo::getLastError(), error(0xE10131));
@@ -237,7 +248,7 @@ void TestMaterialTakedManager::pathOpening()
     if (!log.isEmpty())
         QTest::ignoreMessage(QtCriticalMsg, log.constData());
     QCOMPARE(f.manager->addMaterialTaked(utf8(path)), opened);
-    QCOMPARE(Plexo::getLastError(), Plexo::ErrorCode({ errorCode ? 3 : 0, errorCode }));
+    QCOMPARE(Plexo::getLastError(), errorCode ? error(errorCode) : kUntouched);
     QVERIFY(f.log.added.isEmpty());
     if (!opened) {
         QCOMPARE(f.manager->getMaterialTakedCount(), 0);
@@ -404,8 +415,8 @@ void TestMaterialTakedManager::unreadableLibraryPictures()
     QFETCH(int, type);
     QFETCH(int, errorCode);
     ManagerFixture f;
-    const QString source = file.endsWith(".txt") ? f.library.outside + "/src/" + file
-                                                  : QStringLiteral(OSTREL_PICTURES_DIR "/") + file;
+    const QString source
+        = file.endsWith(".txt") ? f.library.outside + "/src/" + file : QStringLiteral(OSTREL_PICTURES_DIR "/") + file;
     if (file.endsWith(".txt")) {
         QVERIFY(QDir().mkpath(f.library.outside + "/src"));
         QVERIFY(writeFile(source, "no picture"));
@@ -436,10 +447,8 @@ void TestMaterialTakedManager::thresholdsComeBackExactly()
     QFETCH(float, threshold);
     QFETCH(int, stored);
     ManagerFixture f;
-    QVERIFY(f.addPicture(21, f.copyOf("two_points_polygon"), RadiometricMaterial));
-    QVERIFY(f.load());
-    QVERIFY(f.manager->addMaterialTaked(21));
-    OfflinePicMaterialTaked* picture = f.manager->getOfflinePicMaterialTaked(1);
+    OfflinePicMaterialTaked* picture = f.openLibraryCopy({});
+    QVERIFY(picture);
     Rule* polygon = picture->getRule(3);
     RuleParam param = polygon->getRuleParam();
     param.alarmType = 1;
@@ -459,11 +468,8 @@ void TestMaterialTakedManager::thresholdsComeBackExactly()
 void TestMaterialTakedManager::saveInPlaceKeepsFileValuesAndReplacesRows()
 {
     ManagerFixture f;
-    QVERIFY(f.addPicture(21, f.copyOf("two_points_polygon"), RadiometricMaterial));
-    QVERIFY(f.load());
-    QVERIFY(f.library.db->addMaterialExtendData(21, { { "Old", 1, 1, 1, 0 } }));
-    QVERIFY(f.manager->addMaterialTaked(21));
-    OfflinePicMaterialTaked* picture = f.manager->getOfflinePicMaterialTaked(1);
+    OfflinePicMaterialTaked* picture = f.openLibraryCopy({ { "Old", 1, 1, 1, 0 } });
+    QVERIFY(picture);
     const RuleParam before = picture->getRule(3)->getRuleParam();
     RuleParam p2 = picture->getRule(2)->getRuleParam();
     p2.color = 0xFFAA0000;
@@ -501,13 +507,10 @@ void TestMaterialTakedManager::saveInPlaceKeepsFileValuesAndReplacesRows()
 void TestMaterialTakedManager::failingInsertKeepsOldRows()
 {
     ManagerFixture f;
-    QVERIFY(f.addPicture(21, f.copyOf("two_points_polygon"), RadiometricMaterial));
-    QVERIFY(f.load());
-    QVERIFY(f.library.db->addMaterialExtendData(21, { { "P1", 9, 1, 3557, 0 } }));
+    OfflinePicMaterialTaked* picture = f.openLibraryCopy({ { "P1", 9, 1, 3557, 0 } });
+    QVERIFY(picture);
     QVERIFY(f.library.exec("CREATE TRIGGER refuse_rules BEFORE INSERT ON material_extend_data "
                            "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
-    QVERIFY(f.manager->addMaterialTaked(21));
-    OfflinePicMaterialTaked* picture = f.manager->getOfflinePicMaterialTaked(1);
     picture->setModified(true);
 
     QVERIFY(!f.manager->saveMaterialTaked(1, QByteArray()));
@@ -519,31 +522,24 @@ void TestMaterialTakedManager::failingInsertKeepsOldRows()
 void TestMaterialTakedManager::failedWriteLeavesDatabaseAndFlag()
 {
     ManagerFixture f;
-    const QString path = f.copyOf("two_points_polygon");
-    QVERIFY(f.addPicture(21, path, RadiometricMaterial));
-    QVERIFY(f.load());
-    QVERIFY(f.library.db->addMaterialExtendData(21, { { "Old", 1, 1, 1, 0 } }));
-    QVERIFY(f.manager->addMaterialTaked(21));
-    OfflinePicMaterialTaked* picture = f.manager->getOfflinePicMaterialTaked(1);
+    OfflinePicMaterialTaked* picture = f.openLibraryCopy({ { "Old", 1, 1, 1, 0 } });
+    QVERIFY(picture);
     picture->setModified(true);
-    const QByteArray bytes = readFile(path);
+    const QByteArray bytes = readFile(f.path);
 
     PicFileAdapter::setFileWriter([](QIODevice&, const QByteArray&) -> qint64 { return -1; });
     QVERIFY(!f.manager->saveMaterialTaked(1, QByteArray()));
     QVERIFY(picture->isModified());
-    QCOMPARE(f.library.text("SELECT rule_name FROM material_extend_data WHERE materials_rowid = 21"),
-        std::string("Old"));
-    QCOMPARE(readFile(path), bytes);
+    QCOMPARE(
+        f.library.text("SELECT rule_name FROM material_extend_data WHERE materials_rowid = 21"), std::string("Old"));
+    QCOMPARE(readFile(f.path), bytes);
 }
 
 void TestMaterialTakedManager::saveAsRewritesOnlyTheSource()
 {
     ManagerFixture f;
-    QVERIFY(f.addPicture(21, f.copyOf("two_points_polygon"), RadiometricMaterial));
-    QVERIFY(f.load());
-    QVERIFY(f.library.db->addMaterialExtendData(21, { { "Old", 1, 1, 1, 0 } }));
-    QVERIFY(f.manager->addMaterialTaked(21));
-    OfflinePicMaterialTaked* picture = f.manager->getOfflinePicMaterialTaked(1);
+    OfflinePicMaterialTaked* picture = f.openLibraryCopy({ { "Old", 1, 1, 1, 0 } });
+    QVERIFY(picture);
     const MaterialSourceInfo before = picture->getSourceInfo();
     picture->setModified(true);
     QVERIFY(QDir().mkpath(f.library.outside + "/out"));

@@ -1,6 +1,7 @@
 // Picture-file adapter: the library record of every kind of file, reading a
 // radiometric picture into its model against the generator's manifests, and
 // writing the model back, checked by the generator's own reader.
+#include "Common.h"
 #include "MaterialInfo.h"
 #include "OfflinePicData.h"
 #include "PicFileAdapter.h"
@@ -14,6 +15,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtEndian>
 #include <QtTest>
 
@@ -201,6 +203,8 @@ private slots:
     void loadMaterialInfo_data();
     void loadMaterialInfo();
 
+    void loadMaterialInfoOnManyThreads();
+    void readRefusals();
     void readExifShootTime_data();
     void readExifShootTime();
 
@@ -208,6 +212,7 @@ private slots:
     void readMatchesManifest();
     void displayMatrix_data();
     void displayMatrix();
+    void visibleNv16MatchesDecoder();
     void ruleNameFillsItsField();
     void rawHeaderLargerThanDataIsRefused();
 
@@ -217,6 +222,9 @@ private slots:
     void writeRefusals();
     void saveAsNewPathKeepsPermissions();
     void saveFailureKeepsOriginal();
+
+    void jpegToNv16Buffer_data();
+    void jpegToNv16Buffer();
 };
 
 void TestPicFileAdapterModel::initTestCase()
@@ -297,6 +305,54 @@ void TestPicFileAdapterModel::loadMaterialInfo()
     QCOMPARE(int(info.colorTag), 1);
     QCOMPARE(info.createTime, MaterialInfo::MissingTime);
     QCOMPARE(adapter.materialPath(), path.toUtf8());
+}
+
+// Imports run on pool threads, one adapter per task: the records must come
+// out as they do one at a time.
+void TestPicFileAdapterModel::loadMaterialInfoOnManyThreads()
+{
+    const QStringList names { "adapter_plain_remarks", "trailer_extra", "adapter_plain_exif", "full",
+        "adapter_broken_zipt", "adapter_picture.png" };
+    QVector<MaterialInfo> alone;
+    for (const QString& name : names) {
+        MaterialInfo info;
+        PicFileAdapter().loadMaterialInfo(info, fixturePath(name).toUtf8());
+        alone.append(info);
+    }
+    constexpr int rounds = 4;
+    QVector<MaterialInfo> together(names.size() * rounds);
+    QVector<QThread*> threads;
+    for (int i = 0; i < together.size(); ++i) {
+        const QByteArray path = fixturePath(names[i % names.size()]).toUtf8();
+        MaterialInfo* out = &together[i];
+        threads.append(QThread::create([path, out] { PicFileAdapter().loadMaterialInfo(*out, path); }));
+    }
+    for (QThread* thread : threads)
+        thread->start();
+    for (QThread* thread : threads) {
+        QVERIFY(thread->wait(60000));
+        delete thread;
+    }
+    for (int i = 0; i < together.size(); ++i) {
+        const MaterialInfo& a = alone[i % names.size()];
+        const MaterialInfo& b = together[i];
+        QCOMPARE(b.type, a.type);
+        QCOMPARE(b.annotationFlag, a.annotationFlag);
+        QCOMPARE(b.deviceSerial, a.deviceSerial);
+        QCOMPARE(b.shootTime, a.shootTime);
+        QVERIFY(b.image == a.image);
+    }
+}
+
+void TestPicFileAdapterModel::readRefusals()
+{
+    OfflinePicData model;
+    PicFileAdapter adapter;
+    QVERIFY(!adapter.readOfflinePicFile(model, (adapterDir() + "/missing.jpg").toUtf8()));
+    QTest::ignoreMessage(QtWarningMsg, "empty file");
+    QVERIFY(!adapter.readOfflinePicFile(model, fixturePath("adapter_empty.jpg").toUtf8()));
+    QVERIFY(!adapter.readOfflinePicFile(model, fixturePath("plain").toUtf8()));
+    QVERIFY(!adapter.readOfflinePicFile(model, fixturePath("adapter_broken_zipt").toUtf8()));
 }
 
 void TestPicFileAdapterModel::readExifShootTime_data()
@@ -432,6 +488,22 @@ void TestPicFileAdapterModel::displayMatrix()
         QCOMPARE(model.hasFusionParams, quint8(0));
         QCOMPARE(model.displayMatrix, model.rawMatrix);
     }
+}
+
+void TestPicFileAdapterModel::visibleNv16MatchesDecoder()
+{
+    const QByteArray file = PictureFixtures::readFile(fixturePath("full"));
+    const QByteArray visible = slice(file, manifestFor("full")["visible"]);
+    OfflinePicData model;
+    QVERIFY(readModel(model, fixturePath("full")));
+    QCOMPARE(model.visibleSize, QSize(320, 240));
+    QCOMPARE(model.visibleNv16.size(), 320 * 240 * 2);
+
+    QByteArray reference;
+    Zentho::jpegToNv16Buffer(visible, QSize(320, 240), reference);
+    QVERIFY(model.visibleNv16 == reference);
+    // Decoding never touches the JPEG bytes the model writes back later.
+    QVERIFY(model.visibleJpeg == visible);
 }
 
 // A name that fills its 32 bytes without a zero byte is read whole, no further.
@@ -645,6 +717,36 @@ void TestPicFileAdapterModel::saveFailureKeepsOriginal()
     QVERIFY(!adapter.writeOfflinePicFile(model, target.toUtf8()));
     QVERIFY(PictureFixtures::readFile(target) == before);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList { "original.jpg" });
+}
+
+void TestPicFileAdapterModel::jpegToNv16Buffer_data()
+{
+    QTest::addColumn<QByteArray>("jpeg");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("outSize"); // -1: left as it was
+
+    const QByteArray file = PictureFixtures::readFile(fixturePath("full"));
+    const QByteArray visible = slice(file, manifestFor("full")["visible"]);
+    QTest::newRow("decoded") << visible << QSize(320, 240) << 320 * 240 * 2;
+    QTest::newRow("empty bytes") << QByteArray() << QSize(320, 240) << -1;
+    QTest::newRow("0 x 0") << visible << QSize(0, 0) << -1;
+    QTest::newRow("not a JPEG") << QByteArray(500, 'x') << QSize(8, 8) << 0;
+    QTest::newRow("JPEG cut in its header") << visible.left(120) << QSize(320, 240) << 0;
+}
+
+void TestPicFileAdapterModel::jpegToNv16Buffer()
+{
+    QFETCH(QByteArray, jpeg);
+    QFETCH(QSize, size);
+    QFETCH(int, outSize);
+    const QByteArray input = QByteArray(jpeg.constData(), jpeg.size()); // a deep copy to compare with
+    QByteArray out("previous");
+    Zentho::jpegToNv16Buffer(jpeg, size, out);
+    if (outSize < 0)
+        QCOMPARE(out, QByteArray("previous"));
+    else
+        QCOMPARE(out.size(), outSize);
+    QVERIFY(jpeg == input);
 }
 
 QTEST_GUILESS_MAIN(TestPicFileAdapterModel)
