@@ -5,6 +5,7 @@
 #include "Common.h"
 #include "Folders.h"
 #include "HotPicAnlyzAlgo.h"
+#include "Imaqon.h"
 #include "LastError.h"
 #include "MaterialTakedManager.h"
 #include "OfflinePicAnlyzAlgo.h"
@@ -18,6 +19,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QtTest>
 
 #include <cmath>
@@ -130,6 +132,49 @@ private:
         }
         m_manager->removeMaterialTaked(radiometric);
         return index;
+    }
+
+    // The visible picture matched onto the thermal one, shown as RGB with
+    // R = Y + 1.402 (Cr - 128), G = Y - 0.34414 (Cb - 128) - 0.71414 (Cr - 128),
+    // B = Y + 1.772 (Cb - 128), each truncated into 0..255.
+    static QByteArray matchedVisibleAsRgb(const OfflinePicMaterialTaked& pic)
+    {
+        const TakedPicInfo info = pic.getPicInfo();
+        const int w = info.analysisFrameSize.width(), h = info.analysisFrameSize.height();
+        QByteArray visible = pic.getVisibleFrame();
+        QByteArray thermal = pic.getProcessedImage();
+        const QByteArray fp = pic.getImageParam().fusionParams;
+        IMAQON_TVMParamInfo match {};
+        match.VisionImageFrame = { unsigned(visible.size()), quint16(info.visibleImageSize.width()),
+            quint16(info.visibleImageSize.height()), 2.0f, IMAQON_FRAME_NV16,
+            reinterpret_cast<unsigned char*>(visible.data()) };
+        match.ThermalImageFrame = { unsigned(w * h), quint16(w), quint16(h), 1.0f, IMAQON_FRAME_GRAY8,
+            reinterpret_cast<unsigned char*>(thermal.data()) };
+        unsigned int* params[6] = { &match.uMatchParam1, &match.uMatchParam2, &match.uMatchParam3,
+            &match.uMatchParam4, &match.uMatchParam5, &match.uMatchParam6 };
+        const int offsets[6] = { 0, 8, 12, 16, 20, 24 };
+        for (int i = 0; i < 6; ++i)
+            *params[i] = qFromLittleEndian<quint32>(fp.constData() + offsets[i]);
+        QByteArray nv16(w * h * 3, '\0');
+        IMAQON_ImageFrameInfo out {};
+        out.uFrameLenth = unsigned(w * h * 2);
+        out.pFrame = reinterpret_cast<unsigned char*>(nv16.data());
+        if (!IMAQON_TVM_THERMAL_VISIONG_MATCH_C(&out, &match))
+            return {};
+        QByteArray rgb(w * h * 3, '\0');
+        auto clip = [](double v) { return char(v < 0 ? 0 : (v > 255 ? 255 : int(v))); };
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const double yy = uint8_t(nv16[y * w + x]);
+                const double cb = uint8_t(nv16[w * h + y * w + (x & ~1)]) - 128.0;
+                const double cr = uint8_t(nv16[w * h + y * w + (x & ~1) + 1]) - 128.0;
+                char* p = rgb.data() + 3 * (y * w + x);
+                p[0] = clip(yy + 1.402 * cr);
+                p[1] = clip(yy - 0.34414 * cb - 0.71414 * cr);
+                p[2] = clip(yy + 1.772 * cb);
+            }
+        }
+        return rgb;
     }
 
     QJsonObject reference(const char* name, const MaterialTaked& pic, const QPair<double, double>& range)
@@ -533,6 +578,8 @@ private slots:
         QCOMPARE(int(out.height), shown.height());
         QCOMPARE(int(out.byteLength), shown.width() * shown.height() * 3);
         QCOMPARE(out.pixels.size(), int(out.byteLength));
+        if (mode == 2)
+            QCOMPARE(out.pixels, matchedVisibleAsRgb(*pic));
         m_manager->removeMaterialTaked(index);
     }
 
