@@ -196,6 +196,27 @@ def main():
                 res["centerY"] = qround((h * 0.5 + 0.5) / h * 1000)
         res["isAlarm"] = alarm(rule["type"], rule["alarmType"], rule["alarmThreshold"], tmax, tmin, tavg)
         out[rule["name"]] = res
+    window = given.get("manualWindow")
+    if radiometric and window:
+        # The manual gain: each end's gray through the law with the picture's
+        # parameters, then the linear map of the 14-bit values, halves up.
+        tp = given["thermal"]
+        tau = math.exp(-tp["distance"] * (side["law"]["a0"] + side["law"]["a1"] * tp["humidity"] / 100.0))
+        eps = tp["emissivity"]
+
+        def to_gray(t):
+            t = min(max(int(t * 10000) / 10000.0, law.lo), law.hi)
+            u = tau * (eps * law.u(t) + (1 - eps) * law.u(tp["reflected"])) + (1 - tau) * law.u(tp["ambient"])
+            return min(max(math.floor(u + 0.5), 0), 16383)
+
+        lo, hi = to_gray(window[0]), to_gray(window[1])
+        image = []
+        for v in frame:
+            v &= 0x3FFF
+            image.append(128 if hi - lo < 1 else 0 if v <= lo else 255 if v >= hi
+                         else ((v - lo) * 510 + (hi - lo)) // (2 * (hi - lo)))
+        out["gain"] = {"lo": lo, "hi": hi, "sum": sum(image), "first": image[:16],
+                       "histogram": [image.count(k) for k in range(256)]}
     with open(sys.argv[3], "w") as f:
         json.dump(out, f, indent=1, sort_keys=True)
 

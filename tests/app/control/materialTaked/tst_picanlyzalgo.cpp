@@ -177,15 +177,17 @@ private:
         return rgb;
     }
 
-    QJsonObject reference(const char* name, const MaterialTaked& pic, const QPair<double, double>& range)
+    QJsonObject reference(const char* name, const MaterialTaked& pic, const QPair<double, double>& range,
+        const QJsonObject& extra = {})
     {
         const QString rules = m_dir.filePath(QStringLiteral("rules.json"));
         const QString out = m_dir.filePath(QStringLiteral("expected.json"));
         QFile f(rules);
         f.open(QIODevice::WriteOnly);
-        f.write(QJsonDocument(QJsonObject { { "rules", rulesJson(pic) },
-                                  { "range", QJsonArray { range.first, range.second } } })
-                    .toJson());
+        QJsonObject given { { "rules", rulesJson(pic) }, { "range", QJsonArray { range.first, range.second } } };
+        for (auto it = extra.begin(); it != extra.end(); ++it)
+            given.insert(it.key(), it.value());
+        f.write(QJsonDocument(given).toJson());
         f.close();
         QProcess python;
         python.start(QStringLiteral("python3"),
@@ -498,6 +500,42 @@ private slots:
         QTest::ignoreMessage(QtDebugMsg, "Read paramList error!!!");
         QVERIFY(!algo.processImage());
         setAppFolderOverride(QCoreApplication::applicationDirPath() + QStringLiteral("/"));
+        m_manager->removeMaterialTaked(index);
+    }
+
+    void manualWindowMapsLinearly()
+    {
+        const int index = open("scene_radiometric");
+        OfflinePicMaterialTaked* pic = m_manager->getOfflinePicMaterialTaked(index);
+        OfflinePicAnlyzAlgo algo(index);
+        OfflineImageParam ip = pic->getImageParam();
+        ip.agcMode = AgcManual;
+        ip.manualLow = 19.5f;
+        ip.manualHigh = 90.25f;
+        pic->setImageParam(ip);
+        QVERIFY(algo.processImage());
+        const ThermalParam tp = pic->getThermalParam();
+        const QJsonObject expected = reference("scene_radiometric", *pic, qMakePair(-20.0, 550.0),
+            { { "manualWindow", QJsonArray { double(ip.manualLow), double(ip.manualHigh) } },
+                { "thermal", QJsonObject { { "emissivity", double(tp.emissivity) }, { "distance", double(tp.distance) },
+                                 { "humidity", double(tp.humidity) }, { "reflected", double(tp.reflectedTemp) },
+                                 { "ambient", double(tp.ambientTemp) } } } })
+                                         .value("gain")
+                                         .toObject();
+        QVERIFY2(!expected.isEmpty(), "the python3 reference ran");
+        const QByteArray image = pic->getProcessedImage();
+        QVector<int> histogram(256, 0);
+        qint64 sum = 0;
+        for (char c : image) {
+            ++histogram[uint8_t(c)];
+            sum += uint8_t(c);
+        }
+        QCOMPARE(sum, qint64(expected.value("sum").toDouble()));
+        for (int k = 0; k < 256; ++k)
+            QCOMPARE(histogram[k], expected.value("histogram").toArray().at(k).toInt());
+        const QJsonArray first = expected.value("first").toArray();
+        for (int i = 0; i < first.size(); ++i)
+            QCOMPARE(int(uint8_t(image[i])), first.at(i).toInt());
         m_manager->removeMaterialTaked(index);
     }
 
