@@ -1,87 +1,22 @@
 #!/usr/bin/env python3
-"""Checks libTermiq.so against a computation written here from the documented
-coverage, listing and temperature model (brute force over every pixel, exact
-fractions): random regions of every shape over a random frame, and gray to
-temperature and back over a sweep of parameters."""
+"""Checks libTermiq.so against a computation written from the documented
+coverage (tests/support/termiq_coverage.py), listing and temperature model:
+random regions of every shape over a random frame, and gray to temperature
+and back over a sweep of parameters."""
 import ctypes
 import math
+import os
 import random
 import struct
 import sys
-from fractions import Fraction
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
+from termiq_coverage import cover as coverage  # noqa: E402
 
 W, H = 37, 23
 
 
 # ----------------------------------------------------------------- coverage
-
-def clamp(v, lo, hi):
-    return max(lo, min(hi, v))
-
-
-def round_half_up(fr):
-    return math.floor(fr + Fraction(1, 2))
-
-
-def walk(a, b):
-    (x0, y0), (x1, y1) = a, b
-    dx, dy = x1 - x0, y1 - y0
-    n = max(abs(dx), abs(dy))
-    if n == 0:
-        return [a]
-    out = []
-    for i in range(n + 1):
-        if abs(dx) >= abs(dy):
-            out.append((x0 + (i if dx > 0 else -i), y0 + round_half_up(Fraction(i * dy, n))))
-        else:
-            out.append((x0 + round_half_up(Fraction(i * dx, n)), y0 + (i if dy > 0 else -i)))
-    return out
-
-
-def row_major(pixels):
-    return sorted(set(pixels), key=lambda p: (p[1], p[0]))
-
-
-def inside_even_odd(pts, x, y):
-    inside = False
-    n = len(pts)
-    for i in range(n):
-        (xa, ya), (xb, yb) = pts[i], pts[(i + 1) % n]
-        if (ya > y) != (yb > y):
-            cross = xa + Fraction((y - ya) * (xb - xa), yb - ya)
-            if x < cross:
-                inside = not inside
-    return inside
-
-
-def coverage(shape, pts, w, h):
-    pts = [(clamp(x, 0, w - 1), clamp(y, 0, h - 1)) for x, y in pts]
-    if shape == 0:
-        return [pts[0]]
-    if shape == 1:
-        xs, ys = [p[0] for p in pts], [p[1] for p in pts]
-        return [(x, y) for y in range(min(ys), max(ys) + 1) for x in range(min(xs), max(xs) + 1)]
-    if shape == 2:
-        return walk(pts[0], pts[1])
-    if shape in (3, 5):
-        (cx, cy), a, b = pts[0], abs(pts[1][0] - pts[0][0]), abs(pts[2][1] - pts[0][1])
-        out = []
-        for y in range(h):
-            for x in range(w):
-                dx, dy = x - cx, y - cy
-                if a == 0 or b == 0:
-                    ok = (a == 0 and dx == 0 and abs(dy) <= b) or (b == 0 and dy == 0 and abs(dx) <= a)
-                else:
-                    ok = dx * dx * b * b + dy * dy * a * a <= a * a * b * b
-                if ok:
-                    out.append((x, y))
-        return out
-    edges = []
-    for i in range(len(pts)):
-        edges += walk(pts[i], pts[(i + 1) % len(pts)])
-    inner = [(x, y) for y in range(h) for x in range(w) if inside_even_odd(pts, x, y)]
-    return row_major(edges + inner)
-
 
 def statistics(values, pixels):
     hi = lo = None
