@@ -3,6 +3,7 @@
 // plain pictures; the trailer and radiometric kinds derive from it.
 #pragma once
 
+#include "MaterialInfo.h"
 #include "MaterialTakedTypes.h"
 #include "Rule.h"
 
@@ -31,10 +32,10 @@ public:
 
     // Display settings: they change how the picture is shown, not the
     // picture, so they leave the modified flag alone.
-    int32_t getColorTag() const { return m_colorTag; }
-    void setColorTag(int32_t colorTag) { m_colorTag = colorTag; }
-    int32_t getTextShowPos() const { return m_textShowPos; }
-    void setTextShowPos(int32_t pos) { m_textShowPos = pos; }
+    ColorTag getColorTag() const { return m_colorTag; }
+    void setColorTag(ColorTag colorTag) { m_colorTag = colorTag; }
+    TextShowPos getTextShowPos() const { return m_textShowPos; }
+    void setTextShowPos(TextShowPos pos) { m_textShowPos = pos; }
     ShowTemp getShowTemp() const { return m_showTemp; }
     void setShowTemp(const ShowTemp& showTemp) { m_showTemp = showTemp; }
 
@@ -67,8 +68,8 @@ protected:
 private:
     MaterialSourceInfo m_sourceInfo;
     TakedPicInfo m_picInfo;
-    int32_t m_colorTag = 1; // none
-    int32_t m_textShowPos = TextUpperLeft;
+    ColorTag m_colorTag = NoColorTag;
+    TextShowPos m_textShowPos = TextUpperLeft;
     ShowTemp m_showTemp;
     std::map<int32_t, std::unique_ptr<Rule>> m_rules;
     QByteArray m_thermalImage;

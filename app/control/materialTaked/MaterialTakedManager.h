@@ -73,7 +73,7 @@ private:
     // What the opening of one picture knows of where it comes from.
     struct Source {
         MaterialSourceInfo info;
-        int32_t colorTag = 1;
+        ColorTag colorTag = NoColorTag;
         bool fromLibrary = false;
     };
 

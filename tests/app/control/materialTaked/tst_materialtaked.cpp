@@ -89,8 +89,8 @@ void TestMaterialTaked::defaults()
     MaterialTaked picture(info);
     QCOMPARE(picture.getPicInfo().deviceModel, QByteArray("M1"));
     QCOMPARE(picture.getPicInfo().rawFrameSize, QSize(160, 120));
-    QCOMPARE(picture.getColorTag(), 1);
-    QCOMPARE(picture.getTextShowPos(), 2);
+    QCOMPARE(picture.getColorTag(), NoColorTag);
+    QCOMPARE(picture.getTextShowPos(), TextUpperLeft);
     const ShowTemp show = picture.getShowTemp();
     QCOMPARE(int(show.showMax), 1);
     QCOMPARE(int(show.showMin + show.showAvg + show.showCenter), 0);
@@ -227,8 +227,9 @@ void TestMaterialTaked::modifiedFlag_data()
     QTest::addColumn<bool>("marks");
 
     QTest::newRow("source info") << Setter([](OfflinePicMaterialTaked& p) { p.setSourceInfo({}); }) << false;
-    QTest::newRow("colour tag") << Setter([](OfflinePicMaterialTaked& p) { p.setColorTag(3); }) << false;
-    QTest::newRow("text position") << Setter([](OfflinePicMaterialTaked& p) { p.setTextShowPos(1); }) << false;
+    QTest::newRow("colour tag") << Setter([](OfflinePicMaterialTaked& p) { p.setColorTag(YellowTag); }) << false;
+    QTest::newRow("text position") << Setter([](OfflinePicMaterialTaked& p) { p.setTextShowPos(TextAlongRule); })
+                                   << false;
     QTest::newRow("shown temperatures") << Setter([](OfflinePicMaterialTaked& p) { p.setShowTemp({}); }) << false;
     QTest::newRow("rule param") << Setter([](OfflinePicMaterialTaked& p) { p.getRule(0)->setRuleParam({}); }) << false;
     QTest::newRow("rule result") << Setter([](OfflinePicMaterialTaked& p) { p.getRule(0)->setRuleResult({}); })

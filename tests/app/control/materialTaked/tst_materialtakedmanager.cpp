@@ -262,7 +262,7 @@ void TestMaterialTakedManager::pathOpening()
     QCOMPARE(source.materialId, 0);
     QCOMPARE(int(source.origin), 2);
     QCOMPARE(source.type, 4);
-    QCOMPARE(picture->getColorTag(), 1);
+    QCOMPARE(picture->getColorTag(), NoColorTag);
     QVERIFY(f.manager->isMaterialNameExist("a.jpg"));
     QVERIFY(!f.manager->isMaterialNameExist("A.jpg"));
     QVERIFY(QImage::fromData(picture->getThermalImage(), "JPG").size() == QImage(path).size());
@@ -323,7 +323,7 @@ void TestMaterialTakedManager::radiometricFromLibrary()
     QCOMPARE(source.shootTime, 5000000000LL);
     QCOMPARE(qint64(source.fileSize), QFileInfo(fixture("two_points_polygon")).size());
     QCOMPARE(picture->getShootTime32(), uint32_t(5000000000LL & 0xFFFFFFFF));
-    QCOMPARE(picture->getColorTag(), 3);
+    QCOMPARE(picture->getColorTag(), YellowTag);
 
     const ThermalParam thermal = picture->getThermalParam();
     QCOMPARE(thermal.humidity, 60.0f);
