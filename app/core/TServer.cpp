@@ -34,11 +34,6 @@ TServer* g_instance = nullptr;
 const char* const kManagersInDeletionOrder[]
     = { "MaterialTakedManager", "CollectionManager", "MaterialManager", "FileMgmtDatabase" };
 
-QString computeUsersFolder()
-{
-    return usersFolder();
-}
-
 // The pool leaves two hardware threads to the GUI and the service thread.
 int32_t taskPoolSize()
 {
@@ -65,7 +60,7 @@ TServer::TServer(int& argc, char** argv, const QString& organisationName, const 
 {
     setOrganizationName(organisationName);
     setApplicationName(applicationName);
-    m_private->usersFolder = computeUsersFolder();
+    m_private->usersFolder = usersFolder();
 }
 
 TServer::~TServer()
@@ -78,11 +73,6 @@ TServer::~TServer()
 TServer* TServer::instance()
 {
     return g_instance;
-}
-
-QString TServer::instanceKey() const
-{
-    return m_private->appInfo.applicationName + QLatin1Char(':') + m_private->appInfo.organisationName;
 }
 
 bool TServer::initialize()

@@ -49,9 +49,6 @@ public:
 
     TServerPrivate* privateData() const { return m_private.get(); }
 
-    // The key of the single-instance lock: application name ":" organisation name.
-    QString instanceKey() const;
-
 public slots:
     void onSubscribeInner(int iEventType, QObject* pSubscriber);
     void onPublish(QEvent* pEvent);
