@@ -95,3 +95,17 @@ function(ostrel_add_python_test)
   add_test(NAME ${P_NAME} COMMAND Python3::Interpreter ${P_SCRIPT} ${P_ARGS})
   set_tests_properties(${P_NAME} PROPERTIES LABELS "${P_LABEL}" TIMEOUT 300 ENVIRONMENT "${env}")
 endfunction()
+
+# ostrel_add_table_check(NAME name LABEL area TABLE committed-file GENERATOR script [ARGS ...])
+# Reruns a table generator into the build tree and compares its output with the
+# committed table byte for byte. "{out}" among ARGS stands for the output file.
+function(ostrel_add_table_check)
+  cmake_parse_arguments(G "" "NAME;LABEL;TABLE;GENERATOR" "ARGS" ${ARGN})
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  get_filename_component(table_name ${G_TABLE} NAME)
+  add_test(NAME ${G_NAME}
+    COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/tools/check_generated_table.py
+      ${G_TABLE} ${CMAKE_BINARY_DIR}/generated-tables/${table_name}
+      -- ${Python3_EXECUTABLE} ${G_GENERATOR} ${G_ARGS})
+  set_tests_properties(${G_NAME} PROPERTIES LABELS "${G_LABEL}" TIMEOUT 120)
+endfunction()
