@@ -10,6 +10,25 @@ function(ostrel_target_defaults target)
   target_compile_definitions(${target} PRIVATE QT_NO_MESSAGELOGCONTEXT)
 endfunction()
 
+# ostrel_shared_library_links(target [options ...])
+# Our shared libraries are linked with --no-undefined so a missing symbol shows
+# at link time, not when the program loads them. Clang does not link its
+# sanitizer runtimes into shared libraries (the executable brings them), so in
+# a clang sanitizer or fuzzer build every __asan_* reference would fail that
+# check; there the option is left out.
+function(ostrel_shared_library_links target)
+  set(options ${ARGN})
+  if(NOT (CMAKE_C_COMPILER_ID STREQUAL "Clang" AND (OSTREL_SANITIZE OR OSTREL_LIBFUZZER)))
+    list(APPEND options -Wl,--no-undefined)
+  endif()
+  target_link_options(${target} PRIVATE ${options})
+endfunction()
+
+# The picture generator: its command-line entry and the package behind it.
+# Custom commands that run it depend on all of these files.
+file(GLOB OSTREL_PICTURE_GENERATOR CONFIGURE_DEPENDS
+  ${CMAKE_SOURCE_DIR}/tools/make_pictures.py ${CMAKE_SOURCE_DIR}/tools/pictures/*.py)
+
 # Environment every test runs in: headless Qt, sanitizer options.
 set(OSTREL_TEST_ENV
   "QT_QPA_PLATFORM=offscreen"
@@ -57,9 +76,9 @@ function(ostrel_add_fuzz)
     LIBS ${F_LIBS}
     ARGS ${corpus})
   if(OSTREL_LIBFUZZER)
-    add_executable(${F_NAME} ${F_SOURCES})
+    add_executable(${F_NAME} ${F_SOURCES} ${CMAKE_SOURCE_DIR}/fuzz/fuzz_quiet.cpp)
     ostrel_target_defaults(${F_NAME})
-    target_link_libraries(${F_NAME} PRIVATE ${F_LIBS})
+    target_link_libraries(${F_NAME} PRIVATE ${F_LIBS} Qt5::Core)
     target_link_options(${F_NAME} PRIVATE -fsanitize=fuzzer)
     set_target_properties(${F_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzzers)
     set_property(GLOBAL APPEND PROPERTY OSTREL_FUZZERS ${F_NAME})
