@@ -20,6 +20,7 @@ DiagramScene::DiagramScene(QObject* parent)
     : QGraphicsScene(parent)
 {
     qRegisterMetaType<QList<int>>("QList<int>");
+    qRegisterMetaType<MeasureItem*>("MeasureItem*");
     setItemIndexMethod(QGraphicsScene::NoIndex);
     // Restarted by every change: it fires once an item has rested 32 ms.
     m_stayedTimer.setInterval(32);

@@ -5,6 +5,7 @@
 
 #include <QGraphicsItem>
 #include <QLineF>
+#include <QMetaType>
 #include <QPolygonF>
 
 #include <map>
@@ -198,3 +199,5 @@ MeasureItem* toMeasureItem(QGraphicsItem* item);
 const MeasureItem* toMeasureItem(const QGraphicsItem* item);
 
 } // namespace Zentho
+
+Q_DECLARE_METATYPE(Zentho::MeasureItem*)
