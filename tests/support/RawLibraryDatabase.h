@@ -10,7 +10,8 @@
 #include <cstdint>
 #include <string>
 
-namespace Zentho::Test {
+namespace Zentho::Test
+{
 
 inline std::string libraryDatabasePath()
 {
