@@ -10,8 +10,7 @@
 #include <cstdint>
 #include <string>
 
-namespace Zentho::Test
-{
+namespace Zentho::Test {
 
 inline std::string libraryDatabasePath()
 {
