@@ -566,32 +566,37 @@ static int makeModel(const TermiqPointParam* param, double humidityScale, Model*
     return 0;
 }
 
-/* Answers 0 or 12/13 and the temperature in degrees. */
+/* Answers 0 or 12/13 and the temperature in degrees. Outside the calibrated
+ * range the temperature is still the law's own (see Termiq.h), so that the
+ * caller can tell how far outside the reading lies. */
 static int grayToTemperature(const Model* m, int gray, double* t)
 {
     const Calibration* c = &m->cal;
     double u = ((double)gray - (1 - m->tau) * m->ambient) / m->tau;
     u = (u - (1 - m->emissivity) * m->reflected) / m->emissivity;
-    int code = 0;
     if (!(u - c->O > 0)) {
-        code = TERMIQ_ERR_BELOW_RANGE;
-    } else {
-        const double arg = c->R / (u - c->O) + c->F;
-        if (!(arg > 1)) {
-            code = TERMIQ_ERR_ABOVE_RANGE;
-        } else {
-            *t = c->B / log(arg) - KELVIN;
-            if (isnan(*t) || *t < c->tempLow)
-                code = TERMIQ_ERR_BELOW_RANGE;
-            else if (*t > c->tempHigh)
-                code = TERMIQ_ERR_ABOVE_RANGE;
-        }
+        /* At or below the law's signal at absolute zero. */
+        *t = -KELVIN;
+        return TERMIQ_ERR_BELOW_RANGE;
     }
-    if (code == TERMIQ_ERR_BELOW_RANGE)
-        *t = c->tempLow;
-    else if (code == TERMIQ_ERR_ABOVE_RANGE)
-        *t = c->tempHigh;
-    return code;
+    const double arg = c->R / (u - c->O) + c->F;
+    if (!(arg > 1)) {
+        /* Beyond the law's signal at an infinite temperature. */
+        *t = TERMIQ_FAR_ABOVE;
+        return TERMIQ_ERR_ABOVE_RANGE;
+    }
+    *t = c->B / log(arg) - KELVIN;
+    if (isnan(*t)) {
+        *t = -KELVIN;
+        return TERMIQ_ERR_BELOW_RANGE;
+    }
+    if (*t > TERMIQ_FAR_ABOVE)
+        *t = TERMIQ_FAR_ABOVE;
+    if (*t < c->tempLow)
+        return TERMIQ_ERR_BELOW_RANGE;
+    if (*t > c->tempHigh)
+        return TERMIQ_ERR_ABOVE_RANGE;
+    return 0;
 }
 
 /* Ends a point conversion: the seam, the counters and the last error. */
