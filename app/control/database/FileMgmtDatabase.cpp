@@ -129,7 +129,8 @@ bool FileMgmtDatabase::inTransaction(FailLog failLog, const std::function<bool()
     return false;
 }
 
-bool FileMgmtDatabase::updateOneColumnForIds(const char* sql, const QVector<int32_t>& ids, const SqlValue& value)
+bool FileMgmtDatabase::execForEachId(
+    const char* sql, const SqlValue& first, const QVector<int32_t>& ids, FailLog failLog)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (!opened || ids.isEmpty())
@@ -137,8 +138,13 @@ bool FileMgmtDatabase::updateOneColumnForIds(const char* sql, const QVector<int3
     std::vector<SqlParams> rows;
     rows.reserve(static_cast<size_t>(ids.size()));
     for (int32_t id : ids)
-        rows.push_back({ value, id });
-    return inTransaction(FailLog::CommitFailedBang, [&] { return database.execEach(sql, rows); });
+        rows.push_back({ first, id });
+    return inTransaction(failLog, [&] { return database.execEach(sql, rows); });
+}
+
+bool FileMgmtDatabase::updateOneColumnForIds(const char* sql, const QVector<int32_t>& ids, const SqlValue& value)
+{
+    return execForEachId(sql, value, ids, FailLog::CommitFailedBang);
 }
 
 // Materials ------------------------------------------------------------------
@@ -453,30 +459,14 @@ bool FileMgmtDatabase::renameCollectionInDB(const QByteArray& newName, const QBy
 
 bool FileMgmtDatabase::addCollectionMaterialsToDB(int32_t collectionId, const QVector<int32_t>& ids)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (!opened || ids.isEmpty())
-        return false;
-    std::vector<SqlParams> rows;
-    for (int32_t id : ids)
-        rows.push_back({ collectionId, id });
-    return inTransaction(FailLog::CommitFailed, [&] {
-        return database.execEach(
-            "INSERT INTO collection_materials (collections_rowid, materials_rowid) VALUES (?, ?)", rows);
-    });
+    return execForEachId("INSERT INTO collection_materials (collections_rowid, materials_rowid) VALUES (?, ?)",
+        collectionId, ids, FailLog::CommitFailed);
 }
 
 bool FileMgmtDatabase::removeCollectionMaterialsFromDB(int32_t collectionId, const QVector<int32_t>& ids)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (!opened || ids.isEmpty())
-        return false;
-    std::vector<SqlParams> rows;
-    for (int32_t id : ids)
-        rows.push_back({ collectionId, id });
-    return inTransaction(FailLog::CommitFailed, [&] {
-        return database.execEach(
-            "DELETE FROM collection_materials WHERE collections_rowid = ? AND materials_rowid = ?", rows);
-    });
+    return execForEachId("DELETE FROM collection_materials WHERE collections_rowid = ? AND materials_rowid = ?",
+        collectionId, ids, FailLog::CommitFailed);
 }
 
 bool FileMgmtDatabase::clearCollectionMaterialsInDB(int32_t collectionId)
