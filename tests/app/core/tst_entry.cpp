@@ -8,7 +8,7 @@
 
 #include <QDir>
 #include <QFile>
-#include <QToolButton>
+#include <QAbstractButton>
 #include <QtTest>
 
 using namespace Zentho;
