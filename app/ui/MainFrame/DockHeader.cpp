@@ -176,15 +176,22 @@ void DockHeader::onWindowTitleChanged(QString title)
     m_titleLabel->setText(title);
 }
 
+void DockHeader::postToMachine(int kind)
+{
+    // A stopped machine takes no events, and would not free them either.
+    if (m_machine.isRunning())
+        m_machine.postEvent(new DockAreaEvent(kind));
+}
+
 void DockHeader::onTopLevelChanged(bool topLevel)
 {
-    m_machine.postEvent(new DockAreaEvent(topLevel ? DockAreaEvent::BecameFloating : DockAreaEvent::Docked));
+    postToMachine(topLevel ? DockAreaEvent::BecameFloating : DockAreaEvent::Docked);
 }
 
 void DockHeader::onBuddyBtnToggled(bool topLevel)
 {
     if (topLevel)
-        m_machine.postEvent(new DockAreaEvent(DockAreaEvent::PopOutAsked));
+        postToMachine(DockAreaEvent::PopOutAsked);
 }
 
 void DockHeader::onDOCKh_BTNsu()

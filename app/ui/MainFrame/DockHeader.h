@@ -102,6 +102,7 @@ private:
     void setupUi();
     void buildStateMachine(QDockWidget* dock);
     QDockWidget* dock() const;
+    void postToMachine(int kind);
 
     QLabel* m_titleLabel = nullptr;
     QPushButton* m_hideBtn = nullptr;
