@@ -118,6 +118,7 @@ void CoverPage::setProgress(unsigned int value)
         job->reportFinished();
     else
         job->setProgress(static_cast<int>(value));
+    showLatestProgress();
 }
 
 void CoverPage::addProgress(unsigned int step)
@@ -127,6 +128,21 @@ void CoverPage::addProgress(unsigned int step)
         return;
     const unsigned int sum = static_cast<unsigned int>(job->progress()) + step;
     job->setProgress(static_cast<int>(qMin(sum, 100u)));
+    showLatestProgress();
+}
+
+void CoverPage::showLatestProgress()
+{
+    // The future passes on at most 25 progress values a second and drops the
+    // rest, the last one included; the ring must end where the job is.
+    QMetaObject::invokeMethod(
+        this,
+        [this]() {
+            const std::shared_ptr<CoverJob> job = currentJob();
+            if (job && !job->isFinished() && job->progress() > m_progressBar->value())
+                m_progressBar->setValue(job->progress());
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace Zentho

@@ -41,6 +41,7 @@ public:
 
 private:
     std::shared_ptr<CoverJob> currentJob() const;
+    void showLatestProgress();
 
     QProgressBar* m_progressBar = nullptr;
     QFutureWatcher<void> m_watcher;
