@@ -1,6 +1,8 @@
 #include "EditorMainFrame.h"
 
 #include "AppearanceSetting.h"
+#include "CCheckMenu.h"
+#include "CIconPushButton.h"
 #include "CoverPage.h"
 #include "DelayedProcesser.h"
 #include "DockHeader.h"
@@ -103,9 +105,9 @@ struct EditorMainFramePrivate {
     QPushButton* viewBtn = nullptr;
     QPushButton* setBtn = nullptr;
     QPushButton* helpBtn = nullptr;
-    QPushButton* minWinBtn = nullptr;
-    QPushButton* maxWinBtn = nullptr;
-    QPushButton* closeWinBtn = nullptr;
+    Velkit::CIconPushButton* minWinBtn = nullptr;
+    Velkit::CIconPushButton* maxWinBtn = nullptr;
+    Velkit::CIconPushButton* closeWinBtn = nullptr;
     QTabWidget* mainTab = nullptr;
 };
 
@@ -198,9 +200,9 @@ void EditorMainFrame::setupUi()
     titleLayout->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
 
     auto iconButton = [this, titleLayout](const char* name, const char* icon) {
-        auto* button = new QPushButton(d->mainTitle);
+        auto* button = new Velkit::CIconPushButton(d->mainTitle);
         button->setObjectName(QLatin1String(name));
-        button->setIcon(QIcon(QLatin1String(icon)));
+        button->setNormalIcon(QLatin1String(icon));
         titleLayout->addWidget(button);
         return button;
     };
@@ -324,7 +326,7 @@ void EditorMainFrame::initSystemMenus()
         if (QAction* language = page->actionFor<TabWindow::ConfigMenu>(TabWindow::Language)) {
             language->setVisible(true);
             // Owned by the page's menu, which the page deletes.
-            auto* submenu = new QMenu(page->menuFor<TabWindow::ConfigMenu>());
+            auto* submenu = new Velkit::CCheckMenu(page->menuFor<TabWindow::ConfigMenu>());
             if (languages)
                 submenu->addActions(languages->actions());
             language->setMenu(submenu);
