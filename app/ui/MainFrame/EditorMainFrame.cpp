@@ -59,25 +59,6 @@ const QString kAnalysisPage = QStringLiteral("FILE_ANALYSIS");
 const QString kSimplifiedChinese = QStringLiteral("简体中文");
 const QString kTraditionalChinese = QStringLiteral("繁體中文");
 
-// The script a language action stands for: its native name tells the two
-// Chinese scripts apart, every other language has none.
-int scriptForLanguageAction(const QAction* action)
-{
-    if (action->text() == kTraditionalChinese)
-        return QLocale::TraditionalHanScript;
-    if (action->text() == kSimplifiedChinese)
-        return QLocale::SimplifiedHanScript;
-    return QLocale::AnyScript;
-}
-
-bool isCurrentLanguage(int language, int script)
-{
-    const QLocale current;
-    if (language != current.language())
-        return false;
-    return language != QLocale::Chinese || script == current.script();
-}
-
 QString translateForm(const char* text)
 {
     return QCoreApplication::translate("EditorMainFrameClass", text);
@@ -87,7 +68,6 @@ QString translateForm(const char* text)
 
 struct EditorMainFramePrivate {
     CoverPage* coverPage = nullptr;
-    PreferencesDialog* preferencesDialog = nullptr;
     std::vector<std::function<bool()>> quitChecks;
 
     FramelessHelper* frameless = nullptr;
@@ -531,6 +511,23 @@ void EditorMainFrame::openUserManual()
     if (QFileInfo(path).isFile() && QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
         return;
     showUserManualFailure();
+}
+
+int EditorMainFrame::scriptForLanguageAction(const QAction* action)
+{
+    if (action->text() == kTraditionalChinese)
+        return QLocale::TraditionalHanScript;
+    if (action->text() == kSimplifiedChinese)
+        return QLocale::SimplifiedHanScript;
+    return QLocale::AnyScript;
+}
+
+bool EditorMainFrame::isCurrentLanguage(int language, int script)
+{
+    const QLocale current;
+    if (language != current.language())
+        return false;
+    return language != QLocale::Chinese || script == current.script();
 }
 
 void EditorMainFrame::checkCurrentLanguageAction()
