@@ -39,8 +39,13 @@ void deliverScaledThumbnail(int32_t id, const QImage& scaled)
     execOnMain([id, scaled]() {
         auto* manager = MaterialManager::find();
         Material* material = manager ? manager->getMaterial(id) : nullptr;
-        if (material)
-            emit material->signalImageUpdate(scaled);
+        if (!material)
+            return;
+        // The material's own handling first, as a connection made at its
+        // creation would run first; a connection per picture cost more than
+        // the call at start-up.
+        material->onUpDateImage(scaled);
+        emit material->signalImageUpdate(scaled);
     });
 }
 
@@ -51,7 +56,6 @@ Material::Material(int32_t id, QObject* parent)
     static const bool resourcesReady = (initMaterialResources(), registerMaterialMetaTypes(), true);
     Q_UNUSED(resourcesReady);
     m_info.id = id;
-    connect(this, &Material::signalImageUpdate, this, &Material::onUpDateImage, Qt::AutoConnection);
 }
 
 Material::~Material()
@@ -173,6 +177,9 @@ void Material::updateRemanentInfo(const MaterialInfo& info)
     if (info.shootTime != m_info.shootTime) {
         const int64_t old = m_info.shootTime;
         m_info.shootTime = info.shootTime;
+        // The owning manager re-sorts its lists before anyone else hears of it.
+        if (m_pManager)
+            m_pManager->onMaterialShootTimeChanged(info.shootTime, old);
         emit signalShootTimeChanged(info.shootTime, old);
     }
     setColorTag(info.colorTag);

@@ -15,6 +15,8 @@
 namespace Zentho
 {
 
+class MaterialManager;
+
 class Material : public QObject
 {
     Q_OBJECT
@@ -46,6 +48,8 @@ public:
     void setReference(bool isReference);
     void setMaterialFlag(int32_t materialFlag);
     void updateRemanentInfo(const MaterialInfo& info);
+    // The manager that owns the picture and keeps it in its ordered lists.
+    void setManager(MaterialManager* manager) { m_pManager = manager; }
 
     // The default picture shown for a picture type.
     static QString defaultPicturePath(MaterialType type);
@@ -67,6 +71,7 @@ private:
     void dropPixmap();
 
     const int32_t m_id;
+    MaterialManager* m_pManager = nullptr;
     MaterialInfo m_info;
     QPixmapCache::Key m_thumbnailKey;
 };
