@@ -10,6 +10,25 @@ function(ostrel_target_defaults target)
   target_compile_definitions(${target} PRIVATE QT_NO_MESSAGELOGCONTEXT)
 endfunction()
 
+# ostrel_shared_library_links(target [options ...])
+# Our shared libraries are linked with --no-undefined so a missing symbol shows
+# at link time, not when the program loads them. Clang does not link its
+# sanitizer runtimes into shared libraries (the executable brings them), so in
+# a clang sanitizer or fuzzer build every __asan_* reference would fail that
+# check; there the option is left out.
+function(ostrel_shared_library_links target)
+  set(options ${ARGN})
+  if(NOT (CMAKE_C_COMPILER_ID STREQUAL "Clang" AND (OSTREL_SANITIZE OR OSTREL_LIBFUZZER)))
+    list(APPEND options -Wl,--no-undefined)
+  endif()
+  target_link_options(${target} PRIVATE ${options})
+endfunction()
+
+# The picture generator: its command-line entry and the package behind it.
+# Custom commands that run it depend on all of these files.
+file(GLOB OSTREL_PICTURE_GENERATOR CONFIGURE_DEPENDS
+  ${CMAKE_SOURCE_DIR}/tools/make_pictures.py ${CMAKE_SOURCE_DIR}/tools/pictures/*.py)
+
 # Environment every test runs in: headless Qt, sanitizer options.
 set(OSTREL_TEST_ENV
   "QT_QPA_PLATFORM=offscreen"
@@ -57,9 +76,9 @@ function(ostrel_add_fuzz)
     LIBS ${F_LIBS}
     ARGS ${corpus})
   if(OSTREL_LIBFUZZER)
-    add_executable(${F_NAME} ${F_SOURCES})
+    add_executable(${F_NAME} ${F_SOURCES} ${CMAKE_SOURCE_DIR}/fuzz/fuzz_quiet.cpp)
     ostrel_target_defaults(${F_NAME})
-    target_link_libraries(${F_NAME} PRIVATE ${F_LIBS})
+    target_link_libraries(${F_NAME} PRIVATE ${F_LIBS} Qt5::Core)
     target_link_options(${F_NAME} PRIVATE -fsanitize=fuzzer)
     set_target_properties(${F_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzzers)
     set_property(GLOBAL APPEND PROPERTY OSTREL_FUZZERS ${F_NAME})
@@ -94,4 +113,18 @@ function(ostrel_add_python_test)
   endif()
   add_test(NAME ${P_NAME} COMMAND Python3::Interpreter ${P_SCRIPT} ${P_ARGS})
   set_tests_properties(${P_NAME} PROPERTIES LABELS "${P_LABEL}" TIMEOUT 300 ENVIRONMENT "${env}")
+endfunction()
+
+# ostrel_add_table_check(NAME name LABEL area TABLE committed-file GENERATOR script [ARGS ...])
+# Reruns a table generator into the build tree and compares its output with the
+# committed table byte for byte. "{out}" among ARGS stands for the output file.
+function(ostrel_add_table_check)
+  cmake_parse_arguments(G "" "NAME;LABEL;TABLE;GENERATOR" "ARGS" ${ARGN})
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  get_filename_component(table_name ${G_TABLE} NAME)
+  add_test(NAME ${G_NAME}
+    COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/tools/check_generated_table.py
+      ${G_TABLE} ${CMAKE_BINARY_DIR}/generated-tables/${table_name}
+      -- ${Python3_EXECUTABLE} ${G_GENERATOR} ${G_ARGS})
+  set_tests_properties(${G_NAME} PROPERTIES LABELS "${G_LABEL}" TIMEOUT 120)
 endfunction()

@@ -11,6 +11,9 @@ namespace {
 
 // Inputs that ask for more work memory than this are skipped.
 const int64_t kMaxWorkBytes = 64ll << 20;
+// A larger picture runs the same loops for longer and finds no new path; the
+// limit spends the fuzzer's time on inputs rather than on pixels.
+const int64_t kMaxArea = 640 * 480;
 
 } // namespace
 
@@ -27,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (jpegDecGetMemSize(&param) != JPEG_DEC_OK || param.memSize > kMaxWorkBytes)
         return 0;
     const int64_t area = int64_t(info.width) * info.height;
-    if (area * 5 > kMaxWorkBytes)
+    if (area > kMaxArea)
         return 0;
 
     std::vector<uint8_t> memory(static_cast<size_t>(param.memSize));

@@ -41,6 +41,7 @@ void deliverScaledThumbnail(int32_t id, const QImage& scaled)
         Material* material = manager ? manager->getMaterial(id) : nullptr;
         if (!material)
             return;
+        material->thumbnailLoadEnded(!scaled.isNull());
         // The material's own handling first, as a connection made at its
         // creation would run first; a connection per picture cost more than
         // the call at start-up.
@@ -97,6 +98,11 @@ QPixmap Material::getThumbnail()
         return QPixmap(defaultPicturePath(NotPictureMaterial));
 
     const QPixmap fallback(defaultPicturePath(m_info.type));
+    // A card is painted again and again while its load runs, and an
+    // unreadable file would otherwise be read at every paint.
+    if (m_loadInFlight || m_loadFailed)
+        return fallback;
+    m_loadInFlight = true;
     const int32_t id = m_id;
     QImage image;
     ImageCache* cache = ImageCache::instance();
@@ -120,6 +126,12 @@ QPixmap Material::getThumbnail()
         });
     }
     return fallback;
+}
+
+void Material::thumbnailLoadEnded(bool read)
+{
+    m_loadInFlight = false;
+    m_loadFailed = !read;
 }
 
 void Material::setColorTag(ColorTag colorTag)
@@ -148,8 +160,11 @@ void Material::setName(const QByteArray& name)
 
 void Material::setFilePath(const QByteArray& path)
 {
-    if (!path.isEmpty())
-        m_info.filePath = path;
+    if (path.isEmpty())
+        return;
+    if (path != m_info.filePath)
+        m_loadFailed = false;
+    m_info.filePath = path;
 }
 
 void Material::setReference(bool isReference)
@@ -189,6 +204,7 @@ void Material::updateRemanentInfo(const MaterialInfo& info)
     m_info = info;
     m_info.id = m_id;
     m_info.image = QImage();
+    m_loadFailed = false;
     emit signalRemanentInfoRefreshed();
 
     dropPixmap();

@@ -38,7 +38,9 @@ public:
     // 2: not a picture; 0: flagged missing and still no file; 1 otherwise.
     int32_t checkFileState() const;
     // The cached thumbnail, or the default picture of the type while a task
-    // loads the real one (signalImageScaled tells when to ask again).
+    // loads the real one (signalImageScaled tells when to ask again). One
+    // load runs at a time; a file that could not be read is tried again only
+    // after the record changes.
     QPixmap getThumbnail();
 
     void setColorTag(ColorTag colorTag);
@@ -68,12 +70,18 @@ public slots:
     void onUpDateImage(const QImage& scaled);
 
 private:
+    friend void deliverScaledThumbnail(int32_t id, const QImage& scaled);
+
     void dropPixmap();
+    // Called on the GUI thread when a posted load has ended, read or not.
+    void thumbnailLoadEnded(bool read);
 
     const int32_t m_id;
     MaterialManager* m_pManager = nullptr;
     MaterialInfo m_info;
     QPixmapCache::Key m_thumbnailKey;
+    bool m_loadInFlight = false;
+    bool m_loadFailed = false;
 };
 
 // Hands a thumbnail scaled on a pool thread to the material of the id on the

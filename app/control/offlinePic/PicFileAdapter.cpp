@@ -145,42 +145,39 @@ bool PicFileAdapter::readHotPicture(HotPicData& record, QIODevice& stream)
     if (paramPos + HotPicData::ParamLength + qint64(extraLength) > end)
         return false;
 
+    // Everything goes into a local record first: a read that fails late (a
+    // file cut while it is read) must leave the caller's record as it was.
+    HotPicData read;
     QByteArray jpeg(int(jpegLength), Qt::Uninitialized);
     if (!readAt(stream, 0, jpeg.data(), jpeg.size()))
         return false;
-    record.image = QImage::fromData(jpeg);
-    record.hasMatrix = record.image.isNull() ? 0 : 1;
+    read.image = QImage::fromData(jpeg);
 
-    std::memcpy(record.info, info, sizeof info);
+    std::memcpy(read.info, info, sizeof info);
     m_shootTime = compactStampToDateTime(reinterpret_cast<const char*>(info + 6), 14).toLatin1();
 
-    record.size = QSize(width, height);
-    record.matrix.reset();
-    record.matrixLength = 0;
-    if (record.size.isEmpty()) {
-        record.hasMatrix = 0;
-    } else {
-        record.hasMatrix = 1;
+    read.size = QSize(width, height);
+    if (!read.size.isEmpty()) {
+        read.hasMatrix = 1;
         QByteArray raw(int(matrixBytes), Qt::Uninitialized);
         if (!readAt(stream, infoPos + HotPicData::InfoLength, raw.data(), matrixBytes))
             return false;
         const qint64 count = qint64(width) * height;
-        record.matrix.reset(new float[size_t(count)]);
+        read.matrix.reset(new float[size_t(count)]);
         for (qint64 i = 0; i < count; ++i) {
             const quint32 bits = qFromLittleEndian<quint32>(raw.constData() + 4 * i);
-            std::memcpy(&record.matrix[size_t(i)], &bits, 4);
+            std::memcpy(&read.matrix[size_t(i)], &bits, 4);
         }
-        record.matrixLength = quint32(matrixBytes);
+        read.matrixLength = quint32(matrixBytes);
     }
 
-    std::memcpy(record.param, param, sizeof param);
-    record.extra.reset();
+    std::memcpy(read.param, param, sizeof param);
     if (extraLength > 0) {
-        std::unique_ptr<unsigned char[]> extra(new unsigned char[extraLength]);
-        if (!readAt(stream, paramPos + HotPicData::ParamLength, reinterpret_cast<char*>(extra.get()), extraLength))
+        read.extra.reset(new unsigned char[extraLength]);
+        if (!readAt(stream, paramPos + HotPicData::ParamLength, reinterpret_cast<char*>(read.extra.get()), extraLength))
             return false;
-        record.extra = std::move(extra);
     }
+    record = std::move(read);
     return true;
 }
 

@@ -195,6 +195,186 @@ double toDegrees(const ExifAnalysis::GpsCoordinate& coordinate)
     return coordinate.degrees + coordinate.minutes / 60.0 + coordinate.seconds / 3600.0;
 }
 
+// The sub-directories IFD0 links to; -1 when the tag was not there.
+struct SubDirectories {
+    qint64 exif = -1;
+    qint64 gps = -1;
+};
+
+// One reader per directory the program reads: an entry's value by its tag.
+// Entries with an unexpected format or count leave their value as it was.
+void readIfd0Entry(ExifAnalysis& exif, const TiffView& tiff, const Entry& entry, SubDirectories* links)
+{
+    quint32 offset = 0;
+    switch (entry.tag) {
+    case 258:
+        readShort(tiff, entry, &exif.BitsPerSample);
+        break;
+    case 270:
+        readAscii(tiff, entry, &exif.ImageDescription);
+        break;
+    case 271:
+        readAscii(tiff, entry, &exif.Make);
+        break;
+    case 272:
+        readAscii(tiff, entry, &exif.Model);
+        break;
+    case 274:
+        readShort(tiff, entry, &exif.Orientation);
+        break;
+    case 305:
+        readAscii(tiff, entry, &exif.Software);
+        break;
+    case 306:
+        readAscii(tiff, entry, &exif.DateTime);
+        break;
+    case 33432:
+        readAscii(tiff, entry, &exif.Copyright);
+        break;
+    case 34665:
+        if (readShortOrLong(tiff, entry, &offset))
+            links->exif = offset;
+        break;
+    case 34853:
+        if (readShortOrLong(tiff, entry, &offset))
+            links->gps = offset;
+        break;
+    default:
+        break;
+    }
+}
+
+void readExifEntry(ExifAnalysis& exif, const TiffView& tiff, const Entry& entry)
+{
+    quint16 flash = 0;
+    double lens = 0.0;
+    switch (entry.tag) {
+    case 33434:
+        readRational(tiff, entry, 0, &exif.ExposureTime);
+        break;
+    case 33437:
+        readRational(tiff, entry, 0, &exif.FNumber);
+        break;
+    case 34850:
+        readShort(tiff, entry, &exif.ExposureProgram);
+        break;
+    case 34855:
+        readShort(tiff, entry, &exif.ISOSpeedRatings);
+        break;
+    case 36867:
+        readAscii(tiff, entry, &exif.DateTimeOriginal);
+        break;
+    case 36868:
+        readAscii(tiff, entry, &exif.DateTimeDigitized);
+        break;
+    case 37377:
+        readRational(tiff, entry, 0, &exif.ShutterSpeedValue);
+        break;
+    case 37380:
+        readRational(tiff, entry, 0, &exif.ExposureBiasValue);
+        break;
+    case 37382:
+        readRational(tiff, entry, 0, &exif.SubjectDistance);
+        break;
+    case 37383:
+        readShort(tiff, entry, &exif.MeteringMode);
+        break;
+    case 37385:
+        if (readShort(tiff, entry, &flash)) {
+            exif.FlashFired = quint8(flash & 1);
+            exif.FlashReturnedLight = quint16((flash >> 1) & 3);
+            exif.FlashMode = quint16((flash >> 3) & 3);
+        }
+        break;
+    case 37386:
+        readRational(tiff, entry, 0, &exif.FocalLength);
+        break;
+    case 37521:
+        readAscii(tiff, entry, &exif.SubSecTimeOriginal);
+        break;
+    case 40962:
+        readShortOrLong(tiff, entry, &exif.ImageWidth);
+        break;
+    case 40963:
+        readShortOrLong(tiff, entry, &exif.ImageHeight);
+        break;
+    case 41486:
+        readRational(tiff, entry, 0, &exif.LensInfo.FocalPlaneXResolution);
+        break;
+    case 41487:
+        readRational(tiff, entry, 0, &exif.LensInfo.FocalPlaneYResolution);
+        break;
+    case 41488:
+        readShort(tiff, entry, &exif.LensInfo.FocalPlaneResolutionUnit);
+        break;
+    case 41989:
+        readShort(tiff, entry, &exif.FocalLengthIn35mmFilm);
+        break;
+    case 42034:
+        // Shortest and longest focal length, then the f-number at each.
+        if (readRational(tiff, entry, 0, &lens))
+            exif.LensInfo.ShortestFocalLength = lens;
+        if (readRational(tiff, entry, 1, &lens))
+            exif.LensInfo.LongestFocalLength = lens;
+        if (readRational(tiff, entry, 2, &lens))
+            exif.LensInfo.FNumberAtShortestFocal = lens;
+        if (readRational(tiff, entry, 3, &lens))
+            exif.LensInfo.FNumberAtLongestFocal = lens;
+        break;
+    case 42035:
+        readAscii(tiff, entry, &exif.LensInfo.LensMake);
+        break;
+    case 42036:
+        readAscii(tiff, entry, &exif.LensInfo.LensModel);
+        break;
+    default:
+        break;
+    }
+}
+
+void readGpsEntry(ExifAnalysis::GpsData* gps, const TiffView& tiff, const Entry& entry)
+{
+    switch (entry.tag) {
+    case 1:
+        readGpsDirection(tiff, entry, &gps->LatComponents);
+        break;
+    case 2:
+        readGpsCoordinate(tiff, entry, &gps->LatComponents);
+        break;
+    case 3:
+        readGpsDirection(tiff, entry, &gps->LonComponents);
+        break;
+    case 4:
+        readGpsCoordinate(tiff, entry, &gps->LonComponents);
+        break;
+    case 5:
+        if (entry.format == FormatByte && entry.count >= 1)
+            gps->AltitudeRef = *tiff.at(entry.valueOffset);
+        break;
+    case 6:
+        readRational(tiff, entry, 0, &gps->Altitude);
+        break;
+    case 11:
+        readRational(tiff, entry, 0, &gps->GPSDOP);
+        break;
+    default:
+        break;
+    }
+}
+
+// The signs come from the reference tags, whichever order the entries had.
+void signGpsValues(ExifAnalysis::GpsData* gps)
+{
+    gps->Latitude = toDegrees(gps->LatComponents);
+    if (gps->LatComponents.direction == 'S')
+        gps->Latitude = -gps->Latitude;
+    gps->Longitude = toDegrees(gps->LonComponents);
+    if (gps->LonComponents.direction == 'W')
+        gps->Longitude = -gps->Longitude;
+    if (gps->AltitudeRef == 1)
+        gps->Altitude = -gps->Altitude;
+}
+
 } // namespace
 
 void ExifAnalysis::clear()
@@ -259,182 +439,18 @@ int ExifAnalysis::parseExifSegment(const uchar* segment, qint64 length)
     if (!tiff.fits(ifd0, 2))
         return ParseCorrupt;
 
-    // A sub-directory offset of -1 means the tag was not there.
-    qint64 exifOffset = -1;
-    qint64 gpsOffset = -1;
-    const bool ifd0Fits = walkDirectory(tiff, ifd0, [&](const Entry& entry) {
-        quint32 offset = 0;
-        switch (entry.tag) {
-        case 258:
-            readShort(tiff, entry, &BitsPerSample);
-            break;
-        case 270:
-            readAscii(tiff, entry, &ImageDescription);
-            break;
-        case 271:
-            readAscii(tiff, entry, &Make);
-            break;
-        case 272:
-            readAscii(tiff, entry, &Model);
-            break;
-        case 274:
-            readShort(tiff, entry, &Orientation);
-            break;
-        case 305:
-            readAscii(tiff, entry, &Software);
-            break;
-        case 306:
-            readAscii(tiff, entry, &DateTime);
-            break;
-        case 33432:
-            readAscii(tiff, entry, &Copyright);
-            break;
-        case 34665:
-            if (readShortOrLong(tiff, entry, &offset))
-                exifOffset = offset;
-            break;
-        case 34853:
-            if (readShortOrLong(tiff, entry, &offset))
-                gpsOffset = offset;
-            break;
-        default:
-            break;
-        }
-    });
-    if (!ifd0Fits)
+    SubDirectories links;
+    if (!walkDirectory(tiff, ifd0, [&](const Entry& entry) { readIfd0Entry(*this, tiff, entry, &links); }))
         return ParseCorrupt;
-
-    if (exifOffset >= 0 && tiff.fits(exifOffset, 4)) {
-        const bool fits = walkDirectory(tiff, exifOffset, [&](const Entry& entry) {
-            quint16 flash = 0;
-            double lens = 0.0;
-            switch (entry.tag) {
-            case 33434:
-                readRational(tiff, entry, 0, &ExposureTime);
-                break;
-            case 33437:
-                readRational(tiff, entry, 0, &FNumber);
-                break;
-            case 34850:
-                readShort(tiff, entry, &ExposureProgram);
-                break;
-            case 34855:
-                readShort(tiff, entry, &ISOSpeedRatings);
-                break;
-            case 36867:
-                readAscii(tiff, entry, &DateTimeOriginal);
-                break;
-            case 36868:
-                readAscii(tiff, entry, &DateTimeDigitized);
-                break;
-            case 37377:
-                readRational(tiff, entry, 0, &ShutterSpeedValue);
-                break;
-            case 37380:
-                readRational(tiff, entry, 0, &ExposureBiasValue);
-                break;
-            case 37382:
-                readRational(tiff, entry, 0, &SubjectDistance);
-                break;
-            case 37383:
-                readShort(tiff, entry, &MeteringMode);
-                break;
-            case 37385:
-                if (readShort(tiff, entry, &flash)) {
-                    FlashFired = quint8(flash & 1);
-                    FlashReturnedLight = quint16((flash >> 1) & 3);
-                    FlashMode = quint16((flash >> 3) & 3);
-                }
-                break;
-            case 37386:
-                readRational(tiff, entry, 0, &FocalLength);
-                break;
-            case 37521:
-                readAscii(tiff, entry, &SubSecTimeOriginal);
-                break;
-            case 40962:
-                readShortOrLong(tiff, entry, &ImageWidth);
-                break;
-            case 40963:
-                readShortOrLong(tiff, entry, &ImageHeight);
-                break;
-            case 41486:
-                readRational(tiff, entry, 0, &LensInfo.FocalPlaneXResolution);
-                break;
-            case 41487:
-                readRational(tiff, entry, 0, &LensInfo.FocalPlaneYResolution);
-                break;
-            case 41488:
-                readShort(tiff, entry, &LensInfo.FocalPlaneResolutionUnit);
-                break;
-            case 41989:
-                readShort(tiff, entry, &FocalLengthIn35mmFilm);
-                break;
-            case 42034:
-                // Shortest and longest focal length, then the f-number at each.
-                if (readRational(tiff, entry, 0, &lens))
-                    LensInfo.ShortestFocalLength = lens;
-                if (readRational(tiff, entry, 1, &lens))
-                    LensInfo.LongestFocalLength = lens;
-                if (readRational(tiff, entry, 2, &lens))
-                    LensInfo.FNumberAtShortestFocal = lens;
-                if (readRational(tiff, entry, 3, &lens))
-                    LensInfo.FNumberAtLongestFocal = lens;
-                break;
-            case 42035:
-                readAscii(tiff, entry, &LensInfo.LensMake);
-                break;
-            case 42036:
-                readAscii(tiff, entry, &LensInfo.LensModel);
-                break;
-            default:
-                break;
-            }
-        });
-        if (!fits)
+    // A sub-directory whose offset leaves no room for its count is skipped,
+    // one whose entries run past the data makes the whole segment corrupt.
+    if (links.exif >= 0 && tiff.fits(links.exif, 4)
+        && !walkDirectory(tiff, links.exif, [&](const Entry& entry) { readExifEntry(*this, tiff, entry); }))
+        return ParseCorrupt;
+    if (links.gps >= 0 && tiff.fits(links.gps, 4)) {
+        if (!walkDirectory(tiff, links.gps, [&](const Entry& entry) { readGpsEntry(&GeoLocation, tiff, entry); }))
             return ParseCorrupt;
-    }
-
-    if (gpsOffset >= 0 && tiff.fits(gpsOffset, 4)) {
-        const bool fits = walkDirectory(tiff, gpsOffset, [&](const Entry& entry) {
-            switch (entry.tag) {
-            case 1:
-                readGpsDirection(tiff, entry, &GeoLocation.LatComponents);
-                break;
-            case 2:
-                readGpsCoordinate(tiff, entry, &GeoLocation.LatComponents);
-                break;
-            case 3:
-                readGpsDirection(tiff, entry, &GeoLocation.LonComponents);
-                break;
-            case 4:
-                readGpsCoordinate(tiff, entry, &GeoLocation.LonComponents);
-                break;
-            case 5:
-                if (entry.format == FormatByte && entry.count >= 1)
-                    GeoLocation.AltitudeRef = *tiff.at(entry.valueOffset);
-                break;
-            case 6:
-                readRational(tiff, entry, 0, &GeoLocation.Altitude);
-                break;
-            case 11:
-                readRational(tiff, entry, 0, &GeoLocation.GPSDOP);
-                break;
-            default:
-                break;
-            }
-        });
-        if (!fits)
-            return ParseCorrupt;
-        // The signs come from the reference tags, whichever order the entries had.
-        GeoLocation.Latitude = toDegrees(GeoLocation.LatComponents);
-        if (GeoLocation.LatComponents.direction == 'S')
-            GeoLocation.Latitude = -GeoLocation.Latitude;
-        GeoLocation.Longitude = toDegrees(GeoLocation.LonComponents);
-        if (GeoLocation.LonComponents.direction == 'W')
-            GeoLocation.Longitude = -GeoLocation.Longitude;
-        if (GeoLocation.AltitudeRef == 1)
-            GeoLocation.Altitude = -GeoLocation.Altitude;
+        signGpsValues(&GeoLocation);
     }
     return ParseSuccess;
 }

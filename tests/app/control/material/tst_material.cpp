@@ -38,6 +38,8 @@ private slots:
     void checkFileState();
     void remanentInfoSignalsInOrderAndOnlyWhenChanged();
     void removedMaterialWithPendingTaskIsDropped();
+    void thumbnailLoadsOnceWhileRepainted_data();
+    void thumbnailLoadsOnceWhileRepainted();
 };
 
 void TestMaterial::cleanup()
@@ -276,6 +278,55 @@ void TestMaterial::removedMaterialWithPendingTaskIsDropped()
     QCOMPARE(emissions, 0);
     for (int id : ids)
         QVERIFY(!manager->hasMaterial(id));
+}
+
+void TestMaterial::thumbnailLoadsOnceWhileRepainted_data()
+{
+    QTest::addColumn<bool>("readable");
+    QTest::newRow("picture") << true;
+    QTest::newRow("unreadable file") << false;
+}
+
+// A card asks for its thumbnail at every paint: a load already running, or
+// a file already found unreadable, must not be read again for each one.
+void TestMaterial::thumbnailLoadsOnceWhileRepainted()
+{
+    QFETCH(bool, readable);
+    LibraryFixture fixture;
+    MaterialManager* manager = fixture.createManager();
+    const QString path = fixture.outside + "/card.png";
+    QVERIFY(readable ? writePicture(path, 300, 200, qRgb(40, 90, 160)) : writeFile(path, "no picture here"));
+    Material* material = manager->createMaterial(30, path.toUtf8(), true);
+    QSignalSpy loads(material, &Material::signalImageUpdate);
+    QSignalSpy scaled(material, &Material::signalImageScaled);
+
+    for (int paint = 0; paint < 5; ++paint)
+        material->getThumbnail();
+    drainLibraryTasks();
+    QCOMPARE(loads.count(), 1);
+    QCOMPARE(scaled.count(), readable ? 1 : 0);
+
+    for (int paint = 0; paint < 5; ++paint)
+        material->getThumbnail();
+    drainLibraryTasks();
+    QCOMPARE(loads.count(), 1);
+    if (readable) {
+        QCOMPARE(material->getThumbnail().toImage().pixelColor(90, 68), QColor(40, 90, 160));
+        return;
+    }
+
+    // Only a changed record makes an unreadable file worth another try.
+    QVERIFY(writePicture(path, 300, 200, qRgb(40, 90, 160)));
+    material->getThumbnail();
+    drainLibraryTasks();
+    QCOMPARE(loads.count(), 1);
+    MaterialInfo info = material->getMaterialInfo();
+    info.filePath = path.toUtf8();
+    material->updateRemanentInfo(info);
+    material->getThumbnail();
+    drainLibraryTasks();
+    QCOMPARE(loads.count(), 2);
+    QCOMPARE(scaled.count(), 1);
 }
 
 OSTREL_TEST_MAIN_INITIALIZED(TestMaterial)

@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QtTest>
 
 #include <cstring>
@@ -33,6 +34,7 @@ private slots:
     void readTrailerPicture();
     void readHotPicFileWarnings();
     void recordIsMovedNotShared();
+    void failedLateReadLeavesRecordAsItWas();
     void examplePicturesMatchTheirManifest();
 
 private:
@@ -193,6 +195,75 @@ void TestPictureClassification::recordIsMovedNotShared()
     QVERIFY(!record.matrix);
     QVERIFY(moved.extra);
     QVERIFY(!std::is_copy_constructible<HotPicData>::value);
+}
+
+namespace
+{
+
+// A trailer file cut after its image while it is read: the size and the
+// header blocks still answer, every read past the image fails.
+class CutAfterImage : public QBuffer
+{
+public:
+    CutAfterImage(QByteArray* bytes, qint64 cut, qint64 headerFrom)
+        : QBuffer(bytes)
+        , m_cut(cut)
+        , m_headerFrom(headerFrom)
+    {
+    }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        if (pos() >= m_cut && pos() < m_headerFrom)
+            return -1;
+        return QBuffer::readData(data, maxSize);
+    }
+
+private:
+    qint64 m_cut;
+    qint64 m_headerFrom;
+};
+
+} // namespace
+
+void TestPictureClassification::failedLateReadLeavesRecordAsItWas()
+{
+    PicFileAdapter adapter;
+    HotPicData record;
+    QVERIFY(adapter.readHotPicFile(record, (picturesDir() + "/trailer_extra.jpg").toUtf8()));
+    const QImage image = record.image;
+    const QSize size = record.size;
+    const float* matrix = record.matrix.get();
+    const unsigned char* extra = record.extra.get();
+    const uint32_t matrixLength = record.matrixLength;
+    const QByteArray info(reinterpret_cast<const char*>(record.info), HotPicData::InfoLength);
+    const QByteArray param(reinterpret_cast<const char*>(record.param), HotPicData::ParamLength);
+
+    // Another trailer picture, so that any field it wrote would show.
+    QString other;
+    for (const QString& name : fixtureNames()) {
+        const QJsonObject m = manifest(name);
+        if (m.value("kind").toString() == "trailer" && m.value("read").toBool() && name != "trailer_extra"
+            && m.value("width").toInt() > 0 && m.value("height").toInt() > 0)
+            other = name;
+    }
+    QVERIFY2(!other.isEmpty(), "the generator wrote no second readable trailer picture with a matrix");
+    QByteArray bytes = readFile(picturesDir() + "/" + other + ".jpg");
+    const qint64 jpegLength = qFromLittleEndian<quint32>(bytes.constData() + bytes.size() - 20);
+    const qint64 matrixBytes = qint64(manifest(other).value("width").toInt()) * manifest(other).value("height").toInt() * 4;
+    CutAfterImage cut(&bytes, jpegLength + HotPicData::InfoLength, jpegLength + HotPicData::InfoLength + matrixBytes);
+    QVERIFY(cut.open(QIODevice::ReadOnly));
+
+    QVERIFY(!adapter.readHotPicture(record, cut));
+    QCOMPARE(record.image, image);
+    QCOMPARE(record.size, size);
+    QCOMPARE(record.matrix.get(), matrix);
+    QCOMPARE(record.matrixLength, matrixLength);
+    QCOMPARE(record.extra.get(), extra);
+    QCOMPARE(int(record.hasMatrix), 1);
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(record.info), HotPicData::InfoLength), info);
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(record.param), HotPicData::ParamLength), param);
 }
 
 void TestPictureClassification::examplePicturesMatchTheirManifest()

@@ -31,6 +31,13 @@ struct Picture {
     int32_t id;
     int64_t shootTime;
     int flag = 1;
+    // Empty: "p" and the id.
+    QByteArray name = QByteArray();
+    int type = 4;
+    int colorTag = 1;
+    int annotation = 2;
+    // Empty: the fixture's one small file.
+    QString path = QString();
 };
 
 struct StoredCollection {
@@ -112,14 +119,16 @@ public:
 
     bool addPicture(Tabrix::SqlDatabase& raw, const Picture& row)
     {
+        const std::string name = row.name.isEmpty() ? "p" + std::to_string(row.id) : row.name.toStdString();
+        const std::string path = (row.path.isEmpty() ? m_picturePath : row.path).toStdString();
         if (row.shootTime == kNoShootTime) {
-            return raw.exec(
-                "INSERT INTO materials (id, file_name, file_dir, type, material_flag) VALUES (?, ?, ?, 4, ?)",
-                { row.id, "p" + std::to_string(row.id), m_picturePath.toStdString(), row.flag });
+            return raw.exec("INSERT INTO materials (id, file_name, file_dir, type, material_flag, color, "
+                            "annotation_flag) VALUES (?, ?, ?, ?, ?, ?, ?)",
+                { row.id, name, path, row.type, row.flag, row.colorTag, row.annotation });
         }
-        return raw.exec("INSERT INTO materials (id, file_name, file_dir, type, material_flag, shoot_time) "
-                        "VALUES (?, ?, ?, 4, ?, datetime(?, 'unixepoch', 'localtime'))",
-            { row.id, "p" + std::to_string(row.id), m_picturePath.toStdString(), row.flag, row.shootTime });
+        return raw.exec("INSERT INTO materials (id, file_name, file_dir, type, material_flag, color, annotation_flag, "
+                        "shoot_time) VALUES (?, ?, ?, ?, ?, ?, ?, datetime(?, 'unixepoch', 'localtime'))",
+            { row.id, name, path, row.type, row.flag, row.colorTag, row.annotation, row.shootTime });
     }
 
     // Runs one statement on a second connection to the library file.

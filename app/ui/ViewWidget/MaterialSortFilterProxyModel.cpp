@@ -1,0 +1,134 @@
+#include "MaterialSortFilterProxyModel.h"
+
+#include "MaterialInfoListModel.h"
+
+namespace Zentho
+{
+
+MaterialSortFilterProxyModel::MaterialSortFilterProxyModel(QObject* parent)
+    : QSortFilterProxyModel(parent)
+{
+    connect(this, &QAbstractItemModel::rowsInserted, this, &MaterialSortFilterProxyModel::signalMaterialCountChanged);
+    connect(this, &QAbstractItemModel::rowsRemoved, this, &MaterialSortFilterProxyModel::signalMaterialCountChanged);
+    // A source that re-sorts or resets makes the proxy map its rows afresh,
+    // which can change its count without row signals.
+    connect(this, &QAbstractItemModel::layoutChanged, this, &MaterialSortFilterProxyModel::signalMaterialCountChanged);
+    connect(this, &QAbstractItemModel::modelReset, this, &MaterialSortFilterProxyModel::signalMaterialCountChanged);
+    connect(this, &QAbstractProxyModel::sourceModelChanged, this,
+        [this]() { m_listModel = qobject_cast<MaterialInfoListModel*>(sourceModel()); });
+}
+
+MaterialSortFilterProxyModel::~MaterialSortFilterProxyModel() = default;
+
+bool MaterialSortFilterProxyModel::setDateGroup(const QDateTime& time, int groupMode, int colorTag, int annotationFlag)
+{
+    if (groupMode < MaterialInfoListModel::ByYear || groupMode > MaterialInfoListModel::ByDay)
+        return false;
+    m_groupKey = MaterialInfoListModel::groupKeyOf(time, groupMode);
+    m_colorTag = colorTag;
+    m_groupMode = groupMode;
+    m_annotationFlag = annotationFlag;
+    invalidateFilter();
+    return true;
+}
+
+bool MaterialSortFilterProxyModel::setGroupKey(int key, int groupMode, int colorTag, int annotationFlag)
+{
+    m_groupKey = key;
+    m_groupMode = groupMode;
+    m_colorTag = colorTag;
+    m_annotationFlag = annotationFlag;
+    invalidateFilter();
+    return true;
+}
+
+void MaterialSortFilterProxyModel::setColorTagFilter(int colorTag)
+{
+    m_colorTag = colorTag;
+    invalidateFilter();
+}
+
+void MaterialSortFilterProxyModel::setAnnotationFilter(int annotationFlag)
+{
+    m_annotationFlag = annotationFlag;
+    invalidateFilter();
+}
+
+int MaterialSortFilterProxyModel::compareGroupKey(const QDateTime& time) const
+{
+    switch (m_groupMode) {
+    case MaterialInfoListModel::ByYear:
+        return m_groupKey - MaterialInfoListModel::toYearKey(time);
+    case MaterialInfoListModel::ByMonth:
+        return m_groupKey - MaterialInfoListModel::toMonthKey(time);
+    case MaterialInfoListModel::ByDay:
+        return m_groupKey - MaterialInfoListModel::toDayKey(time);
+    default:
+        return -MaterialInfoListModel::toDayKey(time);
+    }
+}
+
+QString MaterialSortFilterProxyModel::getTitle() const
+{
+    QString title = QString::number(m_groupKey);
+    if (m_groupMode == MaterialInfoListModel::ByMonth) {
+        title.insert(4, QLatin1Char('/'));
+    } else if (m_groupMode == MaterialInfoListModel::ByDay) {
+        title.insert(4, QLatin1Char('/'));
+        title.insert(7, QLatin1Char('/'));
+    }
+    return title;
+}
+
+bool MaterialSortFilterProxyModel::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const
+{
+    const QAbstractItemModel* source = sourceModel();
+    if (!source)
+        return false;
+    if (m_listModel) {
+        if (sourceParent.isValid() || sourceRow < 0 || sourceRow >= m_listModel->rowCount())
+            return false;
+        // Every real key is positive, so an unknown mode accepts nothing, as
+        // its comparison never reaches 0.
+        const int key = m_listModel->groupKeyAt(sourceRow, m_groupMode);
+        if (key == 0 || key != m_groupKey)
+            return false;
+        if (m_colorTag != 0 && m_colorTag != m_listModel->colorTagAt(sourceRow))
+            return false;
+        return m_annotationFlag == 0 || m_annotationFlag == m_listModel->annotationAt(sourceRow);
+    }
+    const QModelIndex index = source->index(sourceRow, 0, sourceParent);
+    if (!index.isValid())
+        return false;
+    if (compareGroupKey(index.data(MaterialInfoListModel::ShootTimeRole).toDateTime()) != 0)
+        return false;
+    const int colorTag = index.data(MaterialInfoListModel::ColorTagRole).toInt();
+    if (m_colorTag != 0 && m_colorTag != colorTag)
+        return false;
+    const int annotation = index.data(MaterialInfoListModel::AnnotationRole).toInt();
+    return m_annotationFlag == 0 || m_annotationFlag == annotation;
+}
+
+bool MaterialSortFilterProxyModel::lessThan(const QModelIndex& left, const QModelIndex& right) const
+{
+    if (!sourceModel())
+        return false;
+    if (m_listModel) {
+        const quint32 leftTime = m_listModel->shootSecondsAt(left.row());
+        const quint32 rightTime = m_listModel->shootSecondsAt(right.row());
+        if (leftTime != rightTime)
+            return leftTime < rightTime;
+    } else {
+        const QDateTime leftTime = left.data(MaterialInfoListModel::ShootTimeRole).toDateTime();
+        const QDateTime rightTime = right.data(MaterialInfoListModel::ShootTimeRole).toDateTime();
+        if (leftTime != rightTime)
+            return leftTime < rightTime;
+    }
+    // A descending sort asks with the operands swapped, so equal times stand
+    // in ascending name order either way.
+    const int order
+        = QString::localeAwareCompare(left.data(Qt::DisplayRole).toString(), right.data(Qt::DisplayRole).toString());
+    return sortOrder() == Qt::DescendingOrder ? order > 0 : order < 0;
+}
+
+} // namespace Zentho

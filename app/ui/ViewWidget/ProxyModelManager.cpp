@@ -1,0 +1,215 @@
+#include "ProxyModelManager.h"
+
+#include "Collection.h"
+#include "MaterialInfoListModel.h"
+#include "MaterialManager.h"
+#include "MaterialSortFilterProxyModel.h"
+
+#include <algorithm>
+
+namespace Zentho
+{
+
+ProxyModelManager::ProxyModelManager(MaterialInfoListModel* model, QObject* parent)
+    : QObject(parent)
+    , m_model(model)
+{
+    if (!model)
+        return;
+    connect(
+        model, &MaterialInfoListModel::signalMaterialAboutToRemove, this, &ProxyModelManager::onMaterialAboutToDeleted);
+    connect(model, &MaterialInfoListModel::signalMaterialAdded, this, &ProxyModelManager::onInsertMaterials);
+    connect(model, &MaterialInfoListModel::signalMaterialTimeChanged, this, &ProxyModelManager::onMaterialsDateChanged);
+}
+
+ProxyModelManager::~ProxyModelManager() = default;
+
+bool ProxyModelManager::rebuildGroups(int groupMode, int colorTag, int sortOrder, int annotationFlag)
+{
+    if (!m_model)
+        return false;
+    QVector<int> keys;
+    switch (groupMode) {
+    case MaterialInfoListModel::ByYear:
+        keys = m_model->getYearKeys();
+        break;
+    case MaterialInfoListModel::ByMonth:
+        keys = m_model->getMonthKeys();
+        break;
+    case MaterialInfoListModel::ByDay:
+        keys = m_model->getDayKeys();
+        break;
+    default:
+        return false;
+    }
+    if (sortOrder == Qt::AscendingOrder)
+        std::stable_sort(keys.begin(), keys.end());
+    else
+        std::stable_sort(keys.begin(), keys.end(), std::greater<int>());
+    while (m_proxies.size() < keys.size())
+        m_proxies.append(new MaterialSortFilterProxyModel(m_model));
+    for (int i = 0; i < keys.size(); ++i) {
+        MaterialSortFilterProxyModel* proxy = m_proxies[i];
+        proxy->setSourceModel(m_model);
+        proxy->setGroupKey(keys[i], groupMode, colorTag, annotationFlag);
+        proxy->setDynamicSortFilter(false);
+        mapRowsNow(proxy);
+    }
+    for (int i = keys.size(); i < m_proxies.size(); ++i)
+        m_proxies[i]->setSourceModel(nullptr);
+    m_groupMode = groupMode;
+    m_colorTag = colorTag;
+    m_annotationFlag = annotationFlag;
+    m_sortOrder = sortOrder;
+    return true;
+}
+
+bool ProxyModelManager::setGroupMode(int groupMode)
+{
+    return rebuildGroups(groupMode, m_colorTag, m_sortOrder, m_annotationFlag);
+}
+
+bool ProxyModelManager::setColorTagFilter(int colorTag)
+{
+    m_colorTag = colorTag;
+    for (MaterialSortFilterProxyModel* proxy : qAsConst(m_proxies))
+        proxy->setColorTagFilter(colorTag);
+    return true;
+}
+
+bool ProxyModelManager::setAnnotationFilter(int annotationFlag)
+{
+    m_annotationFlag = annotationFlag;
+    for (MaterialSortFilterProxyModel* proxy : qAsConst(m_proxies))
+        proxy->setAnnotationFilter(annotationFlag);
+    return true;
+}
+
+bool ProxyModelManager::setSortOrder(int order)
+{
+    m_sortOrder = order;
+    for (MaterialSortFilterProxyModel* proxy : qAsConst(m_proxies))
+        proxy->sort(0, static_cast<Qt::SortOrder>(order));
+    return true;
+}
+
+void ProxyModelManager::sortGroups(int order)
+{
+    // Spares keep the titles of groups they no longer show. They stay after
+    // the live groups: sorted among them, a walk for a new picture would meet
+    // and reuse one before it reached the picture's existing group.
+    const auto spares = std::stable_partition(m_proxies.begin(), m_proxies.end(),
+        [](const MaterialSortFilterProxyModel* proxy) { return proxy->sourceModel() != nullptr; });
+    std::stable_sort(m_proxies.begin(), spares,
+        [order](const MaterialSortFilterProxyModel* a, const MaterialSortFilterProxyModel* b) {
+            return order == Qt::AscendingOrder ? a->getTitle() < b->getTitle() : b->getTitle() < a->getTitle();
+        });
+}
+
+int ProxyModelManager::liveCount() const
+{
+    int live = 0;
+    while (live < m_proxies.size() && m_proxies[live]->sourceModel())
+        ++live;
+    return live;
+}
+
+void ProxyModelManager::bindToModel(MaterialSortFilterProxyModel* proxy)
+{
+    proxy->setSourceModel(m_model);
+    proxy->setDynamicSortFilter(false);
+    mapRowsNow(proxy);
+}
+
+void ProxyModelManager::mapRowsNow(MaterialSortFilterProxyModel* proxy)
+{
+    // A proxy maps its rows when first asked. One first asked while a row is
+    // being removed would still count that row, and its empty group would stay.
+    proxy->rowCount();
+}
+
+MaterialSortFilterProxyModel* ProxyModelManager::takeSpareOrNew()
+{
+    const int live = liveCount();
+    if (live < m_proxies.size())
+        return m_proxies.takeAt(live);
+    return new MaterialSortFilterProxyModel(this);
+}
+
+int ProxyModelManager::addGroupFor(qint64 shootTime)
+{
+    const QDateTime time = MaterialInfoListModel::shootDateTime(shootTime);
+    const int sign = m_sortOrder == Qt::AscendingOrder ? 1 : -1;
+    const int live = liveCount();
+    int at = live;
+    for (int i = 0; i < live; ++i) {
+        const int difference = m_proxies[i]->compareGroupKey(time);
+        if (difference == 0)
+            return 0;
+        if (difference * sign > 0) {
+            at = i;
+            break;
+        }
+    }
+    MaterialSortFilterProxyModel* proxy = takeSpareOrNew();
+    proxy->setDateGroup(time, m_groupMode, m_colorTag, m_annotationFlag);
+    bindToModel(proxy);
+    m_proxies.insert(at, proxy);
+    return 1;
+}
+
+int ProxyModelManager::dropGroupIfEmpty(qint64 shootTime)
+{
+    const QDateTime time = MaterialInfoListModel::shootDateTime(shootTime);
+    const int live = liveCount();
+    for (int i = 0; i < live; ++i) {
+        MaterialSortFilterProxyModel* proxy = m_proxies[i];
+        const int difference = proxy->compareGroupKey(time);
+        if (difference != 0) {
+            const bool before = m_sortOrder == Qt::AscendingOrder ? difference < 0 : difference > 0;
+            if (before)
+                continue;
+            return 0;
+        }
+        if (proxy->rowCount() > 0)
+            return 0;
+        m_proxies.removeAt(i);
+        proxy->deleteLater();
+        return 1;
+    }
+    return 0;
+}
+
+void ProxyModelManager::onInsertMaterials(int startID, int endID)
+{
+    MaterialManager* manager = MaterialManager::find();
+    Collection* collection = m_model ? m_model->getCollection() : nullptr;
+    if (!manager || !collection)
+        return;
+    const std::vector<int32_t>& ids = collection->getMaterials();
+    int changed = 0;
+    for (int pos = std::max(startID, 0); pos <= endID && pos < static_cast<int>(ids.size()); ++pos) {
+        if (const Material* material = manager->getMaterial(ids[static_cast<size_t>(pos)]))
+            changed |= addGroupFor(material->getShootTime());
+    }
+    if (changed)
+        emit signalMaterialChanged();
+}
+
+void ProxyModelManager::onMaterialAboutToDeleted(int materilID)
+{
+    MaterialManager* manager = MaterialManager::find();
+    const Material* material = manager ? manager->getMaterial(materilID) : nullptr;
+    if (material && dropGroupIfEmpty(material->getShootTime()))
+        emit signalMaterialChanged();
+}
+
+void ProxyModelManager::onMaterialsDateChanged(int, qint64 preTime, qint64 aftTime)
+{
+    const int dropped = dropGroupIfEmpty(preTime);
+    const int added = addGroupFor(aftTime);
+    if (dropped || added)
+        emit signalMaterialChanged();
+}
+
+} // namespace Zentho

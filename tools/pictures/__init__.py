@@ -1,0 +1,1 @@
+"""Test pictures: generator, independent reader and display-matrix model."""
