@@ -15,6 +15,8 @@ run_packages=(
   libeasyloggingpp-dev libjpeg-dev libsqlite3-dev libx11-dev
   # cjpeg writes the example pictures the build generates
   libjpeg-turbo-progs
+  # fonts that draw every language the program offers
+  fonts-dejavu-core fonts-wqy-microhei
 )
 test_packages=(
   libgtest-dev libbenchmark-dev

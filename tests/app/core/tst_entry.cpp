@@ -2,6 +2,7 @@
 #include "AppMain.h"
 #include "Brekko.h"
 #include "EditorMainFrame.h"
+#include "ProgramRunner.h"
 #include "SingleInstanceLock.h"
 #include "TServer.h"
 #include "TestEnvironment.h"
@@ -15,13 +16,6 @@ using namespace Zentho;
 
 namespace
 {
-
-int runProgramOnce(const MainSeams& seams)
-{
-    char name[] = "OstrelReport";
-    char* argv[] = { name, nullptr };
-    return runMain(1, argv, seams);
-}
 
 QString readLog(const Test::ScopedTestEnvironment& environment)
 {
@@ -99,7 +93,7 @@ void TestEntry::closeButtonEndsRunWithLoopResult()
         sawFramelessWindow = frame->isVisible() && frame->windowFlags().testFlag(Qt::FramelessWindowHint);
         frame->closeButton()->click();
     };
-    QCOMPARE(runProgramOnce(seams), 0);
+    QCOMPARE(Test::runProgram(seams), 0);
     QVERIFY(sawFramelessWindow);
     QVERIFY(QCoreApplication::testAttribute(Qt::AA_EnableHighDpiScaling));
 
@@ -129,7 +123,7 @@ void TestEntry::shutdownRunsInOrder()
                      .arg(EditorMainFrame::instance() ? 1 : 0)
                      .arg(QCoreApplication::instance() ? 1 : 0);
     };
-    QCOMPARE(runProgramOnce(seams), 0);
+    QCOMPARE(Test::runProgram(seams), 0);
     const QStringList expected = {
         "released window=1 app=1",
         "crash reporter removed window=1 app=1",
@@ -147,7 +141,7 @@ void TestEntry::crashReporterUnavailableSetsNothing()
     seams.screenSize = largeScreen;
     seams.onEventLoopRunning = []() { QCoreApplication::quit(); };
     seams.onShutdownStep = [&](const char* step) { steps << QLatin1String(step); };
-    QCOMPARE(runProgramOnce(seams), 0);
+    QCOMPARE(Test::runProgram(seams), 0);
     QVERIFY(steps.contains(QStringLiteral("crash reporter removed")));
     QVERIFY(!Brekko::brekkoIsStarted());
     QCOMPARE(QByteArray(Brekko::brekkoDumpFolder()), QByteArray());
@@ -160,7 +154,7 @@ void TestEntry::crashReporterGetsDataRootAndOptions()
     MainSeams seams;
     seams.screenSize = largeScreen;
     seams.onEventLoopRunning = []() { QCoreApplication::quit(); };
-    QCOMPARE(runProgramOnce(seams), 0);
+    QCOMPARE(Test::runProgram(seams), 0);
     QCOMPARE(QString::fromLocal8Bit(Brekko::brekkoDumpFolder()), m_environment->dataRoot());
     QCOMPARE(Brekko::brekkoSections(), 39783);
     QCOMPARE(Brekko::brekkoSyncReport(), 1);
@@ -186,7 +180,7 @@ void TestEntry::secondInstanceShowsNothingAndTouchesNothing()
         if (qstrcmp(step, "released") == 0)
             instanceRegistered = TServer::instance() != nullptr;
     };
-    QCOMPARE(runProgramOnce(seams), -1);
+    QCOMPARE(Test::runProgram(seams), -1);
     QVERIFY(!loopRan);
     QVERIFY(!instanceRegistered);
     QVERIFY(QFile::exists(tempFile));
@@ -207,7 +201,7 @@ void TestEntry::releaseEmptiesOnlyPlainTempFiles()
     MainSeams seams;
     seams.screenSize = largeScreen;
     seams.onEventLoopRunning = []() { QCoreApplication::quit(); };
-    QCOMPARE(runProgramOnce(seams), 0);
+    QCOMPARE(Test::runProgram(seams), 0);
     QVERIFY(!QFile::exists(temp + QStringLiteral("temp.aac")));
     QVERIFY(QFile::exists(temp + QStringLiteral(".hidden")));
     QVERIFY(QFile::exists(temp + QStringLiteral("sub/inner.txt")));
