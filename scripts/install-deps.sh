@@ -17,6 +17,7 @@ run_packages=(
   libjpeg-turbo-progs
   # fonts that draw every language the program offers
   fonts-dejavu-core fonts-wqy-microhei
+  libreoffice-writer-nogui
 )
 test_packages=(
   libgtest-dev libbenchmark-dev
