@@ -17,12 +17,13 @@ run_packages=(
   libjpeg-turbo-progs
   # fonts that draw every language the program offers
   fonts-dejavu-core fonts-wqy-microhei
-  libreoffice-writer-nogui
 )
 test_packages=(
   libgtest-dev libbenchmark-dev
   ffmpeg faad libfaad-dev espeak-ng libimage-exiftool-perl poppler-utils xvfb
   clang-format
+  # tools/check-doc-report.sh opens exported ".doc" reports with it
+  libreoffice-writer-nogui
 )
 
 kind=${1:-run}
