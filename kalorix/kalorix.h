@@ -10,9 +10,8 @@
  * counter that paces it, and the first-measurement flag of the reference-body
  * smoothing. They stay outside the context on purpose: the estimator warms up
  * once per process, so a context created later continues from the warm state
- * instead of starting over, and a caller that creates a fresh context per
- * picture relies on that. Callers therefore serialise every call into the
- * library.
+ * instead of starting over its warm-up. Callers therefore serialise every call
+ * into the library.
  *
  * Record sizes on 64-bit targets. Records that carry a pointer are plain C
  * structs with natural alignment, and every size the library checks for them
