@@ -14,15 +14,12 @@ EditorMainFrame* g_instance = nullptr;
 
 EditorMainFrame::EditorMainFrame(QWidget* parent)
     : QWidget(parent, Qt::FramelessWindowHint)
-    , m_quitChecks(new std::vector<std::function<bool()>>())
 {
     g_instance = this;
 }
 
 EditorMainFrame::~EditorMainFrame()
 {
-    delete m_quitChecks;
-    m_quitChecks = nullptr;
     if (g_instance == this)
         g_instance = nullptr;
 }

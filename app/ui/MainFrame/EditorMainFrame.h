@@ -28,7 +28,7 @@ public:
     QToolButton* closeButton() const { return m_pCloseBtn; }
 
 private:
-    std::vector<std::function<bool()>>* m_quitChecks;
+    std::vector<std::function<bool()>> m_quitChecks;
     QToolButton* m_pCloseBtn = nullptr;
 };
 
