@@ -127,6 +127,7 @@ private slots:
 private:
     // A generated picture, its manifest and what the reader made of it.
     struct Decoded {
+        QString name;
         QJsonObject manifest;
         QByteArray file;
         std::unique_ptr<OfflinePicInfo> info;
@@ -135,7 +136,8 @@ private:
         bool complete() const { return code == 0 && !manifest.value("broken").toBool(); }
     };
     static void addGeneratedPictureRows();
-    static Decoded decode(const QString& name);
+    // Reads the picture of the current row of the generated-picture table.
+    static Decoded decodeCurrentRow();
 };
 
 // Every behaviour of the reader runs over the same generated pictures: one
@@ -154,9 +156,11 @@ void TestOfflineCapture::addGeneratedPictureRows()
     }
 }
 
-TestOfflineCapture::Decoded TestOfflineCapture::decode(const QString& name)
+TestOfflineCapture::Decoded TestOfflineCapture::decodeCurrentRow()
 {
+    QFETCH(QString, name);
     Decoded d;
+    d.name = name;
     d.manifest = manifest(name);
     d.file = readFile(picturesDir() + "/" + name + ".jpg");
     d.info = newInfo();
@@ -171,11 +175,9 @@ void TestOfflineCapture::decodeResultAndPresentBlocks_data()
 
 void TestOfflineCapture::decodeResultAndPresentBlocks()
 {
-    QFETCH(QString, name);
-    const Decoded d = decode(name);
-    QVERIFY2(!d.file.isEmpty(), qPrintable(name + " was not generated"));
-    const QJsonObject& m = d.manifest;
-    const auto& info = d.info;
+    const Decoded d = decodeCurrentRow();
+    QVERIFY2(!d.file.isEmpty(), qPrintable(d.name + " was not generated"));
+    const auto& [name, m, file, info, code] = d;
     QCOMPARE(d.code, m.value("code").toInt());
 
     if (m.contains("present")) {
@@ -198,13 +200,10 @@ void TestOfflineCapture::decodedPicturesAndRawFrame_data()
 
 void TestOfflineCapture::decodedPicturesAndRawFrame()
 {
-    QFETCH(QString, name);
-    const Decoded d = decode(name);
+    const Decoded d = decodeCurrentRow();
     if (!d.complete())
         return;
-    const QJsonObject& m = d.manifest;
-    const QByteArray& file = d.file;
-    const auto& info = d.info;
+    const auto& [name, m, file, info, code] = d;
     QVERIFY2(
         info->has_thermal_JPEG_flag && info->has_rawData_flag && info->has_temp_info_flag && info->has_device_info_flag,
         "a complete picture lacks its thermal JPEG, raw data, parameters or device block");
@@ -255,12 +254,10 @@ void TestOfflineCapture::decodedParameters_data()
 
 void TestOfflineCapture::decodedParameters()
 {
-    QFETCH(QString, name);
-    const Decoded d = decode(name);
+    const Decoded d = decodeCurrentRow();
     if (!d.complete())
         return;
-    const QJsonObject& m = d.manifest;
-    const auto& info = d.info;
+    const auto& [name, m, file, info, code] = d;
     const QJsonObject p = m.value("params").toObject();
     const OfflineTempParam& t = info->temp_param;
     QCOMPARE(int(t.range_code), p.value("range_code").toInt());
@@ -293,13 +290,11 @@ void TestOfflineCapture::decodedRules_data()
 
 void TestOfflineCapture::decodedRules()
 {
-    QFETCH(QString, name);
     QFETCH(bool, unterminatedNames);
-    const Decoded d = decode(name);
+    const Decoded d = decodeCurrentRow();
     if (!d.complete())
         return;
-    const QJsonObject& m = d.manifest;
-    const auto& info = d.info;
+    const auto& [name, m, file, info, code] = d;
     const QJsonArray groups = m.value("rules").toArray();
     for (int g = 0; g < OFFLINE_PIC_GROUP_COUNT; ++g) {
         const QJsonArray rules = groups.at(g).toArray();
@@ -333,13 +328,10 @@ void TestOfflineCapture::decodedDeviceAndRemarks_data()
 
 void TestOfflineCapture::decodedDeviceAndRemarks()
 {
-    QFETCH(QString, name);
-    const Decoded d = decode(name);
+    const Decoded d = decodeCurrentRow();
     if (!d.complete())
         return;
-    const QJsonObject& m = d.manifest;
-    const QByteArray& file = d.file;
-    const auto& info = d.info;
+    const auto& [name, m, file, info, code] = d;
     const QJsonObject device = m.value("device").toObject();
     QCOMPARE(cText(info->device_info.dev_model, 64), device.value("model").toString());
     QCOMPARE(cText(info->device_info.dev_serialno, 60), device.value("serial").toString());
