@@ -189,7 +189,7 @@ void TestLanguages::languageTable()
     const TServerPrivate& d = *server()->privateData();
     QCOMPARE(int(d.languageBySuffix.size()), 36);
     const auto found = d.languageBySuffix.find(suffix);
-    QVERIFY(found != d.languageBySuffix.end());
+    QVERIFY2(found != d.languageBySuffix.end(), qPrintable(QString("no language for %1").arg(suffix)));
     QCOMPARE(found->second.nativeName, nativeName);
     QCOMPARE(found->second.language, language);
 }
@@ -203,7 +203,7 @@ void TestLanguages::laterSuffixWinsALanguage()
     QCOMPARE(d.suffixByLanguage.at(31), QStringLiteral("en.qm"));
     QCOMPARE(d.suffixByLanguage.at(42), QStringLiteral("gm.qm"));
     QCOMPARE(int(d.suffixByLanguage.size()), 34);
-    QVERIFY(d.suffixByLanguage.find(QLocale::Esperanto) == d.suffixByLanguage.end());
+    QCOMPARE(int(d.suffixByLanguage.count(QLocale::Esperanto)), 0);
 }
 
 void TestLanguages::countryTable_data()

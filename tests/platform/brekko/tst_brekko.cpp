@@ -77,10 +77,12 @@ void TestBrekko::removeRestoresEarlierDispositions()
         before << currentHandler(sig);
     QVERIFY(Brekko::brekkoStart());
     for (int i = 0; i < 5; ++i)
-        QVERIFY(currentHandler(fatalSignals[i]) != before[i]);
+        QVERIFY2(currentHandler(fatalSignals[i]) != before[i],
+            qPrintable(QString("signal %1 kept its earlier handler").arg(fatalSignals[i])));
     Brekko::brekkoRemove();
     for (int i = 0; i < 5; ++i)
-        QVERIFY(currentHandler(fatalSignals[i]) == before[i]);
+        QVERIFY2(currentHandler(fatalSignals[i]) == before[i],
+            qPrintable(QString("signal %1 did not get its earlier handler back").arg(fatalSignals[i])));
     QVERIFY(!Brekko::brekkoIsStarted());
 }
 
@@ -90,9 +92,9 @@ void TestBrekko::unavailableStartInstallsNothing()
     Brekko::brekkoSimulateUnavailable(true);
     QVERIFY(!Brekko::brekkoStart());
     Brekko::brekkoSimulateUnavailable(false);
-    QVERIFY(currentHandler(SIGSEGV) == before);
+    QVERIFY2(currentHandler(SIGSEGV) == before, "a refused start replaced the SIGSEGV handler");
     Brekko::brekkoRemove();
-    QVERIFY(currentHandler(SIGSEGV) == before);
+    QVERIFY2(currentHandler(SIGSEGV) == before, "removing after a refused start replaced the SIGSEGV handler");
 }
 
 int main(int argc, char** argv)

@@ -62,8 +62,8 @@ void TestMaterial::freshMaterialHoldsRecordDefaults()
     QCOMPARE(info.createTime, MaterialInfo::MissingTime);
     QCOMPARE(info.modifyTime, MaterialInfo::MissingTime);
     QVERIFY(info.image.isNull());
-    QVERIFY(QMetaType::type("MaterialInfo") != QMetaType::UnknownType);
-    QVERIFY(QMetaType::type("ColorTag") != QMetaType::UnknownType);
+    QVERIFY2(QMetaType::type("MaterialInfo") != QMetaType::UnknownType, "MaterialInfo is not a registered meta type");
+    QVERIFY2(QMetaType::type("ColorTag") != QMetaType::UnknownType, "ColorTag is not a registered meta type");
 
     material.setName("");
     material.setFilePath("");

@@ -209,7 +209,9 @@ void TestMaterialManager::timeStampedNames()
     QVERIFY2(match.hasMatch(), stamped.constData());
     QCOMPARE(match.captured(1), QString("/lib.d"));
     const QDateTime when = QDateTime::fromString(match.captured(2), "yyyyMMddhhmmss");
-    QVERIFY(when >= before.addMSecs(-before.time().msec()) && when <= after);
+    QVERIFY2(when >= before.addMSecs(-before.time().msec()) && when <= after,
+        qPrintable(QString("%1 outside %2 .. %3")
+                       .arg(when.toString(Qt::ISODate), before.toString(Qt::ISODate), after.toString(Qt::ISODate))));
 
     QVERIFY(QRegularExpression("^/lib\\.d/notes\\d{14}$")
                 .match(MaterialManager::timeStampedName("/lib.d/notes"))
@@ -570,7 +572,7 @@ void TestMaterialManager::importCopiesGetFreeNamesAndOneDatabaseWrite()
             path);
         seen << QString::fromUtf8(path);
     }
-    QVERIFY(seen[0] != seen[1]);
+    QVERIFY2(seen[0] != seen[1], qPrintable(QString("both copies became %1").arg(seen[0])));
     QCOMPARE(readFile(fixture.outside + "/one/a.jpg"), QByteArray("first"));
 }
 

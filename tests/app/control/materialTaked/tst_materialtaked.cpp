@@ -315,7 +315,9 @@ void TestMaterialTaked::grayConversions()
     QFETCH(int, grayOfTemp);
     HotPicMaterialTaked picture { TakedPicInfo() };
     setRule0Result(picture, 40.0f, 20.0f);
-    QVERIFY(qAbs(picture.grayToTemp(uint16_t(gray)) - tempOfGray) < 1e-4f);
+    const float got = picture.grayToTemp(uint16_t(gray));
+    QVERIFY2(qAbs(got - tempOfGray) < 1e-4f,
+        qPrintable(QString("gray %1 gave %2, expected %3").arg(gray).arg(got, 0, 'g', 9).arg(tempOfGray, 0, 'g', 9)));
     QCOMPARE(picture.tempToGray(temp), grayOfTemp);
 }
 

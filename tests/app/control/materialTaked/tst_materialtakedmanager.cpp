@@ -265,7 +265,7 @@ void TestMaterialTakedManager::pathOpening()
     QCOMPARE(picture->getColorTag(), NoColorTag);
     QVERIFY(f.manager->isMaterialNameExist("a.jpg"));
     QVERIFY(!f.manager->isMaterialNameExist("A.jpg"));
-    QVERIFY(QImage::fromData(picture->getThermalImage(), "JPG").size() == QImage(path).size());
+    QCOMPARE(QImage::fromData(picture->getThermalImage(), "JPG").size(), QImage(path).size());
     QVERIFY(!picture->isModified());
 }
 
@@ -554,7 +554,9 @@ void TestMaterialTakedManager::saveAsRewritesOnlyTheSource()
     QCOMPARE(after.materialId, 0);
     QCOMPARE(after.shootTime, before.shootTime);
     QCOMPARE(after.fileSize, before.fileSize);
-    QVERIFY(qAbs(after.modifyTime - QDateTime::currentSecsSinceEpoch()) < 60);
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    QVERIFY2(qAbs(after.modifyTime - now) < 60,
+        qPrintable(QString("modify time %1, now %2").arg(after.modifyTime).arg(now)));
     QCOMPARE(f.library.text("SELECT group_concat(rule_name) FROM material_extend_data"), std::string("Old"));
 
     QVERIFY(f.manager->addMaterialTaked(target));

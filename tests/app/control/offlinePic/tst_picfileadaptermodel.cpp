@@ -340,7 +340,7 @@ void TestPicFileAdapterModel::loadMaterialInfoOnManyThreads()
         QCOMPARE(b.annotationFlag, a.annotationFlag);
         QCOMPARE(b.deviceSerial, a.deviceSerial);
         QCOMPARE(b.shootTime, a.shootTime);
-        QVERIFY(b.image == a.image);
+        QCOMPARE(b.image, a.image);
     }
 }
 
@@ -501,9 +501,9 @@ void TestPicFileAdapterModel::visibleNv16MatchesDecoder()
 
     QByteArray reference;
     Zentho::jpegToNv16Buffer(visible, QSize(320, 240), reference);
-    QVERIFY(model.visibleNv16 == reference);
+    QCOMPARE(model.visibleNv16, reference);
     // Decoding never touches the JPEG bytes the model writes back later.
-    QVERIFY(model.visibleJpeg == visible);
+    QCOMPARE(model.visibleJpeg, visible);
 }
 
 // A name that fills its 32 bytes without a zero byte is read whole, no further.
@@ -543,11 +543,11 @@ void TestPicFileAdapterModel::roundTripKeepsBlocks()
 
     OfflinePicData again;
     QVERIFY(readModel(again, target));
-    QVERIFY(again.thermalJpeg == model.thermalJpeg);
-    QVERIFY(again.visibleJpeg == model.visibleJpeg);
-    QVERIFY(again.rawMatrix == model.rawMatrix);
-    QVERIFY(again.displayMatrix == model.displayMatrix);
-    QVERIFY(again.visibleNv16 == model.visibleNv16);
+    QCOMPARE(again.thermalJpeg, model.thermalJpeg);
+    QCOMPARE(again.visibleJpeg, model.visibleJpeg);
+    QCOMPARE(again.rawMatrix, model.rawMatrix);
+    QCOMPARE(again.displayMatrix, model.displayMatrix);
+    QCOMPARE(again.visibleNv16, model.visibleNv16);
     QCOMPARE(again.rawSize, model.rawSize);
     QCOMPARE(again.displaySize, model.displaySize);
     QCOMPARE(rulesAsGroups(again), rulesAsGroups(model));
@@ -560,14 +560,14 @@ void TestPicFileAdapterModel::roundTripKeepsBlocks()
     QCOMPARE(again.showCenter, model.showCenter);
     QCOMPARE(again.deviceModel, model.deviceModel);
     QCOMPARE(again.deviceSerial, model.deviceSerial);
-    QVERIFY(again.textData == model.textData);
-    QVERIFY(again.voiceData == model.voiceData);
+    QCOMPARE(again.textData, model.textData);
+    QCOMPARE(again.voiceData, model.voiceData);
     QCOMPARE(again.voiceInfo[0], model.voiceInfo[0]);
-    QVERIFY(again.calibration == model.calibration);
+    QCOMPARE(again.calibration, model.calibration);
     QCOMPARE(again.hasFusionParams, model.hasFusionParams);
     // Matching parameters travel only with a visible picture.
-    QVERIFY(again.fusionParams
-        == (model.hasFusionParams ? model.fusionParams : QByteArray(OfflinePicData::FusionParamsLength, '\0')));
+    QCOMPARE(again.fusionParams,
+        model.hasFusionParams ? model.fusionParams : QByteArray(OfflinePicData::FusionParamsLength, '\0'));
     // Dropped on purpose: not part of the model.
     QCOMPARE(again.voiceInfo[1], 0);
     QCOMPARE(again.voiceInfo[2], 0);
@@ -715,7 +715,7 @@ void TestPicFileAdapterModel::saveFailureKeepsOriginal()
     PicFileAdapter::setFileWriter(failingWriter);
     PicFileAdapter adapter;
     QVERIFY(!adapter.writeOfflinePicFile(model, target.toUtf8()));
-    QVERIFY(PictureFixtures::readFile(target) == before);
+    QCOMPARE(PictureFixtures::readFile(target), before);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList { "original.jpg" });
 }
 
@@ -746,7 +746,7 @@ void TestPicFileAdapterModel::jpegToNv16Buffer()
         QCOMPARE(out, QByteArray("previous"));
     else
         QCOMPARE(out.size(), outSize);
-    QVERIFY(jpeg == input);
+    QCOMPARE(jpeg, input);
 }
 
 QTEST_GUILESS_MAIN(TestPicFileAdapterModel)

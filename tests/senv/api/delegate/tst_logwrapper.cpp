@@ -171,7 +171,8 @@ void TestLogWrapper::fileIsEmptiedAtSizeLimitAndWritingGoesOn()
         EasyLog::logOnLogThreadExit(QtInfoMsg, longLine);
     EasyLog::logOnLogThreadExit(QtInfoMsg, QStringLiteral("after the limit"));
     QFile file(m_logPath);
-    QVERIFY(file.size() < kMaxLogFileSize);
+    QVERIFY2(file.size() < kMaxLogFileSize,
+        qPrintable(QString("log holds %1 bytes, limit %2").arg(file.size()).arg(kMaxLogFileSize)));
     QCOMPARE(readAll(m_logPath), QByteArray("after the limit\n"));
 }
 
