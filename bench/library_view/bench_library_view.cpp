@@ -13,12 +13,16 @@
 #include "ProxyModelManager.h"
 #include "TServer.h"
 
+#include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QPixmapCache>
 #include <QRandomGenerator>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -173,6 +177,154 @@ void BM_PaintViewport(benchmark::State& state)
 }
 BENCHMARK(BM_PaintViewport)->Unit(benchmark::kMillisecond);
 
+// Every card of the groups that lie in the view's visible area, with the
+// thumbnail it shows now.
+bool visibleCardsLoaded(ViewWidget& view)
+{
+    const QRect visible = view.rect();
+    for (ScrollAreaItemWgt* group : view.groups()) {
+        if (!group->isVisible())
+            continue;
+        MaterialListView* list = group->listView();
+        const QRect listArea(list->mapTo(&view, QPoint(0, 0)), list->size());
+        if (!listArea.intersects(visible) || !list->model())
+            continue;
+        for (int row = 0; row < list->model()->rowCount(); ++row) {
+            const QModelIndex index = list->model()->index(row, 0);
+            const QRect card(list->viewport()->mapTo(&view, list->visualRect(index).topLeft()), QSize(180, 168));
+            if (!card.intersects(visible))
+                continue;
+            const QPixmap shown = index.data(Qt::DecorationRole).value<QPixmap>();
+            if (shown.toImage().pixelColor(5, 5) == QColor(0x2b, 0x2e, 0x33))
+                return false;
+        }
+    }
+    return true;
+}
+
+void dropThumbnails(int count)
+{
+    QPixmapCache::clear();
+    if (ImageCache* cache = ImageCache::instance()) {
+        for (int id = 1; id <= count; ++id)
+            cache->remove(id);
+    }
+}
+
+// setCollection on All, the group rebuild, layout and paint of a 1600 x 1000
+// view until every visible card shows its real thumbnail.
+void BM_FirstScreen(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    if (!loadLibrary(count) || !EditorMainFrame::instance()) {
+        state.SkipWithError("library or main window missing");
+        return;
+    }
+    MaterialManager* manager = MaterialManager::find();
+    int loads = 0;
+    QVector<QMetaObject::Connection> counting;
+    for (int id = 1; id <= count; ++id) {
+        if (Material* material = manager->getMaterial(id))
+            counting << QObject::connect(material, &Material::signalImageUpdate, [&loads]() { ++loads; });
+    }
+    int lastLoads = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        dropThumbnails(count);
+        loads = 0;
+        auto model = std::make_unique<MaterialInfoListModel>();
+        auto view = std::make_unique<ViewWidget>();
+        view->resize(1600, 1000);
+        state.ResumeTiming();
+
+        model->setCollection(allCollection());
+        view->setModel(model.get());
+        view->show();
+        QElapsedTimer waited;
+        waited.start();
+        while (!visibleCardsLoaded(*view) && waited.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+
+        state.PauseTiming();
+        lastLoads = loads;
+        view.reset();
+        model.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+    for (const QMetaObject::Connection& connection : counting)
+        QObject::disconnect(connection);
+    state.counters["thumbnail_loads"] = lastLoads;
+    state.counters["budget_ms"] = 1000;
+}
+BENCHMARK(BM_FirstScreen)->Arg(1024)->Arg(50000)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// A view of the whole library by day, shown at 1600 x 1000.
+struct ShownView {
+    explicit ShownView(int count)
+    {
+        ready = loadLibrary(count) && EditorMainFrame::instance();
+        if (!ready)
+            return;
+        model.setCollection(allCollection());
+        view.resize(1600, 1000);
+        view.setModel(&model);
+        view.show();
+        QElapsedTimer waited;
+        waited.start();
+        while (!visibleCardsLoaded(view) && waited.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    bool ready = false;
+    MaterialInfoListModel model;
+    ViewWidget view;
+};
+
+// One card row further down, painted, with the new cards' loads posted.
+void BM_ScrollStep(benchmark::State& state)
+{
+    ShownView shown(static_cast<int>(state.range(0)));
+    if (!shown.ready) {
+        state.SkipWithError("library or main window missing");
+        return;
+    }
+    QScrollBar* bar = shown.view.findChild<QScrollArea*>()->verticalScrollBar();
+    int step = 0;
+    for (auto _ : state) {
+        if (bar->value() + 184 > bar->maximum())
+            bar->setValue(0);
+        bar->setValue(bar->value() + 184);
+        shown.view.repaint();
+        ++step;
+        state.PauseTiming();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["budget_ms"] = 16;
+}
+BENCHMARK(BM_ScrollStep)->Arg(1024)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+// The box of a group of about 500 cards checks every card.
+void BM_CheckGroup(benchmark::State& state)
+{
+    ShownView shown(50000);
+    if (!shown.ready) {
+        state.SkipWithError("library or main window missing");
+        return;
+    }
+    ScrollAreaItemWgt* group = shown.view.groups().value(0);
+    const int cards = group->listView()->model()->rowCount();
+    for (auto _ : state) {
+        group->checkBox()->setCheckState(Qt::Checked);
+        state.PauseTiming();
+        group->checkBox()->setCheckState(Qt::Unchecked);
+        state.ResumeTiming();
+    }
+    state.counters["cards"] = cards;
+    state.counters["budget_ms"] = 20;
+}
+BENCHMARK(BM_CheckGroup)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -191,8 +343,13 @@ int main(int argc, char** argv)
         painter.end();
         picture.save(g_pictureFolder + QStringLiteral("/IR_%1.jpg").arg(file), "JPEG", 90);
     }
+    // The view builds its groups only inside the main window's library page.
+    server.initialize();
+    EditorMainFrame frame;
+    frame.init();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    server.release();
     return 0;
 }
