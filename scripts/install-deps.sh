@@ -12,6 +12,7 @@ packages=(
   libgtest-dev libbenchmark-dev libx11-dev
   ffmpeg faad libfaad-dev espeak-ng libimage-exiftool-perl poppler-utils xvfb
   python3 tzdata clang-format ccache
+  fonts-dejavu-core fonts-wqy-microhei
 )
 packages+=("$@")
 

@@ -1,5 +1,7 @@
-// Analysis of opened pictures per frame: measuring 33 rules (budget 10 ms,
-// beside a plain sum of the frame's gray values), the thermal display (budget
+// Analysis of opened pictures per frame: measuring 33 rules on a picture
+// whose rule 0 spans -20..650 degrees, so that its average converts every
+// gray of the range (budget 5 ms, beside a plain sum of the frame's gray
+// values), the thermal display (budget
 // 15 ms), the fusion display (budget 40 ms) and a trailer picture's whole
 // frame (budget 15 ms).
 #include "Folders.h"
@@ -23,6 +25,7 @@ namespace
 
 MaterialTakedManager* g_manager = nullptr;
 int g_radiometric = 0;
+int g_span = 0;
 int g_trailer = 0;
 
 int openPicture(const char* name)
@@ -54,14 +57,17 @@ void setUp()
     g_manager = new MaterialTakedManager(QCoreApplication::instance());
     setAppFolderOverride(QStringLiteral(OSTREL_PROGRAM_DIR));
     g_radiometric = openPicture("scene_radiometric");
+    g_span = openPicture("span_radiometric");
     g_trailer = openPicture("scene_trailer");
     OfflinePicMaterialTaked* pic = g_manager->getOfflinePicMaterialTaked(g_radiometric);
+    OfflinePicMaterialTaked* span = g_manager->getOfflinePicMaterialTaked(g_span);
     HotPicMaterialTaked* hot = g_manager->getHotPicMaterialTaked(g_trailer);
-    if (pic == nullptr || hot == nullptr)
+    if (pic == nullptr || span == nullptr || hot == nullptr)
         return;
     QList<Rule*> shapes = pic->getRules().values();
     shapes.removeFirst();
     fillRules(pic, shapes);
+    fillRules(span, shapes);
     // The visible picture as the matching takes it: NV16 at its own size.
     const QSize vis = pic->getPicInfo().visibleImageSize;
     QByteArray nv16(vis.width() * vis.height() * 2, char(128));
@@ -88,12 +94,12 @@ void displayMode(int mode)
 
 void BM_MeasureAllRules33(benchmark::State& state)
 {
-    OfflinePicAnlyzAlgo algo(g_radiometric);
+    OfflinePicAnlyzAlgo algo(g_span);
     for (auto _ : state) {
         if (!algo.measureAllRules())
             state.SkipWithError("measureAllRules failed");
     }
-    state.SetLabel("budget 10 ms");
+    state.SetLabel("budget 5 ms");
 }
 
 void BM_SumOfGrayValues(benchmark::State& state)

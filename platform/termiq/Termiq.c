@@ -318,9 +318,49 @@ typedef struct Stats {
     int written;
 } Stats;
 
+/* One run over gray data, kept apart from the float case so that the loop a
+ * whole frame goes through stays small. */
+static void measureGrayRun(Stats* s, int y, int x0, int x1)
+{
+    const unsigned short* row = s->grays + (size_t)y * (size_t)s->width;
+    int maxV = s->seen == 0 ? -1 : (int)s->maxV;
+    int minV = s->seen == 0 ? 65536 : (int)s->minV;
+    uint64_t sum = 0;
+    int n = x1 - x0 + 1;
+    if (s->grayOut != NULL) {
+        const int room = s->capacity - s->written;
+        const int copied = room < 0 ? 0 : (room < n ? room : n);
+        memcpy(s->grayOut + s->written, row + x0, (size_t)copied * sizeof *row);
+        s->written += copied;
+    }
+    for (int x = x0; x <= x1; ++x) {
+        const int g = row[x];
+        sum += (uint64_t)g;
+        /* Strict comparisons keep the first position in list order. */
+        if (g > maxV) {
+            maxV = g;
+            s->maxX = x;
+            s->maxY = y;
+        }
+        if (g < minV) {
+            minV = g;
+            s->minX = x;
+            s->minY = y;
+        }
+    }
+    s->graySum += sum;
+    s->maxV = maxV;
+    s->minV = minV;
+    s->seen += n;
+}
+
 static void measureRun(void* ctx, int y, int x0, int x1)
 {
     Stats* s = ctx;
+    if (s->temps == NULL) {
+        measureGrayRun(s, y, x0, x1);
+        return;
+    }
     for (int x = x0; x <= x1; ++x) {
         const size_t at = (size_t)y * (size_t)s->width + (size_t)x;
         double v;
@@ -533,11 +573,51 @@ static double checkedTemperature(double t, int* paramError)
     return t;
 }
 
+/* The last model built on this thread and what it was built from: a region's
+ * grays are converted one call each with the same parameters, and the
+ * calibration's parsing and the two radiances would otherwise dominate. */
+static _Thread_local struct {
+    int valid;
+    TermiqPointParam param;
+    double humidityScale;
+    unsigned char calibration[TERMIQ_CALIBRATION_BYTES];
+    Model model;
+} lastModel;
+
+static int sameInputs(const TermiqPointParam* param, double humidityScale)
+{
+    const TermiqPointParam* q = &lastModel.param;
+    return lastModel.valid && lastModel.humidityScale == humidityScale && q->emissivity == param->emissivity
+        && q->distance == param->distance && q->humidity == param->humidity
+        && q->ambientTemp == param->ambientTemp && q->reflectedTemp == param->reflectedTemp
+        && param->calibration != NULL && param->calibrationLength >= TERMIQ_CALIBRATION_BYTES
+        && memcmp(lastModel.calibration, param->calibration, TERMIQ_CALIBRATION_BYTES) == 0;
+}
+
+static int buildModel(const TermiqPointParam* param, double humidityScale, Model* m);
+
 /* Builds the model of one call; answers 0 or the error code that stops it. */
 static int makeModel(const TermiqPointParam* param, double humidityScale, Model* m)
 {
     if (param == NULL)
         return TERMIQ_ERR_NULL;
+    if (sameInputs(param, humidityScale)) {
+        *m = lastModel.model;
+        return 0;
+    }
+    const int code = buildModel(param, humidityScale, m);
+    lastModel.valid = code == 0;
+    if (code == 0) {
+        lastModel.param = *param;
+        lastModel.humidityScale = humidityScale;
+        memcpy(lastModel.calibration, param->calibration, TERMIQ_CALIBRATION_BYTES);
+        lastModel.model = *m;
+    }
+    return code;
+}
+
+static int buildModel(const TermiqPointParam* param, double humidityScale, Model* m)
+{
     if (!parseCalibration(param->calibration, param->calibrationLength, &m->cal))
         return TERMIQ_ERR_CALIBRATION;
     m->paramError = 0;
@@ -566,32 +646,37 @@ static int makeModel(const TermiqPointParam* param, double humidityScale, Model*
     return 0;
 }
 
-/* Answers 0 or 12/13 and the temperature in degrees. */
+/* Answers 0 or 12/13 and the temperature in degrees. Outside the calibrated
+ * range the temperature is still the law's own (see Termiq.h), so that the
+ * caller can tell how far outside the reading lies. */
 static int grayToTemperature(const Model* m, int gray, double* t)
 {
     const Calibration* c = &m->cal;
     double u = ((double)gray - (1 - m->tau) * m->ambient) / m->tau;
     u = (u - (1 - m->emissivity) * m->reflected) / m->emissivity;
-    int code = 0;
     if (!(u - c->O > 0)) {
-        code = TERMIQ_ERR_BELOW_RANGE;
-    } else {
-        const double arg = c->R / (u - c->O) + c->F;
-        if (!(arg > 1)) {
-            code = TERMIQ_ERR_ABOVE_RANGE;
-        } else {
-            *t = c->B / log(arg) - KELVIN;
-            if (isnan(*t) || *t < c->tempLow)
-                code = TERMIQ_ERR_BELOW_RANGE;
-            else if (*t > c->tempHigh)
-                code = TERMIQ_ERR_ABOVE_RANGE;
-        }
+        /* At or below the law's signal at absolute zero. */
+        *t = -KELVIN;
+        return TERMIQ_ERR_BELOW_RANGE;
     }
-    if (code == TERMIQ_ERR_BELOW_RANGE)
-        *t = c->tempLow;
-    else if (code == TERMIQ_ERR_ABOVE_RANGE)
-        *t = c->tempHigh;
-    return code;
+    const double arg = c->R / (u - c->O) + c->F;
+    if (!(arg > 1)) {
+        /* Beyond the law's signal at an infinite temperature. */
+        *t = TERMIQ_FAR_ABOVE;
+        return TERMIQ_ERR_ABOVE_RANGE;
+    }
+    *t = c->B / log(arg) - KELVIN;
+    if (isnan(*t)) {
+        *t = -KELVIN;
+        return TERMIQ_ERR_BELOW_RANGE;
+    }
+    if (*t > TERMIQ_FAR_ABOVE)
+        *t = TERMIQ_FAR_ABOVE;
+    if (*t < c->tempLow)
+        return TERMIQ_ERR_BELOW_RANGE;
+    if (*t > c->tempHigh)
+        return TERMIQ_ERR_ABOVE_RANGE;
+    return 0;
 }
 
 /* Ends a point conversion: the seam, the counters and the last error. */

@@ -66,9 +66,21 @@
  *                              region and result lists of different counts;
  *   11 TERMIQ_ERR_CALIBRATION  calibration bytes missing or not ours: the
  *                              output is left untouched;
- *   12 TERMIQ_ERR_BELOW_RANGE  the result lies below the calibrated range:
- *   13 TERMIQ_ERR_ABOVE_RANGE  or above it: the output is the range's end
- *                              (a range error wins over code 3).
+ *   12 TERMIQ_ERR_BELOW_RANGE  the result lies below the calibrated range
+ *   13 TERMIQ_ERR_ABOVE_RANGE  or above it (a range error wins over code 3).
+ *
+ * A point conversion that answers 12 or 13 still writes a temperature: the
+ * law's own value beyond the calibrated end, since the law is analytic there,
+ * so that a caller can tell a reading slightly outside the range from one far
+ * outside it. Where the law has no value, the output lies beyond every range
+ * a picture can state: a signal at or below the law's signal at absolute zero
+ * answers 12 with -273.15 degrees (the law's limit there), a signal beyond its
+ * signal at an infinite temperature (possible only with F < 1) answers 13 with
+ * TERMIQ_FAR_ABOVE; law values above TERMIQ_FAR_ABOVE are held to it, so that
+ * every output fits the ten-thousandths of a 32-bit integer.
+ * TERMIQ_TEMP_MAP_TO_GRAY_C is unchanged by this: a temperature outside the
+ * calibrated range answers 12 or 13 with the gray of the range's end, and a
+ * gray outside the calibrated gray range the end of that range.
  */
 #ifndef TERMIQ_H
 #define TERMIQ_H
@@ -95,6 +107,9 @@ extern "C" {
 #define TERMIQ_SHAPE_CIRCLE 5
 
 #define TERMIQ_MAX_POINTS 10
+/* Degrees Celsius a point conversion answers for a signal the law cannot
+ * reach; see the error codes above. */
+#define TERMIQ_FAR_ABOVE 200000.0
 #define TERMIQ_CALIBRATION_BYTES 72
 
 typedef struct TermiqPoint {

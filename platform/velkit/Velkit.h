@@ -1,11 +1,14 @@
 // The control library's start-up services: its resource sheet, the text
 // codec and locale its widgets format with, and the default texts of its
-// modal tip dialog. Every kept value has a getter for the widgets.
+// modal tip dialog (CModalTipDialog::setConstStrings). Every kept value has
+// a getter for the widgets.
 #pragma once
 
 #include <QList>
 #include <QLocale>
 #include <QString>
+
+#include "CModalTipDialog.h"
 
 class QTextCodec;
 
@@ -23,14 +26,5 @@ QTextCodec* guiTextCodec();
 
 void InitGuiLocale(const QLocale& locale);
 QLocale guiLocale();
-
-class CModalTipDialog
-{
-public:
-    // The seven default texts in this order: confirm, cancel, close,
-    // succeeded, error, caution, information.
-    static void setConstStrings(const QList<QString>& strings);
-    static QList<QString> constStrings();
-};
 
 } // namespace Velkit

@@ -1,11 +1,15 @@
-// Runs bin/OstrelReport as a child process in a test environment.
+// Runs the program in a test environment: bin/OstrelReport as a child
+// process, or the whole program inside the test process.
 #pragma once
+
+#include "AppMain.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 namespace Zentho::Test
@@ -26,5 +30,14 @@ struct ProgramResult {
 
 // Runs the program to its end, or kills it after the timeout.
 ProgramResult runProgram(const QProcessEnvironment& environment, int timeoutMs, const QStringList& arguments = {});
+
+// Runs the whole program in this process - start-up, event loop, shut-down -
+// and answers its exit code. The hook runs once the event loop runs, with
+// the main window shown: typically it runs a test object (QTest::qExec) and
+// ends the loop with QCoreApplication::exit(result). Call it inside a
+// ScopedTestEnvironment of its own.
+int runProgram(const std::function<void()>& hook);
+// The same with every seam of the entry chosen by the caller.
+int runProgram(const MainSeams& seams);
 
 } // namespace Zentho::Test

@@ -110,13 +110,25 @@ def make_scene(w, h, seed, count=4):
 
 
 def scene_temperature(scene, x, y):
+    """The background (a diagonal gradient from lo to hi; along x alone with
+    "gradient": "x"; a checkerboard of lo and hi cells with "checker": cell
+    size), then the round spots, then single "pixels" [x, y, t]."""
     w, h = scene["width"], scene["height"]
     lo, hi = scene["background"]
-    t = lo + (hi - lo) * (x + y) / float(max(1, w + h - 2))
+    if scene.get("checker"):
+        c = scene["checker"]
+        t = hi if (x // c + y // c) % 2 else lo
+    elif scene.get("gradient") == "x":
+        t = lo + (hi - lo) * x / float(max(1, w - 1))
+    else:
+        t = lo + (hi - lo) * (x + y) / float(max(1, w + h - 2))
     for s in scene["spots"]:
         cx, cy = s["x"] * w // 1000, s["y"] * h // 1000
         if (x - cx) ** 2 + (y - cy) ** 2 <= s["radius"] ** 2:
             t = s["temperature"]
+    for px, py, pt in scene.get("pixels", ()):
+        if (px, py) == (x, y):
+            t = pt
     return t
 
 

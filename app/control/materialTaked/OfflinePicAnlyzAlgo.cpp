@@ -5,6 +5,7 @@
 
 #include "AnalysisConversions.h"
 #include "Common.h"
+#include "GrayTemperatures.h"
 #include "ImagePipeline.h"
 #include "Imaqon.h"
 #include "LastError.h"
@@ -27,7 +28,6 @@ using namespace AnalysisConversions;
 namespace
 {
 
-constexpr int32_t OutOfCalibration = 0xE10113;
 constexpr int32_t UpperLimitOutOfRange = 0xE10133;
 constexpr int32_t LowerLimitOutOfRange = 0xE10132;
 
@@ -72,24 +72,6 @@ bool tolerated(int code)
     return code == TERMIQ_ERR_PARAM || code == TERMIQ_ERR_BELOW_RANGE || code == TERMIQ_ERR_ABOVE_RANGE;
 }
 
-// Gray to temperature inside a measurement: codes 3, 12 and 13 keep the
-// value the library left; 11 sets the last error.
-bool measureConvert(int gray, const TermiqPointParam& param, double& temperature)
-{
-    int out = 0;
-    if (!TERMIQ_POINT_TEMP_MEASUREMENT(&out, gray, &param)) {
-        const int code = TERMIQ_GET_LAST_ERROR_CODE();
-        if (code == TERMIQ_ERR_CALIBRATION) {
-            Plexo::setLastError(Plexo::Category(5), Plexo::Code(OutOfCalibration));
-            return false;
-        }
-        if (!tolerated(code))
-            return false;
-    }
-    temperature = out / 10000.0;
-    return true;
-}
-
 uint16_t grayAt(const QByteArray& frame, qint64 index)
 {
     if (index < 0 || index * 2 + 1 >= frame.size())
@@ -118,17 +100,22 @@ struct Temperatures {
 };
 
 // The highest, lowest and average temperatures of one result: a point has
-// one value and is converted once.
-bool convertResult(const Rule& rule, const TermiqGrayRegionResult& r, const TermiqPointParam& param, Temperatures& t)
+// one value and is converted once; the average of a region is the mean of its
+// pixels' temperatures, since the law from gray to temperature is not linear.
+bool convertResult(GrayTemperatures& temps, const Rule& rule, const TermiqGrayRegionResult& r,
+    const TermiqPointParam& param, Temperatures& t)
 {
     if (rule.getType() == PointRule) {
-        if (!measureConvert(r.avgGray, param, t.avg))
+        if (!temps.temperature(param, r.avgGray, t.avg))
             return false;
         t.max = t.min = t.avg;
         return true;
     }
-    return measureConvert(r.maxGray, param, t.max) && measureConvert(r.minGray, param, t.min)
-        && measureConvert(r.avgGray, param, t.avg);
+    if (!temps.temperature(param, r.maxGray, t.max) || !temps.temperature(param, r.minGray, t.min))
+        return false;
+    if (r.count > 0)
+        return temps.meanTemperature(param, r.values, r.count, r.minGray, r.maxGray, t.avg);
+    return temps.temperature(param, r.avgGray, t.avg);
 }
 
 void fillResult(RuleResult& out, const Rule& rule, const TermiqGrayRegionResult& r, const Temperatures& t, double lo,
@@ -150,9 +137,7 @@ void fillResult(RuleResult& out, const Rule& rule, const TermiqGrayRegionResult&
     out.alarmType = param.alarmType;
     out.isAlarm = isRuleAlarm(rule.getType(), param.alarmType, param.alarmThreshold, out.maxTemp, out.minTemp,
         out.avgTemp);
-    out.values.resize(r.count);
-    for (int i = 0; i < r.count; ++i)
-        out.values[i] = r.values[i];
+    out.values = QVector<double>(r.values, r.values + r.count);
 }
 
 TermiqPointParam ruleParam(const Rule& rule, const ThermalParam& tp, const QByteArray& raw, int w, int h,
@@ -200,20 +185,21 @@ bool OfflinePicAnlyzAlgo::measureAllRules()
     const ThermalParam tp = pic->getThermalParam();
     const QPair<double, double> range = rangeOf(tp);
     const QList<int32_t> ids = rules.keys();
+    GrayTemperatures temps;
     for (int i = 0; i < ids.size(); ++i) {
         Rule* rule = pic->getRule(ids[i]);
         if (rule == nullptr)
             continue;
         const TermiqPointParam param = ruleParam(*rule, tp, raw, w, h, calibration);
         Temperatures t;
-        if (!convertResult(*rule, m.results[i], param, t))
+        if (!convertResult(temps, *rule, m.results[i], param, t))
             return false;
         RuleResult result;
         if (ids[i] == 0) {
             result.centerX = qRound(double(w / 2) / w * 1000);
             result.centerY = qRound(double(h / 2) / h * 1000);
             double centre = 0;
-            if (!measureConvert(grayAt(raw, qint64(h / 2) * w + w / 2 - 1), param, centre))
+            if (!temps.temperature(param, grayAt(raw, qint64(h / 2) * w + w / 2 - 1), centre))
                 return false;
             int state = 0;
             result.centerTemp = float(clampToRange(centre, range.first, range.second, state));
@@ -243,8 +229,9 @@ bool OfflinePicAnlyzAlgo::measureRule(int ruleId)
     const ThermalParam tp = pic->getThermalParam();
     const QPair<double, double> range = rangeOf(tp);
     const TermiqPointParam param = ruleParam(*rule, tp, raw, w, h, calibration);
+    GrayTemperatures temps;
     Temperatures t;
-    if (!convertResult(*rule, m.results[0], param, t))
+    if (!convertResult(temps, *rule, m.results[0], param, t))
         return false;
     RuleResult result;
     if (ruleId == 0) {
@@ -256,7 +243,7 @@ bool OfflinePicAnlyzAlgo::measureRule(int ruleId)
         const TermiqGrayRegionResult& r = m.results[0];
         const int gray = at >= 0 && at < r.count ? r.values[at] : 0;
         double centre = 0;
-        if (!measureConvert(gray, param, centre))
+        if (!temps.temperature(param, gray, centre))
             return false;
         int state = 0;
         result.centerTemp = float(clampToRange(centre, range.first, range.second, state));

@@ -2,6 +2,7 @@
 #include "AppMain.h"
 #include "Brekko.h"
 #include "EditorMainFrame.h"
+#include "ProgramRunner.h"
 #include "SingleInstanceLock.h"
 #include "TServer.h"
 #include "TestEnvironment.h"
@@ -15,13 +16,6 @@ using namespace Zentho;
 
 namespace
 {
-
-int runProgramOnce(const MainSeams& seams)
-{
-    char name[] = "OstrelReport";
-    char* argv[] = { name, nullptr };
-    return runMain(1, argv, seams);
-}
 
 QString readLog(const Test::ScopedTestEnvironment& environment)
 {
@@ -46,6 +40,7 @@ private slots:
     void highDpiScaling_data();
     void highDpiScaling();
     void closeButtonEndsRunWithLoopResult();
+    void hookRunsOnceWithWindowShownAndGivesExitCode();
     void shutdownRunsInOrder();
     void crashReporterUnavailableSetsNothing();
     void crashReporterGetsDataRootAndOptions();
@@ -99,7 +94,7 @@ void TestEntry::closeButtonEndsRunWithLoopResult()
         sawFramelessWindow = frame->isVisible() && frame->windowFlags().testFlag(Qt::FramelessWindowHint);
         frame->closeButton()->click();
     };
-    QCOMPARE(runProgramOnce(seams), 0);
+    QCOMPARE(Test::runProgram(seams), 0);
     QVERIFY(sawFramelessWindow);
     QVERIFY(QCoreApplication::testAttribute(Qt::AA_EnableHighDpiScaling));
 
@@ -116,6 +111,20 @@ void TestEntry::closeButtonEndsRunWithLoopResult()
     QVERIFY2(!QFile::exists(QStringLiteral("myeasylog.log")), "the logging library wrote its default file");
 }
 
+void TestEntry::hookRunsOnceWithWindowShownAndGivesExitCode()
+{
+    int runs = 0;
+    bool windowShown = false;
+    const int exitCode = Test::runProgram([&]() {
+        ++runs;
+        windowShown = EditorMainFrame::instance() && EditorMainFrame::instance()->isVisible();
+        QCoreApplication::exit(7);
+    });
+    QCOMPARE(exitCode, 7);
+    QCOMPARE(runs, 1);
+    QVERIFY(windowShown);
+}
+
 void TestEntry::shutdownRunsInOrder()
 {
     QStringList steps;
@@ -129,7 +138,7 @@ void TestEntry::shutdownRunsInOrder()
                      .arg(EditorMainFrame::instance() ? 1 : 0)
                      .arg(QCoreApplication::instance() ? 1 : 0);
     };
-    QCOMPARE(runProgramOnce(seams), 0);
+    QCOMPARE(Test::runProgram(seams), 0);
     const QStringList expected = {
         "released window=1 app=1",
         "crash reporter removed window=1 app=1",
@@ -147,7 +156,7 @@ void TestEntry::crashReporterUnavailableSetsNothing()
     seams.screenSize = largeScreen;
     seams.onEventLoopRunning = []() { QCoreApplication::quit(); };
     seams.onShutdownStep = [&](const char* step) { steps << QLatin1String(step); };
-    QCOMPARE(runProgramOnce(seams), 0);
+    QCOMPARE(Test::runProgram(seams), 0);
     QVERIFY(steps.contains(QStringLiteral("crash reporter removed")));
     QVERIFY(!Brekko::brekkoIsStarted());
     QCOMPARE(QByteArray(Brekko::brekkoDumpFolder()), QByteArray());
@@ -160,7 +169,7 @@ void TestEntry::crashReporterGetsDataRootAndOptions()
     MainSeams seams;
     seams.screenSize = largeScreen;
     seams.onEventLoopRunning = []() { QCoreApplication::quit(); };
-    QCOMPARE(runProgramOnce(seams), 0);
+    QCOMPARE(Test::runProgram(seams), 0);
     QCOMPARE(QString::fromLocal8Bit(Brekko::brekkoDumpFolder()), m_environment->dataRoot());
     QCOMPARE(Brekko::brekkoSections(), 39783);
     QCOMPARE(Brekko::brekkoSyncReport(), 1);
@@ -186,7 +195,7 @@ void TestEntry::secondInstanceShowsNothingAndTouchesNothing()
         if (qstrcmp(step, "released") == 0)
             instanceRegistered = TServer::instance() != nullptr;
     };
-    QCOMPARE(runProgramOnce(seams), -1);
+    QCOMPARE(Test::runProgram(seams), -1);
     QVERIFY(!loopRan);
     QVERIFY(!instanceRegistered);
     QVERIFY(QFile::exists(tempFile));
@@ -207,7 +216,7 @@ void TestEntry::releaseEmptiesOnlyPlainTempFiles()
     MainSeams seams;
     seams.screenSize = largeScreen;
     seams.onEventLoopRunning = []() { QCoreApplication::quit(); };
-    QCOMPARE(runProgramOnce(seams), 0);
+    QCOMPARE(Test::runProgram(seams), 0);
     QVERIFY(!QFile::exists(temp + QStringLiteral("temp.aac")));
     QVERIFY(QFile::exists(temp + QStringLiteral(".hidden")));
     QVERIFY(QFile::exists(temp + QStringLiteral("sub/inner.txt")));

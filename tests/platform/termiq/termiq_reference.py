@@ -62,12 +62,12 @@ def to_temp(gray, m):
     tau, eps, ur, ua = m
     u = ((gray - (1 - tau) * ua) / tau - (1 - eps) * ur) / eps
     if u - LAW_O <= 0:
-        return 12, T_LOW
+        return 12, -273.15
     t = LAW_B / math.log(LAW_R / (u - LAW_O) + 1.0) - 273.15
     if t < T_LOW:
-        return 12, T_LOW
+        return 12, t
     if t > T_HIGH:
-        return 13, T_HIGH
+        return 13, t
     return 0, t
 
 

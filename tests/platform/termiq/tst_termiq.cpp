@@ -272,10 +272,18 @@ double lawG(double t)
     return 1.0 / (std::exp(B / (t + 273.15)) - 1.0);
 }
 
-std::vector<unsigned char> calibrationRecord()
+double lawR()
 {
-    const double r = 16383.0 / (lawG(T_HIGH) - lawG(T_LOW));
-    const double law[6] = { r, B, 1.0, -r * lawG(T_LOW), 0.001, 0.005 };
+    return 16383.0 / (lawG(T_HIGH) - lawG(T_LOW));
+}
+
+// The calibration of the gray range 0..16383 over T_LOW..T_HIGH; f is the
+// law's F (1 in every camera record we write, below 1 to give the law an
+// upper end).
+std::vector<unsigned char> calibrationRecord(double f = 1.0)
+{
+    const double r = lawR();
+    const double law[6] = { r, B, f, -r * lawG(T_LOW), 0.001, 0.005 };
     const int grays[2] = { 0, 16383 };
     const float range[2] = { static_cast<float>(T_LOW), static_cast<float>(T_HIGH) };
     std::vector<unsigned char> rec(TERMIQ_CALIBRATION_BYTES);
@@ -361,17 +369,46 @@ TEST(TermiqModel, ErrorsAndTheValuesLeftBehind)
     EXPECT_EQ(TERMIQ_GET_LAST_ERROR_CODE(), TERMIQ_ERR_CALIBRATION);
     EXPECT_EQ(out, 777);
 
-    // Emissivity 0.5 with a hot surrounding: gray 0 reads far below the
-    // range, full scale far above; both answer the range's end.
+    // Emissivity 0.5 with a hot surrounding: full scale lies above the
+    // calibrated range and reads the law's own value there; gray 0 lies below
+    // the law's signal at absolute zero and reads -273.15.
     const TermiqPointParam dim = pointParam(cal, 0.5f, 0.0f, 50.0f);
     EXPECT_EQ(TERMIQ_POINT_TEMP_MEASUREMENT(&out, 0, &dim), 0);
     EXPECT_EQ(TERMIQ_GET_LAST_ERROR_CODE(), TERMIQ_ERR_BELOW_RANGE);
-    EXPECT_EQ(out, -200000);
+    EXPECT_EQ(out, -2731500);
     EXPECT_EQ(TERMIQ_POINT_TEMP_MEASUREMENT(&out, 16383, &dim), 0);
     EXPECT_EQ(TERMIQ_GET_LAST_ERROR_CODE(), TERMIQ_ERR_ABOVE_RANGE);
-    EXPECT_EQ(out, 5500000);
+    {
+        // The scene behind full scale: 2 x 16383 - U(50), U(T) = R g(T) + O.
+        const double o = -lawR() * lawG(T_LOW);
+        const double u = 2 * 16383.0 - (lawR() * lawG(50.0) + o);
+        const double t = B / std::log(lawR() / (u - o) + 1.0) - 273.15;
+        EXPECT_GT(t, T_HIGH * 1.05);
+        EXPECT_NEAR(out / 10000.0, t, 2e-4);
+    }
+    // Just outside either end: the law's value, not the end.
+    const int lowGray = 0, highGray = 16383;
+    const TermiqPointParam hazy = pointParam(cal, 1.0f, 0.0f, 20.0f);
+    int justBelow = 0, justAbove = 0, gray = 0;
+    ASSERT_EQ(TERMIQ_TEMP_MAP_TO_GRAY_C(&gray, -200000, &hazy), 1);
+    EXPECT_EQ(gray, lowGray);
+    EXPECT_EQ(TERMIQ_POINT_TEMP_MEASUREMENT(&justBelow, lowGray - 1, &hazy), 0);
+    EXPECT_EQ(TERMIQ_GET_LAST_ERROR_CODE(), TERMIQ_ERR_BELOW_RANGE);
+    EXPECT_LT(justBelow, -200000);
+    EXPECT_GT(justBelow, -210000);
+    EXPECT_EQ(TERMIQ_POINT_TEMP_MEASUREMENT(&justAbove, highGray + 1, &hazy), 0);
+    EXPECT_EQ(TERMIQ_GET_LAST_ERROR_CODE(), TERMIQ_ERR_ABOVE_RANGE);
+    EXPECT_GT(justAbove, 5500000);
+    EXPECT_LT(justAbove, 5510000);
+    // With F below 1 the law's signal has an upper end: beyond it no
+    // temperature gives the signal, and the output lies beyond every range.
+    const auto bounded = calibrationRecord(0.9);
+    const TermiqPointParam top = pointParam(bounded);
+    EXPECT_EQ(TERMIQ_POINT_TEMP_MEASUREMENT(&out, 1000000, &top), 0);
+    EXPECT_EQ(TERMIQ_GET_LAST_ERROR_CODE(), TERMIQ_ERR_ABOVE_RANGE);
+    EXPECT_EQ(out, int(TERMIQ_FAR_ABOVE * 10000));
     const TermiqPointParam plain = pointParam(cal);
-    int gray = -1;
+    gray = -1;
     EXPECT_EQ(TERMIQ_TEMP_MAP_TO_GRAY_C(&gray, -300000, &plain), 0);
     EXPECT_EQ(TERMIQ_GET_LAST_ERROR_CODE(), TERMIQ_ERR_BELOW_RANGE);
     EXPECT_EQ(gray, 0);

@@ -68,21 +68,30 @@ std::unique_ptr<Rule> wholePictureRule(int w, int h)
     return std::make_unique<Rule>(0, WholePictureRule, p);
 }
 
-QJsonArray rulesJson(const MaterialTaked& pic)
+// The rule named name of a picture, or null.
+Rule* ruleNamed(MaterialTaked* pic, const QByteArray& name)
 {
-    QJsonArray out;
-    for (const Rule* rule : pic.getRules()) {
-        const RuleParam p = rule->getRuleParam();
-        QJsonArray points;
-        for (int i = 0; i < RuleParam::MaxPoints; ++i)
-            points.append(QJsonArray { int(p.points[i].x), int(p.points[i].y) });
-        out.append(QJsonObject { { "id", rule->getId() }, { "type", rule->getType() },
-            { "name", QString::fromUtf8(p.name) }, { "pointCount", p.pointCount }, { "points", points },
-            { "emissivity", double(p.fRuleEmissivity) }, { "distance", double(p.distance) },
-            { "reflected", double(p.reflectedTemp) }, { "alarmType", p.alarmType },
-            { "alarmThreshold", double(p.alarmThreshold) } });
+    for (Rule* rule : pic->getRules()) {
+        if (rule->getRuleParam().name == name)
+            return rule;
     }
-    return out;
+    return nullptr;
+}
+
+// Every rule of a picture measured with these parameters, as a test row
+// names them to the reference too.
+void setRuleParameters(MaterialTaked* pic, const QJsonObject& rules)
+{
+    for (Rule* rule : pic->getRules()) {
+        RuleParam p = rule->getRuleParam();
+        if (rules.contains("emissivity"))
+            p.fRuleEmissivity = float(rules.value("emissivity").toDouble());
+        if (rules.contains("reflected"))
+            p.reflectedTemp = float(rules.value("reflected").toDouble());
+        if (rules.contains("distance"))
+            p.distance = float(rules.value("distance").toDouble());
+        rule->setRuleParam(p);
+    }
 }
 
 } // namespace
@@ -93,7 +102,6 @@ class TestPicAnlyzAlgo : public QObject
 
 private:
     MaterialTakedManager* m_manager = nullptr;
-    QTemporaryDir m_dir;
 
     MaterialTaked* opened(int index) const
     {
@@ -177,25 +185,31 @@ private:
         return rgb;
     }
 
-    QJsonObject reference(const char* name, const MaterialTaked& pic, const QPair<double, double>& range,
-        const QJsonObject& extra = {})
+    // What the python3 reference makes of a picture's sidecar with the
+    // changes a test row names; a failing run fails the test with python's
+    // standard error.
+    static QJsonObject reference(const char* name, const QJsonObject& overrides = {})
     {
-        const QString rules = m_dir.filePath(QStringLiteral("rules.json"));
-        const QString out = m_dir.filePath(QStringLiteral("expected.json"));
-        QFile f(rules);
-        f.open(QIODevice::WriteOnly);
-        QJsonObject given { { "rules", rulesJson(pic) }, { "range", QJsonArray { range.first, range.second } } };
-        for (auto it = extra.begin(); it != extra.end(); ++it)
-            given.insert(it.key(), it.value());
-        f.write(QJsonDocument(given).toJson());
+        QTemporaryDir dir;
+        if (!dir.isValid())
+            return {};
+        const QString given = dir.filePath(QStringLiteral("overrides.json"));
+        const QString out = dir.filePath(QStringLiteral("expected.json"));
+        QFile f(given);
+        if (!f.open(QIODevice::WriteOnly))
+            return {};
+        f.write(QJsonDocument(overrides).toJson());
         f.close();
         QProcess python;
         python.start(QStringLiteral("python3"),
             { QStringLiteral(OSTREL_ANALYSIS_REFERENCE),
-                QStringLiteral(OSTREL_ANALYSIS_PICTURES "/") + QLatin1String(name) + QStringLiteral(".json"), rules,
+                QStringLiteral(OSTREL_ANALYSIS_PICTURES "/") + QLatin1String(name) + QStringLiteral(".json"), given,
                 out });
-        if (!python.waitForFinished(120000) || python.exitCode() != 0) {
-            qWarning() << python.readAllStandardError();
+        const bool finished = python.waitForFinished(300000);
+        if (!finished || python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0) {
+            QTest::qFail(qPrintable(QStringLiteral("the python3 reference failed: ")
+                             + QString::fromLocal8Bit(python.readAllStandardError())),
+                __FILE__, __LINE__);
             return {};
         }
         return readJson(out);
@@ -204,7 +218,6 @@ private:
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_dir.isValid());
         m_manager = new MaterialTakedManager(qApp);
         setAppFolderOverride(QCoreApplication::applicationDirPath() + QStringLiteral("/"));
     }
@@ -212,28 +225,25 @@ private slots:
     void measureAllRulesAgreesWithTheReference_data()
     {
         QTest::addColumn<bool>("radiometric");
-        QTest::addColumn<bool>("changedParameters");
-        QTest::newRow("radiometric") << true << false;
-        QTest::newRow("radiometric, emissivity 0.5, reflected 50, 20 m") << true << true;
-        QTest::newRow("trailer") << false << false;
+        QTest::addColumn<QJsonObject>("rules");
+        QTest::newRow("radiometric") << true << QJsonObject();
+        QTest::newRow("radiometric, emissivity 0.5, reflected 50, 20 m")
+            << true << QJsonObject { { "emissivity", 0.5 }, { "reflected", 50.0 }, { "distance", 20.0 } };
+        QTest::newRow("trailer") << false << QJsonObject();
     }
 
+    // The picture as filled from its file, measured, against the reference
+    // fed from the generator's sidecar: a parameter misread while filling
+    // (distance, emissivity, reflected temperature, humidity) shows here.
     void measureAllRulesAgreesWithTheReference()
     {
         QFETCH(bool, radiometric);
-        QFETCH(bool, changedParameters);
-        const int index = radiometric ? open("scene_radiometric") : openTrailerWithRules("scene_trailer");
+        QFETCH(QJsonObject, rules);
+        const char* name = radiometric ? "scene_radiometric" : "scene_trailer";
+        const int index = radiometric ? open(name) : openTrailerWithRules(name);
         MaterialTaked* pic = opened(index);
         QVERIFY(pic != nullptr);
-        if (changedParameters) {
-            for (Rule* rule : pic->getRules()) {
-                RuleParam p = rule->getRuleParam();
-                p.fRuleEmissivity = 0.5f;
-                p.reflectedTemp = 50.0f;
-                p.distance = 20.0f;
-                rule->setRuleParam(p);
-            }
-        }
+        setRuleParameters(pic, rules);
         std::unique_ptr<PicAnlyzAlgo> algo;
         if (radiometric)
             algo = std::make_unique<OfflinePicAnlyzAlgo>(index);
@@ -241,11 +251,8 @@ private slots:
             algo = std::make_unique<HotPicAnlyzAlgo>(index);
         QVERIFY(algo->measureAllRules());
 
-        const ThermalParam tp = pic->getThermalParam();
-        const QJsonObject expected = reference(radiometric ? "scene_radiometric" : "scene_trailer", *pic,
-            tp.customRange == 1 ? qMakePair(double(tp.rangeLow), double(tp.rangeHigh))
-                                : temperatureRangePreset(tp.rangeMode));
-        QVERIFY2(!expected.isEmpty(), "the python3 reference ran");
+        const QJsonObject expected = reference(name, QJsonObject { { "rules", rules } });
+        QVERIFY(!expected.isEmpty());
         QCOMPARE(expected.size(), pic->getRuleCount());
         const double tolerance = radiometric ? 0.001 : 0.0;
         for (const Rule* rule : pic->getRules()) {
@@ -284,9 +291,207 @@ private slots:
         m_manager->removeMaterialTaked(index);
     }
 
+    void rulesReadAsWritten_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("all six shapes, 640 x 480") << "scene_radiometric";
+        QTest::newRow("160 x 120, own emissivity") << "truth_wide";
+    }
+
+    // The rules the picture holds after opening are the ones the generator
+    // wrote, so that the measurement above measures what was written.
+    void rulesReadAsWritten()
+    {
+        QFETCH(QString, name);
+        const int index = open(name.toUtf8().constData());
+        MaterialTaked* pic = opened(index);
+        QVERIFY(pic != nullptr);
+        const QJsonObject expected = reference(name.toUtf8().constData());
+        QVERIFY(!expected.isEmpty());
+        QCOMPARE(pic->getRuleCount(), expected.size());
+        for (const Rule* rule : pic->getRules()) {
+            const RuleParam p = rule->getRuleParam();
+            const QString at = QString::fromUtf8(p.name);
+            const QJsonObject e = expected.value(at).toObject().value("rule").toObject();
+            QVERIFY2(!e.isEmpty(), qPrintable(at));
+            QCOMPARE(rule->getId(), e.value("id").toInt());
+            QCOMPARE(rule->getType(), e.value("type").toInt());
+            QCOMPARE(p.pointCount, e.value("pointCount").toInt());
+            const QJsonArray points = e.value("points").toArray();
+            for (int i = 0; i < p.pointCount; ++i) {
+                QCOMPARE(int(p.points[i].x), points[i].toArray()[0].toInt());
+                QCOMPARE(int(p.points[i].y), points[i].toArray()[1].toInt());
+            }
+            QCOMPARE(p.fRuleEmissivity, float(e.value("emissivity").toDouble()));
+            QCOMPARE(p.distance, float(e.value("distance").toDouble()));
+            QCOMPARE(p.reflectedTemp, float(e.value("reflected").toDouble()));
+        }
+        m_manager->removeMaterialTaked(index);
+    }
+
+    void averagesAreMeansOfTemperatures_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("rule");
+        QTest::newRow("gradient 0..100, rectangle") << "truth_gradient" << QByteArray("R1");
+        QTest::newRow("gradient 0..100, whole frame") << "truth_gradient" << QByteArray("G");
+        QTest::newRow("checkerboard 10/90, rectangle") << "truth_checker" << QByteArray("R1");
+        QTest::newRow("checkerboard 10/90, polygon") << "truth_checker" << QByteArray("Po1");
+        QTest::newRow("checkerboard 10/90, ellipse") << "truth_checker" << QByteArray("Ep1");
+        QTest::newRow("line crossing two hot pixels") << "truth_hot_pixels" << QByteArray("L1");
+        QTest::newRow("gradient 20..620, rectangle") << "truth_wide" << QByteArray("R1");
+        QTest::newRow("gradient 20..620, whole frame") << "truth_wide" << QByteArray("G");
+        QTest::newRow("emissivity 0.3, reflected 80, rectangle") << "truth_low_emissivity" << QByteArray("R1");
+        QTest::newRow("uniform 25, rectangle") << "truth_uniform" << QByteArray("R1");
+    }
+
+    // A region's average is the mean of its pixels' temperatures: within half
+    // a gray step of the scene's mean, equal to the reference's, and the same
+    // from measureRule and measureAllRules. A uniform region reads its one
+    // gray's temperature, as before.
+    void averagesAreMeansOfTemperatures()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, rule);
+        const int index = open(name.toUtf8().constData());
+        MaterialTaked* pic = opened(index);
+        QVERIFY(pic != nullptr);
+        OfflinePicAnlyzAlgo algo(index);
+        QVERIFY(algo.measureAllRules());
+        Rule* measured = ruleNamed(pic, rule);
+        QVERIFY(measured != nullptr);
+        const RuleResult all = measured->getRuleResult();
+        QVERIFY(algo.measureRule(measured->getId()));
+        const RuleResult one = measured->getRuleResult();
+        QCOMPARE(one.avgTemp, all.avgTemp);
+        QCOMPARE(one.avgRangeState, all.avgRangeState);
+
+        const QJsonObject e = reference(name.toUtf8().constData()).value(QString::fromUtf8(rule)).toObject();
+        QVERIFY(!e.isEmpty());
+        const double truth = e.value("truthAvg").toDouble();
+        const double halfStep = e.value("halfStep").toDouble();
+        QVERIFY2(std::fabs(all.avgTemp - truth) <= halfStep + 1e-4,
+            qPrintable(QStringLiteral("average %1, scene %2, half a gray step %3").arg(all.avgTemp).arg(truth).arg(halfStep)));
+        QVERIFY2(std::fabs(all.avgTemp - e.value("avgTemp").toDouble()) <= 1e-3,
+            qPrintable(QStringLiteral("average %1, reference %2").arg(all.avgTemp).arg(e.value("avgTemp").toDouble())));
+        if (name == "truth_uniform") {
+            QCOMPARE(all.avgTemp, all.maxTemp);
+            QCOMPARE(all.avgTemp, all.minTemp);
+            float t = 0;
+            QVERIFY(algo.grayToTemp(t, int(all.values.first())));
+            QCOMPARE(all.avgTemp, t);
+        }
+        m_manager->removeMaterialTaked(index);
+    }
+
+    // One scene as a trailer picture (temperatures) and as a radiometric
+    // picture (grays): the same averages within a gray step.
+    void trailerAndRadiometricAgree()
+    {
+        const int radiometric = open("truth_checker");
+        const int trailer = open("truth_checker_trailer");
+        HotPicMaterialTaked* hot = m_manager->getHotPicMaterialTaked(trailer);
+        QVERIFY(hot != nullptr);
+        hot->addRule(wholePictureRule(hot->getPicInfo().rawFrameSize.width(), hot->getPicInfo().rawFrameSize.height()));
+        for (const Rule* rule : opened(radiometric)->getRules()) {
+            if (rule->getId() != 0)
+                hot->addRule(std::make_unique<Rule>(rule->getId(), rule->getType(), rule->getRuleParam()));
+        }
+        OfflinePicAnlyzAlgo offline(radiometric);
+        HotPicAnlyzAlgo hotAlgo(trailer);
+        QVERIFY(offline.measureAllRules());
+        QVERIFY(hotAlgo.measureAllRules());
+        const QJsonObject expected = reference("truth_checker");
+        QVERIFY(!expected.isEmpty());
+        for (const QByteArray name : { "R1", "L1", "Po1", "Ep1" }) {
+            const double a = ruleNamed(opened(radiometric), name)->getRuleResult().avgTemp;
+            const double b = ruleNamed(hot, name)->getRuleResult().avgTemp;
+            const double step = 2 * expected.value(QString::fromUtf8(name)).toObject().value("halfStep").toDouble();
+            QVERIFY2(std::fabs(a - b) <= step,
+                qPrintable(QStringLiteral("%1: radiometric %2, trailer %3").arg(QString(name)).arg(a).arg(b)));
+        }
+        m_manager->removeMaterialTaked(radiometric);
+        m_manager->removeMaterialTaked(trailer);
+    }
+
+    void outOfRangeReadings_data()
+    {
+        QTest::addColumn<QByteArray>("spot");
+        QTest::addColumn<QJsonObject>("range");
+        const char* spots[] = { "650", "560", "549", "-19", "-25", "-30" };
+        const struct {
+            const char* name;
+            QJsonObject range;
+        } ranges[] = {
+            { "range code 2 (-20..550)", QJsonObject { { "mode", 2 } } },
+            { "range code 1 (-20..150)", QJsonObject { { "mode", 1 } } },
+            { "custom 0..300", QJsonObject { { "low", 0.0 }, { "high", 300.0 } } },
+        };
+        for (const auto& range : ranges) {
+            for (int i = 0; i < 6; ++i) {
+                QTest::addRow("%s at %s", spots[i], range.name)
+                    << ("T" + QByteArray::number(i)) << range.range;
+            }
+        }
+    }
+
+    // Spots at 650, 560, 549, -19, -25 and -30 degrees over a calibration of
+    // -20..550: a reading outside the calibrated range keeps the law's value,
+    // so that the range state tells how far outside it lies.
+    void outOfRangeReadings()
+    {
+        QFETCH(QByteArray, spot);
+        QFETCH(QJsonObject, range);
+        const int index = open("out_of_range");
+        OfflinePicMaterialTaked* pic = m_manager->getOfflinePicMaterialTaked(index);
+        QVERIFY(pic != nullptr);
+        ThermalParam tp = pic->getThermalParam();
+        tp.customRange = range.contains("low") ? 1 : 0;
+        tp.rangeMode = static_cast<uint8_t>(range.value("mode").toInt(2));
+        tp.rangeLow = float(range.value("low").toDouble());
+        tp.rangeHigh = float(range.value("high").toDouble());
+        pic->setThermalParam(tp);
+        OfflinePicAnlyzAlgo algo(index);
+        QVERIFY(algo.measureAllRules());
+        const RuleResult r = ruleNamed(pic, spot)->getRuleResult();
+
+        const QJsonObject e = reference("out_of_range", QJsonObject { { "range", range } })
+                                  .value(QString::fromUtf8(spot))
+                                  .toObject();
+        QVERIFY(!e.isEmpty());
+        QVERIFY2(std::fabs(r.avgTemp - e.value("avgTemp").toDouble()) <= 1e-3,
+            qPrintable(QStringLiteral("%1, want %2").arg(r.avgTemp).arg(e.value("avgTemp").toDouble())));
+        QCOMPARE(r.avgRangeState, e.value("avgState").toInt());
+        QCOMPARE(r.maxRangeState, r.avgRangeState);
+        const double law = e.value("lawMax").toDouble();
+        if (law < -20.0 || law > 550.0)
+            QVERIFY2(r.avgRangeState != 0, qPrintable(QStringLiteral("%1 reads as inside the range").arg(law)));
+        if (spot == "T0" && range.value("mode").toInt() == 2) {
+            QCOMPARE(r.avgTemp, 577.5f);
+            QCOMPARE(r.avgRangeState, 3);
+        }
+
+        // The cursor reads the spot's pixel the same way.
+        const TakedPicInfo info = pic->getPicInfo();
+        const RulePoint at = ruleNamed(pic, spot)->getRuleParam().points[0];
+        const int x = AnalysisConversions::pointToPixel(at.x, info.rawFrameSize.width());
+        const int y = AnalysisConversions::pointToPixel(at.y, info.rawFrameSize.height());
+        float cursor = 0;
+        int state = -1;
+        QVERIFY(algo.getPointTemp(cursor, state, x * info.analysisFrameSize.width() / info.rawFrameSize.width(),
+            y * info.analysisFrameSize.height() / info.rawFrameSize.height()));
+        QCOMPARE(cursor, r.avgTemp);
+        QCOMPARE(state, r.avgRangeState);
+        m_manager->removeMaterialTaked(index);
+    }
+
+    // The spot rules measure with the picture's own parameters: each reads
+    // its scene temperature within half a gray step of the calibration.
     void spotsReadTheirSceneTemperature()
     {
         const QJsonArray spots = sidecar("scene_radiometric").value("spots").toArray();
+        const QJsonObject expected = reference("scene_radiometric");
+        QVERIFY(!expected.isEmpty());
         const int radiometric = open("scene_radiometric");
         const int trailer = openTrailerWithRules("scene_trailer");
         OfflinePicAnlyzAlgo offline(radiometric);
@@ -296,22 +501,12 @@ private slots:
         for (int i = 0; i < spots.size(); ++i) {
             const QByteArray name = "S" + QByteArray::number(i);
             const double t = spots[i].toObject().value("temperature").toDouble();
-            auto find = [&name](MaterialTaked* pic) {
-                for (Rule* rule : pic->getRules()) {
-                    if (rule->getRuleParam().name == name)
-                        return rule->getRuleResult();
-                }
-                return RuleResult();
-            };
-            const RuleResult r = find(opened(radiometric));
-            // Within half a gray step at the spot's gray value.
-            const int gray = spots[i].toObject().value("gray").toInt();
-            float here = 0, next = 0;
-            QVERIFY(offline.grayToTemp(here, gray));
-            QVERIFY(offline.grayToTemp(next, gray + 1));
-            QVERIFY2(std::fabs(r.avgTemp - t) <= (next - here) / 2 + 1e-3,
+            const RuleResult r = ruleNamed(opened(radiometric), name)->getRuleResult();
+            const double halfStep = expected.value(QString::fromUtf8(name)).toObject().value("halfStep").toDouble();
+            QVERIFY(halfStep > 0);
+            QVERIFY2(std::fabs(r.avgTemp - t) <= halfStep + 1e-4,
                 qPrintable(QStringLiteral("%1: %2 for %3").arg(QString(name)).arg(r.avgTemp).arg(t)));
-            QCOMPARE(find(opened(trailer)).avgTemp, float(t));
+            QCOMPARE(ruleNamed(opened(trailer), name)->getRuleResult().avgTemp, float(t));
         }
         m_manager->removeMaterialTaked(radiometric);
         m_manager->removeMaterialTaked(trailer);
@@ -357,8 +552,8 @@ private slots:
         QTest::newRow("other") << 4 << false;
     }
 
-    // The fifth conversion fails: rule 0 (three conversions and its centre)
-    // is done, rule 1 is not.
+    // The conversion after rule 0's fails: rule 0 is done, rule 1 (measured
+    // with parameters of its own) is not.
     void conversionErrors()
     {
         QFETCH(int, code);
@@ -366,8 +561,13 @@ private slots:
         const int index = open("scene_radiometric");
         OfflinePicMaterialTaked* pic = m_manager->getOfflinePicMaterialTaked(index);
         OfflinePicAnlyzAlgo algo(index);
+        TermiqTest_TakeConversionCount();
+        QVERIFY(algo.measureRule(0));
+        const int ruleZero = TermiqTest_TakeConversionCount();
+        pic->getRule(0)->setRuleResult(RuleResult());
+        QVERIFY(pic->getRule(1)->getRuleParam().distance != pic->getRule(0)->getRuleParam().distance);
         Plexo::setLastError(Plexo::Category(0), Plexo::Code(0));
-        TermiqTest_FailConversion(5, code);
+        TermiqTest_FailConversion(ruleZero + 1, code);
         QCOMPARE(algo.measureAllRules(), ok);
         TermiqTest_FailConversion(0, 0);
         QVERIFY(!pic->getRule(0)->getRuleResult().values.isEmpty());
@@ -379,6 +579,9 @@ private slots:
         m_manager->removeMaterialTaked(index);
     }
 
+    // No library call per pixel: a point converts its one gray, a region
+    // each of its distinct grays once, and rules sharing their parameters
+    // share the conversions.
     void measurementDetails()
     {
         const int index = open("scene_radiometric");
@@ -396,7 +599,18 @@ private slots:
         QVERIFY(algo.measureRule(pointId));
         QCOMPARE(TermiqTest_TakeConversionCount(), 1);
         QVERIFY(algo.measureRule(rectangleId));
-        QCOMPARE(TermiqTest_TakeConversionCount(), 3);
+        const QVector<double> values = pic->getRule(rectangleId)->getRuleResult().values;
+        QVERIFY(values.size() > 1000);
+        QCOMPARE(TermiqTest_TakeConversionCount(), int(QSet<double>(values.begin(), values.end()).size()));
+
+        // Rule 0 alone, then every rule: the other rules' parameters differ
+        // from rule 0's and are shared among them.
+        QVERIFY(algo.measureRule(0));
+        const QVector<double> frame = pic->getRule(0)->getRuleResult().values;
+        const int distinct = QSet<double>(frame.begin(), frame.end()).size();
+        QCOMPARE(TermiqTest_TakeConversionCount(), distinct);
+        QVERIFY(algo.measureAllRules());
+        QVERIFY(TermiqTest_TakeConversionCount() <= 2 * distinct);
 
         // Rule 0's centre: (W / 2) / W over the whole list, (W 0.5 + 0.5) / W alone.
         QVERIFY(algo.measureAllRules());
@@ -496,7 +710,9 @@ private slots:
         QCOMPARE(pic->getProcessedImage(), QByteArray("kept"));
 
         // Without the parameter file nothing is made.
-        setAppFolderOverride(m_dir.path() + QStringLiteral("/"));
+        QTemporaryDir empty;
+        QVERIFY(empty.isValid());
+        setAppFolderOverride(empty.path() + QStringLiteral("/"));
         QTest::ignoreMessage(QtDebugMsg, "Read paramList error!!!");
         QVERIFY(!algo.processImage());
         setAppFolderOverride(QCoreApplication::applicationDirPath() + QStringLiteral("/"));
@@ -514,14 +730,12 @@ private slots:
         ip.manualHigh = 90.25f;
         pic->setImageParam(ip);
         QVERIFY(algo.processImage());
-        const ThermalParam tp = pic->getThermalParam();
-        const QJsonObject expected = reference("scene_radiometric", *pic, qMakePair(-20.0, 550.0),
-            { { "manualWindow", QJsonArray { double(ip.manualLow), double(ip.manualHigh) } },
-                { "thermal", QJsonObject { { "emissivity", double(tp.emissivity) }, { "distance", double(tp.distance) },
-                                 { "humidity", double(tp.humidity) }, { "reflected", double(tp.reflectedTemp) },
-                                 { "ambient", double(tp.ambientTemp) } } } })
-                                         .value("gain")
-                                         .toObject();
+        // The window's ends go to gray with the parameters the file holds.
+        const QJsonObject expected
+            = reference("scene_radiometric",
+                QJsonObject { { "manualWindow", QJsonArray { double(ip.manualLow), double(ip.manualHigh) } } })
+                  .value("gain")
+                  .toObject();
         QVERIFY2(!expected.isEmpty(), "the python3 reference ran");
         const QByteArray image = pic->getProcessedImage();
         QVector<int> histogram(256, 0);

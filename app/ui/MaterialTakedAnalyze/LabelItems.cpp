@@ -1,0 +1,286 @@
+#include "LabelItems.h"
+
+#include "DiagramScene.h"
+#include "MeasureItem.h"
+#include "ShapeEntity.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QGraphicsPixmapItem>
+#include <QPainter>
+#include <QTextDocument>
+
+#include <cmath>
+
+namespace Zentho
+{
+
+QFont labelFont()
+{
+    QFont font = QApplication::font();
+    const int size = font.pointSize();
+    font.setPointSize(size > 0 ? int(size / 0.618) : 14);
+    return font;
+}
+
+TextItem::TextItem(const QColor& color, QGraphicsItem* parent)
+    : QGraphicsItem(parent)
+    , m_color([color] { return color; })
+{
+}
+
+TextItem::TextItem(MeasureItem* parent)
+    : QGraphicsItem(parent)
+    , m_color([parent] { return parent->color(); })
+{
+}
+
+TextItem::~TextItem() = default;
+
+QRectF TextItem::boundingRect() const
+{
+    return m_textRect.adjusted(-6, -6, 6, 6);
+}
+
+QPainterPath TextItem::shape() const
+{
+    // Never hit, so a label never hides the item below it.
+    return QPainterPath();
+}
+
+void TextItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
+{
+    if (m_text.isEmpty())
+        return;
+    painter->save();
+    QPen pen = painter->pen();
+    pen.setColor(m_color());
+    painter->setPen(pen);
+    painter->setFont(labelFont());
+    painter->drawText(m_textRect, drawFlags() | Qt::AlignLeft, m_text);
+    painter->restore();
+}
+
+int TextItem::type() const
+{
+    return Type;
+}
+
+void TextItem::setText(const QString& text, int alignment)
+{
+    setFlag(ItemIgnoresTransformations);
+    setFlag(ItemSendsGeometryChanges, !text.isEmpty());
+    m_text = text;
+    m_alignment = alignment;
+    updateGeometry();
+}
+
+int TextItem::drawFlags() const
+{
+    if (m_alignment & Qt::AlignVCenter)
+        return Qt::AlignVCenter;
+    int flags = m_alignment & ~(Qt::AlignTop | Qt::AlignBottom);
+    if (m_alignment & Qt::AlignTop)
+        flags |= Qt::AlignBottom;
+    if (m_alignment & Qt::AlignBottom)
+        flags |= Qt::AlignTop;
+    return flags;
+}
+
+void TextItem::updateGeometry()
+{
+    QRectF rect;
+    if (!m_text.isEmpty()) {
+        rect
+            = QRectF(QFontMetrics(labelFont()).boundingRect(QRect(), drawFlags() | Qt::AlignLeft, m_text)).normalized();
+        if (m_alignment & Qt::AlignBottom) {
+            rect.moveTopLeft(QPointF(6, 6));
+        } else if (m_alignment & Qt::AlignVCenter) {
+            rect.moveCenter(QPointF(0, 0));
+            rect.moveLeft(6);
+        } else {
+            rect.moveBottomLeft(QPointF(6, 6));
+        }
+    }
+    // Announced before the change, so that the old place is repainted too.
+    prepareGeometryChange();
+    m_textRect = rect;
+}
+
+QPointF TextItem::correctedPosition(const QPointF& pos) const
+{
+    const auto* diagram = qobject_cast<DiagramScene*>(scene());
+    const QGraphicsPixmapItem* picture = diagram ? diagram->pictureItem() : nullptr;
+    if (picture == nullptr)
+        return pos;
+    const QRectF bounds = picture->boundingRect();
+    // A small core of the text, starting near its anchor, must stay on the
+    // picture; the rest may reach over the edge.
+    const qreal k = std::pow(0.618, 4);
+    QRectF core = m_textRect;
+    core.setSize(core.size() * k);
+    core.setTopLeft(m_textRect.topLeft() * k);
+    const QPointF shift = pos - this->pos();
+    const QPointF t = mapToItem(picture, core.topLeft()) + shift;
+    const QPointF b = mapToItem(picture, core.bottomRight()) + shift;
+    QPointF p = pos;
+    if (t.x() < 0)
+        p.rx() += -t.x();
+    else if (b.x() > bounds.width())
+        p.rx() -= b.x() - bounds.width();
+    if (t.y() < 0)
+        p.ry() += -t.y();
+    else if (b.y() > bounds.height())
+        p.ry() -= b.y() - bounds.height();
+    return p;
+}
+
+QVariant TextItem::itemChange(GraphicsItemChange change, const QVariant& value)
+{
+    if (change == ItemPositionChange)
+        return correctedPosition(value.toPointF());
+    return QGraphicsItem::itemChange(change, value);
+}
+
+TriangleItem::TriangleItem(int inverted, QGraphicsItem* parent)
+    : QGraphicsItem(parent)
+{
+    if (inverted == 1)
+        m_entity = std::make_unique<InvertedTriangleEntity>();
+    else
+        m_entity = std::make_unique<PositiveTriangleEntity>();
+    // The triangle is drawn in screen pixels; ignoring the view's scale
+    // keeps its bounds in screen pixels too, so moving it leaves no marks.
+    setFlag(ItemIgnoresTransformations);
+}
+
+TriangleItem::~TriangleItem() = default;
+
+QRectF TriangleItem::boundingRect() const
+{
+    return m_entity->boundingRect();
+}
+
+QPainterPath TriangleItem::shape() const
+{
+    return QPainterPath();
+}
+
+void TriangleItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget)
+{
+    m_entity->paint(painter, option, widget);
+}
+
+int TriangleItem::type() const
+{
+    return Type;
+}
+
+QPointF TriangleItem::anchorPoint() const
+{
+    return m_entity->anchorPoint();
+}
+
+namespace
+{
+
+QColor featurePointColor(int kind)
+{
+    switch (kind) {
+    case 0:
+        return QColor(0x07, 0x8D, 0xF5);
+    case 1:
+        return QColor(0xFE, 0x35, 0x6E);
+    default:
+        return QColor(0x9E, 0xB2, 0xCA);
+    }
+}
+
+} // namespace
+
+FeaturePointItem::FeaturePointItem(int kind, QGraphicsItem* parent)
+    : QGraphicsItem(parent)
+    , m_kind(kind)
+    , m_entity(std::make_unique<PointEntity>(1))
+    , m_text(featurePointColor(kind), this)
+{
+    m_entity->color = featurePointColor(kind);
+    m_text.setText(QString(), Qt::AlignTop);
+    m_text.setPos(m_entity->anchorPoint());
+}
+
+FeaturePointItem::~FeaturePointItem() = default;
+
+QRectF FeaturePointItem::boundingRect() const
+{
+    return m_entity->boundingRect();
+}
+
+QPainterPath FeaturePointItem::shape() const
+{
+    return m_entity->shape();
+}
+
+void FeaturePointItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget)
+{
+    m_entity->paint(painter, option, widget);
+}
+
+int FeaturePointItem::type() const
+{
+    return Type;
+}
+
+void FeaturePointItem::setPosAndText(const QPointF& point, const QString& text)
+{
+    if (point.x() < 0 || point.y() < 0)
+        return;
+    m_text.setText(text, Qt::AlignVCenter);
+    setPos(point);
+}
+
+QColor FeaturePointItem::color() const
+{
+    return m_entity->color;
+}
+
+void FeaturePointItem::setViewScale(qreal scale)
+{
+    if (m_entity->viewScale == scale)
+        return;
+    prepareGeometryChange();
+    m_entity->viewScale = scale;
+}
+
+ForegroundTextItem::ForegroundTextItem(QGraphicsItem* parent)
+    : QGraphicsTextItem(parent)
+{
+    setFlag(ItemIgnoresTransformations);
+    setAcceptHoverEvents(false);
+}
+
+ForegroundTextItem::~ForegroundTextItem() = default;
+
+QPainterPath ForegroundTextItem::shape() const
+{
+    return QPainterPath();
+}
+
+void ForegroundTextItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget)
+{
+    painter->save();
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(QBrush(QColor(0, 0, 0, 127), Qt::SolidPattern));
+    painter->drawRoundedRect(boundingRect(), 4, 4, Qt::AbsoluteSize);
+    painter->restore();
+    QGraphicsTextItem::paint(painter, option, widget);
+}
+
+void setOsdHtml(QGraphicsTextItem* box, const QString& html)
+{
+    box->setHtml(html);
+    box->adjustSize();
+    box->setTextWidth(box->textWidth() + 4);
+}
+
+} // namespace Zentho

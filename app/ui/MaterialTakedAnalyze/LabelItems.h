@@ -1,0 +1,125 @@
+// Texts and marks over the picture besides the measure items' shapes: labels,
+// hottest and coldest markers, feature points, the on-screen text boxes and the
+// cursor readout. Texts keep their screen size at every zoom.
+#pragma once
+
+#include <QGraphicsItem>
+#include <QGraphicsTextItem>
+
+#include <functional>
+#include <memory>
+
+namespace Zentho
+{
+
+class MeasureItem;
+class ShapeEntity;
+class PointEntity;
+
+// The application font enlarged by 1/0.618; 14 points when it has no point size.
+QFont labelFont();
+
+// A plain text beside an anchor, drawn in screen pixels and never hit by the mouse.
+class TextItem : public QGraphicsItem
+{
+public:
+    enum { Type = UserType + 43 };
+
+    TextItem(const QColor& color, QGraphicsItem* parent);
+    // Drawn in the measure item's colour.
+    explicit TextItem(MeasureItem* parent);
+    ~TextItem() override;
+
+    QRectF boundingRect() const override;
+    QPainterPath shape() const override;
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+    int type() const override;
+
+    // The alignment says on which side of the anchor the text stands:
+    // Qt::AlignTop mostly above, Qt::AlignBottom below, Qt::AlignVCenter
+    // centred; always starting 6 pixels to the right.
+    void setText(const QString& text, int alignment);
+    QString text() const { return m_text; }
+    QRectF textRect() const { return m_textRect; }
+    void updateGeometry();
+    // The position it would take when moved to pos: in a drawing scene its
+    // core stays inside the picture.
+    QPointF correctedPosition(const QPointF& pos) const;
+
+protected:
+    QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
+
+private:
+    int drawFlags() const;
+
+    int m_alignment = Qt::AlignTop;
+    QRectF m_textRect;
+    QString m_text;
+    std::function<QColor()> m_color;
+};
+
+// The hottest (0) or coldest (1) spot's marker; never hit.
+class TriangleItem : public QGraphicsItem
+{
+public:
+    enum { Type = UserType + 44 };
+
+    TriangleItem(int inverted, QGraphicsItem* parent);
+    ~TriangleItem() override;
+
+    QRectF boundingRect() const override;
+    QPainterPath shape() const override;
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+    int type() const override;
+
+    QPointF anchorPoint() const;
+
+private:
+    std::unique_ptr<ShapeEntity> m_entity;
+};
+
+// One of the three feature points of the whole picture: 0 coldest (blue),
+// 1 hottest (red), 2 centre (grey blue). Neither selectable nor movable.
+class FeaturePointItem : public QGraphicsItem
+{
+public:
+    enum { Type = UserType + 46 };
+
+    FeaturePointItem(int kind, QGraphicsItem* parent);
+    ~FeaturePointItem() override;
+
+    QRectF boundingRect() const override;
+    QPainterPath shape() const override;
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+    int type() const override;
+
+    // Nothing happens for a negative coordinate.
+    void setPosAndText(const QPointF& point, const QString& text);
+    QColor color() const;
+    int kind() const { return m_kind; }
+    const TextItem& textItem() const { return m_text; }
+    // The view's scale the cross hair's bounds hold for.
+    void setViewScale(qreal scale);
+
+private:
+    int m_kind;
+    std::unique_ptr<PointEntity> m_entity;
+    TextItem m_text;
+};
+
+// An HTML text box on a translucent dark rounded background, in screen pixels.
+class ForegroundTextItem : public QGraphicsTextItem
+{
+    Q_OBJECT
+public:
+    explicit ForegroundTextItem(QGraphicsItem* parent);
+    ~ForegroundTextItem() override;
+
+    QPainterPath shape() const override;
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+};
+
+// Fills an on-screen box; its width is the natural width plus 4.
+void setOsdHtml(QGraphicsTextItem* box, const QString& html);
+
+} // namespace Zentho

@@ -1,0 +1,4 @@
+// The item view base; declared with CTableView.
+#pragma once
+
+#include "CTableView.h"

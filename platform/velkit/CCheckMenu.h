@@ -1,0 +1,4 @@
+// The check menu; declared beside CMenu.
+#pragma once
+
+#include "CMenu.h"

@@ -1,0 +1,4 @@
+// The combo box; declared beside CBaseComboBox.
+#pragma once
+
+#include "CBaseComboBox.h"

@@ -1,0 +1,4 @@
+// The field text edit; declared beside CTextEdit.
+#pragma once
+
+#include "CTextEdit.h"

@@ -1,0 +1,4 @@
+// The status icon button; declared beside CIconPushButton.
+#pragma once
+
+#include "CIconPushButton.h"

@@ -1,0 +1,205 @@
+// Self-freeing notice window.
+#include "CNomalMessage.h"
+
+#include "CIconPushButton.h"
+#include "IconPixmap.h"
+#include "TestResponder.h"
+
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QFrame>
+#include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QStyle>
+#include <QTextDocument>
+#include <QUrl>
+#include <QtMath>
+
+namespace Velkit
+{
+
+namespace
+{
+int s_timeoutMs = 4000;
+const int kShadowMargin = 12;
+const QSize kIconSize(24, 24);
+const int kMinimumWidth = 280;
+const int kMaximumTextWidth = 480;
+
+QString iconForState(int state)
+{
+    switch (state) {
+    case CNomalMessage::Success:
+        return QStringLiteral(":/Velkit/Images/notice_success.svg");
+    case CNomalMessage::ItemFailure:
+        return QStringLiteral(":/Velkit/Images/notice_item_failure.svg");
+    case CNomalMessage::Failure:
+        return QStringLiteral(":/Velkit/Images/notice_failure.svg");
+    default:
+        return QStringLiteral(":/Velkit/Images/notice_info.svg");
+    }
+}
+} // namespace
+
+CNomalMessage::CNomalMessage(QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+
+    m_pFrame = new QFrame(this);
+    m_pFrame->setObjectName(QStringLiteral("velkitNoticeFrame"));
+    m_pFrame->setAttribute(Qt::WA_StyledBackground);
+    auto* row = new QHBoxLayout(m_pFrame);
+    row->setContentsMargins(16, 10, 10, 10);
+    row->setSpacing(10);
+    m_pIconLabel = new QLabel(m_pFrame);
+    m_pIconLabel->setObjectName(QStringLiteral("velkitNoticeIcon"));
+    m_pIconLabel->setFixedSize(kIconSize);
+    row->addWidget(m_pIconLabel, 0, Qt::AlignVCenter);
+    m_pTextLabel = new QLabel(m_pFrame);
+    m_pTextLabel->setObjectName(QStringLiteral("velkitNoticeText"));
+    m_pTextLabel->setTextFormat(Qt::RichText);
+    m_pTextLabel->setWordWrap(true);
+    m_pTextLabel->setMaximumWidth(kMaximumTextWidth);
+    m_pTextLabel->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+    connect(
+        m_pTextLabel, &QLabel::linkActivated, this, [](const QString& link) { QDesktopServices::openUrl(QUrl(link)); });
+    row->addWidget(m_pTextLabel, 1);
+    m_pCloseBtn = new CIconPushButton(m_pFrame);
+    m_pCloseBtn->setObjectName(QStringLiteral("velkitNoticeCloseBtn"));
+    m_pCloseBtn->setFixedSize(20, 20);
+    m_pCloseBtn->setNormalIcon(QStringLiteral(":/Velkit/Images/close.svg"));
+    m_pCloseBtn->setHoverIcon(QStringLiteral(":/Velkit/Images/close_hover.svg"));
+    m_pCloseBtn->setFocusPolicy(Qt::NoFocus);
+    row->addWidget(m_pCloseBtn, 0, Qt::AlignTop);
+    connect(m_pCloseBtn, &QAbstractButton::clicked, this, &QWidget::close);
+
+    auto* outer = new QHBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(m_pFrame);
+
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, &QWidget::close);
+    setState(Notice);
+}
+
+void CNomalMessage::setShadowIsShow(bool show)
+{
+    m_shadow = show;
+    if (show) {
+        auto* shadow = new QGraphicsDropShadowEffect(m_pFrame);
+        shadow->setBlurRadius(kShadowMargin);
+        shadow->setOffset(0, 2);
+        shadow->setColor(QColor(0, 0, 0, 160));
+        m_pFrame->setGraphicsEffect(shadow);
+        layout()->setContentsMargins(kShadowMargin, kShadowMargin, kShadowMargin, kShadowMargin);
+    } else {
+        m_pFrame->setGraphicsEffect(nullptr);
+        layout()->setContentsMargins(0, 0, 0, 0);
+    }
+    fitSize();
+}
+
+void CNomalMessage::setState(int state)
+{
+    m_state = (state >= Success && state <= Notice) ? state : Notice;
+    m_pIconLabel->setPixmap(iconPixmap(iconForState(m_state), kIconSize, devicePixelRatioF()));
+    // The sheet colours the frame's edge by state.
+    m_pFrame->setProperty("state", m_state);
+    m_pFrame->style()->unpolish(m_pFrame);
+    m_pFrame->style()->polish(m_pFrame);
+}
+
+void CNomalMessage::setMsgText(const QString& text)
+{
+    m_pTextLabel->setText(text);
+    fitSize();
+}
+
+QString CNomalMessage::msgText() const
+{
+    return m_pTextLabel->text();
+}
+
+void CNomalMessage::setCloseEable(bool enable)
+{
+    m_pCloseBtn->setVisible(enable);
+    fitSize();
+}
+
+void CNomalMessage::customMove(int x, int y)
+{
+    move(x, y);
+}
+
+void CNomalMessage::show()
+{
+    QWidget::show();
+}
+
+void CNomalMessage::setTimeout(int milliseconds)
+{
+    s_timeoutMs = milliseconds;
+}
+
+int CNomalMessage::timeout()
+{
+    return s_timeoutMs;
+}
+
+void CNomalMessage::fitSize()
+{
+    // Callers centre the notice with width() before showing it, so the
+    // text's width is worked out here: its natural width up to a maximum,
+    // beyond which it wraps.
+    ensurePolished();
+    QTextDocument document;
+    document.setDefaultFont(m_pTextLabel->font());
+    document.setHtml(m_pTextLabel->text());
+    document.setTextWidth(kMaximumTextWidth);
+    const int textWidth = qMin(kMaximumTextWidth, qCeil(document.idealWidth()) + 2);
+    m_pTextLabel->setMinimumWidth(textWidth);
+    m_pFrame->setMinimumWidth(kMinimumWidth);
+    // The new hints reach this window's layout only with the next layout
+    // request; the size is wanted now.
+    m_pFrame->layout()->invalidate();
+    m_pFrame->updateGeometry();
+    adjustSize();
+}
+
+void CNomalMessage::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (TestResponder::isInstalled())
+        TestResponder::recordNotice(m_state, msgText());
+    if (!underMouse())
+        m_timer.start(s_timeoutMs);
+}
+
+void CNomalMessage::closeEvent(QCloseEvent* event)
+{
+    m_timer.stop();
+    if (!m_closing) {
+        m_closing = true;
+        emit nomalMessageClose();
+        deleteLater();
+    }
+    event->accept();
+}
+
+void CNomalMessage::enterEvent(QEvent* event)
+{
+    m_timer.stop();
+    QWidget::enterEvent(event);
+}
+
+void CNomalMessage::leaveEvent(QEvent* event)
+{
+    if (isVisible() && !m_closing)
+        m_timer.start(s_timeoutMs);
+    QWidget::leaveEvent(event);
+}
+
+} // namespace Velkit

@@ -1,0 +1,68 @@
+// The notice: a small frameless window with a state icon, a rich-text
+// message and an optional close button. It closes itself after a while
+// (the time stands still while the pointer rests on it) and frees itself
+// when closed, announcing it with nomalMessageClose first. Holders keep a
+// QPointer and never delete it.
+#pragma once
+
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+class QLabel;
+class QFrame;
+
+namespace Velkit
+{
+
+class CIconPushButton;
+
+class CNomalMessage : public QWidget
+{
+    Q_OBJECT
+    Q_PROPERTY(int state READ state WRITE setState)
+
+public:
+    enum State { Success = 0, ItemFailure = 1, Failure = 2, Notice = 3 };
+
+    explicit CNomalMessage(QWidget* parent = nullptr);
+
+    void setShadowIsShow(bool show);
+    // 0 success, 1 failure about one item, 2 failure or refusal, 3 notice.
+    void setState(int state);
+    int state() const { return m_state; }
+    // Rich text; a link opens through the desktop.
+    void setMsgText(const QString& text);
+    QString msgText() const;
+    void setCloseEable(bool enable);
+    // Moves the notice to a global position.
+    void customMove(int x, int y);
+    void show();
+
+    // How long a notice stays, in milliseconds. Tests shorten it.
+    static void setTimeout(int milliseconds);
+    static int timeout();
+
+signals:
+    void nomalMessageClose();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void enterEvent(QEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    void fitSize();
+
+    QFrame* m_pFrame = nullptr;
+    QLabel* m_pIconLabel = nullptr;
+    QLabel* m_pTextLabel = nullptr;
+    CIconPushButton* m_pCloseBtn = nullptr;
+    QTimer m_timer;
+    int m_state = Notice;
+    bool m_shadow = false;
+    bool m_closing = false;
+};
+
+} // namespace Velkit

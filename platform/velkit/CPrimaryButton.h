@@ -1,0 +1,4 @@
+// The accent button; declared beside CPushButton.
+#pragma once
+
+#include "CPushButton.h"

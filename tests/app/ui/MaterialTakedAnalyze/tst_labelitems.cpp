@@ -1,0 +1,257 @@
+// Labels, markers and on-screen boxes of the canvas: label texts, the
+// annotation roles' create, update and remove, keeping a label's core on the
+// picture, the label font, the box width, and constant screen size.
+#include "CanvasDriver.h"
+#include "DiagramScene.h"
+#include "InfraredDiagram.h"
+#include "LabelItems.h"
+#include "MeasureItem.h"
+#include "TestMain.h"
+
+#include <QApplication>
+#include <QGraphicsView>
+
+using namespace Zentho;
+using namespace Zentho::Test;
+
+namespace
+{
+
+QList<QGraphicsItem*> childrenOfType(QGraphicsItem* item, int type)
+{
+    QList<QGraphicsItem*> found;
+    for (QGraphicsItem* child : item->childItems()) {
+        if (child->type() == type)
+            found.append(child);
+    }
+    return found;
+}
+
+TextItem* labelOf(MeasureItem* item)
+{
+    const QList<QGraphicsItem*> labels = childrenOfType(item, TextItem::Type);
+    return labels.size() == 1 ? static_cast<TextItem*>(labels.first()) : nullptr;
+}
+
+} // namespace
+
+class TestLabelItems : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void labelText_data();
+    void labelText();
+    void markerRoleSetTwiceMovesOneMarker();
+    void markerMadeWithoutTextStaysWithout();
+    void removingTheLabelClearsTheName();
+    void labelIsPushedOnlyWhenItsCoreWouldLeave_data();
+    void labelIsPushedOnlyWhenItsCoreWouldLeave();
+    void emptyTextDrawsNothing();
+    void labelFont_data();
+    void labelFont();
+    void osdBoxIsFourWiderThanItsText();
+    void textsKeepTheirScreenSize();
+
+private:
+    RectMeasureItem* insertRect(const QRectF& rect);
+
+    std::unique_ptr<InfraredDiagram> m_canvas;
+    std::unique_ptr<CanvasDriver> m_driver;
+};
+
+void TestLabelItems::init()
+{
+    m_canvas = std::make_unique<InfraredDiagram>();
+    m_canvas->setImage(gradientPicture());
+    m_driver = std::make_unique<CanvasDriver>(m_canvas.get());
+    QVERIFY(m_driver->fitAt(1.0));
+}
+
+void TestLabelItems::cleanup()
+{
+    m_driver.reset();
+    m_canvas.reset();
+}
+
+RectMeasureItem* TestLabelItems::insertRect(const QRectF& rect)
+{
+    auto* item = new RectMeasureItem(1, nullptr);
+    item->setRect(rect);
+    m_canvas->insertItem(item);
+    return item;
+}
+
+void TestLabelItems::labelText_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("name and text") << "R1" << QStringLiteral("35.2 °C") << QStringLiteral("R1(35.2 °C)");
+    QTest::newRow("name only") << "P1"
+                               << ""
+                               << "P1";
+    QTest::newRow("text only") << ""
+                               << "25.0"
+                               << "25.0";
+    QTest::newRow("neither") << ""
+                             << ""
+                             << "";
+}
+
+void TestLabelItems::labelText()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QFETCH(QString, label);
+    QCOMPARE(MeasureItem::labelText(QVariant(name), text), label);
+    RectMeasureItem* item = insertRect(QRectF(100, 100, 60, 40));
+    item->setAnnotation(LabelRole, QVariant(name), text);
+    QVERIFY(labelOf(item));
+    QCOMPARE(labelOf(item)->text(), label);
+    QCOMPARE(item->name(), name);
+}
+
+void TestLabelItems::markerRoleSetTwiceMovesOneMarker()
+{
+    RectMeasureItem* item = insertRect(QRectF(100, 100, 60, 40));
+    item->setAnnotation(HottestMarkerRole, QPointF(110, 110), QStringLiteral("40.0"));
+    item->setAnnotation(HottestMarkerRole, QPointF(150, 130), QStringLiteral("41.5"));
+    const QList<QGraphicsItem*> markers = childrenOfType(item, TriangleItem::Type);
+    QCOMPARE(markers.size(), 1);
+    QCOMPARE(markers.first()->scenePos(), QPointF(150, 130));
+    const QList<QGraphicsItem*> texts = childrenOfType(markers.first(), TextItem::Type);
+    QCOMPARE(texts.size(), 1);
+    QCOMPARE(static_cast<TextItem*>(texts.first())->text(), QStringLiteral("41.5"));
+
+    item->setAnnotation(HottestMarkerRole, QVariant(), QString());
+    QVERIFY(childrenOfType(item, TriangleItem::Type).isEmpty());
+}
+
+void TestLabelItems::markerMadeWithoutTextStaysWithout()
+{
+    RectMeasureItem* item = insertRect(QRectF(100, 100, 60, 40));
+    item->setAnnotation(ColdestMarkerRole, QPointF(110, 110), QString());
+    item->setAnnotation(ColdestMarkerRole, QPointF(120, 120), QStringLiteral("20.3"));
+    const QList<QGraphicsItem*> markers = childrenOfType(item, TriangleItem::Type);
+    QCOMPARE(markers.size(), 1);
+    QCOMPARE(markers.first()->scenePos(), QPointF(120, 120));
+    QVERIFY(markers.first()->childItems().isEmpty());
+}
+
+void TestLabelItems::removingTheLabelClearsTheName()
+{
+    RectMeasureItem* item = insertRect(QRectF(100, 100, 60, 40));
+    item->setAnnotation(LabelRole, QStringLiteral("R1"), QStringLiteral("35.2"));
+    QCOMPARE(item->name(), QStringLiteral("R1"));
+    item->setAnnotation(LabelRole, QVariant(), QString());
+    QVERIFY(item->name().isEmpty());
+    QVERIFY(labelOf(item) == nullptr);
+}
+
+void TestLabelItems::labelIsPushedOnlyWhenItsCoreWouldLeave_data()
+{
+    QTest::addColumn<qreal>("left");
+    QTest::addColumn<bool>("pushed");
+    QTest::newRow("text reaching over the edge") << 560.0 << false;
+    QTest::newRow("core reaching over the edge") << 632.0 << true;
+    QTest::newRow("at the left edge") << 0.0 << false;
+}
+
+void TestLabelItems::labelIsPushedOnlyWhenItsCoreWouldLeave()
+{
+    QFETCH(qreal, left);
+    QFETCH(bool, pushed);
+    RectMeasureItem* item = insertRect(QRectF(left, 200, 7, 20));
+    item->setAnnotation(LabelRole, QStringLiteral("R1"), QStringLiteral("35.2 °C"));
+    TextItem* label = labelOf(item);
+    QVERIFY(label);
+    const qreal x = label->scenePos().x();
+    const qreal textWidth = label->textRect().width();
+    QVERIFY2(left + 6 + textWidth > 640 || left == 0, "the text must reach over the edge for this case");
+    if (pushed) {
+        QVERIFY(x < left);
+        // Pushed by the small core only: most of the text still reaches over.
+        QVERIFY(x + 6 + textWidth > 640);
+    } else {
+        QCOMPARE(x, left);
+    }
+    QCOMPARE(label->scenePos().y(), 210.0);
+}
+
+void TestLabelItems::emptyTextDrawsNothing()
+{
+    TextItem text(Qt::white, nullptr);
+    text.setText(QString(), Qt::AlignVCenter);
+    QCOMPARE(text.boundingRect(), QRectF(-6, -6, 12, 12));
+    QVERIFY(text.shape().isEmpty());
+    text.setText(QStringLiteral("12.5"), Qt::AlignVCenter);
+    QVERIFY(text.shape().isEmpty());
+    QCOMPARE(text.textRect().left(), 6.0);
+    QCOMPARE(text.textRect().center().y(), 0.0);
+}
+
+void TestLabelItems::labelFont_data()
+{
+    QTest::addColumn<int>("pointSize");
+    QTest::addColumn<int>("labelSize");
+    QTest::newRow("9 points") << 9 << 14;
+    QTest::newRow("12 points") << 12 << 19;
+    QTest::newRow("sized in pixels") << -1 << 14;
+}
+
+void TestLabelItems::labelFont()
+{
+    QFETCH(int, pointSize);
+    QFETCH(int, labelSize);
+    const QFont original = QApplication::font();
+    QFont font = original;
+    if (pointSize > 0)
+        font.setPointSize(pointSize);
+    else
+        font.setPixelSize(12);
+    QApplication::setFont(font);
+    const int size = Zentho::labelFont().pointSize();
+    QApplication::setFont(original);
+    QCOMPARE(size, labelSize);
+}
+
+void TestLabelItems::osdBoxIsFourWiderThanItsText()
+{
+    const QString html = QStringLiteral("<p style=\"color:white\">Max 41.5</p>");
+    ForegroundTextItem box(nullptr);
+    setOsdHtml(&box, html);
+    QGraphicsTextItem natural;
+    natural.setHtml(html);
+    natural.adjustSize();
+    QCOMPARE(box.textWidth(), natural.textWidth() + 4);
+    QVERIFY(box.shape().isEmpty());
+}
+
+void TestLabelItems::textsKeepTheirScreenSize()
+{
+    RectMeasureItem* item = insertRect(QRectF(100, 100, 60, 40));
+    item->setAnnotation(LabelRole, QStringLiteral("R1"), QStringLiteral("35.2"));
+    item->setAnnotation(HottestMarkerRole, QPointF(120, 120), QStringLiteral("40.0"));
+    m_canvas->setOsdText(QStringLiteral("<p>Max 41.5</p>"), QString());
+    QGraphicsItem* marker = childrenOfType(item, TriangleItem::Type).value(0);
+    QVERIFY(marker);
+    const QList<QGraphicsItem*> shown
+        = { labelOf(item), marker, marker->childItems().value(0), m_canvas->scene()->primaryOsdBox() };
+    QList<QSizeF> sizesAt1;
+    for (qreal scale : { 1.0, 0.5, 2.0 }) {
+        QVERIFY(m_driver->fitAt(scale));
+        const QTransform viewport = m_canvas->view()->viewportTransform();
+        for (int i = 0; i < shown.size(); ++i) {
+            const QSizeF size = shown[i]->deviceTransform(viewport).mapRect(shown[i]->boundingRect()).size();
+            if (scale == 1.0)
+                sizesAt1.append(size);
+            else
+                QCOMPARE(size, sizesAt1[i]);
+        }
+    }
+}
+
+OSTREL_TEST_MAIN(TestLabelItems)
+#include "tst_labelitems.moc"

@@ -1,0 +1,377 @@
+// The control library's dialogs and notices: what exec answers for each
+// button, dialogs that stay open, re-wired confirm buttons, custom buttons,
+// the tip dialog's models, and the notice freeing itself.
+#include "CBaseDialogWithBottom.h"
+#include "CIconPushButton.h"
+#include "CModalTipDialog.h"
+#include "CNomalMessage.h"
+#include "CWarningDlg.h"
+#include "TestMain.h"
+#include "TestResponder.h"
+#include "VelkitFixture.h"
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QtTest>
+
+using Velkit::TestResponder;
+using Answer = Velkit::TestResponder::Answer;
+
+Q_DECLARE_METATYPE(Answer)
+
+namespace
+{
+
+// A form whose accept() refuses while its name field is empty.
+class NameDialog : public Velkit::CBaseDialogWithBottom
+{
+public:
+    NameDialog()
+    {
+        auto* layout = new QVBoxLayout(GetSetUpUiWidget());
+        name = new QLineEdit(GetSetUpUiWidget());
+        layout->addWidget(name);
+    }
+    void accept() override
+    {
+        ++acceptCalls;
+        if (!name->text().isEmpty())
+            CBaseDialogWithBottom::accept();
+    }
+    QLineEdit* name = nullptr;
+    int acceptCalls = 0;
+};
+
+// Receives the re-wired confirm button.
+class ConfirmReceiver : public QObject
+{
+    Q_OBJECT
+public slots:
+    void onConfirmButtonClicked() { ++calls; }
+
+public:
+    int calls = 0;
+};
+
+} // namespace
+
+class TestVelkitDialogs : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void execAnswersByButton_data();
+    void execAnswersByButton();
+    void modalLoopAnswersConfirm();
+    void refusedAcceptKeepsDialogOpen();
+    void responderGivesUpOnADialogThatNeverCloses();
+    void reConnectedConfirmRunsSlotAndKeepsOpen();
+    void customButtonRunsHandlerAndEndsRejected();
+    void tipDialogDefaults();
+    void tipDialogModels_data();
+    void tipDialogModels();
+    void callerTitleSurvivesModel();
+    void tipDialogSizes();
+    void warningDialogButtons();
+
+    void noticeFreesItself_data();
+    void noticeFreesItself();
+    void noticeHolderWithPointerIsClean();
+    void noticeWidthIsKnownBeforeShow();
+};
+
+void TestVelkitDialogs::initTestCase()
+{
+    QVERIFY(VelkitTest::applyDarkSheet());
+    Velkit::CModalTipDialog::setConstStrings({});
+}
+
+void TestVelkitDialogs::cleanup()
+{
+    TestResponder::uninstall();
+    Velkit::CNomalMessage::setTimeout(4000);
+}
+
+void TestVelkitDialogs::execAnswersByButton_data()
+{
+    QTest::addColumn<Answer>("answer");
+    QTest::addColumn<bool>("pressEscape");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<int>("accepted");
+    QTest::newRow("confirm") << Answer::Confirm << false << 1 << 1;
+    QTest::newRow("cancel") << Answer::Cancel << false << 0 << 0;
+    QTest::newRow("close button") << Answer::Close << false << 0 << 0;
+    QTest::newRow("escape key") << Answer::Confirm << true << 0 << 0;
+}
+
+void TestVelkitDialogs::execAnswersByButton()
+{
+    QFETCH(Answer, answer);
+    QFETCH(bool, pressEscape);
+    QFETCH(int, result);
+    QFETCH(int, accepted);
+
+    VelkitTest::Watchdog watchdog(30, "exec");
+    Velkit::CBaseDialogWithBottom dialog;
+    QSignalSpy acceptedSpy(&dialog, &QDialog::accepted);
+    QSignalSpy rejectedSpy(&dialog, &QDialog::rejected);
+    int asked = 0;
+    TestResponder::install([&](QDialog* shown) {
+        ++asked;
+        if (pressEscape)
+            QTest::keyClick(shown, Qt::Key_Escape);
+        return answer;
+    });
+    QCOMPARE(dialog.exec(), result);
+    QCOMPARE(asked, 1);
+    QCOMPARE(acceptedSpy.count(), accepted);
+    QCOMPARE(rejectedSpy.count(), 1 - accepted);
+    QVERIFY(!dialog.isVisible());
+}
+
+void TestVelkitDialogs::modalLoopAnswersConfirm()
+{
+    // Without the responder the real modal loop runs; a timer clicks.
+    VelkitTest::Watchdog watchdog(30, "modal loop");
+    Velkit::CBaseDialogWithBottom dialog;
+    QTimer::singleShot(0, &dialog, [&dialog]() { dialog.GetConfirmBtn()->click(); });
+    QCOMPARE(dialog.exec(), 1);
+    QTimer::singleShot(0, &dialog, [&dialog]() { dialog.GetCloseBtn()->click(); });
+    QCOMPARE(dialog.exec(), 0);
+}
+
+void TestVelkitDialogs::refusedAcceptKeepsDialogOpen()
+{
+    NameDialog dialog;
+    QStringList seen;
+    TestResponder::install([&](QDialog*) {
+        seen << (dialog.isVisible() ? "open" : "closed");
+        // The second time round the user fills the field first.
+        if (seen.size() == 2)
+            QTest::keyClicks(dialog.name, "report");
+        return Answer::Confirm;
+    });
+    QCOMPARE(dialog.exec(), 1);
+    QCOMPARE(seen, QStringList({ "open", "open" }));
+    QCOMPARE(dialog.acceptCalls, 2);
+}
+
+void TestVelkitDialogs::responderGivesUpOnADialogThatNeverCloses()
+{
+    NameDialog dialog;
+    int asked = 0;
+    TestResponder::install([&](QDialog*) {
+        ++asked;
+        return Answer::Confirm;
+    });
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("stayed open"));
+    QCOMPARE(dialog.exec(), 0);
+    QCOMPARE(asked, TestResponder::kMaxRounds);
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(TestResponder::dialogs().value(0).answer, Answer::Cancel);
+}
+
+void TestVelkitDialogs::reConnectedConfirmRunsSlotAndKeepsOpen()
+{
+    Velkit::CBaseDialogWithBottom dialog;
+    ConfirmReceiver receiver;
+    QVERIFY(Velkit::CBaseDialogWithBottom::ReConnect(
+        dialog.GetConfirmBtn(), SIGNAL(clicked()), &receiver, SLOT(onConfirmButtonClicked()), Qt::DirectConnection));
+    QList<bool> openWhenAsked;
+    TestResponder::install([&](QDialog* shown) {
+        openWhenAsked << shown->isVisible();
+        return openWhenAsked.size() == 1 ? Answer::Confirm : Answer::Cancel;
+    });
+    QCOMPARE(dialog.exec(), 0);
+    QCOMPARE(receiver.calls, 1);
+    QCOMPARE(openWhenAsked, QList<bool>({ true, true }));
+}
+
+void TestVelkitDialogs::customButtonRunsHandlerAndEndsRejected()
+{
+    QStringList entries { "a.jpg", "b.jpg" };
+    Velkit::CModalTipDialog dialog;
+    dialog.setDialogModel(2);
+    dialog.SetConfirmBtnVisible(true);
+    QPushButton* no = dialog.addCustomButton("No");
+    QCOMPARE(no->text(), QString("No"));
+    QVERIFY(no->parentWidget() == dialog.GetConfirmBtn()->parentWidget());
+    QObject::connect(no, &QPushButton::clicked, &dialog, [&]() {
+        entries.removeAll("b.jpg");
+        dialog.reject();
+    });
+    TestResponder::install([](QDialog*) { return Answer::Custom(0); });
+    QCOMPARE(dialog.exec(), 0);
+    QCOMPARE(entries, QStringList({ "a.jpg" }));
+
+    // A custom button that does not exist cancels rather than hanging.
+    TestResponder::install([](QDialog*) { return Answer::Custom(3); });
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("no custom button 3"));
+    QCOMPARE(dialog.exec(), 0);
+}
+
+void TestVelkitDialogs::tipDialogDefaults()
+{
+    Velkit::CModalTipDialog::setConstStrings(
+        { "Confirm!", "Cancel!", "Close!", "Succeeded!", "Error!", "Caution!", "Information!" });
+    Velkit::CModalTipDialog dialog;
+    QVERIFY(dialog.GetConfirmBtn()->isHidden());
+    QVERIFY(!dialog.GetCancelBtn()->isHidden());
+    QCOMPARE(dialog.GetCancelBtn()->text(), QString("Close!"));
+    QCOMPARE(dialog.GetConfirmBtn()->text(), QString("Confirm!"));
+    QVERIFY(dialog.GetCloseBtn()->isHidden());
+    QCOMPARE(dialog.title(), QString("Information!"));
+    Velkit::CModalTipDialog::setConstStrings({});
+
+    Velkit::CModalTipDialog english;
+    QCOMPARE(english.GetCancelBtn()->text(), QString("Close"));
+}
+
+void TestVelkitDialogs::tipDialogModels_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("icon");
+    QTest::newRow("1 failure report") << 1 << "Error"
+                                      << ":/Velkit/Images/tip_error.svg";
+    QTest::newRow("2 caution") << 2 << "Caution"
+                               << ":/Velkit/Images/tip_caution.svg";
+    QTest::newRow("3 question") << 3 << "Confirm"
+                                << ":/Velkit/Images/tip_question.svg";
+    QTest::newRow("5 question") << 5 << "Confirm"
+                                << ":/Velkit/Images/tip_question.svg";
+    QTest::newRow("0 information") << 0 << "Information"
+                                   << ":/Velkit/Images/tip_info.svg";
+    QTest::newRow("7 information") << 7 << "Information"
+                                   << ":/Velkit/Images/tip_info.svg";
+}
+
+void TestVelkitDialogs::tipDialogModels()
+{
+    QFETCH(int, model);
+    QFETCH(QString, title);
+    QFETCH(QString, icon);
+    Velkit::CModalTipDialog dialog;
+    dialog.setDialogModel(model);
+    QCOMPARE(dialog.title(), title);
+    QCOMPARE(Velkit::CModalTipDialog::iconForModel(model), icon);
+    QVERIFY2(QFile::exists(icon), qPrintable(icon + " is not in the registered resources"));
+    // The model leaves the buttons to the caller.
+    QVERIFY(dialog.GetConfirmBtn()->isHidden());
+    QVERIFY(!dialog.GetCancelBtn()->isHidden());
+}
+
+void TestVelkitDialogs::callerTitleSurvivesModel()
+{
+    Velkit::CModalTipDialog dialog;
+    dialog.SetTitle("Save changes");
+    dialog.setDialogModel(2);
+    QCOMPARE(dialog.title(), QString("Save changes"));
+    Velkit::CModalTipDialog later;
+    later.setDialogModel(1);
+    later.setDialogModel(3);
+    QCOMPARE(later.title(), QString("Confirm"));
+}
+
+void TestVelkitDialogs::tipDialogSizes()
+{
+    Velkit::CModalTipDialog dialog;
+    dialog.setContentText("A short line.");
+    for (int size : { 0, 1 }) {
+        dialog.setDialogSize(size);
+        dialog.show();
+        QCOMPARE(dialog.width(), Velkit::CModalTipDialog::sizeFor(size).width());
+        QVERIFY(dialog.height() >= Velkit::CModalTipDialog::sizeFor(size).height());
+        dialog.hide();
+    }
+    QVERIFY(Velkit::CModalTipDialog::sizeFor(1).width() > Velkit::CModalTipDialog::sizeFor(0).width());
+}
+
+void TestVelkitDialogs::warningDialogButtons()
+{
+    Velkit::CWarningDlg info(nullptr, false);
+    QVERIFY(info.GetCancelBtn()->isHidden());
+    QVERIFY(!info.GetConfirmBtn()->isHidden());
+    Velkit::CWarningDlg question(nullptr, true);
+    QVERIFY(!question.GetCancelBtn()->isHidden());
+    question.SetText("<b>bold</b> text");
+    QCOMPARE(question.text(), QString("<b>bold</b> text"));
+}
+
+void TestVelkitDialogs::noticeFreesItself_data()
+{
+    QTest::addColumn<bool>("byTimeout");
+    QTest::newRow("close button") << false;
+    QTest::newRow("time-out") << true;
+}
+
+void TestVelkitDialogs::noticeFreesItself()
+{
+    QFETCH(bool, byTimeout);
+    Velkit::CNomalMessage::setTimeout(byTimeout ? 50 : 60000);
+    QPointer<Velkit::CNomalMessage> notice = new Velkit::CNomalMessage;
+    notice->setState(0);
+    notice->setMsgText("Saved.");
+    notice->setCloseEable(true);
+    QSignalSpy closed(notice.data(), &Velkit::CNomalMessage::nomalMessageClose);
+    notice->show();
+    if (!byTimeout)
+        notice->findChild<Velkit::CIconPushButton*>("velkitNoticeCloseBtn")->click();
+    QTRY_COMPARE(closed.count(), 1);
+    QTRY_VERIFY(notice.isNull());
+}
+
+void TestVelkitDialogs::noticeHolderWithPointerIsClean()
+{
+    // A holder keeps a QPointer, clears it on close and never deletes the
+    // notice; a second notice after the first freed itself must not touch
+    // freed memory (ASan watches this).
+    struct Holder {
+        QPointer<Velkit::CNomalMessage> tip;
+        void show(int state, const QString& text)
+        {
+            if (!tip) {
+                tip = new Velkit::CNomalMessage;
+                tip->setShadowIsShow(true);
+                QObject::connect(
+                    tip.data(), &Velkit::CNomalMessage::nomalMessageClose, tip.data(), [this]() { tip = nullptr; });
+            }
+            tip->setState(state);
+            tip->setMsgText(text);
+            tip->setCloseEable(true);
+            tip->show();
+        }
+    } holder;
+    Velkit::CNomalMessage::setTimeout(30);
+    holder.show(0, "first");
+    QTRY_VERIFY(holder.tip.isNull());
+    holder.show(2, "second");
+    QVERIFY(holder.tip);
+    holder.tip->close();
+    QVERIFY(holder.tip.isNull());
+    QTest::qWait(1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void TestVelkitDialogs::noticeWidthIsKnownBeforeShow()
+{
+    QPointer<Velkit::CNomalMessage> notice = new Velkit::CNomalMessage;
+    notice->setMsgText("Short");
+    const int shortWidth = notice->width();
+    notice->setMsgText(QString("A much longer notice text that needs more room than the short one. ").repeated(2));
+    QVERIFY2(notice->width() > shortWidth, qPrintable(QString("%1 %2").arg(shortWidth).arg(notice->width())));
+    notice->customMove(100, 64);
+    QCOMPARE(notice->pos(), QPoint(100, 64));
+    notice->close();
+    QTRY_VERIFY(notice.isNull());
+}
+
+OSTREL_TEST_MAIN(TestVelkitDialogs)
+#include "tst_velkit_dialogs.moc"
