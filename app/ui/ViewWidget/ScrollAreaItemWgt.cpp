@@ -85,6 +85,9 @@ void ScrollAreaItemWgt::setFoldBtnChecked(bool checked)
 
 void ScrollAreaItemWgt::setDateText(const QString& text)
 {
+    // The label elides to the width it has; a heading is short and always shown whole.
+    ui->dateLabel->setMinimumWidth(
+        ui->dateLabel->fontMetrics().horizontalAdvance(text) + 2 * ui->dateLabel->margin() + 4);
     ui->dateLabel->SetText(text);
 }
 

@@ -5,6 +5,8 @@
 // picture to a free name when the typed one is taken.
 #pragma once
 
+#include "CMenu.h"
+
 #include <QPointer>
 #include <QStringList>
 #include <QVector>
@@ -18,11 +20,6 @@ class QVBoxLayout;
 namespace Ui
 {
 class ViewWidget;
-}
-
-namespace Velkit
-{
-class CMenu;
 }
 
 namespace Zentho

@@ -2,6 +2,8 @@
 // and one picture without a shoot time, loaded by the real start-up, shown
 // by month with real thumbnails, a red tag and a hovered card; the red
 // filter, checking, and drops.
+#include "CIconPushButton.h"
+#include "CLabel.h"
 #include "Collection.h"
 #include "CollectionManager.h"
 #include "MaterialInfoListModel.h"
@@ -20,6 +22,7 @@
 #include <QFile>
 #include <QHoverEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QtTest>
@@ -38,15 +41,17 @@ struct Row {
     const char* example;
     int type;
     const char* shootTime; // UTC, or null for none
+    int annotation = 2;
+    int isReference = 0;
 };
 
 // Three months of 2024 and one picture whose camera gave no time.
 const Row kRows[] = {
-    { 1, "Boiler_Room.jpg", "RadiometricExample.jpg", 3, "2024-03-14 10:20:30" },
+    { 1, "Boiler_Room.jpg", "RadiometricExample.jpg", 3, "2024-03-14 10:20:30", 1, 0 },
     { 2, "Roof_East.jpg", "RadiometricExample.jpg", 3, "2024-03-09 15:02:11" },
     { 3, "Pump_Housing.thm.jpeg", "TrailerExample.jpg", 2, "2024-02-20 08:45:00" },
     { 4, "Switchboard.jpg", "RadiometricExample.jpg", 3, "2024-02-11 13:30:00" },
-    { 5, "Site_Entrance.jpg", "PhotoExample.jpg", 4, "2024-01-25 09:10:00" },
+    { 5, "Site_Entrance.jpg", "PhotoExample.jpg", 4, "2024-01-25 09:10:00", 1, 1 },
     { 6, "Unlabelled_Panel.jpg", "TrailerExample.jpg", 2, nullptr },
 };
 
@@ -68,17 +73,18 @@ bool prepareLibrary(const Test::ScopedTestEnvironment& environment)
         const QString copy = g_pictures + QString::fromLatin1(row.name);
         ok = ok
             && QFile::copy(g_programFolder + QStringLiteral("ExamplePic/") + QString::fromLatin1(row.example), copy);
-        Tabrix::SqlParams values { row.id, std::string(row.name), copy.toStdString(), row.type };
+        Tabrix::SqlParams values { row.id, std::string(row.name), copy.toStdString(), row.type, row.annotation,
+            row.isReference };
         if (row.shootTime) {
             values.push_back(std::string(row.shootTime));
             ok = ok
-                && raw.exec("INSERT INTO materials (rowid, file_name, file_dir, type, material_flag, shoot_time) "
-                            "VALUES (?, ?, ?, ?, 1, datetime(?, 'localtime'))",
+                && raw.exec("INSERT INTO materials (rowid, file_name, file_dir, type, annotation_flag, is_reference, "
+                            "material_flag, shoot_time) VALUES (?, ?, ?, ?, ?, ?, 1, datetime(?, 'localtime'))",
                     values);
         } else {
             ok = ok
-                && raw.exec("INSERT INTO materials (rowid, file_name, file_dir, type, material_flag) "
-                            "VALUES (?, ?, ?, ?, 1)",
+                && raw.exec("INSERT INTO materials (rowid, file_name, file_dir, type, annotation_flag, is_reference, "
+                            "material_flag) VALUES (?, ?, ?, ?, ?, ?, 1)",
                     values);
         }
     }

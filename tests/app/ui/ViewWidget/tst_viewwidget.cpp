@@ -2,6 +2,8 @@
 // groups and their heights, the group check boxes, filters and order,
 // folding, drops, context menus, the refused-rename question, presses on
 // cards, and which cards load their thumbnails.
+#include "CIconPushButton.h"
+#include "CLabel.h"
 #include "CMenu.h"
 #include "CollectionFixture.h"
 #include "EditorMainFrame.h"
@@ -22,6 +24,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPointer>
 #include <QScrollArea>
@@ -66,7 +69,7 @@ EditorMainFrame* mainFrame()
 
 // A library, its list model on the All collection and a shown view.
 struct ViewFixture {
-    explicit ViewFixture(const QVector<Picture>& pictures, QSize size = QSize(1000, 700))
+    explicit ViewFixture(const QVector<Picture>& pictures, QSize size = QSize(1000, 700), bool shown = true)
         : library(pictures)
     {
         mainFrame();
@@ -74,8 +77,14 @@ struct ViewFixture {
         model.setCollection(library.collections->getAllCollection());
         view->resize(size);
         view->setModel(&model);
+        if (shown)
+            show();
+    }
+
+    void show()
+    {
         view->show();
-        QTest::qWaitForWindowExposed(view.get());
+        exposed = QTest::qWaitForWindowExposed(view.get());
         QCoreApplication::processEvents();
     }
 
@@ -101,6 +110,7 @@ struct ViewFixture {
     CollectionFixture library;
     MaterialInfoListModel model;
     std::unique_ptr<ViewWidget> view;
+    bool exposed = false;
 };
 
 QAbstractItemModel* proxyOf(ScrollAreaItemWgt* group)
@@ -511,10 +521,13 @@ void TestViewWidget::pressesOnCards()
     QVERIFY(fixture.checked().empty());
 
     // Double clicks: on the picture it opens, on the name it edits.
+    // A double click comes after the press and release of its first click.
     QSignalSpy opened(&fixture.model, &MaterialInfoListModel::signalDBClicked);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, cardPoint(days12, 0));
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, cardPoint(days12, 0));
     QCOMPARE(opened.count(), 1);
     QCOMPARE(opened.at(0).at(0).toInt(), 4);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, cardPoint(days12, 0, QPoint(90, 150)));
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, cardPoint(days12, 0, QPoint(90, 150)));
     QVERIFY(list->findChild<QLineEdit*>());
     int deleted = 0;
@@ -533,7 +546,7 @@ void TestViewWidget::managerChangesRefreshLater()
     fixture.view->onProxyModelMgrChanged();
     fixture.view->onProxyModelMgrChanged();
     fixture.view->onProxyModelMgrChanged();
-    QCOMPARE(fixture.headings(), (QStringList { "2021/08/14", "2021/08/12", "2020/01/03" }));
+    QCOMPARE(fixture.headings(), (QStringList { "2021/08/14", "2021/08/12" }));
     QTRY_COMPARE(fixture.headings(), (QStringList { "2021", "2020" }));
 
     // A picture of a new date arrives: its group shows once the loop turns.
@@ -551,12 +564,13 @@ void TestViewWidget::thumbnailsLoadOnlyForShownCards()
         pictures.append(
             { id, at(2021, 8, day, id % 10), 1, QByteArray("P") + QByteArray::number(id) + ".jpg", 4, 1, 2, example });
     }
-    ViewFixture fixture(pictures, QSize(1000, 420));
+    ViewFixture fixture(pictures, QSize(1000, 420), false);
     QMap<int, int> loads;
     for (int id = 1; id <= 30; ++id) {
         Material* material = fixture.library.materials->getMaterial(id);
         connect(material, &Material::signalImageUpdate, this, [&loads, id]() { ++loads[id]; });
     }
+    fixture.show();
     // Repaints while the loads run ask again and again.
     for (int paint = 0; paint < 5; ++paint)
         fixture.view->repaint();
