@@ -305,6 +305,11 @@ int termiqMeasureTypeFromRuleType(int ruleType)
     return lookUp(kRegionShapes, ruleType, 0);
 }
 
+QString materialTakedManagerName()
+{
+    return QStringLiteral("MaterialTakedManager");
+}
+
 QPair<double, double> temperatureRangePreset(int rangeMode)
 {
     switch (rangeMode) {

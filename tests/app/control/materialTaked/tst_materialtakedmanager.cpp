@@ -596,8 +596,13 @@ void TestMaterialTakedManager::clearingAndDestroying()
     QCOMPARE(log.cleared, 1);
     QCOMPARE(log.added.size(), 1);
 
-    // The application object's own manager, made at start-up.
-    QVERIFY(MaterialTakedManager::find());
+    // The application object's own manager, made at start-up, is found under
+    // the one shared name.
+    QCOMPARE(materialTakedManagerName(), QStringLiteral("MaterialTakedManager"));
+    MaterialTakedManager* own = MaterialTakedManager::find();
+    QVERIFY(own);
+    QCOMPARE(own->objectName(), materialTakedManagerName());
+    QCOMPARE(qApp->findChild<QObject*>(QStringLiteral("MaterialTakedManager")), own);
 }
 
 OSTREL_TEST_MAIN_INITIALIZED(TestMaterialTakedManager)
