@@ -324,6 +324,11 @@ QPair<double, double> temperatureRangePreset(int rangeMode)
     }
 }
 
+QString materialTakedManagerName()
+{
+    return QStringLiteral("MaterialTakedManager");
+}
+
 QString comparisonSymbol(int state)
 {
     switch (state) {

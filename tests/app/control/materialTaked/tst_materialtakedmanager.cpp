@@ -584,6 +584,7 @@ void TestMaterialTakedManager::clearingAndDestroying()
         QObject holder;
         auto* manager = new MaterialTakedManager(&holder);
         QCOMPARE(manager->objectName(), QStringLiteral("MaterialTakedManager"));
+        QCOMPARE(materialTakedManagerName(), QStringLiteral("MaterialTakedManager"));
         listen(*manager, log);
         QVERIFY(manager->addMaterialTakedByPaths({ utf8(fixture("plain")) }));
         QVERIFY(manager->addMaterialTaked(utf8(fixture("trailer_extra"))));
