@@ -57,9 +57,16 @@ QVector<Picture> threeDays()
     };
 }
 
-EditorMainFrame* mainFrame()
+// Made when a test first needs the library page; gone before the application object.
+std::unique_ptr<EditorMainFrame>& frameHolder()
 {
     static std::unique_ptr<EditorMainFrame> frame;
+    return frame;
+}
+
+EditorMainFrame* mainFrame()
+{
+    std::unique_ptr<EditorMainFrame>& frame = frameHolder();
     if (!frame) {
         frame = std::make_unique<EditorMainFrame>();
         frame->init();
@@ -152,6 +159,7 @@ class TestViewWidget : public QObject
 {
     Q_OBJECT
 private slots:
+    void cleanupTestCase();
     void withoutLibraryPageNoGroups();
     void groupsFollowTheViewMenu();
     void listHeight_data();
@@ -172,6 +180,11 @@ private slots:
     void managerChangesRefreshLater();
     void thumbnailsLoadOnlyForShownCards();
 };
+
+void TestViewWidget::cleanupTestCase()
+{
+    frameHolder().reset();
+}
 
 // Built before the main window exists: the view has no groups and its calls
 // do nothing harmful.
