@@ -23,6 +23,28 @@ void CRoundProgressBar::setPercentage(float percentage)
     update();
 }
 
+QColor CRoundProgressBar::trackColor() const
+{
+    return m_trackColor.isValid() ? m_trackColor : palette().color(QPalette::Mid);
+}
+
+void CRoundProgressBar::setTrackColor(const QColor& colour)
+{
+    m_trackColor = colour;
+    update();
+}
+
+QColor CRoundProgressBar::arcColor() const
+{
+    return m_arcColor.isValid() ? m_arcColor : palette().color(QPalette::Highlight);
+}
+
+void CRoundProgressBar::setArcColor(const QColor& colour)
+{
+    m_arcColor = colour;
+    update();
+}
+
 QSize CRoundProgressBar::sizeHint() const
 {
     return QSize(128, 128);
@@ -37,13 +59,12 @@ void CRoundProgressBar::paintEvent(QPaintEvent*)
     const QRectF ring = QRectF((width() - side) / 2.0, (height() - side) / 2.0, side, side)
                             .adjusted(thickness / 2, thickness / 2, -thickness / 2, -thickness / 2);
 
-    const QPalette& colours = palette();
-    QPen track(colours.color(QPalette::Button), thickness, Qt::SolidLine, Qt::FlatCap);
+    QPen track(trackColor(), thickness, Qt::SolidLine, Qt::FlatCap);
     painter.setPen(track);
     painter.drawEllipse(ring);
 
     if (m_percentage > 0.0f) {
-        QPen arc(colours.color(QPalette::Highlight), thickness, Qt::SolidLine, Qt::RoundCap);
+        QPen arc(arcColor(), thickness, Qt::SolidLine, Qt::RoundCap);
         painter.setPen(arc);
         // Clockwise from twelve o'clock; Qt counts sixteenths of a degree.
         painter.drawArc(ring, 90 * 16, -qRound(m_percentage * 3.6 * 16));
@@ -52,7 +73,7 @@ void CRoundProgressBar::paintEvent(QPaintEvent*)
     QFont font = painter.font();
     font.setPixelSize(qMax(8, side / 6));
     painter.setFont(font);
-    painter.setPen(colours.color(QPalette::WindowText));
+    painter.setPen(palette().color(QPalette::WindowText));
     painter.drawText(rect(), Qt::AlignCenter, QStringLiteral("%1%").arg(qRound(m_percentage)));
 }
 

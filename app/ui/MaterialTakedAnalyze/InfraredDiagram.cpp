@@ -45,6 +45,9 @@ InfraredDiagram::InfraredDiagram(QWidget* parent)
     QMetaObject::connectSlotsByName(this);
 
     m_view->setFocusPolicy(Qt::NoFocus);
+    // The cached background already holds the viewport's own fill; filling
+    // it again before every paint costs a whole-view pass.
+    m_view->viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     m_view->setScene(m_scene.get());
     // Installed last, the canvas sees each viewport event before the wheel
     // filter swallows wheel turns: the picture neither zooms nor scrolls.

@@ -27,12 +27,16 @@ TextItem::TextItem(const QColor& color, QGraphicsItem* parent)
     : QGraphicsItem(parent)
     , m_color([color] { return color; })
 {
+    // Text layout is the dearest part of a repaint; the cache keeps it to
+    // changes of the text, its colour or the view.
+    setCacheMode(DeviceCoordinateCache);
 }
 
 TextItem::TextItem(MeasureItem* parent)
     : QGraphicsItem(parent)
     , m_color([parent] { return parent->color(); })
 {
+    setCacheMode(DeviceCoordinateCache);
 }
 
 TextItem::~TextItem() = default;
@@ -152,6 +156,7 @@ TriangleItem::TriangleItem(int inverted, QGraphicsItem* parent)
     // The triangle is drawn in screen pixels; ignoring the view's scale
     // keeps its bounds in screen pixels too, so moving it leaves no marks.
     setFlag(ItemIgnoresTransformations);
+    setCacheMode(DeviceCoordinateCache);
 }
 
 TriangleItem::~TriangleItem() = default;

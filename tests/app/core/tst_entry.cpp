@@ -9,7 +9,7 @@
 
 #include <QDir>
 #include <QFile>
-#include <QToolButton>
+#include <QAbstractButton>
 #include <QtTest>
 
 using namespace Zentho;
@@ -40,6 +40,7 @@ private slots:
     void highDpiScaling_data();
     void highDpiScaling();
     void closeButtonEndsRunWithLoopResult();
+    void hookRunsOnceWithWindowShownAndGivesExitCode();
     void shutdownRunsInOrder();
     void crashReporterUnavailableSetsNothing();
     void crashReporterGetsDataRootAndOptions();
@@ -108,6 +109,20 @@ void TestEntry::closeButtonEndsRunWithLoopResult()
         position = found + line.size();
     }
     QVERIFY2(!QFile::exists(QStringLiteral("myeasylog.log")), "the logging library wrote its default file");
+}
+
+void TestEntry::hookRunsOnceWithWindowShownAndGivesExitCode()
+{
+    int runs = 0;
+    bool windowShown = false;
+    const int exitCode = Test::runProgram([&]() {
+        ++runs;
+        windowShown = EditorMainFrame::instance() && EditorMainFrame::instance()->isVisible();
+        QCoreApplication::exit(7);
+    });
+    QCOMPARE(exitCode, 7);
+    QCOMPARE(runs, 1);
+    QVERIFY(windowShown);
 }
 
 void TestEntry::shutdownRunsInOrder()

@@ -2,16 +2,22 @@
 // the icon of their state, the progress ring's range, combo boxes with
 // disabled rows and two texts, layout-expand, and the dark sheet.
 #include "CBaseComboBox.h"
+#include "CFieldTextEdit.h"
 #include "CIconPushButton.h"
 #include "CLabel.h"
+#include "CLineEdit.h"
+#include "CMenu.h"
 #include "CPrimaryButton.h"
 #include "CPushButton.h"
+#include "CRegExpValidator.h"
 #include "CRoundProgressBar.h"
 #include "TServer.h"
 #include "TestMain.h"
 #include "VelkitFixture.h"
 
 #include <QAbstractItemView>
+#include <QClipboard>
+#include <QFocusEvent>
 #include <QImage>
 #include <QSignalSpy>
 #include <QtTest>
@@ -36,6 +42,13 @@ private slots:
     void comboListReportsHoveredRow();
     void layoutExpandMakesRoomForIconAndText();
     void darkSheetColoursControls();
+    void validatorRefusesForbiddenAndLong_data();
+    void validatorRefusesForbiddenAndLong();
+    void validatorCleansPastedText();
+    void fieldTextEditCapsPastedText();
+    void textEditReportsTextOnFocusLoss();
+    void menuOpensSubMenuOnHover();
+    void bitmapAlertIconIsInTheResources();
 };
 
 void TestVelkitControls::initTestCase()
@@ -262,6 +275,129 @@ void TestVelkitControls::darkSheetColoursControls()
     image.fill(Qt::black);
     button.render(&image);
     QCOMPARE(image.pixelColor(6, button.height() / 2), QColor("#b3261e"));
+}
+
+namespace
+{
+// The forbidden characters of a file name, as the report wizard passes them.
+const QString kFileNameForbidden = QStringLiteral("[/\\\\:*?\"|<>%_]");
+} // namespace
+
+void TestVelkitControls::validatorRefusesForbiddenAndLong_data()
+{
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<QString>("expression");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<bool>("acceptable");
+    for (const QChar forbidden : QStringLiteral("/\\:*?\"|<>%_"))
+        QTest::addRow("holds %c", forbidden.toLatin1())
+            << 32 << kFileNameForbidden << QString("ab%1cd").arg(forbidden) << false;
+    QTest::newRow("32 characters at 32") << 32 << kFileNameForbidden << QString(32, 'a') << true;
+    QTest::newRow("33 characters at 32") << 32 << kFileNameForbidden << QString(33, 'a') << false;
+    QTest::newRow("64 characters at 64") << 64 << kFileNameForbidden << QString(64, 'b') << true;
+    QTest::newRow("65 characters at 64") << 64 << kFileNameForbidden << QString(65, 'b') << false;
+    QTest::newRow("CJK text") << 32 << kFileNameForbidden << QString::fromUtf8("热成像报告 二号楼") << true;
+    QTest::newRow("empty") << 32 << kFileNameForbidden << QString() << true;
+    QTest::newRow("bare list of characters") << 32 << QString("/%") << QString("50%") << false;
+}
+
+void TestVelkitControls::validatorRefusesForbiddenAndLong()
+{
+    QFETCH(int, limit);
+    QFETCH(QString, expression);
+    QFETCH(QString, input);
+    QFETCH(bool, acceptable);
+    Velkit::CRegExpValidator validator(limit, expression);
+    int position = input.size();
+    QCOMPARE(validator.validate(input, position), acceptable ? QValidator::Acceptable : QValidator::Invalid);
+}
+
+void TestVelkitControls::validatorCleansPastedText()
+{
+    Velkit::CLineEdit edit;
+    edit.setValidator(new Velkit::CRegExpValidator(32, kFileNameForbidden, &edit));
+    QString pasted = "a/b";
+    edit.validator()->fixup(pasted);
+    QCOMPARE(pasted, QString("ab"));
+
+    // Typed forbidden characters do not enter the edit.
+    QTest::keyClicks(&edit, "ab:c/d");
+    QCOMPARE(edit.text(), QString("abcd"));
+    QString tooLong(40, 'x');
+    edit.validator()->fixup(tooLong);
+    QCOMPARE(tooLong.size(), 32);
+}
+
+void TestVelkitControls::fieldTextEditCapsPastedText()
+{
+    Velkit::CFieldTextEdit edit;
+    edit.setTextEditType(Velkit::CFieldTextEdit::PlainTextType);
+    edit.setMaxNum(200);
+    QApplication::clipboard()->setText(QString(300, 'r'));
+    edit.paste();
+    QCOMPARE(edit.toPlainText().size(), 200);
+    QTest::keyClicks(&edit, "more");
+    QCOMPARE(edit.toPlainText().size(), 200);
+
+    // Text typed first stays when a long paste follows.
+    edit.clear();
+    QTest::keyClicks(&edit, "Roof: ");
+    edit.paste();
+    QCOMPARE(edit.toPlainText().size(), 200);
+    QVERIFY(edit.toPlainText().startsWith("Roof: "));
+
+    // Text set by code obeys the cap as well.
+    edit.setPlainText(QString(250, 's'));
+    QCOMPARE(edit.toPlainText().size(), 200);
+}
+
+void TestVelkitControls::textEditReportsTextOnFocusLoss()
+{
+    Velkit::CFieldTextEdit edit;
+    QSignalSpy focusOut(&edit, &Velkit::CTextEdit::SignalFousOut);
+    edit.setPlainText("Moisture behind the panel");
+    QFocusEvent out(QEvent::FocusOut, Qt::OtherFocusReason);
+    QCoreApplication::sendEvent(&edit, &out);
+    QCOMPARE(focusOut.count(), 1);
+    QCOMPARE(focusOut[0][0].toString(), QString("Moisture behind the panel"));
+}
+
+void TestVelkitControls::menuOpensSubMenuOnHover()
+{
+    for (const bool hoverOpens : { true, false }) {
+        Velkit::CMenu menu;
+        menu.setHoverOpenSubMenu(hoverOpens);
+        Velkit::CMenu sub("Move to");
+        sub.addAction("Collection A");
+        QAction* entry = menu.addMenu(&sub);
+        menu.addAction("Rename");
+        menu.popup(QPoint(100, 100));
+        QTRY_VERIFY(menu.isVisible());
+        // The pointer moves onto the entry, a few steps as a real pointer does.
+        const QPoint target = menu.actionGeometry(entry).center();
+        for (int step = 3; step >= 0; --step) {
+            const QPoint at = target + QPoint(step, 0);
+            QMouseEvent move(QEvent::MouseMove, at, menu.mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(&menu, &move);
+        }
+        QCOMPARE(menu.activeAction(), entry);
+        // With the switch at once; without it only after the style's delay.
+        QCOMPARE(sub.isVisible(), hoverOpens);
+        menu.hide();
+    }
+
+    Velkit::CCheckMenu languages;
+    QAction* english = languages.addAction("English");
+    english->setCheckable(true);
+    english->setChecked(true);
+    QVERIFY(english->isChecked());
+}
+
+void TestVelkitControls::bitmapAlertIconIsInTheResources()
+{
+    const QImage icon(":/Zenhto/PublicSection/Images/PublicSection/icon_alert_info.png");
+    QVERIFY(!icon.isNull());
+    QVERIFY(icon.pixelColor(icon.width() / 2, icon.height() / 4).alpha() > 0);
 }
 
 OSTREL_TEST_MAIN(TestVelkitControls)
