@@ -229,6 +229,8 @@ class Chain:
             return z[3] * x * x + z[2] * x
 
         def difference(v):
+            # Beyond 600 grays the step fails and stores nothing, so one wild
+            # frame cannot drag the base gray along.
             if not -600 <= v <= 600:
                 return -306, 0
             self.mark(v)

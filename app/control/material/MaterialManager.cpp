@@ -99,11 +99,8 @@ MaterialManager::MaterialManager(QObject* parent)
     registerMaterialMetaTypes();
 }
 
-MaterialManager::~MaterialManager()
-{
-    for (Material* material : qAsConst(materials))
-        delete material;
-}
+// The pictures are children of the manager and go with it.
+MaterialManager::~MaterialManager() = default;
 
 MaterialManager* MaterialManager::find()
 {
@@ -268,7 +265,7 @@ Material* MaterialManager::createMaterial(int32_t id, const QByteArray& path, bo
 {
     if (Material* present = getMaterial(id))
         return present;
-    auto* material = new Material(id);
+    auto* material = new Material(id, this);
     material->setFilePath(path);
     material->setReference(isReference);
     material->setManager(this);

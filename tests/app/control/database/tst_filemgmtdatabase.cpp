@@ -256,7 +256,7 @@ void TestFileMgmtDatabase::newIdsFollowLargestRowidAndAreNeverReused()
     QVERIFY(db->addCollectionToDB(first, "one"));
     QVERIFY(db->deleteCollectionFromDB("one"));
     QVERIFY(db->addCollectionToDB(second, "two"));
-    QVERIFY(second > first);
+    QVERIFY2(second > first, qPrintable(QString("first id %1, second id %2").arg(first).arg(second)));
 }
 
 void TestFileMgmtDatabase::namesRoundTripExactly_data()
@@ -495,7 +495,7 @@ void TestFileMgmtDatabase::shootTimeRoundTrips()
 
     int32_t added = 0;
     QVERIFY(db->addMaterialToDB(added, info));
-    QVERIFY(added > ids[1]);
+    QVERIFY2(added > ids[1], qPrintable(QString("added id %1 after id %2").arg(added).arg(ids[1])));
     QCOMPARE(row(*db, added).filePath, QByteArray("/p/moved"));
     QCOMPARE(row(*db, added).colorTag, GreenTag);
 }
