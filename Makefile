@@ -8,6 +8,8 @@ RELEASE_DIR := build/release
 SANITIZE_DIR := build/sanitize
 FUZZ_DIR := build/fuzz
 FUZZ_SECONDS ?= 30
+# Every fuzz target by default; CI names a few to keep its time modest.
+FUZZ_TARGETS ?= fuzzers
 
 .PHONY: run test deps build-release build-sanitize bench format fuzz
 
@@ -40,7 +42,7 @@ fuzz:
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
 	  -DCMAKE_C_FLAGS_DEBUG="-g -O1" -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
 	  -DOSTREL_SANITIZE=ON -DOSTREL_LIBFUZZER=ON -DOSTREL_BUILD_TESTS=ON
-	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzzers
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target $(FUZZ_TARGETS)
 	bash scripts/run-fuzzers.sh $(FUZZ_DIR)/fuzzers $(FUZZ_SECONDS)
 
 format:

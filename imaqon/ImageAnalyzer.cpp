@@ -57,6 +57,26 @@ bool argumentsMissing(const IMAQON_ImageFrameInfo* out, const Record* record, In
     return missing;
 }
 
+// The sequence every operation shares: check the arguments, set the one
+// library up, run the step, release the library on success and failure
+// alike, and log the operation's success text.
+template <typename Record, typename InputsSet, typename SetUp, typename Release, typename Step>
+bool runOperation(const IMAQON_ImageFrameInfo* out, const Record* record, InputsSet inputsSet, SetUp setUp,
+    Release release, Step step, const char* successText)
+{
+    if (argumentsMissing(out, record, inputsSet))
+        return false;
+    if (!setUp()) {
+        release();
+        return false;
+    }
+    const bool ok = step();
+    release();
+    if (ok)
+        LOG_NORMAL("%s", successText);
+    return ok;
+}
+
 } // namespace
 
 ImageAnalyzer::ImageAnalyzer() = default;
@@ -217,71 +237,69 @@ bool ImageAnalyzer::pseudoColor(IMAQON_ImageFrameInfo* pOutGrayImage, const IMAQ
 
 bool ImageAnalyzer::imagePseudoColorPSC(IMAQON_ImageFrameInfo* pOutGrayImage, IMAQON_PSCParamInfo* pInGrayImage)
 {
-    const auto inputsSet = [](const auto& r) { return r.InImageFrame.pFrame != nullptr; };
-    if (argumentsMissing(pOutGrayImage, pInGrayImage, inputsSet))
-        return false;
-    const IMAQON_ImageFrameInfo& in = pInGrayImage->InImageFrame;
-    if (!initColorDealLib(in.uFrameW, in.uFrameH)) {
-        releaseColorDealLib();
-        return false;
-    }
-    unsigned char table[PC_TABLE_BYTES];
-    std::memset(table, 0, sizeof(table));
-    bool ok = false;
-    const int rc = PC_GetMapColor(pInGrayImage->uPaletteIndex, table);
-    if (rc != VARNEL_OK)
-        LOG_ERROR("PC_GetMapColor failed:%d\n", rc);
-    else
-        ok = pseudoColor(pOutGrayImage, in, table, pInGrayImage->uPicType, IMAQON_FRAME_PALETTE2);
-    releaseColorDealLib();
-    if (ok)
-        LOG_NORMAL("imagePseudoColorPSC is OK\n");
-    return ok;
+    // The record is read only once the check has found it set.
+    return runOperation(
+        pOutGrayImage, pInGrayImage, [](const auto& r) { return r.InImageFrame.pFrame != nullptr; },
+        [&] { return initColorDealLib(pInGrayImage->InImageFrame.uFrameW, pInGrayImage->InImageFrame.uFrameH); },
+        [this] { releaseColorDealLib(); },
+        [&] {
+            const IMAQON_ImageFrameInfo& in = pInGrayImage->InImageFrame;
+            unsigned char table[PC_TABLE_BYTES];
+            std::memset(table, 0, sizeof(table));
+            const int rc = PC_GetMapColor(pInGrayImage->uPaletteIndex, table);
+            if (rc != VARNEL_OK) {
+                LOG_ERROR("PC_GetMapColor failed:%d\n", rc);
+                return false;
+            }
+            return pseudoColor(pOutGrayImage, in, table, pInGrayImage->uPicType, IMAQON_FRAME_PALETTE2);
+        },
+        "imagePseudoColorPSC is OK\n");
 }
 
 bool ImageAnalyzer::imagePseudoColorCSC(IMAQON_ImageFrameInfo* pOutGrayImage, IMAQON_CPCParamInfo* pInGrayImage)
 {
-    const auto inputsSet = [](const auto& r) { return r.InImageFrame.pFrame != nullptr && r.uCMap != nullptr; };
-    if (argumentsMissing(pOutGrayImage, pInGrayImage, inputsSet))
-        return false;
-    const IMAQON_ImageFrameInfo& in = pInGrayImage->InImageFrame;
-    if (!initColorDealLib(in.uFrameW, in.uFrameH)) {
-        releaseColorDealLib();
-        return false;
-    }
-    const bool ok = pseudoColor(pOutGrayImage, in, pInGrayImage->uCMap, pInGrayImage->uPicType, IMAQON_FRAME_NV16);
-    releaseColorDealLib();
-    if (ok)
-        LOG_NORMAL("imagePseudoColorCSC is OK\n");
-    return ok;
+    return runOperation(
+        pOutGrayImage, pInGrayImage,
+        [](const auto& r) { return r.InImageFrame.pFrame != nullptr && r.uCMap != nullptr; },
+        [&] { return initColorDealLib(pInGrayImage->InImageFrame.uFrameW, pInGrayImage->InImageFrame.uFrameH); },
+        [this] { releaseColorDealLib(); },
+        [&] {
+            return pseudoColor(pOutGrayImage, pInGrayImage->InImageFrame, pInGrayImage->uCMap, pInGrayImage->uPicType,
+                IMAQON_FRAME_NV16);
+        },
+        "imagePseudoColorCSC is OK\n");
 }
 
 bool ImageAnalyzer::imageColorHighlightCH(IMAQON_ImageFrameInfo* pOutGrayImage, IMAQON_HighLightParamInfo* pInGrayImage)
 {
-    const auto inputsSet
-        = [](const auto& r) { return r.In14BitsImageFrame.pFrame != nullptr && r.In8BitsImageFrame.pFrame != nullptr; };
-    if (argumentsMissing(pOutGrayImage, pInGrayImage, inputsSet))
-        return false;
-    const IMAQON_ImageFrameInfo& in14 = pInGrayImage->In14BitsImageFrame;
-    const IMAQON_ImageFrameInfo& in8 = pInGrayImage->In8BitsImageFrame;
-    if (!initColorDealLib(in14.uFrameW, in14.uFrameH)) {
-        releaseColorDealLib();
-        return false;
-    }
+    return runOperation(
+        pOutGrayImage, pInGrayImage,
+        [](const auto& r) { return r.In14BitsImageFrame.pFrame != nullptr && r.In8BitsImageFrame.pFrame != nullptr; },
+        [&] {
+            const IMAQON_ImageFrameInfo& in14 = pInGrayImage->In14BitsImageFrame;
+            return initColorDealLib(in14.uFrameW, in14.uFrameH);
+        },
+        [this] { releaseColorDealLib(); }, [&] { return colorHighlight(pOutGrayImage, *pInGrayImage); },
+        "imageColorHighlightCH is OK");
+}
 
+bool ImageAnalyzer::colorHighlight(IMAQON_ImageFrameInfo* pOutGrayImage, const IMAQON_HighLightParamInfo& info)
+{
+    const IMAQON_ImageFrameInfo& in14 = info.In14BitsImageFrame;
+    const IMAQON_ImageFrameInfo& in8 = info.In8BitsImageFrame;
     // All eight settings go over whatever the mode, so the library alone
     // decides which of them a mode uses.
     ISP_ConfigRecord record;
     std::memset(&record, 0, sizeof(record));
     const ISP_ConfigPair pairs[8] = {
-        { ISP_KEY_ALARM_MODE, pInGrayImage->uHighlightMode },
-        { ISP_KEY_HIGH_COLOR, pInGrayImage->uHighColor },
-        { ISP_KEY_LOW_COLOR, pInGrayImage->uLowColor },
-        { ISP_KEY_INTERVAL_COLOR, pInGrayImage->uIntervalColor },
-        { ISP_KEY_HIGH_THRESHOLD, pInGrayImage->uHighThreshold },
-        { ISP_KEY_LOW_THRESHOLD, pInGrayImage->uLowThreshold },
-        { ISP_KEY_INTERVAL_BOUND1, pInGrayImage->uIntervalBound1 },
-        { ISP_KEY_INTERVAL_BOUND2, pInGrayImage->uIntervalBound2 },
+        { ISP_KEY_ALARM_MODE, info.uHighlightMode },
+        { ISP_KEY_HIGH_COLOR, info.uHighColor },
+        { ISP_KEY_LOW_COLOR, info.uLowColor },
+        { ISP_KEY_INTERVAL_COLOR, info.uIntervalColor },
+        { ISP_KEY_HIGH_THRESHOLD, info.uHighThreshold },
+        { ISP_KEY_LOW_THRESHOLD, info.uLowThreshold },
+        { ISP_KEY_INTERVAL_BOUND1, info.uIntervalBound1 },
+        { ISP_KEY_INTERVAL_BOUND2, info.uIntervalBound2 },
     };
     record.count = 8;
     std::memcpy(record.pairs, pairs, sizeof(pairs));
@@ -291,7 +309,7 @@ bool ImageAnalyzer::imageColorHighlightCH(IMAQON_ImageFrameInfo* pOutGrayImage, 
     } else {
         const ISP_ImageInfo image { in14.uFrameW, in14.uFrameH, reinterpret_cast<const unsigned short*>(in14.pFrame) };
         const size_t length8 = in8.uFrameLenth;
-        if (pInGrayImage->uPicType == IMAQON_FRAME_RGB24) {
+        if (info.uPicType == IMAQON_FRAME_RGB24) {
             const int rc = ISP_colorAlarm_Process(m_hColorDeal, &image, in8.pFrame, pOutGrayImage->pFrame);
             if (rc != VARNEL_OK) {
                 LOG_ERROR("ISP_colorAlarm_Process failed:%d\n", rc);
@@ -300,7 +318,7 @@ bool ImageAnalyzer::imageColorHighlightCH(IMAQON_ImageFrameInfo* pOutGrayImage, 
                 pOutGrayImage->uFrameLenth = static_cast<unsigned int>(pixelsOf(in8) * 3);
                 ok = true;
             }
-        } else if (pInGrayImage->uPicType == IMAQON_FRAME_GRAY8) {
+        } else if (info.uPicType == IMAQON_FRAME_GRAY8) {
             // The 8-bit result is what the library leaves in a zeroed buffer.
             Scratch gray(length8);
             Scratch colour(length8 * 3);
@@ -320,33 +338,36 @@ bool ImageAnalyzer::imageColorHighlightCH(IMAQON_ImageFrameInfo* pOutGrayImage, 
                 }
             }
         } else {
-            LOG_ERROR("ISP_colorAlarm_Process failed:pInGrayImage->uPicType=%d is Unknow!\n", pInGrayImage->uPicType);
+            LOG_ERROR("ISP_colorAlarm_Process failed:info.uPicType=%d is Unknow!\n", info.uPicType);
         }
     }
-    releaseColorDealLib();
-    if (ok)
-        LOG_NORMAL("imageColorHighlightCH is OK");
     return ok;
 }
 
 bool ImageAnalyzer::imageThermalVisionMatchTVM(IMAQON_ImageFrameInfo* pOutGrayImage, IMAQON_TVMParamInfo* pInGrayImage)
 {
-    const auto inputsSet
-        = [](const auto& r) { return r.VisionImageFrame.pFrame != nullptr && r.ThermalImageFrame.pFrame != nullptr; };
-    if (argumentsMissing(pOutGrayImage, pInGrayImage, inputsSet))
-        return false;
-    const IMAQON_ImageFrameInfo& visible = pInGrayImage->VisionImageFrame;
-    const IMAQON_ImageFrameInfo& thermal = pInGrayImage->ThermalImageFrame;
-    const MP_SizeInfo size { visible.uFrameW, visible.uFrameH, thermal.uFrameW, thermal.uFrameH, { 0, 0, 0, 0 } };
-    if (!initTVMatchLib(size)) {
-        releaseTVMatchLib();
-        return false;
-    }
+    return runOperation(
+        pOutGrayImage, pInGrayImage,
+        [](const auto& r) { return r.VisionImageFrame.pFrame != nullptr && r.ThermalImageFrame.pFrame != nullptr; },
+        [&] {
+            const IMAQON_ImageFrameInfo& visible = pInGrayImage->VisionImageFrame;
+            const IMAQON_ImageFrameInfo& thermal = pInGrayImage->ThermalImageFrame;
+            const MP_SizeInfo size { visible.uFrameW, visible.uFrameH, thermal.uFrameW, thermal.uFrameH,
+                { 0, 0, 0, 0 } };
+            return initTVMatchLib(size);
+        },
+        [this] { releaseTVMatchLib(); }, [&] { return thermalVisionMatch(pOutGrayImage, *pInGrayImage); },
+        "imageThermalVisionMatchTVM is OK");
+}
 
+bool ImageAnalyzer::thermalVisionMatch(IMAQON_ImageFrameInfo* pOutGrayImage, const IMAQON_TVMParamInfo& info)
+{
+    const IMAQON_ImageFrameInfo& visible = info.VisionImageFrame;
+    const IMAQON_ImageFrameInfo& thermal = info.ThermalImageFrame;
     MP_ConfigRecord record;
     std::memset(&record, 0, sizeof(record));
-    const unsigned int params[6] = { pInGrayImage->uMatchParam1, pInGrayImage->uMatchParam2, pInGrayImage->uMatchParam3,
-        pInGrayImage->uMatchParam4, pInGrayImage->uMatchParam5, pInGrayImage->uMatchParam6 };
+    const unsigned int params[6] = { info.uMatchParam1, info.uMatchParam2, info.uMatchParam3, info.uMatchParam4,
+        info.uMatchParam5, info.uMatchParam6 };
     record.count = 10;
     record.pairs[0] = { MP_KEY_VISIBLE_WIDTH, visible.uFrameW };
     record.pairs[1] = { MP_KEY_VISIBLE_HEIGHT, visible.uFrameH };
@@ -379,27 +400,29 @@ bool ImageAnalyzer::imageThermalVisionMatchTVM(IMAQON_ImageFrameInfo* pOutGrayIm
             }
         }
     }
-    releaseTVMatchLib();
-    if (ok)
-        LOG_NORMAL("imageThermalVisionMatchTVM is OK");
     return ok;
 }
 
 bool ImageAnalyzer::imageThermalVisionFusionTVF(IMAQON_ImageFrameInfo* pOutGrayImage, IMAQON_TVFParamInfo* pInGrayImage)
 {
-    const auto inputsSet
-        = [](const auto& r) { return r.VisionImageFrame.pFrame != nullptr && r.ThermalImageFrame.pFrame != nullptr; };
-    if (argumentsMissing(pOutGrayImage, pInGrayImage, inputsSet))
-        return false;
-    const IMAQON_ImageFrameInfo& visible = pInGrayImage->VisionImageFrame;
-    const IMAQON_ImageFrameInfo& thermal = pInGrayImage->ThermalImageFrame;
-    if (!initTVFusionLib(thermal.uFrameW, thermal.uFrameH)) {
-        releaseTVFusionLib();
-        return false;
-    }
+    return runOperation(
+        pOutGrayImage, pInGrayImage,
+        [](const auto& r) { return r.VisionImageFrame.pFrame != nullptr && r.ThermalImageFrame.pFrame != nullptr; },
+        [&] {
+            const IMAQON_ImageFrameInfo& thermal = pInGrayImage->ThermalImageFrame;
+            return initTVFusionLib(thermal.uFrameW, thermal.uFrameH);
+        },
+        [this] { releaseTVFusionLib(); }, [&] { return thermalVisionFusion(pOutGrayImage, *pInGrayImage); },
+        "imageThermalVisionFusionTVF is OK");
+}
+
+bool ImageAnalyzer::thermalVisionFusion(IMAQON_ImageFrameInfo* pOutGrayImage, const IMAQON_TVFParamInfo& info)
+{
+    const IMAQON_ImageFrameInfo& visible = info.VisionImageFrame;
+    const IMAQON_ImageFrameInfo& thermal = info.ThermalImageFrame;
     bool ok = false;
     // A strength beyond INT_MAX turns negative and is refused as out of range.
-    const CF_Params params { pInGrayImage->uFusionMode, static_cast<int>(pInGrayImage->uFusionStrength) };
+    const CF_Params params { info.uFusionMode, static_cast<int>(info.uFusionStrength) };
     if (CF_SetConfig(m_pTVFusionHandle, &params, sizeof(params)) != CF_OK) {
         LOG_ERROR("SPT Set Config failed.\n");
     } else {
@@ -416,9 +439,6 @@ bool ImageAnalyzer::imageThermalVisionFusionTVF(IMAQON_ImageFrameInfo* pOutGrayI
             ok = true;
         }
     }
-    releaseTVFusionLib();
-    if (ok)
-        LOG_NORMAL("imageThermalVisionFusionTVF is OK");
     return ok;
 }
 

@@ -39,6 +39,11 @@ private:
     // Shared by both pseudo-colour steps: maps through `table` into the output.
     bool pseudoColor(IMAQON_ImageFrameInfo* pOutGrayImage, const IMAQON_ImageFrameInfo& in, const unsigned char* table,
         unsigned char picType, unsigned char secondType);
+    // The library-specific part of the highlight, match and fusion steps,
+    // run between their library's set-up and release.
+    bool colorHighlight(IMAQON_ImageFrameInfo* pOutGrayImage, const IMAQON_HighLightParamInfo& info);
+    bool thermalVisionMatch(IMAQON_ImageFrameInfo* pOutGrayImage, const IMAQON_TVMParamInfo& info);
+    bool thermalVisionFusion(IMAQON_ImageFrameInfo* pOutGrayImage, const IMAQON_TVFParamInfo& info);
 
     ISP_HANDLE m_hColorDeal = nullptr;
     ISP_MemTab m_stColorDealMemTab[2] {};

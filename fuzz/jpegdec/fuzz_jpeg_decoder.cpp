@@ -7,6 +7,16 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/asan_interface.h>
+#endif
+#endif
+#ifndef ASAN_POISON_MEMORY_REGION
+#define ASAN_POISON_MEMORY_REGION(addr, size) ((void)(addr), (void)(size))
+#define ASAN_UNPOISON_MEMORY_REGION(addr, size) ((void)(addr), (void)(size))
+#endif
+
 namespace {
 
 // Inputs that ask for more work memory than this are skipped.
@@ -14,6 +24,28 @@ const int64_t kMaxWorkBytes = 64ll << 20;
 // A larger picture runs the same loops for longer and finds no new path; the
 // limit spends the fuzzer's time on inputs rather than on pixels.
 const int64_t kMaxArea = 640 * 480;
+
+// A zeroed block kept from one input to the next: fresh blocks of this size
+// cost the sanitizer a page-fault storm per input. The bytes beyond what an
+// input asked for are poisoned, so an overrun is still caught at once.
+class Block
+{
+public:
+    uint8_t* take(size_t size)
+    {
+        ASAN_UNPOISON_MEMORY_REGION(m_bytes.data(), m_bytes.size());
+        if (m_bytes.size() < size)
+            m_bytes.resize(size);
+        std::memset(m_bytes.data(), 0, size);
+        ASAN_POISON_MEMORY_REGION(m_bytes.data() + size, m_bytes.size() - size);
+        return m_bytes.data();
+    }
+
+private:
+    std::vector<uint8_t> m_bytes;
+};
+
+Block g_memory, g_y, g_u, g_v, g_nv16;
 
 } // namespace
 
@@ -33,18 +65,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (area > kMaxArea)
         return 0;
 
-    std::vector<uint8_t> memory(static_cast<size_t>(param.memSize));
-    param.workMemory = memory.data();
+    param.workMemory = g_memory.take(static_cast<size_t>(param.memSize));
     void* handle = nullptr;
     if (jpegDecCreate(&param, &handle) != JPEG_DEC_OK)
         return 0;
     const size_t planeArea = size_t(info.width & ~1) * size_t(info.height & ~1);
-    std::vector<uint8_t> y(planeArea + 1), u(planeArea / 4 + 1), v(planeArea / 4 + 1);
+    uint8_t* y = g_y.take(planeArea + 1);
+    uint8_t* u = g_u.take(planeArea / 4 + 1);
+    uint8_t* v = g_v.take(planeArea / 4 + 1);
     std::vector<uint8_t> stream(data, data + size);
-    JpegDecFrame frame = {y.data(), u.data(), v.data(), 0, 0, stream.data(), length};
+    JpegDecFrame frame = {y, u, v, 0, 0, stream.data(), length};
     jpegDecDecodeFrame(handle, &frame);
 
-    std::vector<uint8_t> nv16(static_cast<size_t>(area) * 2 + 1);
-    jpegToNv16(data, length, nv16.data(), static_cast<int32_t>(area * 2));
+    jpegToNv16(data, length, g_nv16.take(static_cast<size_t>(area) * 2 + 1), static_cast<int32_t>(area * 2));
     return 0;
 }

@@ -109,6 +109,14 @@ static int checkCreate(const IspCreateParam* create)
     return RASKEL_OK;
 }
 
+/* A table the caller allocates: its size at the library's alignment, no base yet. */
+static void describeTable(IspMemTab* table, unsigned int size)
+{
+    table->size = size;
+    table->alignment = TABLE_ALIGNMENT;
+    table->base = NULL;
+}
+
 int IFR_ISP_GetMemSize(const IspCreateParam* create, IspMemTab memTab[2])
 {
     int code;
@@ -119,13 +127,19 @@ int IFR_ISP_GetMemSize(const IspCreateParam* create, IspMemTab memTab[2])
     code = checkCreate(create);
     if (code != RASKEL_OK)
         return code;
-    memTab[0].size = sizeof(Instance);
-    memTab[0].alignment = TABLE_ALIGNMENT;
-    memTab[0].base = NULL;
-    memTab[1].size = GRAY_LEVELS * sizeof(uint32_t);
-    memTab[1].alignment = TABLE_ALIGNMENT;
-    memTab[1].base = NULL;
+    describeTable(&memTab[0], sizeof(Instance));
+    describeTable(&memTab[1], GRAY_LEVELS * sizeof(uint32_t));
     return RASKEL_OK;
+}
+
+/* Frees the first count tables and clears their bases, so a second free
+ * finds nothing to free. */
+static void freeTables(IspMemTab* memTab, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        free(memTab[i].base);
+        memTab[i].base = NULL;
+    }
 }
 
 int IFR_ISP_AllocMemTab(IspMemTab* memTab, int count)
@@ -142,10 +156,7 @@ int IFR_ISP_AllocMemTab(IspMemTab* memTab, int count)
         if (memTab[i].base != NULL)
             memset(memTab[i].base, 0, size);
         if (size && memTab[i].base == NULL) {
-            for (int j = 0; j < i; ++j) {
-                free(memTab[j].base);
-                memTab[j].base = NULL;
-            }
+            freeTables(memTab, i);
             return RASKEL_ERR_ALLOC;
         }
     }
@@ -335,10 +346,7 @@ int IFR_ISP_FreeMemTab(IspMemTab* memTab, int count)
         inst->magic = 0;
         layerSeamAddLive(&seam, -1);
     }
-    for (int i = 0; i < count; ++i) {
-        free(memTab[i].base);
-        memTab[i].base = NULL;
-    }
+    freeTables(memTab, count);
     return RASKEL_OK;
 }
 

@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <array>
+
 namespace Zentho
 {
 namespace
@@ -33,6 +35,16 @@ SqlValue timeText(int64_t time)
 int64_t parseTimeText(const std::string& text)
 {
     return stringToTime64(QString::fromStdString(text));
+}
+
+// Positions of a query's columns, looked up by name once before its rows are
+// read; index them with the query's own column enum.
+template <size_t N> std::array<int, N> fieldIndexes(const Tabrix::SelectQuery& query, const char* const (&names)[N])
+{
+    std::array<int, N> fields {};
+    for (size_t i = 0; i < N; ++i)
+        fields[i] = query.fieldIndex(names[i]);
+    return fields;
 }
 
 QByteArray bytes(const std::string& value)
@@ -117,7 +129,8 @@ bool FileMgmtDatabase::inTransaction(FailLog failLog, const std::function<bool()
     return false;
 }
 
-bool FileMgmtDatabase::updateOneColumnForIds(const char* sql, const QVector<int32_t>& ids, const SqlValue& value)
+bool FileMgmtDatabase::execForEachId(
+    const char* sql, const SqlValue& first, const QVector<int32_t>& ids, FailLog failLog)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (!opened || ids.isEmpty())
@@ -125,8 +138,13 @@ bool FileMgmtDatabase::updateOneColumnForIds(const char* sql, const QVector<int3
     std::vector<SqlParams> rows;
     rows.reserve(static_cast<size_t>(ids.size()));
     for (int32_t id : ids)
-        rows.push_back({ value, id });
-    return inTransaction(FailLog::CommitFailedBang, [&] { return database.execEach(sql, rows); });
+        rows.push_back({ first, id });
+    return inTransaction(failLog, [&] { return database.execEach(sql, rows); });
+}
+
+bool FileMgmtDatabase::updateOneColumnForIds(const char* sql, const QVector<int32_t>& ids, const SqlValue& value)
+{
+    return execForEachId(sql, value, ids, FailLog::CommitFailedBang);
 }
 
 // Materials ------------------------------------------------------------------
@@ -140,32 +158,24 @@ bool FileMgmtDatabase::queryAllMaterials(QVector<MaterialInfo>& materials)
     Tabrix::SelectQuery query = database.selectQuery(kSelectMaterials);
     if (!query.isValid())
         return false;
-    const int idField = query.fieldIndex("material_id");
-    const int nameField = query.fieldIndex("file_name");
-    const int dirField = query.fieldIndex("file_dir");
-    const int typeField = query.fieldIndex("type");
-    const int widthField = query.fieldIndex("pixel_width");
-    const int heightField = query.fieldIndex("pixel_height");
-    const int serialField = query.fieldIndex("device_serial");
-    const int colorField = query.fieldIndex("color");
-    const int flagField = query.fieldIndex("material_flag");
-    const int referenceField = query.fieldIndex("is_reference");
-    const int annotationField = query.fieldIndex("annotation_flag");
-    const int shootField = query.fieldIndex("shoot_time");
+    enum { Id, Name, Dir, Type, Width, Height, Serial, Color, Flag, Reference, Annotation, Shoot };
+    static const char* const names[] = { "material_id", "file_name", "file_dir", "type", "pixel_width", "pixel_height",
+        "device_serial", "color", "material_flag", "is_reference", "annotation_flag", "shoot_time" };
+    const auto field = fieldIndexes(query, names);
     while (query.next()) {
         MaterialInfo info;
-        info.id = query.getInt(idField);
-        info.fileName = bytes(query.getString(nameField));
-        info.filePath = bytes(query.getString(dirField));
-        info.type = static_cast<MaterialType>(query.getInt(typeField));
-        info.pixelWidth = query.getInt(widthField);
-        info.pixelHeight = query.getInt(heightField);
-        info.deviceSerial = bytes(query.getString(serialField));
-        info.colorTag = static_cast<ColorTag>(query.getInt(colorField));
-        info.materialFlag = query.getInt(flagField);
-        info.isReference = query.getInt64(referenceField) != 0;
-        info.annotationFlag = static_cast<AnnotationFlag>(query.getInt(annotationField));
-        info.shootTime = query.getDateTime(shootField, MaterialInfo::MissingTime, parseTimeText);
+        info.id = query.getInt(field[Id]);
+        info.fileName = bytes(query.getString(field[Name]));
+        info.filePath = bytes(query.getString(field[Dir]));
+        info.type = static_cast<MaterialType>(query.getInt(field[Type]));
+        info.pixelWidth = query.getInt(field[Width]);
+        info.pixelHeight = query.getInt(field[Height]);
+        info.deviceSerial = bytes(query.getString(field[Serial]));
+        info.colorTag = static_cast<ColorTag>(query.getInt(field[Color]));
+        info.materialFlag = query.getInt(field[Flag]);
+        info.isReference = query.getInt64(field[Reference]) != 0;
+        info.annotationFlag = static_cast<AnnotationFlag>(query.getInt(field[Annotation]));
+        info.shootTime = query.getDateTime(field[Shoot], MaterialInfo::MissingTime, parseTimeText);
         materials.append(info);
     }
     return !query.failed();
@@ -388,21 +398,18 @@ bool FileMgmtDatabase::queryAllCollections(QVector<CollectionRecord>& collection
         "SELECT rowid AS collection_id, name, type, create_time, modify_time, color FROM collections ORDER BY rowid");
     if (!rows.isValid())
         return false;
-    const int idField = rows.fieldIndex("collection_id");
-    const int nameField = rows.fieldIndex("name");
-    const int typeField = rows.fieldIndex("type");
-    const int createField = rows.fieldIndex("create_time");
-    const int modifyField = rows.fieldIndex("modify_time");
-    const int colorField = rows.fieldIndex("color");
+    enum { Id, Name, Type, Create, Modify, Color };
+    static const char* const names[] = { "collection_id", "name", "type", "create_time", "modify_time", "color" };
+    const auto field = fieldIndexes(rows, names);
     QHash<int32_t, int> positionById;
     while (rows.next()) {
         CollectionRecord record;
-        record.id = rows.getInt(idField);
-        record.name = bytes(rows.getString(nameField));
-        record.type = rows.getInt(typeField);
-        record.createTime = rows.getDateTime(createField, MaterialInfo::MissingTime, parseTimeText);
-        record.modifyTime = rows.getDateTime(modifyField, MaterialInfo::MissingTime, parseTimeText);
-        record.color = rows.getInt(colorField);
+        record.id = rows.getInt(field[Id]);
+        record.name = bytes(rows.getString(field[Name]));
+        record.type = rows.getInt(field[Type]);
+        record.createTime = rows.getDateTime(field[Create], MaterialInfo::MissingTime, parseTimeText);
+        record.modifyTime = rows.getDateTime(field[Modify], MaterialInfo::MissingTime, parseTimeText);
+        record.color = rows.getInt(field[Color]);
         positionById.insert(record.id, collections.size());
         collections.append(record);
     }
@@ -418,12 +425,13 @@ bool FileMgmtDatabase::queryAllCollections(QVector<CollectionRecord>& collection
         "INNER JOIN collection_materials AS m ON m.collections_rowid = c.rowid ORDER BY m.rowid");
     if (!members.isValid())
         return false;
-    const int collectionField = members.fieldIndex("collection_id");
-    const int materialField = members.fieldIndex("material_id");
+    enum { Collection, Material };
+    static const char* const memberNames[] = { "collection_id", "material_id" };
+    const auto memberField = fieldIndexes(members, memberNames);
     while (members.next()) {
-        const auto found = positionById.constFind(members.getInt(collectionField));
+        const auto found = positionById.constFind(members.getInt(memberField[Collection]));
         if (found != positionById.constEnd())
-            collections[found.value()].materialIds.append(members.getInt(materialField));
+            collections[found.value()].materialIds.append(members.getInt(memberField[Material]));
     }
     return !members.failed();
 }
@@ -451,30 +459,14 @@ bool FileMgmtDatabase::renameCollectionInDB(const QByteArray& newName, const QBy
 
 bool FileMgmtDatabase::addCollectionMaterialsToDB(int32_t collectionId, const QVector<int32_t>& ids)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (!opened || ids.isEmpty())
-        return false;
-    std::vector<SqlParams> rows;
-    for (int32_t id : ids)
-        rows.push_back({ collectionId, id });
-    return inTransaction(FailLog::CommitFailed, [&] {
-        return database.execEach(
-            "INSERT INTO collection_materials (collections_rowid, materials_rowid) VALUES (?, ?)", rows);
-    });
+    return execForEachId("INSERT INTO collection_materials (collections_rowid, materials_rowid) VALUES (?, ?)",
+        collectionId, ids, FailLog::CommitFailed);
 }
 
 bool FileMgmtDatabase::removeCollectionMaterialsFromDB(int32_t collectionId, const QVector<int32_t>& ids)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (!opened || ids.isEmpty())
-        return false;
-    std::vector<SqlParams> rows;
-    for (int32_t id : ids)
-        rows.push_back({ collectionId, id });
-    return inTransaction(FailLog::CommitFailed, [&] {
-        return database.execEach(
-            "DELETE FROM collection_materials WHERE collections_rowid = ? AND materials_rowid = ?", rows);
-    });
+    return execForEachId("DELETE FROM collection_materials WHERE collections_rowid = ? AND materials_rowid = ?",
+        collectionId, ids, FailLog::CommitFailed);
 }
 
 bool FileMgmtDatabase::clearCollectionMaterialsInDB(int32_t collectionId)

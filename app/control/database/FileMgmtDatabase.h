@@ -98,6 +98,8 @@ private:
 
     // Runs body between begin and commit; the first failure rolls back.
     bool inTransaction(FailLog failLog, const std::function<bool()>& body);
+    // Runs sql once per id with (first, id) as its parameters, all in one transaction.
+    bool execForEachId(const char* sql, const Tabrix::SqlValue& first, const QVector<int32_t>& ids, FailLog failLog);
     bool updateOneColumnForIds(const char* sql, const QVector<int32_t>& ids, const Tabrix::SqlValue& value);
     bool queryMaterialTime(const char* sql, int64_t& time, int32_t id);
     static std::vector<Tabrix::SqlParams> extendRows(int32_t materialId, const QVector<MaterialExtendRecord>& records);
