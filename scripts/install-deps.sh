@@ -13,6 +13,7 @@ packages=(
   ffmpeg faad libfaad-dev espeak-ng libimage-exiftool-perl poppler-utils xvfb
   python3 tzdata clang-format ccache
   fonts-dejavu-core fonts-wqy-microhei
+  libreoffice-writer-nogui
 )
 packages+=("$@")
 

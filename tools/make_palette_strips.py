@@ -1,19 +1,21 @@
 #!/usr/bin/env python3
-"""Writes the palette bar's colour strips: one 24 x 418 PNG per palette of
-palettes.csv, the hot end (entry 255) at the top and entry 0 at the bottom,
-expanded by the palette layer's own stop interpolation.
+"""Writes one palette strip picture per palette of the palette layer's table:
+24 x 418 pixels, the hot end (entry 255) in the top row and entry 0 in the
+bottom row, coloured by the layer's own stop interpolation, so a strip shows
+exactly the colours the layer gives.
 
-Usage: make_palette_strips.py palettes.csv gen_palettes.py OUTPUT_DIR
+Usage: make_palette_strips.py palettes.csv OUTPUT_FOLDER
 """
 import csv
-import importlib.util
 import os
 import struct
 import sys
 import zlib
 
-WIDTH = 24
-HEIGHT = 418
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "platform", "varnel"))
+import gen_palettes  # noqa: E402
+
+WIDTH, HEIGHT = 24, 418
 
 
 def chunk(kind, data):
@@ -21,34 +23,31 @@ def chunk(kind, data):
     return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
 
 
-def entry_of_row(row):
-    """The palette entry shown on a row: 255 on the top row, 0 on the bottom one."""
-    return int((HEIGHT - 1 - row) * 255 / (HEIGHT - 1) + 0.5)
+def entry_of_row(y):
+    """Palette entry shown in row y: 255 at the top, 0 at the bottom."""
+    return 255 - (y * 255 + (HEIGHT - 1) // 2) // (HEIGHT - 1)
 
 
-def write_strip(path, table):
+def strip_png(table):
     rows = bytearray()
-    for row in range(HEIGHT):
+    for y in range(HEIGHT):
         rows.append(0)
-        rows.extend(bytes(table[entry_of_row(row)]) * WIDTH)
+        rows.extend(bytes(table[entry_of_row(y)]) * WIDTH)
     png = b"\x89PNG\r\n\x1a\n"
     png += chunk(b"IHDR", struct.pack(">IIBBBBB", WIDTH, HEIGHT, 8, 2, 0, 0, 0))
     png += chunk(b"IDAT", zlib.compress(bytes(rows), 9))
     png += chunk(b"IEND", b"")
-    with open(path, "wb") as handle:
-        handle.write(png)
+    return png
 
 
 def main():
-    source, expander, output = sys.argv[1], sys.argv[2], sys.argv[3]
-    spec = importlib.util.spec_from_file_location("gen_palettes", expander)
-    palettes = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(palettes)
-    os.makedirs(output, exist_ok=True)
+    source, folder = sys.argv[1], sys.argv[2]
+    os.makedirs(folder, exist_ok=True)
     with open(source, newline="") as f:
         rows = [r for r in csv.reader(line for line in f if not line.startswith("#"))][1:]
-    for name, _, stops in rows:
-        write_strip(os.path.join(output, name + ".png"), palettes.expand(stops))
+    for name, _pid, stops in rows:
+        with open(os.path.join(folder, name + ".png"), "wb") as out:
+            out.write(strip_png(gen_palettes.expand(stops)))
 
 
 if __name__ == "__main__":

@@ -305,6 +305,11 @@ int termiqMeasureTypeFromRuleType(int ruleType)
     return lookUp(kRegionShapes, ruleType, 0);
 }
 
+QString materialTakedManagerName()
+{
+    return QStringLiteral("MaterialTakedManager");
+}
+
 QPair<double, double> temperatureRangePreset(int rangeMode)
 {
     switch (rangeMode) {
@@ -317,6 +322,11 @@ QPair<double, double> temperatureRangePreset(int rangeMode)
     default:
         return { -100.0, 1000.0 };
     }
+}
+
+QString materialTakedManagerName()
+{
+    return QStringLiteral("MaterialTakedManager");
 }
 
 QString comparisonSymbol(int state)

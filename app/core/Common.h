@@ -77,7 +77,17 @@ int workModeFromRuleShape(int itemType);
 // Rule type -> region shape code of the temperature library.
 int termiqMeasureTypeFromRuleType(int ruleType);
 
+// Object names
+
+// The opened-picture manager's object name on the application object; the
+// manager takes it and every look-up by name uses it.
+QString materialTakedManagerName();
+
 // Analysis and display
+
+// The object name of the opened-picture manager among the application
+// object's children.
+QString materialTakedManagerName();
 
 // (low, high) in degrees Celsius for a picture's range code.
 QPair<double, double> temperatureRangePreset(int rangeMode);

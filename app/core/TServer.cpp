@@ -2,6 +2,7 @@
 
 #include "AppearanceSetting.h"
 #include "CollectionManager.h"
+#include "Common.h"
 #include "DelayedProcesser.h"
 #include "FileMgmtDatabase.h"
 #include "Folders.h"
@@ -31,8 +32,11 @@ namespace
 TServer* g_instance = nullptr;
 
 // The names by which the four shared managers are found, in deletion order.
-const char* const kManagersInDeletionOrder[]
-    = { "MaterialTakedManager", "CollectionManager", "MaterialManager", "FileMgmtDatabase" };
+QStringList managersInDeletionOrder()
+{
+    return { materialTakedManagerName(), QStringLiteral("CollectionManager"), QStringLiteral("MaterialManager"),
+        QStringLiteral("FileMgmtDatabase") };
+}
 
 // The pool leaves two hardware threads to the GUI and the service thread.
 int32_t taskPoolSize()
@@ -121,7 +125,7 @@ bool TServer::initialize()
 
     new MaterialTakedManager(this);
     auto* materialTakedManager
-        = findChild<MaterialTakedManager*>(QStringLiteral("MaterialTakedManager"), Qt::FindDirectChildrenOnly);
+        = findChild<MaterialTakedManager*>(materialTakedManagerName(), Qt::FindDirectChildrenOnly);
     if (!materialTakedManager || !materialTakedManager->init())
         qWarning("MaterialTakedManager init.");
 
@@ -144,8 +148,8 @@ void TServer::release()
     if (!instance())
         return;
 
-    for (const char* name : kManagersInDeletionOrder) {
-        if (QObject* manager = findChild<QObject*>(QLatin1String(name), Qt::FindDirectChildrenOnly))
+    for (const QString& name : managersInDeletionOrder()) {
+        if (QObject* manager = findChild<QObject*>(name, Qt::FindDirectChildrenOnly))
             delete manager;
     }
 

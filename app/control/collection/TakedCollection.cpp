@@ -1,5 +1,6 @@
 #include "TakedCollection.h"
 
+#include "Common.h"
 #include "IMaterialTakedManager.h"
 
 #include <QCoreApplication>
@@ -20,7 +21,7 @@ IMaterialTakedManager* TakedCollection::materialTakedManager()
     if (!application)
         return nullptr;
     return dynamic_cast<IMaterialTakedManager*>(
-        application->findChild<QObject*>(QStringLiteral("MaterialTakedManager")));
+        application->findChild<QObject*>(materialTakedManagerName()));
 }
 
 const std::vector<int32_t>& TakedCollection::getMaterials() const

@@ -755,6 +755,14 @@ QMap<int32_t, QByteArray> MaterialManager::pathSnapshot(const QVector<int32_t>& 
     return snapshot;
 }
 
+void MaterialManager::runOnOwnThread(const std::function<void()>& task)
+{
+    if (QThread::currentThread() == thread())
+        task();
+    else
+        QMetaObject::invokeMethod(this, task, Qt::BlockingQueuedConnection);
+}
+
 bool MaterialManager::copyOrigMgmtMaterialsToNew(const QString& newFolder, const ProgressCallback& progress, int total)
 {
     if (newFolder.isEmpty())
@@ -766,11 +774,7 @@ bool MaterialManager::copyOrigMgmtMaterialsToNew(const QString& newFolder, const
 
     // The records belong to the GUI thread; the copying runs wherever we are.
     QMap<int32_t, QByteArray> sources;
-    auto snapshot = [this, &sources]() { sources = pathSnapshot(nonReferenceIds()); };
-    if (QThread::currentThread() == thread())
-        snapshot();
-    else
-        QMetaObject::invokeMethod(this, snapshot, Qt::BlockingQueuedConnection);
+    runOnOwnThread([this, &sources]() { sources = pathSnapshot(nonReferenceIds()); });
 
     QMap<int32_t, QByteArray> newPaths;
     if (!copyMaterialsToFolder(newPaths, sources, newFolder, progress, total)) {
@@ -778,20 +782,13 @@ bool MaterialManager::copyOrigMgmtMaterialsToNew(const QString& newFolder, const
                                        << " new: " << newFolder;
         return false;
     }
-    execOnMain([newPaths, sources, oldFolder, progress, total]() {
-        if (MaterialManager* manager = find()) {
-            manager->finishLibraryMove(newPaths, sources, oldFolder);
-        } else {
-            for (const QByteArray& copy : newPaths)
-                QFile::remove(QString::fromUtf8(copy));
-        }
-        {
-            std::lock_guard<std::mutex> relock(libraryFolderMutex);
-        }
-        if (progress)
-            progress(total / 100);
-    });
-    return true;
+    // The records belong to the GUI thread. Off it, the move waits for their
+    // recording, so its answer tells whether the library really moved.
+    bool moved = false;
+    runOnOwnThread([&]() { moved = finishLibraryMove(newPaths, sources, oldFolder); });
+    if (progress)
+        progress(total / 100);
+    return moved;
 }
 
 bool MaterialManager::copyMaterialsToFolder(QMap<int32_t, QByteArray>& newPaths,
@@ -824,11 +821,11 @@ bool MaterialManager::copyMaterialsToFolder(QMap<int32_t, QByteArray>& newPaths,
     return true;
 }
 
-void MaterialManager::finishLibraryMove(
+bool MaterialManager::finishLibraryMove(
     const QMap<int32_t, QByteArray>& newPaths, const QMap<int32_t, QByteArray>& oldPaths, const QString& oldFolder)
 {
     if (newPaths.isEmpty())
-        return;
+        return false;
     const QVector<int32_t> ids = newPaths.keys().toVector();
     const QVector<QByteArray> paths = newPaths.values().toVector();
     if (modBatchMaterialDir(ids, paths)) {
@@ -839,7 +836,7 @@ void MaterialManager::finishLibraryMove(
             else
                 qWarning().nospace().noquote() << "kept file not owned by the library: " << old;
         }
-        return;
+        return true;
     }
     // The database still names the old files: keep them, and drop the copies.
     for (int32_t id : ids) {
@@ -847,6 +844,7 @@ void MaterialManager::finishLibraryMove(
             material->setFilePath(oldPaths.value(id));
         QFile::remove(QString::fromUtf8(newPaths.value(id)));
     }
+    return false;
 }
 
 void MaterialManager::onMaterialShootTimeChanged(qint64 newTime, qint64 oldTime)

@@ -74,6 +74,9 @@ public:
     // whether the picture carries a voice or text remark.
     static void refreshSavedMaterial(const QByteArray& fileName, const OfflinePicData& model);
     static void refreshSavedMaterial(const QByteArray& fileName, const QByteArray& thermalJpeg, bool hasRemark);
+    // Copies the library's own pictures into newFolder and records their new
+    // paths; answers true only when the library now lives there. May run off
+    // the GUI thread, which it then waits for.
     bool copyOrigMgmtMaterialsToNew(const QString& newFolder, const ProgressCallback& progress, int total);
 
     // A new picture of the id, owned by the manager (an id present keeps its entry).
@@ -91,10 +94,13 @@ private:
     void addName(const QByteArray& name, int32_t id);
     void removeName(const QByteArray& name, int32_t id);
     QVector<int32_t> nonReferenceIds() const;
+    // Runs the task on the manager's thread and waits for it.
+    void runOnOwnThread(const std::function<void()>& task);
     QMap<int32_t, QByteArray> pathSnapshot(const QVector<int32_t>& ids);
     static bool copyMaterialsToFolder(QMap<int32_t, QByteArray>& newPaths, const QMap<int32_t, QByteArray>& sources,
         const QString& folder, const ProgressCallback& progress, int total);
-    void finishLibraryMove(
+    // Records the new paths; answers whether the database took them.
+    bool finishLibraryMove(
         const QMap<int32_t, QByteArray>& newPaths, const QMap<int32_t, QByteArray>& oldPaths, const QString& oldFolder);
     void drainPendingPaths();
 

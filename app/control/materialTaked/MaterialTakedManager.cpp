@@ -70,7 +70,7 @@ template <typename Picture> Picture* findIn(const std::map<int32_t, std::unique_
 MaterialTakedManager::MaterialTakedManager(QObject* parent)
     : QObject(parent ? parent : QCoreApplication::instance())
 {
-    setObjectName(QStringLiteral("MaterialTakedManager"));
+    setObjectName(materialTakedManagerName());
 }
 
 MaterialTakedManager::~MaterialTakedManager() = default;
@@ -79,7 +79,7 @@ MaterialTakedManager* MaterialTakedManager::find()
 {
     QCoreApplication* app = QCoreApplication::instance();
     return app
-        ? app->findChild<MaterialTakedManager*>(QStringLiteral("MaterialTakedManager"), Qt::FindDirectChildrenOnly)
+        ? app->findChild<MaterialTakedManager*>(materialTakedManagerName(), Qt::FindDirectChildrenOnly)
         : nullptr;
 }
 

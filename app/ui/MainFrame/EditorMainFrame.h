@@ -1,14 +1,36 @@
-// The program's frameless top-level window.
+// The program's frameless top-level window: a 40-pixel title bar with the
+// current page's menus above the tab widget holding the library and the
+// analysis pages. It runs the quit checks, keeps the analysis page's dock
+// layout, changes the language, and offers long jobs a progress overlay.
 #pragma once
 
+#include <QFuture>
 #include <QWidget>
-#include <functional>
-#include <vector>
 
-class QToolButton;
+#include <functional>
+#include <memory>
+
+class QAbstractButton;
+class QAction;
+class QCloseEvent;
+class QFrame;
+class QIcon;
+class QLabel;
+class QPushButton;
+class QTabWidget;
+
+class FramelessHelper;
 
 namespace Zentho
 {
+
+class CoverPage;
+class MateTakedAnlyzWidgetMag;
+class MaterialsMgmt;
+class MgmtStatusBar;
+class PreferencesDialog;
+class TabWindow;
+struct EditorMainFramePrivate;
 
 class EditorMainFrame : public QWidget
 {
@@ -22,14 +44,63 @@ public:
     // The process-wide main window, or null.
     static EditorMainFrame* instance();
 
-    // Builds the window's content; called once the services run.
+    // Builds the window's content; called once the services run, before show.
     void init();
 
-    QToolButton* closeButton() const { return m_pCloseBtn; }
+    // The page of that object name ("MATERIAL_MGMT", "FILE_ANALYSIS"), or null.
+    TabWindow* tabWindow(const QString& name) const;
+    // Makes the named page current and lays it out; an unknown name does nothing.
+    void switchToTab(const QString& name);
+    // Asked in order before the program quits; the first false keeps it open.
+    void registerQuitCheck(std::function<bool()> check);
+    // Made on first use, with this window as parent.
+    PreferencesDialog* preferencesDialog();
+
+    // Runs the task on the task pool under the progress overlay; while a job
+    // runs a further task is dropped and a finished, cancelled future returned.
+    QFuture<void> runWithCover(std::function<void()> task);
+    // The overlay's progress, from any thread: add whole percent (held at
+    // 100), or set it (over 100 finishes the job).
+    static void addCoverProgress(int step);
+    static void setCoverProgress(int value);
+
+    // The title bar's close button.
+    QAbstractButton* closeButton() const;
+    QPushButton* titleButton(const QString& objectName) const;
+    QTabWidget* mainTab() const;
+    QFrame* titleBar() const;
+    CoverPage* coverPage() const;
+    FramelessHelper* framelessHelper() const;
+    MateTakedAnlyzWidgetMag* analysisAssembler() const { return m_analysisAssembler; }
+
+public slots:
+    void onWillQuitClient();
+    void onCurrentTabChanged(int tabIndex);
+    void onLanguageActionTriggered(QAction* action);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
 private:
-    std::vector<std::function<bool()>>* m_quitChecks;
-    QToolButton* m_pCloseBtn = nullptr;
+    void setupUi();
+    void initTabWindows();
+    void initSystemMenus();
+    void addTabWindow(TabWindow* page, const QIcon& icon, const QString& name);
+    void switchTab(int tabIndex);
+    bool applyTabLayout(TabWindow* page);
+    void execPreferencesDialog();
+    void execAboutDialog();
+    void openUserManual();
+    void showUserManualFailure();
+    void checkCurrentLanguageAction();
+    // Asks the quit checks in order; false at the first refusal.
+    bool quitChecksPass();
+
+    bool m_firstAnalysisShow = true;
+    MaterialsMgmt* m_materialsMgmt = nullptr;
+    MgmtStatusBar* m_mgmtStatusBar = nullptr;
+    MateTakedAnlyzWidgetMag* m_analysisAssembler = nullptr;
+    std::unique_ptr<EditorMainFramePrivate> d;
 };
 
 } // namespace Zentho

@@ -11,16 +11,6 @@
 #include <QPixmap>
 #include <QVBoxLayout>
 
-// The strips are compiled into this static library; they register once.
-static void registerPaletteStrips()
-{
-    static const bool registered = [] {
-        Q_INIT_RESOURCE(palette_strips);
-        return true;
-    }();
-    Q_UNUSED(registered);
-}
-
 namespace Zentho
 {
 
@@ -43,7 +33,6 @@ QString temperatureText(float celsius, int symbolCode)
 PseudoColorBarWidget::PseudoColorBarWidget(QWidget* parent)
     : QWidget(parent)
 {
-    registerPaletteStrips();
     setupUi();
     m_maxTemperature = 0;
     m_minTemperature = 0;

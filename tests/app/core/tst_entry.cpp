@@ -9,7 +9,7 @@
 
 #include <QDir>
 #include <QFile>
-#include <QToolButton>
+#include <QAbstractButton>
 #include <QtTest>
 
 using namespace Zentho;

@@ -13,6 +13,8 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 
 using namespace Zentho;
 using namespace Zentho::Test;
@@ -34,6 +36,20 @@ Material* addPicture(MaterialManager& manager, int32_t id, int64_t time, const Q
     info.fileName = name.isEmpty() ? "p" + QByteArray::number(id) + ".jpg" : name;
     material->updateRemanentInfo(info);
     return material;
+}
+
+// The move as the preferences run it: on a pool thread, the GUI thread kept
+// turning so the recording it waits for can run.
+bool moveLibrary(MaterialManager* manager, const QString& target, bool onWorker)
+{
+    if (!onWorker)
+        return manager->copyOrigMgmtMaterialsToNew(target, nullptr, 10000);
+    std::atomic<int> answer { -1 };
+    std::thread worker([&]() { answer = manager->copyOrigMgmtMaterialsToNew(target, nullptr, 10000) ? 1 : 0; });
+    while (answer < 0)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    worker.join();
+    return answer == 1;
 }
 
 const QRegularExpression kStampedJpg(QStringLiteral("^(.*)/a(\\d{14})( \\(\\d+\\))?\\.jpg$"));
@@ -63,6 +79,7 @@ private slots:
     void namesTagsAndFlagsReachDatabase();
     void libraryMoveToSameFolderAnswersFalse();
     void libraryMoveReplacesFilesAndPaths();
+    void libraryMoveKeepsOldFilesWhenDatabaseFails_data();
     void libraryMoveKeepsOldFilesWhenDatabaseFails();
     void deletingFilesSparesFilesNotOwned();
     void refreshAfterSaveSetsAnnotationFromRemarks();
@@ -562,8 +579,16 @@ void TestMaterialManager::libraryMoveReplacesFilesAndPaths()
     QCOMPARE(progress, (QVector<int> { 33, 33, 33, 100 }));
 }
 
+void TestMaterialManager::libraryMoveKeepsOldFilesWhenDatabaseFails_data()
+{
+    QTest::addColumn<bool>("onWorker");
+    QTest::newRow("on the GUI thread") << false;
+    QTest::newRow("on a worker thread") << true;
+}
+
 void TestMaterialManager::libraryMoveKeepsOldFilesWhenDatabaseFails()
 {
+    QFETCH(bool, onWorker);
     LibraryFixture fixture;
     QVERIFY(fixture.opened);
     for (int id = 1; id <= 2; ++id) {
@@ -579,7 +604,8 @@ void TestMaterialManager::libraryMoveKeepsOldFilesWhenDatabaseFails()
     const QString target = fixture.outside + "/moved";
     QTest::ignoreMessage(QtCriticalMsg, "commit failed!");
     QTest::ignoreMessage(QtWarningMsg, "size2");
-    QVERIFY(manager->copyOrigMgmtMaterialsToNew(target, nullptr, 10000));
+    // The caller must learn that the library stayed where it was.
+    QVERIFY(!moveLibrary(manager, target, onWorker));
     drainLibraryTasks();
     for (int id = 1; id <= 2; ++id) {
         const QString old = fixture.library + QString("/m%1.jpg").arg(id);

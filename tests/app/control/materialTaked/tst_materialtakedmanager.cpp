@@ -584,6 +584,7 @@ void TestMaterialTakedManager::clearingAndDestroying()
         QObject holder;
         auto* manager = new MaterialTakedManager(&holder);
         QCOMPARE(manager->objectName(), QStringLiteral("MaterialTakedManager"));
+        QCOMPARE(materialTakedManagerName(), QStringLiteral("MaterialTakedManager"));
         listen(*manager, log);
         QVERIFY(manager->addMaterialTakedByPaths({ utf8(fixture("plain")) }));
         QVERIFY(manager->addMaterialTaked(utf8(fixture("trailer_extra"))));
@@ -596,8 +597,13 @@ void TestMaterialTakedManager::clearingAndDestroying()
     QCOMPARE(log.cleared, 1);
     QCOMPARE(log.added.size(), 1);
 
-    // The application object's own manager, made at start-up.
-    QVERIFY(MaterialTakedManager::find());
+    // The application object's own manager, made at start-up, is found under
+    // the one shared name.
+    QCOMPARE(materialTakedManagerName(), QStringLiteral("MaterialTakedManager"));
+    MaterialTakedManager* own = MaterialTakedManager::find();
+    QVERIFY(own);
+    QCOMPARE(own->objectName(), materialTakedManagerName());
+    QCOMPARE(qApp->findChild<QObject*>(QStringLiteral("MaterialTakedManager")), own);
 }
 
 OSTREL_TEST_MAIN_INITIALIZED(TestMaterialTakedManager)

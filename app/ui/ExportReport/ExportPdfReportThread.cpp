@@ -1,0 +1,521 @@
+// The report writer's run, the title page, the two report arrangements and
+// the picture pass that reads and measures the opened pictures.
+#include "ExportPdfReportThread.h"
+
+#include "Common.h"
+#include "HotPicAnlyzAlgo.h"
+#include "InternationalSetting.h"
+#include "MaterialTakedManager.h"
+#include "OfflinePicAnlyzAlgo.h"
+#include "ReportPictureValues.h"
+
+#include <QFile>
+#include <QLocale>
+
+#include <cmath>
+#include <memory>
+
+// The templates are compiled into this static library; their registration
+// must be asked for by name, or the linker drops it.
+static void initReportTemplates()
+{
+    Q_INIT_RESOURCE(ExportReportTemplates);
+}
+
+namespace Zentho
+{
+
+namespace
+{
+
+const QString kTemplateFolder = QStringLiteral(":/Editor/ExportReportWidget/Images/ExportReportWidget/");
+constexpr int kTitleLogoHeight = 108;
+constexpr int kLogoCellWidth = 100;
+
+QString escaped(const QString& text)
+{
+    return text.toHtmlEscaped();
+}
+
+// Half away from zero, in single precision.
+int roundedSize(float value)
+{
+    return int(std::round(value));
+}
+
+// The opened picture of an id, with its rules measured on this thread. The
+// analysis object lives as long as the caller keeps it.
+MaterialTaked* measuredPicture(const MaterialTakedManager& manager, int id, std::unique_ptr<PicAnlyzAlgo>& analysis)
+{
+    MaterialTaked* picture = nullptr;
+    switch (manager.getMaterialTakedType(id)) {
+    case MaterialTakedManager::RadiometricTaked:
+        picture = manager.getOfflinePicMaterialTaked(id);
+        analysis = std::make_unique<OfflinePicAnlyzAlgo>(id);
+        break;
+    case MaterialTakedManager::TrailerTaked:
+        picture = manager.getHotPicMaterialTaked(id);
+        analysis = std::make_unique<HotPicAnlyzAlgo>(id);
+        break;
+    default:
+        picture = manager.getPicMaterialTaked(id);
+        break;
+    }
+    if (analysis)
+        analysis->measureAllRules();
+    return picture;
+}
+
+ReportPicItem paragraph(const QString& text, const QString& styleClass, const QString& align)
+{
+    ReportPicItem item;
+    item.builderId = Paragraph;
+    item.text = text;
+    item.paragraphClass = styleClass;
+    item.align = align;
+    return item;
+}
+
+} // namespace
+
+ExportPdfReportThread::ExportPdfReportThread(QObject* parent)
+    : QThread(parent)
+{
+    initReportTemplates();
+    m_templateFiles[0] = kTemplateFolder + QStringLiteral("ReportTemplate3.txt");
+    m_templateFiles[1] = kTemplateFolder + QStringLiteral("ReportTemplate2.txt");
+}
+
+ExportPdfReportThread::~ExportPdfReportThread() = default;
+
+void ExportPdfReportThread::setJob(const QString& outputPath, const ReportExportInfo& job)
+{
+    m_outputPath = outputPath;
+    m_job = job;
+}
+
+void ExportPdfReportThread::setTemplateFile(int templateId, const QString& path)
+{
+    if (templateId == 1 || templateId == 2)
+        m_templateFiles[templateId - 1] = path;
+}
+
+void ExportPdfReportThread::run()
+{
+    if (m_runGate)
+        m_runGate();
+    m_layout.clear();
+    m_logoLoaded = false;
+    m_logo = QImage();
+    m_strips.clear();
+    {
+        InternationalSetting international;
+        m_tempUnit = international.tempUnit();
+        m_lengthUnit = international.lengthUnit();
+    }
+
+    FormatStrategy* strategy = m_job.suffix == QLatin1String(".doc") ? static_cast<FormatStrategy*>(&m_docStrategy)
+                                                                      : static_cast<FormatStrategy*>(&m_pdfStrategy);
+    m_context.setStrategy(strategy, m_job);
+
+    bool succeeded = false;
+    if (!m_outputPath.isEmpty()) {
+        QString html;
+        if (m_job.templateId == 1)
+            html = buildFixedReport();
+        else if (m_job.templateId == 2)
+            html = buildSectionedReport();
+        if (html.isEmpty()) {
+            // An empty document is no report: nothing is written, and the
+            // file that was meant is named.
+            m_outputPath = m_context.reportFilePath();
+        } else {
+            succeeded = m_context.exportHtml(html);
+            m_outputPath = m_context.filePath();
+        }
+    }
+    emit signalExportReportFinished(m_outputPath, succeeded);
+}
+
+void ExportPdfReportThread::setCell(const ReportPicItem& item, int page, int table, int row, int cell)
+{
+    m_layout.setCell(item, page, table, row, cell);
+}
+
+QString ExportPdfReportThread::resFile(const QString& name) const
+{
+    return m_context.reportDir() + QStringLiteral("/res") + QLatin1Char('/') + name;
+}
+
+const QImage& ExportPdfReportThread::logo()
+{
+    if (!m_logoLoaded) {
+        m_logo = QImage(resFile(QStringLiteral("logo.png")));
+        m_logoLoaded = true;
+    }
+    return m_logo;
+}
+
+QString ExportPdfReportThread::buildDocument(const QString& templatePath, const std::function<void()>& placeCells)
+{
+    QFile file(templatePath);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return QString();
+    const QString text = QString::fromUtf8(file.readAll());
+    const int end = text.lastIndexOf(QLatin1String("</html>"));
+    if (end < 0)
+        return QString();
+
+    placeCells();
+    const QString body = buildTitlePage(m_job) + ReportHtmlBuilder::pageBreak() + m_htmlBuilder.buildLayout(m_layout);
+    // In front of the line end that precedes "</html>".
+    const int at = qMax(0, end - 1);
+    return text.left(at) + QStringLiteral("<body>\n") + body + QStringLiteral("</body>") + text.mid(at);
+}
+
+QString ExportPdfReportThread::buildSectionedReport()
+{
+    return buildDocument(m_templateFiles[1], [this] {
+        int pagesBefore = 0;
+        if (!m_job.plainPicturePaths.isEmpty()) {
+            placeLogo(1);
+            placePlainPictures();
+            pagesBefore = 1;
+        }
+        placePictureSections(pagesBefore);
+    });
+}
+
+QString ExportPdfReportThread::buildFixedReport()
+{
+    return buildDocument(m_templateFiles[0], [this] {
+        setCell(paragraph(tr("TestReport"), QStringLiteral("TitleHead"), QStringLiteral("center")), 1, 1, 1, 1);
+        placeFixedPictures();
+    });
+}
+
+QString ExportPdfReportThread::buildTitlePage(const ReportExportInfo& job)
+{
+    QString logoText;
+    if (job.hasLogo) {
+        const QImage& image = logo();
+        if (!image.isNull()) {
+            int w = image.width();
+            int h = image.height();
+            if (h > kTitleLogoHeight) {
+                w = roundedSize(float(w) / float(h) * float(kTitleLogoHeight));
+                h = kTitleLogoHeight;
+            }
+            logoText = QStringLiteral("<img src=\"%1\" width=\"%2\" height=\"%3\" alt=\"\" />")
+                           .arg(escaped(m_context.resourcePrefix() + QStringLiteral("/logo.png")), QString::number(w),
+                               QString::number(h));
+        }
+    }
+    auto label = [](const char* caption) { return tr("cpcDmDls").arg(tr(caption)); };
+    const QString author = QStringLiteral("   <p class=\"AuthorInfo\"><span class=\"AuthorInfo\">%1 </span>"
+                                          "<span class=\"AuthorInfoUnderline\">%2</span></p>\n");
+    QString blank20;
+    for (int i = 0; i < 5; ++i)
+        blank20 += QStringLiteral("   <p class=\"BlankCenter20\"> &nbsp; </p>\n");
+    // Markup around the user's texts; they are filled in with the rest in
+    // one pass, so a "%2" in a topic stays as typed.
+    const QString page = QStringLiteral("<div>\n   <!--logo-->\n   <p class=\"BlankCenter12\"> &nbsp; </p>\n"
+                                        "   <p class=\"BlankCenter12\"> %1 </p>\n")
+        + blank20 + QStringLiteral("   <!--Author-->\n") + author.arg(QStringLiteral("%2"), QStringLiteral("%3"))
+        + author.arg(QStringLiteral("%4"), QStringLiteral("%5")) + author.arg(QStringLiteral("%6"), QStringLiteral("%7"))
+        + QStringLiteral("   <p class=\"BlankCenter20\"> &nbsp; </p>\n</div>\n<br>\n");
+    return page.arg(logoText, label("TheReportTopickbDlQDBBrL"), job.topic, label("TheAuthorKppMmhsbnjvzZWpg"),
+        job.author, label("XOWwkTXrREGxAizAu"), formatReportDate(job.reportTime));
+}
+
+void ExportPdfReportThread::placeLogo(int page)
+{
+    ReportPicItem item;
+    item.builderId = Logo;
+    const QImage& image = logo();
+    if (!image.isNull()) {
+        item.imageSrc = escaped(m_context.resourcePrefix() + QStringLiteral("/logo.png"));
+        const float aspect = float(image.width()) / float(image.height());
+        item.height = roundedSize(float(kLogoCellWidth) / aspect);
+    }
+    item.width = kLogoCellWidth;
+    switch (m_job.logoPosition) {
+    case 0:
+        item.align = QStringLiteral("right");
+        break;
+    case 2:
+        item.align = QStringLiteral("left");
+        break;
+    default:
+        item.align = QStringLiteral("center");
+        break;
+    }
+    setCell(item, page, 1, 1, 1);
+}
+
+void ExportPdfReportThread::placePlainPictures()
+{
+    for (int i = 0; i < m_job.plainPicturePaths.size(); ++i) {
+        const QString saved = resFile(QStringLiteral("NormalPic%1.png").arg(i));
+        const QImage image(m_job.plainPicturePaths.at(i));
+        if (!image.isNull())
+            image.save(saved);
+        ReportPicItem item;
+        item.builderId = Picture;
+        item.imageSrc = escaped(saved);
+        item.width = 268;
+        item.height = 240;
+        item.pictureIndex = i;
+        setCell(item, 1, 2, 1 + i / 2, 1 + i % 2);
+    }
+}
+
+void ExportPdfReportThread::savePictureFiles(int k, const ReportPictureData& data)
+{
+    const QString path = QFile::decodeName(data.source.path);
+    const QImage thermal = data.thermalImage.isEmpty() ? QImage(path) : QImage::fromData(data.thermalImage);
+    if (!thermal.isNull())
+        thermal.save(resFile(QStringLiteral("IR%1.png").arg(k)));
+    const QImage visible = data.visibleImage.isEmpty() ? QImage(path) : QImage::fromData(data.visibleImage);
+    if (!visible.isNull())
+        visible.save(resFile(QStringLiteral("DR%1.png").arg(k)));
+}
+
+QString ExportPdfReportThread::savePaletteStrip(int materialId)
+{
+    const MaterialTakedManager* manager = MaterialTakedManager::find();
+    if (manager == nullptr)
+        return QString();
+    QString name = QStringLiteral("bairen");
+    if (manager->getMaterialTakedType(materialId) == MaterialTakedManager::RadiometricTaked) {
+        const OfflinePicMaterialTaked* picture = manager->getOfflinePicMaterialTaked(materialId);
+        if (picture == nullptr)
+            return QString();
+        name = reportPaletteName(picture->getImageParam());
+    }
+    auto strip = m_strips.find(name);
+    if (strip == m_strips.end())
+        strip = m_strips.insert(name, QImage(QStringLiteral(":/Editor/ColorMode/Images/ColorCode/%1.png").arg(name)));
+    const QString file = name + QString::number(materialId) + QStringLiteral(".png");
+    if (!strip->isNull())
+        strip->save(resFile(file));
+    return escaped(m_context.resourcePrefix() + file);
+}
+
+QString ExportPdfReportThread::formatReportDate(const QDateTime& date)
+{
+    static const char* const kMonths[12] = { "fnyohecG", "aedAmCDk", "lqquoGHo", "KaZMjiPNkQKeDqgG",
+        "vUXLNewZQTqjRWGv", "yZRZCwKjCwsdUrap", "TwZcBRbfxSFoCHH", "jaMUyYooxCMRLbeZ", "YWnDAsnrPJJBWwQA",
+        "xqmYBDrmsLzsmRrk", "kckknIboMAxzgZnZ", "MbtwfoVGkxFlREge" };
+    const int month = date.date().month();
+    const QString monthName = month >= 1 && month <= 12 ? tr(kMonths[month - 1]) : QString();
+    const QString day = QString::number(date.date().day());
+    const QString year = date.toString(QStringLiteral("yyyy"));
+    switch (InternationalSetting().language()) {
+    case QLocale::Chinese:
+        return year + tr("Year") + monthName + tr("Month") + day + tr("Day0TXWY4Y4");
+    case QLocale::English:
+    case QLocale::NorwegianBokmal:
+        return monthName + QLatin1Char(' ') + day + QLatin1Char(' ') + year + QLatin1Char(' ');
+    default:
+        return date.toString(QStringLiteral("dd.MM.yyyy"));
+    }
+}
+
+void ExportPdfReportThread::placePictureSections(int pagesBefore)
+{
+    // Looked up once: without the manager no picture is placed.
+    const MaterialTakedManager* manager = MaterialTakedManager::find();
+    if (manager == nullptr)
+        return;
+    int k = 0;
+    for (int id : m_job.materialIds) {
+        std::unique_ptr<PicAnlyzAlgo> analysis;
+        const MaterialTaked* picture = measuredPicture(*manager, id, analysis);
+        if (picture == nullptr)
+            continue;
+        const ReportPictureData data = ReportPictureData::read(*picture);
+        savePictureFiles(k, data);
+        const ReportPictureValues values(data, m_tempUnit, m_lengthUnit);
+        placeSectionedCells(k + pagesBefore + 1, k, id, data, values);
+        ++k;
+    }
+}
+
+void ExportPdfReportThread::placeFixedPictures()
+{
+    int k = 0;
+    for (int id : m_job.materialIds) {
+        const MaterialTakedManager* manager = MaterialTakedManager::find();
+        if (manager == nullptr) {
+            ++k;
+            continue;
+        }
+        std::unique_ptr<PicAnlyzAlgo> analysis;
+        const MaterialTaked* picture = measuredPicture(*manager, id, analysis);
+        if (picture == nullptr)
+            continue;
+        const ReportPictureData data = ReportPictureData::read(*picture);
+        savePictureFiles(k, data);
+        const ReportPictureValues values(data, m_tempUnit, m_lengthUnit);
+        placeFixedCells(k, id, data, values);
+        ++k;
+    }
+}
+
+void ExportPdfReportThread::placeSectionedCells(int page, int k, int materialId, const ReportPictureData& data,
+    const ReportPictureValues& values)
+{
+    placeLogo(page);
+
+    ReportPicItem basic;
+    basic.builderId = BasicInfo;
+    basic.shootTime = QDateTime::fromSecsSinceEpoch(data.source.shootTime);
+    basic.deviceModel = values.deviceModel();
+    basic.showDeviceInfo = m_job.showDeviceInfo;
+    basic.showTime = m_job.showTime;
+    setCell(basic, page, 2, 1, 1);
+
+    ReportPicItem image;
+    image.builderId = ThermalImage;
+    image.imageSrc = escaped(m_context.resourcePrefix() + QStringLiteral("/IR%1.png").arg(k));
+    image.thermalIndex = k;
+    image.width = 248;
+    image.height = 240;
+    image.pictureValues.insert(QStringLiteral("Max"), values.imageMaximum());
+    image.pictureValues.insert(QStringLiteral("Min"), values.imageMinimum());
+    image.temperatureUnit = values.temperatureUnit();
+    image.distanceUnit = values.distanceUnit();
+    image.paletteStripSrc = savePaletteStrip(materialId);
+    setCell(image, page, 3, 1, 1);
+
+    ReportPicItem results;
+    results.builderId = RuleResults;
+    results.pictureValues.insert(tr("HighTemperaturePointcGugGUcC"), values.wholeMaximum());
+    results.pictureValues.insert(tr("LowTemperaturePointOiLkTYceV"), values.wholeMinimum());
+    results.pictureValues.insert(tr("CenterT75MW0QU"), values.wholeCentre());
+    values.putRuleValues(results, false);
+    results.parameterValues() = values.thermalParameters();
+    results.temperatureUnit = values.temperatureUnit();
+    results.distanceUnit = values.distanceUnit();
+    results.showDeviceInfo = m_job.showDeviceInfo;
+    results.showEmissivity = m_job.showEmissivity;
+    results.showDistance = m_job.showDistance;
+    results.showAmbientTemp = m_job.showAmbientTemp;
+    results.showHumidity = m_job.showHumidity;
+    results.showTemperatures = m_job.showTemperatures;
+    results.showTime = m_job.showTime;
+    results.showReflectedTemp = m_job.showReflectedTemp;
+    setCell(results, page, 3, 1, 2);
+
+    ReportPicItem remark;
+    remark.builderId = TextRemark;
+    remark.text = values.remark();
+    remark.align = QStringLiteral("left");
+    remark.showTextRemark = m_job.showTextRemark;
+    setCell(remark, page, 4, 1, 1);
+}
+
+void ExportPdfReportThread::placeFixedCells(int k, int materialId, const ReportPictureData& data,
+    const ReportPictureValues& values)
+{
+    const int t = 5 * k;
+    const QString left = QStringLiteral("left");
+    const QString head3 = QStringLiteral("TitleHead3");
+    const QString head4 = QStringLiteral("TitleHead4");
+
+    ReportPicItem image;
+    image.builderId = ThermalImage;
+    image.imageSrc = escaped(m_context.resourcePrefix() + QStringLiteral("IR%1.png").arg(k));
+    image.thermalIndex = k;
+    image.width = 238;
+    image.height = 216;
+    image.pictureValues.insert(QStringLiteral("Max"), values.imageMaximum());
+    image.pictureValues.insert(QStringLiteral("Min"), values.imageMinimum());
+    image.temperatureUnit = values.temperatureUnit();
+    image.distanceUnit = values.distanceUnit();
+    image.paletteStripSrc = savePaletteStrip(materialId);
+    setCell(image, 1, t + 3, 1, 1);
+
+    ReportPicItem visible;
+    visible.builderId = Picture;
+    visible.imageSrc = escaped(m_context.resourcePrefix() + QStringLiteral("DR%1.png").arg(k));
+    visible.pictureIndex = k;
+    visible.width = 238;
+    visible.height = 216;
+    setCell(visible, 1, t + 3, 1, 2);
+
+    int row = 1;
+    setCell(paragraph(tr("BasicInformationqEhwtgdD"), head3, left), 1, t + 4, row++, 1);
+    if (m_job.showTime) {
+        const int64_t shot = data.source.shootTime;
+        const QString when
+            = shot == kMissingTime ? tr("Unknown") : formatReportDate(QDateTime::fromSecsSinceEpoch(shot));
+        setCell(paragraph(tr("CaptureTime%eEPoRYLalQKCtZoR").arg(when), head4, left), 1, t + 4, row++, 1);
+    }
+    if (m_job.showDeviceInfo) {
+        setCell(paragraph(tr("EquipmentModel%skyxPVnJjGBR").arg(values.deviceModel()), head4, left), 1, t + 4,
+            row++, 1);
+        setCell(paragraph(tr("DeviceSerialNumber%muLrvHtPE").arg(values.deviceSerial()), head4, left), 1, t + 4,
+            row++, 1);
+    }
+
+    // One record for the whole table: each row changes only what it names.
+    ReportPicItem cell;
+    ReportPicItem ruleValues;
+    values.putRuleValues(ruleValues, true);
+    row = 1;
+    if (m_job.showTemperatures) {
+        cell = paragraph(tr("TemperatureMeasuremeFHfJgxHq"), head3, left);
+        setCell(cell, 1, t + 5, row++, 1);
+        cell.text = tr("Global");
+        setCell(cell, 1, t + 5, row++, 1);
+        cell.builderId = PictureTemperatures;
+        cell.temperatureUnit = values.temperatureUnit();
+        cell.distanceUnit = values.distanceUnit();
+        cell.pictureValues.insert(QStringLiteral("HighestTemp"), values.wholeMaximum());
+        cell.pictureValues.insert(QStringLiteral("LowestTemp"), values.wholeMinimum());
+        cell.pictureValues.insert(QStringLiteral("CenterTemp"), values.wholeCentre());
+        setCell(cell, 1, t + 5, row++, 1);
+        if (values.hasPointRule()) {
+            cell.builderId = Paragraph;
+            cell.text = tr("TemperatureMeasuringPointsDJzIuymu");
+            setCell(cell, 1, t + 5, row++, 1);
+            cell.builderId = PictureTemperatures;
+            cell.pictureValues.clear();
+            cell.pointValues = ruleValues.pointValues;
+            setCell(cell, 1, t + 5, row++, 1);
+        }
+        if (values.hasShapeRule()) {
+            cell.builderId = Paragraph;
+            cell.text = tr("LineAndAreaRulesZhsTAHqaHCLK");
+            setCell(cell, 1, t + 5, row++, 1);
+            cell.builderId = RuleTemperatures;
+            cell.shapeValues = ruleValues.shapeValues;
+            cell.showTemperatures = m_job.showTemperatures;
+            setCell(cell, 1, t + 5, row++, 1);
+        }
+    }
+    cell.builderId = ThermalParameters;
+    cell.parameterValues() = values.thermalParameters();
+    cell.showEmissivity = m_job.showEmissivity;
+    cell.showDistance = m_job.showDistance;
+    cell.showAmbientTemp = m_job.showAmbientTemp;
+    cell.showHumidity = m_job.showHumidity;
+    cell.showReflectedTemp = m_job.showReflectedTemp;
+    setCell(cell, 1, t + 5, row++, 1);
+    if (values.hasOtherRule()) {
+        cell.builderId = RuleParameters;
+        cell.parameterValues().clear();
+        values.putRuleParameters(cell);
+        cell.showTemperatures = m_job.showTemperatures;
+        setCell(cell, 1, t + 5, row, 1);
+    }
+
+    if (m_job.showTextRemark) {
+        setCell(paragraph(tr("TextAnnotationsieJFGeNTYsydX"), head3, left), 1, t + 6, 1, 1);
+        setCell(paragraph(values.remark(), head4, left), 1, t + 6, 2, 1);
+    }
+}
+
+} // namespace Zentho

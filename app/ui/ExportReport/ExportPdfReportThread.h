@@ -1,0 +1,94 @@
+// The report writer: turns one report job into a PDF or ".doc" report file
+// with its pictures as PNG files, on a thread of its own.
+#pragma once
+
+#include "DocStrtegy.h"
+#include "FormatStrategy.h"
+#include "PdfStrategy.h"
+#include "ReportExportInfo.h"
+#include "ReportHtmlBuilder.h"
+#include "ReportLayout.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QImage>
+#include <QThread>
+
+#include <functional>
+
+namespace Zentho
+{
+
+class ReportPictureValues;
+struct ReportPictureData;
+
+class ExportPdfReportThread : public QThread
+{
+    Q_OBJECT
+public:
+    explicit ExportPdfReportThread(QObject* parent = nullptr);
+    ~ExportPdfReportThread() override;
+
+    // Called while the thread is not running, right before start().
+    void setJob(const QString& outputPath, const ReportExportInfo& job);
+
+    // Places a copy of the item at the 1-based position.
+    void setCell(const ReportPicItem& item, int page, int table, int row, int cell);
+    // Writes the picture's palette strip into the report and answers its
+    // source; empty when the picture is not open.
+    QString savePaletteStrip(int materialId);
+    // The report's date in the user's language.
+    static QString formatReportDate(const QDateTime& date);
+
+    QString buildSectionedReport();
+    QString buildFixedReport();
+    QString buildTitlePage(const ReportExportInfo& job);
+    void placeLogo(int page);
+    void placePlainPictures();
+    void placePictureSections(int pagesBefore);
+
+    const ReportLayout& layout() const { return m_layout; }
+
+    // Tests: another template file for a template id (1 or 2), and a step
+    // every run passes right after it started, to hold a run.
+    void setTemplateFile(int templateId, const QString& path);
+    void setRunGate(std::function<void()> gate) { m_runGate = std::move(gate); }
+
+signals:
+    void signalExportReportFinished(QString filePath, bool bSucceed);
+
+protected:
+    void run() override;
+
+private:
+    // The template's text with the body inserted; empty when the template
+    // cannot be read or is no HTML document.
+    QString buildDocument(const QString& templatePath, const std::function<void()>& placeCells);
+    void placeFixedPictures();
+    void placeSectionedCells(int page, int k, int materialId, const ReportPictureData& data,
+        const ReportPictureValues& values);
+    void placeFixedCells(int k, int materialId, const ReportPictureData& data, const ReportPictureValues& values);
+    // Writes IR<k>.png and DR<k>.png from the picture's images or its file.
+    void savePictureFiles(int k, const ReportPictureData& data);
+    QString resFile(const QString& name) const;
+    const QImage& logo();
+
+    QString m_outputPath;
+    ReportExportInfo m_job;
+    ReportLayout m_layout;
+    ReportHtmlBuilder m_htmlBuilder;
+    FormatStrategyContext m_context;
+    DocStrtegy m_docStrategy;
+    PdfStrategy m_pdfStrategy;
+
+    QString m_templateFiles[2];
+    std::function<void()> m_runGate;
+    // Per run: the logo and the strips already loaded.
+    bool m_logoLoaded = false;
+    QImage m_logo;
+    QHash<QString, QImage> m_strips;
+    int m_tempUnit = 0;
+    int m_lengthUnit = 0;
+};
+
+} // namespace Zentho

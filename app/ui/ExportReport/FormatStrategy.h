@@ -1,0 +1,49 @@
+// How a report reaches its file: where its pictures are referred to from,
+// where it lives, and how the HTML is written. One strategy per format.
+#pragma once
+
+#include "ReportExportInfo.h"
+
+#include <QString>
+
+namespace Zentho
+{
+
+class FormatStrategy
+{
+public:
+    // The text every picture source in the HTML begins with.
+    virtual QString resourcePrefix(const ReportExportInfo& job) const = 0;
+    // The folder of the report file and its "res" folder.
+    virtual QString reportDir(const ReportExportInfo& job) const = 0;
+    // Writes the report file and remembers its path; true when it was written.
+    virtual bool exportHtml(const ReportExportInfo& job, const QString& html) = 0;
+    // The path the last export wrote to; empty before the first.
+    virtual QString filePath() const = 0;
+
+protected:
+    // Strategies are owned and deleted through their own types.
+    ~FormatStrategy() = default;
+};
+
+// The report file inside the report folder, named like the folder.
+QString reportFilePath(const FormatStrategy& strategy, const ReportExportInfo& job);
+
+class FormatStrategyContext
+{
+public:
+    void setStrategy(FormatStrategy* strategy, const ReportExportInfo& job);
+
+    QString resourcePrefix() const;
+    QString reportDir() const;
+    bool exportHtml(const QString& html);
+    QString filePath() const;
+    // The file the current strategy writes for the held job.
+    QString reportFilePath() const;
+
+private:
+    FormatStrategy* m_strategy = nullptr;
+    ReportExportInfo m_job;
+};
+
+} // namespace Zentho

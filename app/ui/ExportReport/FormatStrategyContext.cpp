@@ -1,0 +1,43 @@
+// Forwarding to the current format strategy with the held job.
+#include "FormatStrategy.h"
+
+namespace Zentho
+{
+
+QString reportFilePath(const FormatStrategy& strategy, const ReportExportInfo& job)
+{
+    return strategy.reportDir(job) + QLatin1Char('/') + job.fileName + job.suffix;
+}
+
+void FormatStrategyContext::setStrategy(FormatStrategy* strategy, const ReportExportInfo& job)
+{
+    m_strategy = strategy;
+    m_job = job;
+}
+
+QString FormatStrategyContext::resourcePrefix() const
+{
+    return m_strategy ? m_strategy->resourcePrefix(m_job) : QString();
+}
+
+QString FormatStrategyContext::reportDir() const
+{
+    return m_strategy ? m_strategy->reportDir(m_job) : QString();
+}
+
+bool FormatStrategyContext::exportHtml(const QString& html)
+{
+    return m_strategy ? m_strategy->exportHtml(m_job, html) : false;
+}
+
+QString FormatStrategyContext::filePath() const
+{
+    return m_strategy ? m_strategy->filePath() : QString();
+}
+
+QString FormatStrategyContext::reportFilePath() const
+{
+    return m_strategy ? Zentho::reportFilePath(*m_strategy, m_job) : QString();
+}
+
+} // namespace Zentho

@@ -1,0 +1,53 @@
+// Turns a report layout into HTML: the walk over pages, tables, rows and
+// cells, and the section builders that print one cell each, by the cell's
+// builder id. Every template is filled in one pass, so a value holding "%2"
+// stays as it is.
+#pragma once
+
+#include "ReportLayout.h"
+
+#include <QMap>
+#include <QString>
+
+namespace Zentho
+{
+
+class ReportHtmlBuilder
+{
+public:
+    ReportHtmlBuilder();
+
+    // The text between two pages, also written after the title page.
+    static QString pageBreak();
+
+    QString buildLayout(const ReportLayout& layout) const;
+    QString buildCell(const ReportPicItem& item) const;
+
+    // Pictures and texts.
+    QString buildEmptyCell(const ReportPicItem& item) const;
+    QString buildLogo(const ReportPicItem& item) const;
+    QString buildPicture(const ReportPicItem& item) const;
+    QString buildThermalImage(const ReportPicItem& item) const;
+    QString buildParagraph(const ReportPicItem& item) const;
+    QString buildBasicInfo(const ReportPicItem& item) const;
+    QString buildTextRemark(const ReportPicItem& item) const;
+
+    // Measurement tables.
+    QString buildRuleResults(const ReportPicItem& item) const;
+    QString buildPictureTemperatures(const ReportPicItem& item) const;
+    QString buildRuleTemperatures(const ReportPicItem& item) const;
+    QString buildThermalParameters(const ReportPicItem& item) const;
+    QString buildRuleParameters(const ReportPicItem& item) const;
+
+private:
+    using Builder = QString (ReportHtmlBuilder::*)(const ReportPicItem&) const;
+
+    void registerBuilders();
+    QString buildPage(const ReportPage& page) const;
+    QString buildTable(const ReportTable& table) const;
+    QString buildRow(const ReportRow& row) const;
+
+    QMap<int, Builder> m_builders;
+};
+
+} // namespace Zentho

@@ -1,0 +1,104 @@
+// The section builders that print pictures and texts: logo, picture, thermal
+// image with its palette strip, paragraph, basic information and remark.
+#include "Common.h"
+#include "ReportHtmlBuilder.h"
+
+#include <QCoreApplication>
+
+namespace Zentho
+{
+
+namespace
+{
+
+QString tr(const char* id)
+{
+    return QCoreApplication::translate("QObject", id);
+}
+
+const QString kLineBreak = QStringLiteral("\n<br>\n");
+const QString kEmptyDescription = QStringLiteral("<th><p class=\"description\">&nbsp;</p></th>");
+
+QString descriptionCell(const QString& text)
+{
+    return QStringLiteral("<th><p class=\"description\">%1</p></th>").arg(text);
+}
+
+} // namespace
+
+QString ReportHtmlBuilder::buildLogo(const ReportPicItem& item) const
+{
+    if (item.imageSrc.isEmpty())
+        return kLineBreak;
+    return QStringLiteral("<div><img src=\"%1\" width=\"100\" height=\"%2\" alt=\"\" /></div>")
+               .arg(item.imageSrc, QString::number(item.height))
+        + kLineBreak;
+}
+
+QString ReportHtmlBuilder::buildPicture(const ReportPicItem& item) const
+{
+    if (item.imageSrc.isEmpty())
+        return QString();
+    return QStringLiteral("<div><img src=\"%1\" width=\"%2\" height=\"%3\" alt=\"\" /></div>")
+        .arg(item.imageSrc, QString::number(item.width), QString::number(item.height));
+}
+
+QString ReportHtmlBuilder::buildThermalImage(const ReportPicItem& item) const
+{
+    if (item.imageSrc.isEmpty())
+        return QString();
+    return QStringLiteral("<table class=\"hotImage\" border=\"1\" cellspacing=\"0\" cellpadding=\"0\">\n<tr>\n"
+                          " \t\t\t\t<th>\n<div><img src=\"%1\" width=\"%2\" height=\"%3\"/></div></th>\n"
+                          " \t\t\t\t<th>\n<div><p class=\"description\">%4%5</p></div><div><img src=\"%6\" "
+                          "width=\"20\" height=\"%7\"/></div> \t\t\t\t<div><p class=\"description\">%8%9</p></div>"
+                          "</th>\n \t\t\t\t</tr>\n</table>\n")
+        .arg(item.imageSrc, QString::number(item.width), QString::number(item.height),
+            item.pictureValues.value(QStringLiteral("Max")), item.temperatureUnit, item.paletteStripSrc,
+            QString::number(150), item.pictureValues.value(QStringLiteral("Min")), item.temperatureUnit);
+}
+
+QString ReportHtmlBuilder::buildParagraph(const ReportPicItem& item) const
+{
+    return QStringLiteral("<p class=\"%1\">%2</p>").arg(item.paragraphClass, item.text);
+}
+
+QString ReportHtmlBuilder::buildBasicInfo(const ReportPicItem& item) const
+{
+    const QString header
+        = QStringLiteral("<tr width=\"100%\"><th><p class=\"Header\">%1</p></th><th><p class=\"Header\">%2</p></th> "
+                         "\t\t\t\t\t\t\t\t\t\t<th><p class=\"Header\">%3</p></th><th><p class=\"Header\">%4</p></th>"
+                         "</tr>")
+              .arg(tr("Section"), tr("DeviceModel"), tr("ScreenshotsDateimImLFAacC"), tr("CapturePictureTime"));
+
+    QString data = QStringLiteral("<tr><th>&nbsp;</th>");
+    data += item.showDeviceInfo ? descriptionCell(item.deviceModel) : kEmptyDescription;
+    if (!item.showTime) {
+        data += kEmptyDescription + kEmptyDescription;
+    } else if (item.shootTime.toSecsSinceEpoch() == kMissingTime) {
+        // The unknown time is no date: printed as a date it would read as
+        // the last day of 2105 or the first of 2106, depending on the zone.
+        data += descriptionCell(tr("Unknown")) + kEmptyDescription;
+    } else {
+        data += descriptionCell(item.shootTime.toString(QStringLiteral("yyyy-MM-dd")));
+        data += descriptionCell(item.shootTime.toString(QStringLiteral("hh:mm:ss")));
+    }
+    data += QStringLiteral("</tr>");
+
+    return QStringLiteral("<table class=\"hotImage\" width=\"100%\" border=\"1\" cellspacing=\"0\" cellpadding=\"0\">"
+                          "\n%1</table>")
+        .arg(header + data);
+}
+
+QString ReportHtmlBuilder::buildTextRemark(const ReportPicItem& item) const
+{
+    if (!item.showTextRemark)
+        return kLineBreak;
+    const QString remark = item.text.isEmpty() ? QStringLiteral("&nbsp;") : item.text;
+    return QStringLiteral("<table class=\"hotImage\" border=\"1\" width=\"100%\" cellspacing=\"0\" cellpadding=\"0\">\n"
+                          "<tr><td colspan=\"2\"><p class=\"Header\">%1</p></td></tr> \t\t\t\t\t\t\t"
+                          "<tr><td colspan=\"2\"><p class=\"description\">%2</p></td></tr></table>")
+               .arg(tr("TextAnnotationsieJFGeNTYsydX"), remark)
+        + kLineBreak;
+}
+
+} // namespace Zentho

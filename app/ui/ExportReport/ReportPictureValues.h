@@ -1,0 +1,88 @@
+// What one opened picture contributes to a report, read once on the writer
+// thread after its rules were measured, and the value texts and maps the
+// report cells carry. Texts taken from the picture are escaped here, where
+// they enter the report.
+#pragma once
+
+#include "MaterialTakedTypes.h"
+#include "ReportPicItem.h"
+#include "Rule.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+namespace Zentho
+{
+
+class MaterialTaked;
+
+struct ReportRuleData {
+    int32_t id = 0;
+    int32_t type = 0;
+    RuleParam param;
+    RuleResult result;
+};
+
+struct ReportPictureData {
+    QByteArray thermalImage;
+    QByteArray visibleImage;
+    MaterialSourceInfo source;
+    TakedPicInfo picInfo;
+    // In id order; the whole-picture rule (id 0) among them when present.
+    QList<ReportRuleData> rules;
+    ThermalParam thermalParam;
+    TextRemarkInfo remark;
+
+    static ReportPictureData read(const MaterialTaked& picture);
+};
+
+class ReportPictureValues
+{
+public:
+    // Units are InternationalSetting's numbers.
+    ReportPictureValues(const ReportPictureData& data, int tempUnit, int lengthUnit);
+
+    // Range symbol, the Celsius value in the user's unit with one decimal in
+    // the default locale, escaped; the unit name appended when asked.
+    QString temperatureText(float celsius, int rangeState, bool withUnit) const;
+
+    bool hasWholePictureRule() const { return m_whole != nullptr; }
+    bool hasPointRule() const;
+    bool hasShapeRule() const;
+    bool hasOtherRule() const;
+
+    // The whole-picture maximum and minimum beside the thermal image, without
+    // unit; zero when the picture has no whole-picture rule.
+    QString imageMaximum() const;
+    QString imageMinimum() const;
+    // Maximum, minimum and centre with unit; "&nbsp;" without the rule.
+    QString wholeMaximum() const;
+    QString wholeMinimum() const;
+    QString wholeCentre() const;
+
+    // The rules' values into the point and shape maps: the sectioned report's
+    // keys (name + "Max", …) or the fixed report's (name + "_Max", …).
+    void putRuleValues(ReportPicItem& item, bool fixedLayout) const;
+    // The rules' distance, emissivity and reflected temperature, fixed report.
+    void putRuleParameters(ReportPicItem& item) const;
+    QMap<QString, float> thermalParameters() const;
+
+    QString temperatureUnit() const;
+    QString distanceUnit() const;
+    QString deviceModel() const;
+    QString deviceSerial() const;
+    QString remark() const;
+
+private:
+    const ReportPictureData& m_data;
+    const ReportRuleData* m_whole = nullptr;
+    int m_tempUnit;
+    int m_lengthUnit;
+};
+
+// The palette strip a picture's report shows: by the palette kind and code of
+// a radiometric picture's image settings.
+QString reportPaletteName(const OfflineImageParam& param);
+
+} // namespace Zentho

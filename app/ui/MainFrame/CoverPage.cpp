@@ -1,0 +1,148 @@
+#include "CoverPage.h"
+
+#include "BackgroundWorkGroup.h"
+#include "CoverJob.h"
+
+#include <QGridLayout>
+#include <QProgressBar>
+#include <QSpacerItem>
+#include <QTimer>
+
+namespace Zentho
+{
+
+namespace
+{
+
+// How long the full ring stays after a job before the sheet goes.
+constexpr int kHideDelayMs = 500;
+
+} // namespace
+
+CoverPage::CoverPage(QWidget* parent)
+    : QWidget(parent)
+{
+    if (objectName().isEmpty())
+        setObjectName(QStringLiteral("Ui_CoverPageClass"));
+    resize(592, 601);
+    auto* grid = new QGridLayout(this);
+    grid->setObjectName(QStringLiteral("gridLayout"));
+    grid->setSpacing(6);
+    grid->setContentsMargins(11, 11, 11, 11);
+    grid->addItem(new QSpacerItem(20, 155, QSizePolicy::Minimum, QSizePolicy::Expanding), 0, 1);
+    grid->addItem(new QSpacerItem(150, 20, QSizePolicy::Expanding, QSizePolicy::Minimum), 1, 0);
+    m_progressBar = new QProgressBar(this);
+    m_progressBar->setObjectName(QStringLiteral("progressBar"));
+    m_progressBar->setFixedSize(256, 256);
+    grid->addWidget(m_progressBar, 1, 1);
+    grid->addItem(new QSpacerItem(150, 20, QSizePolicy::Expanding, QSizePolicy::Minimum), 1, 2);
+    grid->addItem(new QSpacerItem(20, 154, QSizePolicy::Minimum, QSizePolicy::Expanding), 2, 1);
+
+    connect(&m_watcher, &QFutureWatcher<void>::started, m_progressBar, [this]() { m_progressBar->setValue(0); });
+    connect(&m_watcher, &QFutureWatcher<void>::progressValueChanged, m_progressBar,
+        [this](int value) { m_progressBar->setValue(value); });
+    connect(&m_watcher, &QFutureWatcher<void>::finished, this, [this]() {
+        m_progressBar->setValue(100);
+        QTimer::singleShot(kHideDelayMs, this, [this]() {
+            // A job started meanwhile keeps the sheet.
+            if (!jobRunning())
+                hide();
+        });
+    });
+
+    setAutoFillBackground(true);
+    QPalette sheet = palette();
+    sheet.setBrush(QPalette::All, QPalette::Window, QColor(0, 0, 0, 180));
+    setPalette(sheet);
+    setWindowModality(Qt::ApplicationModal);
+    hide();
+}
+
+CoverPage::~CoverPage()
+{
+    m_watcher.disconnect(this);
+}
+
+std::shared_ptr<CoverJob> CoverPage::currentJob() const
+{
+    std::lock_guard<std::mutex> lock(m_jobMutex);
+    return m_job;
+}
+
+bool CoverPage::jobRunning() const
+{
+    const std::shared_ptr<CoverJob> job = currentJob();
+    return job && !job->isFinished();
+}
+
+QFuture<void> CoverPage::run(std::function<void()> job)
+{
+    if (jobRunning())
+        return CoverJob::cancelledFuture();
+    auto fresh = std::make_shared<CoverJob>();
+    {
+        std::lock_guard<std::mutex> lock(m_jobMutex);
+        m_job = fresh;
+    }
+    // Watched before it is posted, so no report of the job is missed.
+    m_watcher.setFuture(fresh->future());
+    if (Plexo::BackgroundWorkGroup* pool = Plexo::BackgroundWorkGroup::instance())
+        pool->post(std::move(job));
+    if (QWidget* owner = parentWidget()) {
+        move(0, 0);
+        setFixedSize(owner->size());
+    }
+    show();
+    raise();
+    return fresh->future();
+}
+
+void CoverPage::reportStarted()
+{
+    if (const std::shared_ptr<CoverJob> job = currentJob())
+        job->reportStarted();
+}
+
+void CoverPage::reportFinished()
+{
+    if (const std::shared_ptr<CoverJob> job = currentJob())
+        job->reportFinished();
+}
+
+void CoverPage::setProgress(unsigned int value)
+{
+    const std::shared_ptr<CoverJob> job = currentJob();
+    if (!job)
+        return;
+    if (value > 100)
+        job->reportFinished();
+    else
+        job->setProgress(static_cast<int>(value));
+    showLatestProgress();
+}
+
+void CoverPage::addProgress(unsigned int step)
+{
+    const std::shared_ptr<CoverJob> job = currentJob();
+    if (!job || job->isFinished())
+        return;
+    const unsigned int sum = static_cast<unsigned int>(job->progress()) + step;
+    job->setProgress(static_cast<int>(qMin(sum, 100u)));
+    showLatestProgress();
+}
+
+void CoverPage::showLatestProgress()
+{
+    // The future passes on at most 25 progress values a second and drops the
+    // rest, the last one included; the ring must end where the job is.
+    QMetaObject::invokeMethod(
+        this,
+        [this]() {
+            const std::shared_ptr<CoverJob> job = currentJob();
+            if (job && !job->isFinished() && job->progress() > m_progressBar->value())
+                m_progressBar->setValue(job->progress());
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace Zentho

@@ -1,0 +1,52 @@
+// A translucent sheet over the whole main window with a progress ring in its
+// middle, shown while one long job runs on the task pool.
+#pragma once
+
+#include <QFutureWatcher>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+
+class QProgressBar;
+
+namespace Zentho
+{
+
+class CoverJob;
+
+class CoverPage : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit CoverPage(QWidget* parent);
+    ~CoverPage() override;
+
+    // Posts the job to the task pool under the sheet; while a job runs a
+    // further one is dropped and a finished, cancelled future comes back.
+    QFuture<void> run(std::function<void()> job);
+
+    // Safe from any thread; nothing happens while no job runs.
+    void reportStarted();
+    void reportFinished();
+    // Up to 100 sets the progress, above it finishes the job.
+    void setProgress(unsigned int value);
+    // Adds to the progress, holding it at 100.
+    void addProgress(unsigned int step);
+
+    QProgressBar* progressBar() const { return m_progressBar; }
+    QFutureWatcher<void>& watcher() { return m_watcher; }
+    bool jobRunning() const;
+
+private:
+    std::shared_ptr<CoverJob> currentJob() const;
+    void showLatestProgress();
+
+    QProgressBar* m_progressBar = nullptr;
+    QFutureWatcher<void> m_watcher;
+    mutable std::mutex m_jobMutex;
+    std::shared_ptr<CoverJob> m_job;
+};
+
+} // namespace Zentho

@@ -1,0 +1,134 @@
+#include "MateTakedAnlyzWidgetMag.h"
+
+#include "AppearanceSetting.h"
+#include "DockHeader.h"
+#include "EditorMainFrame.h"
+#include "TabWindow.h"
+
+#include <QAction>
+#include <QDockWidget>
+#include <QIcon>
+#include <QMainWindow>
+
+namespace Zentho
+{
+
+namespace
+{
+
+QIcon dockIcon(const QString& off, const QString& on)
+{
+    QIcon icon;
+    icon.addFile(off, QSize(48, 48), QIcon::Normal, QIcon::Off);
+    icon.addFile(on, QSize(48, 48), QIcon::Normal, QIcon::On);
+    return icon;
+}
+
+} // namespace
+
+MateTakedAnlyzWidgetMag::MateTakedAnlyzWidgetMag(QObject* parent)
+    : QObject(parent)
+{
+    EditorMainFrame* frame = EditorMainFrame::instance();
+    if (TabWindow* page = frame ? frame->tabWindow(QStringLiteral("FILE_ANALYSIS")) : nullptr) {
+        if (QAction* restore = page->actionFor<TabWindow::ViewMenu>(TabWindow::RestoreTheDefaultLayout)) {
+            restore->setVisible(true);
+            restore->setEnabled(true);
+            restore->setText(tr("RestoreTheDefaultLayoJREpPhi"));
+            m_restoreLayoutAction = restore;
+            connect(restore, &QAction::triggered, this, &MateTakedAnlyzWidgetMag::onDefaultLayout);
+        }
+    }
+    m_workArea = new QWidget(nullptr);
+    m_workArea->setObjectName(QStringLiteral("WorkAreaWidget"));
+    m_analysisResultDock = new QWidget(nullptr);
+    m_analysisResultDockWidget = new QDockWidget(nullptr);
+    m_paramSettingDock = new QWidget(nullptr);
+    m_paramSettingDockWidget = new QDockWidget(nullptr);
+    m_pictureInfoDock = new QWidget(nullptr);
+    m_pictureInfoDockWidget = new QDockWidget(nullptr);
+}
+
+MateTakedAnlyzWidgetMag::~MateTakedAnlyzWidgetMag()
+{
+    // Never attached, the widgets have no owner but this object.
+    if (!m_tabWindow) {
+        delete m_workArea;
+        delete m_analysisResultDockWidget;
+        delete m_analysisResultDock;
+        delete m_paramSettingDockWidget;
+        delete m_paramSettingDock;
+        delete m_pictureInfoDockWidget;
+        delete m_pictureInfoDock;
+    }
+}
+
+void MateTakedAnlyzWidgetMag::attachToTabWindow(TabWindow* tabWindow)
+{
+    if (!tabWindow || m_tabWindow)
+        return;
+    m_tabWindow = tabWindow;
+    tabWindow->setContentWidget(m_workArea, 1);
+
+    m_analysisResultDockWidget->setWidget(m_analysisResultDock);
+    m_analysisResultDockWidget->setWindowTitle(tr("TemperatureMeasuremelqprMMLr"));
+    m_analysisResultDockWidget->setObjectName(QStringLiteral("TemperatureMeasurementDock"));
+    m_analysisResultDockHeader = tabWindow->addDock(m_analysisResultDockWidget,
+        dockIcon(QStringLiteral(":/Editor/DockWidget/Images/DockWidget/common_information.svg"),
+            QStringLiteral(":/Editor/DockWidget/Images/DockWidget/common_information_sel.svg")),
+        tr("TemperatureMeasuremelqprMMLr"));
+
+    m_paramSettingDockWidget->setWidget(m_paramSettingDock);
+    m_paramSettingDockWidget->setWindowTitle(tr("ParametersConfiguration"));
+    m_paramSettingDockWidget->setObjectName(QStringLiteral("ParametersConfigurationDock"));
+    m_paramSettingDockHeader = tabWindow->addDock(m_paramSettingDockWidget,
+        dockIcon(QStringLiteral(":/Editor/DockWidget/Images/DockWidget/common_set.svg"),
+            QStringLiteral(":/Editor/DockWidget/Images/DockWidget/common_set_sel.svg")),
+        tr("ParametersConfiguration"));
+
+    m_pictureInfoDockWidget->setWidget(m_pictureInfoDock);
+    m_pictureInfoDockWidget->setWindowTitle(tr("ImageInformationiSyPLtIhMm"));
+    m_pictureInfoDockWidget->setObjectName(QStringLiteral("ImageInformationDock"));
+    // The page opens with only the first two docks shown.
+    m_pictureInfoDockWidget->hide();
+    m_pictureInfoDockHeader = tabWindow->addDock(m_pictureInfoDockWidget,
+        dockIcon(QStringLiteral(":/Editor/DockWidget/Images/DockWidget/common_picture.svg"),
+            QStringLiteral(":/Editor/DockWidget/Images/DockWidget/common_picture_sel.svg")),
+        tr("ImageInformationiSyPLtIhMm"));
+}
+
+QVector<QDockWidget*> MateTakedAnlyzWidgetMag::dockWidgets() const
+{
+    return { m_analysisResultDockWidget, m_paramSettingDockWidget, m_pictureInfoDockWidget };
+}
+
+QVector<DockHeader*> MateTakedAnlyzWidgetMag::dockHeaders() const
+{
+    return { m_analysisResultDockHeader, m_paramSettingDockHeader, m_pictureInfoDockHeader };
+}
+
+void MateTakedAnlyzWidgetMag::onDefaultLayout()
+{
+    if (!m_tabWindow || !m_tabWindow->mainWindow())
+        return;
+    for (DockHeader* header : dockHeaders()) {
+        if (!header)
+            continue;
+        header->stop();
+        connect(header, &DockHeader::manualStoped, this, &MateTakedAnlyzWidgetMag::onDefaultLayoutDeal,
+            Qt::UniqueConnection);
+    }
+}
+
+void MateTakedAnlyzWidgetMag::onDefaultLayoutDeal()
+{
+    if (!m_tabWindow || !m_tabWindow->mainWindow())
+        return;
+    m_tabWindow->mainWindow()->restoreState(AppearanceSetting().dockState(), 0);
+    if (auto* header = qobject_cast<DockHeader*>(sender())) {
+        header->start();
+        disconnect(header, &DockHeader::manualStoped, this, &MateTakedAnlyzWidgetMag::onDefaultLayoutDeal);
+    }
+}
+
+} // namespace Zentho

@@ -1,0 +1,62 @@
+// Builds the picture-analysis page: the work area with docks beside it, the
+// three docks with their dock-bar buttons, and the View menu's restore of
+// the default dock layout.
+#pragma once
+
+#include <QObject>
+#include <QVector>
+
+class QAction;
+class QDockWidget;
+class QWidget;
+
+namespace Zentho
+{
+
+class DockHeader;
+class TabWindow;
+
+class MateTakedAnlyzWidgetMag : public QObject
+{
+    Q_OBJECT
+public:
+    // Dresses the "FILE_ANALYSIS" page's restore-layout action and creates
+    // the page's widgets; the page must already be named and added.
+    explicit MateTakedAnlyzWidgetMag(QObject* parent);
+    ~MateTakedAnlyzWidgetMag() override;
+
+    // Places everything in the page; called once, right after construction.
+    void attachToTabWindow(TabWindow* tabWindow);
+
+    // In the order rule results, parameters, picture information.
+    QVector<QDockWidget*> dockWidgets() const;
+    QVector<DockHeader*> dockHeaders() const;
+
+    TabWindow* tabWindow() const { return m_tabWindow; }
+    QWidget* workArea() const { return m_workArea; }
+    QWidget* analysisResultDock() const { return m_analysisResultDock; }
+    QWidget* paramSettingDock() const { return m_paramSettingDock; }
+    QWidget* pictureInfoDock() const { return m_pictureInfoDock; }
+
+public slots:
+    void onDefaultLayout();
+    void onDefaultLayoutDeal();
+
+private:
+    TabWindow* m_tabWindow = nullptr;
+    QAction* m_restoreLayoutAction = nullptr;
+    // The work area and the dock contents are empty widgets until the
+    // analysis parts that fill them are built.
+    QWidget* m_workArea = nullptr;
+    QWidget* m_analysisResultDock = nullptr;
+    QDockWidget* m_analysisResultDockWidget = nullptr;
+    DockHeader* m_analysisResultDockHeader = nullptr;
+    QWidget* m_paramSettingDock = nullptr;
+    QDockWidget* m_paramSettingDockWidget = nullptr;
+    DockHeader* m_paramSettingDockHeader = nullptr;
+    QWidget* m_pictureInfoDock = nullptr;
+    QDockWidget* m_pictureInfoDockWidget = nullptr;
+    DockHeader* m_pictureInfoDockHeader = nullptr;
+};
+
+} // namespace Zentho

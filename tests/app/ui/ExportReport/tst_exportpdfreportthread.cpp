@@ -1,0 +1,636 @@
+// The report writer on its own thread with the real opened-picture manager:
+// the two arrangements, the picture files, the title page and logo, the two
+// formats, repeated runs and failures. Rules are measured on the writer
+// thread. No translator is loaded unless a case says so: texts are ids.
+#include "Common.h"
+#include "ExportPdfReportThread.h"
+#include "MaterialTakedManager.h"
+#include "TestMain.h"
+
+#include <QMutex>
+#include <QPainter>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTranslator>
+
+#include <memory>
+
+using namespace Zentho;
+
+namespace
+{
+
+QMutex g_warningsLock;
+QStringList g_pixmapWarnings;
+QtMessageHandler g_previousHandler = nullptr;
+
+// Images made on the writer thread must never be pixmaps.
+void recordPixmapWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (message.contains(QLatin1String("pixmap"), Qt::CaseInsensitive)) {
+        QMutexLocker lock(&g_warningsLock);
+        g_pixmapWarnings.append(message);
+    }
+    if (g_previousHandler)
+        g_previousHandler(type, context, message);
+}
+
+QString reportPicture(const char* name)
+{
+    return QStringLiteral(OSTREL_REPORT_PICTURES "/") + QLatin1String(name) + QStringLiteral(".jpg");
+}
+
+QString examplePicture(const char* name)
+{
+    return QStringLiteral(OSTREL_EXAMPLE_DIR "/") + QLatin1String(name);
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+struct RunResult {
+    QString path;
+    bool succeeded = false;
+};
+
+// The builder ids of a table's rows, first cell of each.
+QList<int> rowBuilders(const ReportTable& table)
+{
+    QList<int> ids;
+    for (const ReportRow& row : table.rows)
+        ids.append(row.cells.value(0).builderId);
+    return ids;
+}
+
+bool sameImage(const QImage& a, const QImage& b)
+{
+    return !a.isNull() && a.convertToFormat(QImage::Format_RGB32) == b.convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace
+
+class TestExportPdfReportThread : public QObject
+{
+    Q_OBJECT
+
+private:
+    MaterialTakedManager* m_manager = nullptr;
+    QTemporaryDir m_dir;
+    int m_radiometric = 0;
+    int m_radiometric2 = 0;
+    int m_trailer = 0;
+    int m_photo = 0;
+    QStringList m_plainPictures;
+
+    QString folder(const QString& name) const { return m_dir.filePath(name) + QLatin1Char('/'); }
+
+    ReportExportInfo job(const QString& name, const QString& suffix, int templateId, const QList<int>& ids,
+        const QString& inFolder = QStringLiteral("reports")) const
+    {
+        ReportWizardValues values;
+        values.fileName = name;
+        values.folder = folder(inFolder);
+        values.suffix = suffix;
+        values.templateId = templateId;
+        values.topic = QStringLiteral("Roof survey");
+        values.author = QStringLiteral("A. Inspector");
+        values.materialIds = ids;
+        QString jobPath;
+        return fillReportExportInfo(values, jobPath);
+    }
+
+    static QString jobPath(const ReportExportInfo& job) { return job.folder + job.fileName + job.suffix; }
+    // The writer joins the folder text, which ends with "/", with another.
+    static QString reportDir(const ReportExportInfo& job)
+    {
+        return job.folder + QLatin1Char('/') + job.fileName + job.suffix;
+    }
+
+    // The job folder and its "res" folder as the wizard prepares them.
+    static void prepare(const ReportExportInfo& job, const QImage& logo = QImage())
+    {
+        QDir().mkpath(jobPath(job) + QStringLiteral("/res"));
+        if (!logo.isNull())
+            logo.save(jobPath(job) + QStringLiteral("/res/logo.png"), "PNG", 100);
+    }
+
+    static RunResult run(ExportPdfReportThread& writer, const ReportExportInfo& job)
+    {
+        QSignalSpy finished(&writer, &ExportPdfReportThread::signalExportReportFinished);
+        writer.setJob(jobPath(job), job);
+        writer.start();
+        writer.wait();
+        RunResult result;
+        if (finished.count() == 1) {
+            result.path = finished.at(0).at(0).toString();
+            result.succeeded = finished.at(0).at(1).toBool();
+        }
+        return result;
+    }
+
+    static QImage logo400x200()
+    {
+        QImage logo(400, 200, QImage::Format_ARGB32);
+        logo.fill(Qt::darkCyan);
+        return logo;
+    }
+
+    QImage thermalOf(int id) const
+    {
+        const OfflinePicMaterialTaked* picture = m_manager->getOfflinePicMaterialTaked(id);
+        return picture ? QImage::fromData(picture->getThermalImage()) : QImage();
+    }
+
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void failedTemplatesWriteNothing_data();
+    void failedTemplatesWriteNothing();
+    void sectionedPutsPlainPicturesOnTheFirstPage();
+    void sectionedWithoutPlainPicturesStartsWithAPicture();
+    void everyKindOfPictureGetsItsFiles();
+    void pictureNoLongerOpenTakesNoNumber_data();
+    void pictureNoLongerOpenTakesNoNumber();
+    void fixedLayoutTables_data();
+    void fixedLayoutTables();
+    void fixedLayoutShowsUnknownShootTime();
+    void logoOnTitlePageAndInCells();
+    void formatBySuffix_data();
+    void formatBySuffix();
+    void docIsUtf8WithCrLf();
+    void textsFromPicturesAndUsersAreEscaped();
+    void pdfFindsPicturesInFoldersWithMarkupCharacters();
+    void secondRunHoldsOnlyItsOwnJob();
+    void jobFolderThatIsAFileFails_data();
+    void jobFolderThatIsAFileFails();
+};
+
+void TestExportPdfReportThread::initTestCase()
+{
+    g_previousHandler = qInstallMessageHandler(recordPixmapWarnings);
+    QVERIFY(m_dir.isValid());
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    m_manager = new MaterialTakedManager(qApp);
+    QCOMPARE(MaterialTakedManager::find(), m_manager);
+    QVERIFY(m_manager->addMaterialTakedByPaths({ reportPicture("report_radiometric").toUtf8(),
+        reportPicture("report_radiometric2").toUtf8(), examplePicture("TrailerExample.jpg").toUtf8(),
+        examplePicture("PhotoExample.jpg").toUtf8() }));
+    m_radiometric = 1;
+    m_radiometric2 = 2;
+    m_trailer = 3;
+    m_photo = 4;
+    QCOMPARE(m_manager->getMaterialTakedType(m_radiometric), int(MaterialTakedManager::RadiometricTaked));
+    QCOMPARE(m_manager->getMaterialTakedType(m_trailer), int(MaterialTakedManager::TrailerTaked));
+    QCOMPARE(m_manager->getMaterialTakedType(m_photo), int(MaterialTakedManager::PlainTaked));
+
+    for (int i = 0; i < 3; ++i) {
+        QImage plain(60 + i, 40, QImage::Format_RGB32);
+        plain.fill(QColor::fromHsv(i * 100, 200, 200));
+        const QString path = m_dir.filePath(QStringLiteral("plain%1.png").arg(i));
+        QVERIFY(plain.save(path));
+        m_plainPictures.append(path);
+    }
+}
+
+void TestExportPdfReportThread::cleanup()
+{
+    QMutexLocker lock(&g_warningsLock);
+    QVERIFY2(g_pixmapWarnings.isEmpty(), qPrintable(g_pixmapWarnings.join(QLatin1Char('\n'))));
+}
+
+void TestExportPdfReportThread::failedTemplatesWriteNothing_data()
+{
+    QTest::addColumn<int>("templateId");
+    QTest::addColumn<QByteArray>("templateText");
+    QTest::addColumn<bool>("templateExists");
+    QTest::addColumn<QString>("suffix");
+    QTest::newRow("no </html>, pdf") << 2 << QByteArray("<html>\r\n<head></head>\r\n") << true << ".pdf";
+    QTest::newRow("no </html>, doc") << 1 << QByteArray("<html>\r\n<head></head>\r\n") << true << ".doc";
+    QTest::newRow("unreadable template") << 2 << QByteArray() << false << ".pdf";
+    QTest::newRow("template id 3") << 3 << QByteArray() << false << ".doc";
+}
+
+void TestExportPdfReportThread::failedTemplatesWriteNothing()
+{
+    QFETCH(int, templateId);
+    QFETCH(QByteArray, templateText);
+    QFETCH(bool, templateExists);
+    QFETCH(QString, suffix);
+
+    ExportPdfReportThread writer;
+    const QString templatePath = m_dir.filePath(QStringLiteral("template.txt"));
+    QFile::remove(templatePath);
+    if (templateExists) {
+        QFile file(templatePath);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(templateText);
+    }
+    writer.setTemplateFile(1, templatePath);
+    writer.setTemplateFile(2, templatePath);
+
+    ReportExportInfo failing = job(QStringLiteral("Failing"), suffix, templateId, { m_radiometric });
+    failing.plainPicturePaths = m_plainPictures;
+    prepare(failing);
+    const RunResult result = run(writer, failing);
+    QVERIFY(!result.succeeded);
+    // The file that was meant, though nothing was written.
+    QCOMPARE(result.path, reportDir(failing) + QStringLiteral("/Failing") + suffix);
+    QVERIFY(!QFile::exists(result.path));
+    QCOMPARE(QDir(jobPath(failing) + QStringLiteral("/res")).entryList(QDir::Files), QStringList());
+}
+
+void TestExportPdfReportThread::sectionedPutsPlainPicturesOnTheFirstPage()
+{
+    ExportPdfReportThread writer;
+    ReportExportInfo sectioned = job(QStringLiteral("Sections"), QStringLiteral(".doc"), 2,
+        { m_radiometric, m_radiometric2 });
+    sectioned.plainPicturePaths = m_plainPictures;
+    prepare(sectioned);
+    const RunResult result = run(writer, sectioned);
+    QVERIFY(result.succeeded);
+
+    const ReportLayout& layout = writer.layout();
+    QCOMPARE(layout.pages.size(), 3);
+    const ReportPage& first = layout.pages[0];
+    QCOMPARE(first.tables.size(), 2);
+    QCOMPARE(first.tables[0].rows[0].cells[0].builderId, int(Logo));
+    // Two plain pictures per row: two, then one.
+    QCOMPARE(first.tables[1].rows.size(), 2);
+    QCOMPARE(first.tables[1].rows[0].cells.size(), 2);
+    QCOMPARE(first.tables[1].rows[1].cells.size(), 1);
+    const QString res = reportDir(sectioned) + QStringLiteral("/res");
+    for (int i = 0; i < 3; ++i) {
+        const ReportPicItem& plain = first.tables[1].rows[i / 2].cells[i % 2];
+        QCOMPARE(plain.builderId, int(Picture));
+        // Absolute in the ".doc" too.
+        QCOMPARE(plain.imageSrc, res + QStringLiteral("/NormalPic%1.png").arg(i));
+        QVERIFY(sameImage(QImage(plain.imageSrc), QImage(m_plainPictures[i])));
+    }
+
+    // One page per picture, in the job's order.
+    for (int k = 0; k < 2; ++k) {
+        const ReportPage& page = layout.pages[k + 1];
+        QCOMPARE(page.tables.size(), 4);
+        QCOMPARE(page.tables[0].rows[0].cells[0].builderId, int(Logo));
+        QCOMPARE(page.tables[1].rows[0].cells[0].builderId, int(BasicInfo));
+        QCOMPARE(page.tables[1].rows[0].cells[0].deviceModel, QStringLiteral("OR-T160"));
+        const ReportPicItem& image = page.tables[2].rows[0].cells[0];
+        QCOMPARE(image.builderId, int(ThermalImage));
+        QCOMPARE(image.imageSrc, QStringLiteral("res//IR%1.png").arg(k));
+        QCOMPARE(page.tables[2].rows[0].cells[1].builderId, int(RuleResults));
+        QCOMPARE(page.tables[3].rows[0].cells[0].builderId, int(TextRemark));
+        QVERIFY(sameImage(QImage(res + QStringLiteral("/IR%1.png").arg(k)),
+            thermalOf(k == 0 ? m_radiometric : m_radiometric2)));
+        QVERIFY(QFile::exists(res + QStringLiteral("/DR%1.png").arg(k)));
+    }
+    QCOMPARE(layout.pages[1].tables[2].rows[0].cells[0].paletteStripSrc, QStringLiteral("res/tiehong11.png"));
+    QCOMPARE(layout.pages[2].tables[2].rows[0].cells[0].paletteStripSrc, QStringLiteral("res/caihong2.png"));
+    QVERIFY(sameImage(QImage(res + QStringLiteral("/tiehong11.png")),
+        QImage(QStringLiteral(":/Editor/ColorMode/Images/ColorCode/tiehong1.png"))));
+
+    // One break after the title page and one between each two pages.
+    const QString html = QString::fromUtf8(readFile(result.path)).remove(QLatin1Char('\r'));
+    QCOMPARE(html.count(ReportHtmlBuilder::pageBreak()), 3);
+    QVERIFY(html.indexOf(QStringLiteral("res//IR0.png")) < html.indexOf(QStringLiteral("res//IR1.png")));
+}
+
+void TestExportPdfReportThread::sectionedWithoutPlainPicturesStartsWithAPicture()
+{
+    ExportPdfReportThread writer;
+    const ReportExportInfo sectioned = job(QStringLiteral("NoPlain"), QStringLiteral(".doc"), 2, { m_radiometric });
+    prepare(sectioned);
+    QVERIFY(run(writer, sectioned).succeeded);
+    QCOMPARE(writer.layout().pages.size(), 1);
+    QCOMPARE(writer.layout().pages[0].tables[2].rows[0].cells[0].imageSrc, QStringLiteral("res//IR0.png"));
+}
+
+void TestExportPdfReportThread::everyKindOfPictureGetsItsFiles()
+{
+    ExportPdfReportThread writer;
+    const ReportExportInfo kinds = job(QStringLiteral("Kinds"), QStringLiteral(".doc"), 2, { m_trailer, m_photo });
+    prepare(kinds);
+    QVERIFY(run(writer, kinds).succeeded);
+    const QString res = jobPath(kinds) + QStringLiteral("/res/");
+    // A plain picture holds its picture as the thermal image; the visible one
+    // comes from its file.
+    const QImage held = QImage::fromData(m_manager->getPicMaterialTaked(m_photo)->getThermalImage());
+    QVERIFY(sameImage(QImage(res + QStringLiteral("IR1.png")), held));
+    QVERIFY(sameImage(QImage(res + QStringLiteral("DR1.png")), QImage(examplePicture("PhotoExample.jpg"))));
+    QVERIFY(QFile::exists(res + QStringLiteral("IR0.png")));
+    // Only radiometric pictures have palettes of their own.
+    QVERIFY(QFile::exists(res + QStringLiteral("bairen%1.png").arg(m_trailer)));
+    QVERIFY(QFile::exists(res + QStringLiteral("bairen%1.png").arg(m_photo)));
+}
+
+void TestExportPdfReportThread::pictureNoLongerOpenTakesNoNumber_data()
+{
+    QTest::addColumn<int>("templateId");
+    QTest::newRow("fixed") << 1;
+    QTest::newRow("sectioned") << 2;
+}
+
+void TestExportPdfReportThread::pictureNoLongerOpenTakesNoNumber()
+{
+    QFETCH(int, templateId);
+    ExportPdfReportThread writer;
+    const ReportExportInfo gap = job(QStringLiteral("Gap%1").arg(templateId), QStringLiteral(".doc"), templateId,
+        { 99, m_radiometric2 });
+    prepare(gap);
+    QVERIFY(run(writer, gap).succeeded);
+    const QString res = jobPath(gap) + QStringLiteral("/res/");
+    QVERIFY(sameImage(QImage(res + QStringLiteral("IR0.png")), thermalOf(m_radiometric2)));
+    QVERIFY(!QFile::exists(res + QStringLiteral("IR1.png")));
+}
+
+void TestExportPdfReportThread::fixedLayoutTables_data()
+{
+    QTest::addColumn<bool>("temperatures");
+    QTest::addColumn<QList<int>>("builders");
+    QTest::newRow("temperatures on") << true
+                                     << QList<int> { Paragraph, Paragraph, PictureTemperatures, Paragraph,
+                                            PictureTemperatures, Paragraph, RuleTemperatures, ThermalParameters,
+                                            RuleParameters };
+    QTest::newRow("temperatures off") << false << QList<int> { ThermalParameters, RuleParameters };
+}
+
+void TestExportPdfReportThread::fixedLayoutTables()
+{
+    QFETCH(bool, temperatures);
+    QFETCH(QList<int>, builders);
+
+    ExportPdfReportThread writer;
+    ReportExportInfo fixed = job(QStringLiteral("Fixed"), QStringLiteral(".doc"), 1, { m_radiometric, m_radiometric2 });
+    fixed.showTemperatures = temperatures;
+    // Plain pictures belong to the sectioned report only.
+    fixed.plainPicturePaths = m_plainPictures;
+    prepare(fixed, logo400x200());
+    QVERIFY(run(writer, fixed).succeeded);
+
+    const ReportLayout& layout = writer.layout();
+    QCOMPARE(layout.pages.size(), 1);
+    const QList<ReportTable>& tables = layout.pages[0].tables;
+    // Five tables per picture after the title table.
+    QCOMPARE(tables.size(), 11);
+    QCOMPARE(tables[0].rows[0].cells[0].text, QStringLiteral("TestReport"));
+    for (int empty : { 1, 6 })
+        QVERIFY(tables[empty].rows.isEmpty());
+    for (int k = 0; k < 2; ++k) {
+        const ReportRow& images = tables[5 * k + 2].rows[0];
+        QCOMPARE(images.cells[0].builderId, int(ThermalImage));
+        QCOMPARE(images.cells[0].imageSrc, QStringLiteral("res/IR%1.png").arg(k));
+        QCOMPARE(images.cells[0].width, 238);
+        QCOMPARE(images.cells[1].imageSrc, QStringLiteral("res/DR%1.png").arg(k));
+        // Heading, time, model and serial.
+        QCOMPARE(tables[5 * k + 3].rows.size(), 4);
+        QCOMPARE(tables[5 * k + 5].rows.size(), 2);
+    }
+    QCOMPARE(rowBuilders(tables[4]), builders);
+    // No logo cells in the fixed layout.
+    QVERIFY(!writer.layout().pages[0].tables[0].rows[0].cells[0].imageSrc.contains(QLatin1String("logo")));
+
+    const ReportTable& values = tables[4];
+    const ReportPicItem& parameters = values.rows[builders.indexOf(RuleParameters)].cells[0];
+    QVERIFY(parameters.parameterValues().isEmpty());
+    QVERIFY(parameters.ruleParameters[PointParameters].contains(QStringLiteral("P10_Emissty")));
+    QVERIFY(parameters.ruleParameters[RectangleParameters].contains(QStringLiteral("A_B_Distance")));
+    QCOMPARE(values.rows[builders.indexOf(ThermalParameters)].cells[0].parameterValues().value(
+                 QStringLiteral("Humidity")),
+        45.0f);
+    if (temperatures) {
+        const ReportPicItem& points = values.rows[4].cells[0];
+        QVERIFY(points.pictureValues.isEmpty());
+        QCOMPARE(points.pointValues.keys(), QStringList({ "P10_Max", "P1_Max", "P2_Max" }));
+    }
+}
+
+void TestExportPdfReportThread::fixedLayoutShowsUnknownShootTime()
+{
+    QTranslator english;
+    QVERIFY(english.load(QStringLiteral("Editor_en"), QCoreApplication::applicationDirPath() + "/translations"));
+    QCoreApplication::installTranslator(&english);
+    MaterialTaked* picture = m_manager->getOfflinePicMaterialTaked(m_radiometric2);
+    const MaterialSourceInfo source = picture->getSourceInfo();
+    MaterialSourceInfo unknown = source;
+    unknown.shootTime = kMissingTime;
+    picture->setSourceInfo(unknown);
+
+    ExportPdfReportThread writer;
+    const ReportExportInfo fixed = job(QStringLiteral("Unknown"), QStringLiteral(".doc"), 1, { m_radiometric2 });
+    prepare(fixed);
+    const bool succeeded = run(writer, fixed).succeeded;
+    QCoreApplication::removeTranslator(&english);
+    picture->setSourceInfo(source);
+    QVERIFY(succeeded);
+    QCOMPARE(writer.layout().pages[0].tables[3].rows[1].cells[0].text, QStringLiteral("Capture time: Unknown"));
+    QCOMPARE(writer.layout().pages[0].tables[3].rows[2].cells[0].text, QStringLiteral("Device model: OR-T160"));
+    QCOMPARE(writer.layout().pages[0].tables[3].rows[3].cells[0].text, QStringLiteral("Serial number: SN160-R002"));
+}
+
+void TestExportPdfReportThread::logoOnTitlePageAndInCells()
+{
+    ExportPdfReportThread writer;
+    ReportExportInfo withLogo = job(QStringLiteral("Logo"), QStringLiteral(".doc"), 2, { m_radiometric });
+    withLogo.hasLogo = true;
+    withLogo.logoPosition = 0;
+    withLogo.plainPicturePaths = m_plainPictures.mid(0, 1);
+    prepare(withLogo, logo400x200());
+    const RunResult result = run(writer, withLogo);
+    QVERIFY(result.succeeded);
+    const QString html = QString::fromUtf8(readFile(result.path));
+    QVERIFY2(html.contains(QStringLiteral("   <p class=\"BlankCenter12\"> <img src=\"res//logo.png\" width=\"216\" "
+                                          "height=\"108\" alt=\"\" /> </p>")),
+        qPrintable(html));
+    for (const ReportPage& page : writer.layout().pages) {
+        const ReportPicItem& logo = page.tables[0].rows[0].cells[0];
+        QCOMPARE(logo.builderId, int(Logo));
+        QCOMPARE(logo.imageSrc, QStringLiteral("res//logo.png"));
+        QCOMPARE(logo.width, 100);
+        QCOMPARE(logo.height, 50);
+        QCOMPARE(logo.align, QStringLiteral("right"));
+    }
+
+    // Without a logo file the cells stay and show nothing.
+    ReportExportInfo without = withLogo;
+    without.fileName = QStringLiteral("NoLogo");
+    without.logoPosition = 2;
+    prepare(without);
+    const RunResult bare = run(writer, without);
+    QVERIFY(bare.succeeded);
+    QVERIFY(!readFile(bare.path).contains("logo.png"));
+    QCOMPARE(writer.layout().pages[0].tables[0].rows[0].cells[0].imageSrc, QString());
+    QCOMPARE(writer.layout().pages[0].tables[0].rows[0].cells[0].align, QStringLiteral("left"));
+}
+
+void TestExportPdfReportThread::formatBySuffix_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QByteArray>("start");
+    QTest::newRow(".doc") << ".doc" << QByteArray("<!DOCTYPE html>\r\n");
+    QTest::newRow(".DOC") << ".DOC" << QByteArray("%PDF-");
+    QTest::newRow(".pdf") << ".pdf" << QByteArray("%PDF-");
+}
+
+void TestExportPdfReportThread::formatBySuffix()
+{
+    QFETCH(QString, suffix);
+    QFETCH(QByteArray, start);
+    ExportPdfReportThread writer;
+    const ReportExportInfo format = job(QStringLiteral("Format"), suffix, 2, { m_radiometric });
+    prepare(format);
+    const RunResult result = run(writer, format);
+    QVERIFY(result.succeeded);
+    QCOMPARE(result.path, format.folder + QStringLiteral("/Format") + suffix + QStringLiteral("/Format") + suffix);
+    QVERIFY(readFile(result.path).startsWith(start));
+}
+
+void TestExportPdfReportThread::docIsUtf8WithCrLf()
+{
+    ExportPdfReportThread writer;
+    ReportExportInfo doc = job(QStringLiteral("Bytes"), QStringLiteral(".doc"), 1, { m_radiometric });
+    doc.topic = QStringLiteral("Dach\u00fcberpr\u00fcfung");
+    prepare(doc);
+    const RunResult result = run(writer, doc);
+    QVERIFY(result.succeeded);
+    const QByteArray bytes = readFile(result.path);
+    QVERIFY(!bytes.startsWith("\xEF\xBB\xBF"));
+    QVERIFY(bytes.startsWith("<html "));
+    QVERIFY(bytes.contains("Dach\xC3\xBC" "berpr\xC3\xBC" "fung"));
+    int lineEnds = 0;
+    for (int i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\n') {
+            ++lineEnds;
+            QVERIFY2(i > 0 && bytes[i - 1] == '\r', qPrintable(QStringLiteral("bare line feed at %1").arg(i)));
+        }
+    }
+    QVERIFY(lineEnds > 100);
+    const int end = bytes.lastIndexOf("</html>");
+    QVERIFY(bytes.indexOf("<body>\r\n") > 0);
+    QVERIFY(bytes.indexOf("<body>\r\n") < end);
+    // The body goes in front of the line end before "</html>".
+    QCOMPARE(bytes.mid(end - 9, 9), QByteArray("</body>\r\n"));
+    QVERIFY(bytes.endsWith("</html>\r\n"));
+}
+
+void TestExportPdfReportThread::textsFromPicturesAndUsersAreEscaped()
+{
+    ExportPdfReportThread writer;
+    ReportWizardValues values;
+    values.fileName = QStringLiteral("Escaped");
+    values.folder = folder(QStringLiteral("reports"));
+    values.suffix = QStringLiteral(".doc");
+    values.templateId = 2;
+    values.topic = QStringLiteral("50%2 <i>");
+    values.author = QStringLiteral("A & B %1");
+    values.materialIds = { m_radiometric };
+    QString path;
+    const ReportExportInfo escaped = fillReportExportInfo(values, path);
+    prepare(escaped);
+    const RunResult result = run(writer, escaped);
+    QVERIFY(result.succeeded);
+    const QString html = QString::fromUtf8(readFile(result.path));
+    QVERIFY(html.contains(QStringLiteral(">50%2&nbsp;&lt;i&gt;</span>")));
+    QVERIFY(html.contains(QStringLiteral(">A&nbsp;&amp;&nbsp;B&nbsp;%1</span>")));
+    QVERIFY(html.contains(QStringLiteral("&lt;b&gt;50%2 &amp; co&lt;/b&gt;")));
+    QVERIFY(!html.contains(QStringLiteral("<b>")));
+    // Rule names are printed as keys: escaped, a placeholder kept.
+    QVERIFY(html.contains(QStringLiteral(">E&lt;1&gt;&amp;Max</p>")));
+    QVERIFY(html.contains(QStringLiteral(">P%1Max</p>")));
+    QVERIFY(!html.contains(QStringLiteral("<i>")));
+
+    ReportExportInfo fixed = escaped;
+    fixed.templateId = 1;
+    fixed.fileName = QStringLiteral("EscapedFixed");
+    prepare(fixed);
+    const RunResult fixedResult = run(writer, fixed);
+    QVERIFY(fixedResult.succeeded);
+    const QString fixedHtml = QString::fromUtf8(readFile(fixedResult.path));
+    QVERIFY(fixedHtml.contains(QStringLiteral("<p class=\"TitleHead4\">&lt;b&gt;50%2 &amp; co&lt;/b&gt;</p>")));
+    QVERIFY(fixedHtml.contains(QStringLiteral("<p class=\"TitleHead4\">E&lt;1&gt;&amp;</p>")));
+    QVERIFY(!fixedHtml.contains(QStringLiteral("<b>")));
+}
+
+void TestExportPdfReportThread::pdfFindsPicturesInFoldersWithMarkupCharacters()
+{
+    ExportPdfReportThread writer;
+    auto imageCount = [](const QString& pdf) {
+        QProcess list;
+        list.start(QStringLiteral("pdfimages"), { QStringLiteral("-list"), pdf });
+        if (!list.waitForFinished(60000) || list.exitCode() != 0)
+            return -1;
+        // Two heading lines, then one line per image.
+        return list.readAllStandardOutput().trimmed().split('\n').size() - 2;
+    };
+
+    int counts[2] = { 0, 0 };
+    const QString folders[2] = { QStringLiteral("plain folder"), QStringLiteral("a%3 & <b>") };
+    for (int i = 0; i < 2; ++i) {
+        ReportExportInfo pdf = job(QStringLiteral("Pictures"), QStringLiteral(".pdf"), 2, { m_radiometric },
+            folders[i]);
+        pdf.hasLogo = true;
+        pdf.plainPicturePaths = m_plainPictures.mid(0, 1);
+        prepare(pdf, logo400x200());
+        const RunResult result = run(writer, pdf);
+        QVERIFY(result.succeeded);
+        counts[i] = imageCount(result.path);
+    }
+    // Title logo, two logo cells, the plain picture, the thermal image and its strip.
+    QCOMPARE(counts[0], 6);
+    QCOMPARE(counts[1], counts[0]);
+}
+
+void TestExportPdfReportThread::secondRunHoldsOnlyItsOwnJob()
+{
+    ExportPdfReportThread writer;
+    ReportExportInfo first = job(QStringLiteral("Twice"), QStringLiteral(".doc"), 2, { m_radiometric, m_radiometric2 });
+    first.topic = QStringLiteral("FirstTopic");
+    prepare(first);
+    const RunResult one = run(writer, first);
+    QVERIFY(one.succeeded);
+    QVERIFY(readFile(one.path).contains("res//IR1.png"));
+
+    ReportExportInfo second = first;
+    second.topic = QStringLiteral("SecondTopic");
+    second.materialIds = { m_radiometric2 };
+    const RunResult two = run(writer, second);
+    QVERIFY(two.succeeded);
+    // The file inside the job folder, replaced.
+    QCOMPARE(two.path, one.path);
+    QVERIFY(QFileInfo(two.path).isFile());
+    QVERIFY(two.path.endsWith(QStringLiteral("Twice.doc/Twice.doc")));
+    const QByteArray html = readFile(two.path);
+    QVERIFY(html.contains("SecondTopic"));
+    QVERIFY(!html.contains("FirstTopic"));
+    QVERIFY(html.contains("res//IR0.png"));
+    QVERIFY(!html.contains("res//IR1.png"));
+    QCOMPARE(writer.layout().pages.size(), 1);
+}
+
+void TestExportPdfReportThread::jobFolderThatIsAFileFails_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::newRow("doc") << ".doc";
+    QTest::newRow("pdf") << ".pdf";
+}
+
+void TestExportPdfReportThread::jobFolderThatIsAFileFails()
+{
+    QFETCH(QString, suffix);
+    ExportPdfReportThread writer;
+    const ReportExportInfo blocked = job(QStringLiteral("Blocked"), suffix, 2, { m_radiometric });
+    QDir().mkpath(blocked.folder);
+    QFile file(jobPath(blocked));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("not a folder");
+    file.close();
+    const RunResult result = run(writer, blocked);
+    QVERIFY(!result.succeeded);
+    QCOMPARE(result.path, reportDir(blocked) + QStringLiteral("/Blocked") + suffix);
+    QCOMPARE(readFile(jobPath(blocked)), QByteArray("not a folder"));
+}
+
+OSTREL_TEST_MAIN(TestExportPdfReportThread)
+#include "tst_exportpdfreportthread.moc"
