@@ -324,11 +324,6 @@ QPair<double, double> temperatureRangePreset(int rangeMode)
     }
 }
 
-QString materialTakedManagerName()
-{
-    return QStringLiteral("MaterialTakedManager");
-}
-
 QString comparisonSymbol(int state)
 {
     switch (state) {

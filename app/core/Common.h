@@ -85,10 +85,6 @@ QString materialTakedManagerName();
 
 // Analysis and display
 
-// The object name of the opened-picture manager among the application
-// object's children.
-QString materialTakedManagerName();
-
 // (low, high) in degrees Celsius for a picture's range code.
 QPair<double, double> temperatureRangePreset(int rangeMode);
 // The symbol shown in front of a temperature for a rule result's state.
