@@ -1,10 +1,10 @@
 #include "CoverPage.h"
 
 #include "BackgroundWorkGroup.h"
+#include "CRoundProgressBar.h"
 #include "CoverJob.h"
 
 #include <QGridLayout>
-#include <QProgressBar>
 #include <QSpacerItem>
 #include <QTimer>
 
@@ -31,18 +31,18 @@ CoverPage::CoverPage(QWidget* parent)
     grid->setContentsMargins(11, 11, 11, 11);
     grid->addItem(new QSpacerItem(20, 155, QSizePolicy::Minimum, QSizePolicy::Expanding), 0, 1);
     grid->addItem(new QSpacerItem(150, 20, QSizePolicy::Expanding, QSizePolicy::Minimum), 1, 0);
-    m_progressBar = new QProgressBar(this);
+    m_progressBar = new Velkit::CRoundProgressBar(this);
     m_progressBar->setObjectName(QStringLiteral("progressBar"));
     m_progressBar->setFixedSize(256, 256);
     grid->addWidget(m_progressBar, 1, 1);
     grid->addItem(new QSpacerItem(150, 20, QSizePolicy::Expanding, QSizePolicy::Minimum), 1, 2);
     grid->addItem(new QSpacerItem(20, 154, QSizePolicy::Minimum, QSizePolicy::Expanding), 2, 1);
 
-    connect(&m_watcher, &QFutureWatcher<void>::started, m_progressBar, [this]() { m_progressBar->setValue(0); });
+    connect(&m_watcher, &QFutureWatcher<void>::started, m_progressBar, [this]() { m_progressBar->setPercentage(0); });
     connect(&m_watcher, &QFutureWatcher<void>::progressValueChanged, m_progressBar,
-        [this](int value) { m_progressBar->setValue(value); });
+        [this](int value) { m_progressBar->setPercentage(value); });
     connect(&m_watcher, &QFutureWatcher<void>::finished, this, [this]() {
-        m_progressBar->setValue(100);
+        m_progressBar->setPercentage(100);
         QTimer::singleShot(kHideDelayMs, this, [this]() {
             // A job started meanwhile keeps the sheet.
             if (!jobRunning())
@@ -139,8 +139,8 @@ void CoverPage::showLatestProgress()
         this,
         [this]() {
             const std::shared_ptr<CoverJob> job = currentJob();
-            if (job && !job->isFinished() && job->progress() > m_progressBar->value())
-                m_progressBar->setValue(job->progress());
+            if (job && !job->isFinished() && job->progress() > m_progressBar->percentage())
+                m_progressBar->setPercentage(job->progress());
         },
         Qt::QueuedConnection);
 }

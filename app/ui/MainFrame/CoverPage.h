@@ -9,7 +9,10 @@
 #include <memory>
 #include <mutex>
 
-class QProgressBar;
+namespace Velkit
+{
+class CRoundProgressBar;
+}
 
 namespace Zentho
 {
@@ -35,7 +38,7 @@ public:
     // Adds to the progress, holding it at 100.
     void addProgress(unsigned int step);
 
-    QProgressBar* progressBar() const { return m_progressBar; }
+    Velkit::CRoundProgressBar* progressBar() const { return m_progressBar; }
     QFutureWatcher<void>& watcher() { return m_watcher; }
     bool jobRunning() const;
 
@@ -43,7 +46,7 @@ private:
     std::shared_ptr<CoverJob> currentJob() const;
     void showLatestProgress();
 
-    QProgressBar* m_progressBar = nullptr;
+    Velkit::CRoundProgressBar* m_progressBar = nullptr;
     QFutureWatcher<void> m_watcher;
     mutable std::mutex m_jobMutex;
     std::shared_ptr<CoverJob> m_job;

@@ -1,5 +1,8 @@
 #include "DockHeader.h"
 
+#include "CIconPushButton.h"
+#include "CLabel.h"
+
 #include <QDebug>
 #include <QDockWidget>
 #include <QHBoxLayout>
@@ -66,15 +69,16 @@ void DockHeader::setupUi()
     layout->setObjectName(QStringLiteral("horizontalLayout"));
     layout->setSpacing(6);
     layout->setContentsMargins(12, 0, 0, 0);
-    m_titleLabel = new QLabel(this);
+    m_titleLabel = new Velkit::CLabel(this);
     m_titleLabel->setObjectName(QStringLiteral("titleLabel"));
     m_titleLabel->setText(QStringLiteral("Title"));
     layout->addWidget(m_titleLabel);
     layout->addItem(new QSpacerItem(1, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    m_hideBtn = new QPushButton(this);
-    m_hideBtn->setObjectName(QStringLiteral("hideBtn"));
-    m_hideBtn->setFixedSize(32, 32);
-    m_hideBtn->setIcon(QIcon(QStringLiteral(":/Editor/Button/Images/Button/common_angles_right_sm.svg")));
+    auto* hide = new Velkit::CIconPushButton(this);
+    hide->setObjectName(QStringLiteral("hideBtn"));
+    hide->setFixedSize(32, 32);
+    hide->setNormalIcon(QStringLiteral(":/Editor/Button/Images/Button/common_angles_right_sm.svg"));
+    m_hideBtn = hide;
     layout->addWidget(m_hideBtn);
 }
 

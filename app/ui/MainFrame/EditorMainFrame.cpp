@@ -1,6 +1,8 @@
 #include "EditorMainFrame.h"
 
 #include "AppearanceSetting.h"
+#include "CCheckMenu.h"
+#include "CIconPushButton.h"
 #include "CoverPage.h"
 #include "DelayedProcesser.h"
 #include "DockHeader.h"
@@ -57,25 +59,6 @@ const QString kAnalysisPage = QStringLiteral("FILE_ANALYSIS");
 const QString kSimplifiedChinese = QStringLiteral("简体中文");
 const QString kTraditionalChinese = QStringLiteral("繁體中文");
 
-// The script a language action stands for: its native name tells the two
-// Chinese scripts apart, every other language has none.
-int scriptForLanguageAction(const QAction* action)
-{
-    if (action->text() == kTraditionalChinese)
-        return QLocale::TraditionalHanScript;
-    if (action->text() == kSimplifiedChinese)
-        return QLocale::SimplifiedHanScript;
-    return QLocale::AnyScript;
-}
-
-bool isCurrentLanguage(int language, int script)
-{
-    const QLocale current;
-    if (language != current.language())
-        return false;
-    return language != QLocale::Chinese || script == current.script();
-}
-
 QString translateForm(const char* text)
 {
     return QCoreApplication::translate("EditorMainFrameClass", text);
@@ -85,7 +68,6 @@ QString translateForm(const char* text)
 
 struct EditorMainFramePrivate {
     CoverPage* coverPage = nullptr;
-    PreferencesDialog* preferencesDialog = nullptr;
     std::vector<std::function<bool()>> quitChecks;
 
     FramelessHelper* frameless = nullptr;
@@ -103,9 +85,9 @@ struct EditorMainFramePrivate {
     QPushButton* viewBtn = nullptr;
     QPushButton* setBtn = nullptr;
     QPushButton* helpBtn = nullptr;
-    QPushButton* minWinBtn = nullptr;
-    QPushButton* maxWinBtn = nullptr;
-    QPushButton* closeWinBtn = nullptr;
+    Velkit::CIconPushButton* minWinBtn = nullptr;
+    Velkit::CIconPushButton* maxWinBtn = nullptr;
+    Velkit::CIconPushButton* closeWinBtn = nullptr;
     QTabWidget* mainTab = nullptr;
 };
 
@@ -198,9 +180,9 @@ void EditorMainFrame::setupUi()
     titleLayout->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
 
     auto iconButton = [this, titleLayout](const char* name, const char* icon) {
-        auto* button = new QPushButton(d->mainTitle);
+        auto* button = new Velkit::CIconPushButton(d->mainTitle);
         button->setObjectName(QLatin1String(name));
-        button->setIcon(QIcon(QLatin1String(icon)));
+        button->setNormalIcon(QLatin1String(icon));
         titleLayout->addWidget(button);
         return button;
     };
@@ -324,7 +306,7 @@ void EditorMainFrame::initSystemMenus()
         if (QAction* language = page->actionFor<TabWindow::ConfigMenu>(TabWindow::Language)) {
             language->setVisible(true);
             // Owned by the page's menu, which the page deletes.
-            auto* submenu = new QMenu(page->menuFor<TabWindow::ConfigMenu>());
+            auto* submenu = new Velkit::CCheckMenu(page->menuFor<TabWindow::ConfigMenu>());
             if (languages)
                 submenu->addActions(languages->actions());
             language->setMenu(submenu);
@@ -529,6 +511,23 @@ void EditorMainFrame::openUserManual()
     if (QFileInfo(path).isFile() && QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
         return;
     showUserManualFailure();
+}
+
+int EditorMainFrame::scriptForLanguageAction(const QAction* action)
+{
+    if (action->text() == kTraditionalChinese)
+        return QLocale::TraditionalHanScript;
+    if (action->text() == kSimplifiedChinese)
+        return QLocale::SimplifiedHanScript;
+    return QLocale::AnyScript;
+}
+
+bool EditorMainFrame::isCurrentLanguage(int language, int script)
+{
+    const QLocale current;
+    if (language != current.language())
+        return false;
+    return language != QLocale::Chinese || script == current.script();
 }
 
 void EditorMainFrame::checkCurrentLanguageAction()

@@ -95,11 +95,16 @@ private:
     void checkCurrentLanguageAction();
     // Asks the quit checks in order; false at the first refusal.
     bool quitChecksPass();
+    // The script a language action stands for: its native name tells the two
+    // Chinese scripts apart, every other language has none.
+    static int scriptForLanguageAction(const QAction* action);
+    static bool isCurrentLanguage(int language, int script);
 
     bool m_firstAnalysisShow = true;
     MaterialsMgmt* m_materialsMgmt = nullptr;
     MgmtStatusBar* m_mgmtStatusBar = nullptr;
     MateTakedAnlyzWidgetMag* m_analysisAssembler = nullptr;
+    PreferencesDialog* m_preferencesDialog = nullptr;
     std::unique_ptr<EditorMainFramePrivate> d;
 };
 

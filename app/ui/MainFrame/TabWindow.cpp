@@ -1,5 +1,6 @@
 #include "TabWindow.h"
 
+#include "CCheckMenu.h"
 #include "DockHeader.h"
 #include "UIRecord.h"
 
@@ -166,7 +167,7 @@ template <typename E> void TabWindow::resetMenu(int count)
 {
     const std::string key = typeid(E).name();
     delete m_menus[key];
-    m_menus[key] = new QMenu(nullptr);
+    m_menus[key] = new Velkit::CCheckMenu(nullptr);
     const MenuTexts texts = textsOf<E>();
     for (int number = 1; number < count; ++number) {
         const ActionText* row

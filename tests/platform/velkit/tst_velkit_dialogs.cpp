@@ -11,6 +11,7 @@
 #include "VelkitFixture.h"
 
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -80,11 +81,13 @@ private slots:
     void callerTitleSurvivesModel();
     void tipDialogSizes();
     void warningDialogButtons();
+    void draggingTheTitleRowMovesTheDialog();
 
     void noticeFreesItself_data();
     void noticeFreesItself();
     void noticeHolderWithPointerIsClean();
     void noticeWidthIsKnownBeforeShow();
+    void noticeWaitsWhileHovered();
 };
 
 void TestVelkitDialogs::initTestCase()
@@ -305,6 +308,30 @@ void TestVelkitDialogs::warningDialogButtons()
     QCOMPARE(question.text(), QString("<b>bold</b> text"));
 }
 
+void TestVelkitDialogs::draggingTheTitleRowMovesTheDialog()
+{
+    Velkit::CBaseDialogWithBottom dialog;
+    dialog.SetTitle("Rename");
+    dialog.move(200, 150);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto* titleRow = dialog.findChild<QWidget*>("velkitTitleBar");
+    QVERIFY(titleRow);
+    const QPoint start = titleRow->rect().center();
+    const QPoint before = dialog.pos();
+    const auto send = [&](QEvent::Type type, const QPoint& at, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, titleRow->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(titleRow, &event);
+    };
+    send(QEvent::MouseButtonPress, start, Qt::LeftButton);
+    send(QEvent::MouseMove, start + QPoint(40, 25), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, start + QPoint(40, 25), Qt::NoButton);
+    QCOMPARE(dialog.pos(), before + QPoint(40, 25));
+    // Moving without a pressed button does not drag.
+    send(QEvent::MouseMove, start + QPoint(90, 90), Qt::NoButton);
+    QCOMPARE(dialog.pos(), before + QPoint(40, 25));
+}
+
 void TestVelkitDialogs::noticeFreesItself_data()
 {
     QTest::addColumn<bool>("byTimeout");
@@ -370,6 +397,22 @@ void TestVelkitDialogs::noticeWidthIsKnownBeforeShow()
     notice->customMove(100, 64);
     QCOMPARE(notice->pos(), QPoint(100, 64));
     notice->close();
+    QTRY_VERIFY(notice.isNull());
+}
+
+void TestVelkitDialogs::noticeWaitsWhileHovered()
+{
+    Velkit::CNomalMessage::setTimeout(50);
+    QPointer<Velkit::CNomalMessage> notice = new Velkit::CNomalMessage;
+    notice->setMsgText("Hover me");
+    notice->show();
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(notice, &enter);
+    // Several time-outs pass while the pointer rests on it.
+    QTest::qWait(250);
+    QVERIFY(!notice.isNull());
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(notice, &leave);
     QTRY_VERIFY(notice.isNull());
 }
 

@@ -3,7 +3,7 @@
 #include "CoverPage.h"
 #include "TestMain.h"
 
-#include <QProgressBar>
+#include "CRoundProgressBar.h"
 #include <QSignalSpy>
 
 #include <atomic>
@@ -35,7 +35,7 @@ struct HeldJob {
 
 int ring(const CoverPage& cover)
 {
-    return cover.progressBar()->value();
+    return qRound(cover.progressBar()->percentage());
 }
 
 } // namespace
