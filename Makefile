@@ -1,5 +1,7 @@
 # Two entry points: `make run` builds Release and starts the program,
 # `make test` builds with AddressSanitizer/UBSan and runs every test headless.
+# `make run` installs only what the program needs; the packages the tests,
+# fuzzers and benchmarks use come with `make test`, `make fuzz` and `make bench`.
 JOBS ?= $(shell nproc)
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
@@ -11,20 +13,25 @@ FUZZ_SECONDS ?= 30
 # Every fuzz target by default; CI names a few to keep its time modest.
 FUZZ_TARGETS ?= fuzzers
 
-.PHONY: run test deps build-release build-sanitize bench format fuzz
+.PHONY: run test deps deps-test build-release build-sanitize bench format fuzz
+
+BENCH ?= *
 
 deps:
-	bash scripts/install-deps.sh
+	bash scripts/install-deps.sh run
+
+deps-test:
+	bash scripts/install-deps.sh test
 
 build-release: deps
 	cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release \
-	  -DOSTREL_BUILD_TESTS=OFF -DOSTREL_BUILD_BENCH=ON
+	  -DOSTREL_BUILD_TESTS=OFF -DOSTREL_BUILD_BENCH=OFF
 	cmake --build $(RELEASE_DIR) -j $(JOBS)
 
 run: build-release
 	./$(RELEASE_DIR)/bin/OstrelReport
 
-build-sanitize: deps
+build-sanitize: deps-test
 	cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 	  -DCMAKE_C_FLAGS_DEBUG="-g -O1" -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
 	  -DOSTREL_SANITIZE=ON -DOSTREL_BUILD_TESTS=ON
@@ -33,11 +40,18 @@ build-sanitize: deps
 test: build-sanitize
 	cd $(SANITIZE_DIR) && ctest --output-on-failure -j $(JOBS)
 
-bench: build-release
+# Builds the benchmarks in the Release tree and runs them one after another;
+# BENCH picks some (`make bench BENCH=bench_library_init`).
+bench: deps-test
+	cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	  -DOSTREL_BUILD_TESTS=OFF -DOSTREL_BUILD_BENCH=ON
+	cmake --build $(RELEASE_DIR) -j $(JOBS)
+	set -e; for b in $$(find $(RELEASE_DIR)/bench -maxdepth 1 -type f -executable -name '$(BENCH)' | sort); do \
+	  echo "== $$b"; $$b; done
 
 # Builds every fuzz target with clang's libFuzzer and runs each for FUZZ_SECONDS.
 fuzz:
-	bash scripts/install-deps.sh clang libclang-rt-14-dev
+	bash scripts/install-deps.sh test clang libclang-rt-14-dev
 	cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
 	  -DCMAKE_C_FLAGS_DEBUG="-g -O1" -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
@@ -45,5 +59,5 @@ fuzz:
 	cmake --build $(FUZZ_DIR) -j $(JOBS) --target $(FUZZ_TARGETS)
 	bash scripts/run-fuzzers.sh $(FUZZ_DIR)/fuzzers $(FUZZ_SECONDS)
 
-format:
+format: deps-test
 	git ls-files '*.cpp' '*.h' '*.c' | xargs clang-format -i

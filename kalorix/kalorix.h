@@ -3,6 +3,16 @@
  * needs, allocates two 128-byte aligned tables and creates the instance inside
  * them; every call returns 0 or a negative code.
  *
+ * Threads. The library takes no locks: the calls on one context must never run
+ * concurrently, and neither may calls on different contexts, because three
+ * values live once per process and are shared by every context - the ambient
+ * estimator's state (its call counter, sums and chosen rise), the frame
+ * counter that paces it, and the first-measurement flag of the reference-body
+ * smoothing. They stay outside the context on purpose: the estimator warms up
+ * once per process, so a context created later continues from the warm state
+ * instead of starting over its warm-up. Callers therefore serialise every call
+ * into the library.
+ *
  * Record sizes on 64-bit targets. Records that carry a pointer are plain C
  * structs with natural alignment, and every size the library checks for them
  * is sizeof that struct. On x86-64 this gives MT_MemTab 24 bytes,

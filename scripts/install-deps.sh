@@ -1,20 +1,38 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the benchmarks need.
-# Idempotent: apt-get runs only when something is missing. Extra packages
-# named on the command line (clang for the fuzzers) join the list.
+# Installs the Debian packages one kind of work needs:
+#   install-deps.sh run    what building and running the program needs (`make run`)
+#   install-deps.sh test   that, plus what the tests, their fixtures, the fuzzers
+#                          and the benchmarks use (`make test`, `make fuzz`, `make bench`)
+# Further names on the command line (clang for the fuzzers) join the list.
+# Idempotent: apt-get runs only when something is missing, and it waits for
+# another package manager's lock (automatic upgrades at boot) instead of failing.
 set -euo pipefail
 
-packages=(
-  build-essential cmake ninja-build pkg-config
+run_packages=(
+  build-essential cmake ninja-build pkg-config ccache python3 tzdata
   qtbase5-dev qtbase5-dev-tools qttools5-dev qttools5-dev-tools
   libqt5svg5-dev qtmultimedia5-dev libqt5charts5-dev
-  libeasyloggingpp-dev libjpeg-dev libjpeg-turbo-progs libsqlite3-dev
-  libgtest-dev libbenchmark-dev libx11-dev
-  ffmpeg faad libfaad-dev espeak-ng libimage-exiftool-perl poppler-utils xvfb
-  python3 tzdata clang-format ccache
+  libeasyloggingpp-dev libjpeg-dev libsqlite3-dev libx11-dev
+  # cjpeg writes the example pictures the build generates
+  libjpeg-turbo-progs
+  # fonts that draw every language the program offers
   fonts-dejavu-core fonts-wqy-microhei
+)
+test_packages=(
+  libgtest-dev libbenchmark-dev
+  ffmpeg faad libfaad-dev espeak-ng libimage-exiftool-perl poppler-utils xvfb
+  clang-format
+  # tools/check-doc-report.sh opens exported ".doc" reports with it
   libreoffice-writer-nogui
 )
+
+kind=${1:-run}
+case "$kind" in
+  run) packages=("${run_packages[@]}") ;;
+  test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "usage: $0 run|test [package...]" >&2; exit 2 ;;
+esac
+shift || true
 packages+=("$@")
 
 missing=()
@@ -33,6 +51,8 @@ sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then
   sudo_cmd=(sudo)
 fi
-export DEBIAN_FRONTEND=noninteractive
-"${sudo_cmd[@]}" apt-get update
-"${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+# Up to ten minutes for a package manager that already runs.
+apt_options=(-o DPkg::Lock::Timeout=600 -o Acquire::Retries=3)
+"${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get "${apt_options[@]}" update
+"${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get "${apt_options[@]}" install -y --no-install-recommends \
+  "${missing[@]}"

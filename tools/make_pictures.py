@@ -4,7 +4,7 @@ known content, a JSON manifest beside each, and the program's example pictures.
 
 Written from the file formats alone (not from the C++ readers), so that it
 checks them independently. Python standard library only; JPEG data come from
-cjpeg, the voice remark from ffmpeg. Output is deterministic.
+cjpeg; the voice remark is a fixed clip. Output is deterministic.
 
   make_pictures.py --out DIR            fixture set (valid and broken variants)
   make_pictures.py --examples DIR       the example pictures and their manifest

@@ -5,6 +5,8 @@
 add_library(ostrel_common STATIC
   ${CMAKE_CURRENT_LIST_DIR}/Common.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Common.h
+  ${CMAKE_CURRENT_LIST_DIR}/LocalTimeReader.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LocalTimeReader.h
 )
 target_include_directories(ostrel_common PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 # The JPEG-to-NV16 helper decodes with the program's own decoder.

@@ -8,9 +8,9 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <time.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -89,6 +89,13 @@ const Stream& stream(const std::string& name)
 
 std::map<std::string, double> ourSecondsPerRun;
 
+double cpuSeconds()
+{
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 // The playback's loop over the whole stream.
 void decodeAll(const std::vector<uint8_t>& bytes, std::vector<uint8_t>& block, int16_t* out)
 {
@@ -120,9 +127,11 @@ void BM_ours(benchmark::State& state, const char* name)
     double total = 0;
     int runs = 0;
     for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
+        // CPU time, as ffmpeg's user time below: on a busy machine wall time
+        // would count other programs' turns against us.
+        const double t0 = cpuSeconds();
         decodeAll(s.bytes, block, out);
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        total += cpuSeconds() - t0;
         ++runs;
     }
     ourSecondsPerRun[name] = total / runs;
@@ -137,8 +146,9 @@ void BM_ffmpeg(benchmark::State& state, const char* name)
     double total = 0;
     int runs = 0;
     for (auto _ : state) {
-        const std::string cmd = "ffmpeg -hide_banner -nostdin -benchmark -c:a aac -i '" + s.path.string()
-            + "' -f null - > '" + log.string() + "' 2>&1";
+        // One thread, as our decoder runs, so that the ratio compares like with like.
+        const std::string cmd = "ffmpeg -hide_banner -nostdin -benchmark -threads 1 -c:a aac -i '" + s.path.string()
+            + "' -threads 1 -f null - > '" + log.string() + "' 2>&1";
         if (run(cmd) != 0) {
             state.SkipWithError("ffmpeg failed");
             return;
@@ -164,9 +174,9 @@ void BM_ffmpeg(benchmark::State& state, const char* name)
 } // namespace
 
 BENCHMARK_CAPTURE(BM_ours, stereo48k, "stereo48k")->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK_CAPTURE(BM_ffmpeg, stereo48k, "stereo48k")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK_CAPTURE(BM_ffmpeg, stereo48k, "stereo48k")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 BENCHMARK_CAPTURE(BM_ours, speech16k, "speech16k")->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK_CAPTURE(BM_ffmpeg, speech16k, "speech16k")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK_CAPTURE(BM_ffmpeg, speech16k, "speech16k")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 int main(int argc, char** argv)
 {

@@ -129,10 +129,18 @@ public:
 
 int main(int argc, char** argv)
 {
-    g_dir = (std::filesystem::temp_directory_path() / "ostrel_bench_jpeg").string();
+    // A folder of its own, removed at the end: runs side by side never share
+    // or leave behind their pictures.
+    std::string dirTemplate = (std::filesystem::temp_directory_path() / "ostrel_bench_jpeg.XXXXXX").string();
+    if (mkdtemp(dirTemplate.data()) == nullptr) {
+        std::perror("temporary folder");
+        return 1;
+    }
+    g_dir = dirTemplate;
     const std::string command = "python3 " OSTREL_SOURCE_DIR "/tools/make_jpegs.py " + g_dir + " --bench > /dev/null";
     if (std::system(command.c_str()) != 0) {
         std::fprintf(stderr, "fixture generation failed\n");
+        std::filesystem::remove_all(g_dir);
         return 1;
     }
     const struct {
@@ -176,5 +184,6 @@ int main(int argc, char** argv)
                              ours / turbo);
         }
     }
+    std::filesystem::remove_all(g_dir);
     return 0;
 }

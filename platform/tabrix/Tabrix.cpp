@@ -123,6 +123,29 @@ std::string SelectQuery::getString(int field) const
     return text ? std::string(text, static_cast<size_t>(length)) : std::string();
 }
 
+double SelectQuery::getDouble(int field) const
+{
+    return hasRow(field) ? sqlite3_column_double(m_statement, field) : 0.0;
+}
+
+SelectQuery::StorageClass SelectQuery::storageClass(int field) const
+{
+    if (!hasRow(field))
+        return StorageClass::Null;
+    switch (sqlite3_column_type(m_statement, field)) {
+    case SQLITE_INTEGER:
+        return StorageClass::Integer;
+    case SQLITE_FLOAT:
+        return StorageClass::Real;
+    case SQLITE_TEXT:
+        return StorageClass::Text;
+    case SQLITE_BLOB:
+        return StorageClass::Blob;
+    default:
+        return StorageClass::Null;
+    }
+}
+
 int64_t SelectQuery::getDateTime(int field, int64_t missingTime, DateTimeParser parseText) const
 {
     if (!hasRow(field))

@@ -89,6 +89,11 @@ public:
     int32_t getInt(int field) const;
     int64_t getInt64(int field) const;
     std::string getString(int field) const;
+    double getDouble(int field) const;
+    // How the current row stores a column, for callers that order rows the
+    // way SQLite does: NULL first, then numbers, then texts, then blobs.
+    enum class StorageClass { Null, Integer, Real, Text, Blob };
+    StorageClass storageClass(int field) const;
     // A date-time column as seconds since 1970: an integer column as it is,
     // a text through the caller's parser of local date-time texts; NULL or
     // an empty text gives missingTime.

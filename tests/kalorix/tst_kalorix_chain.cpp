@@ -1,5 +1,5 @@
 // The conversion chain, the lookup table, frame conversion and the frame
-// operations: worked examples, invariants and the refusals.
+// operations: values worked out by hand, invariants and the refusals.
 #include "KalorixInstance.h"
 #include "mt_internal.h"
 
@@ -98,7 +98,8 @@ private slots:
         float obj;
         QCOMPARE(MT_BBtemp2Objtemp(k.handle(), &p, 100.0f, 1.0f, &obj), 0);
         const double tbb = 373.15, ta = 293.15;
-        QVERIFY(std::fabs(obj - (std::pow(0.97 * std::pow(tbb, 4) + 0.03 * std::pow(ta, 4), 0.25) - 273.15)) < 0.01);
+        const double expected = std::pow(0.97 * std::pow(tbb, 4) + 0.03 * std::pow(ta, 4), 0.25) - 273.15;
+        QVERIFY2(std::fabs(obj - expected) < 0.01, qPrintable(QString("object %1, expected %2").arg(obj).arg(expected)));
     }
 
     void transmittanceCases_data()
@@ -131,7 +132,7 @@ private slots:
         float tBack, tAhead;
         QCOMPARE(MT_CalcAtmTrsmit(&back, lens, &tBack), 0);
         QCOMPARE(MT_CalcAtmTrsmit(&ahead, lens, &tAhead), 0);
-        QVERIFY(tBack > 1.0f);
+        QVERIFY2(tBack > 1.0f, qPrintable(QString("transmission %1").arg(tBack)));
         QCOMPARE(tBack, (1.0f - tAhead) * 1.5f + 1.0f);
     }
 
@@ -234,7 +235,7 @@ private slots:
         const float O0 = c->block->curveBase[mt_bc_index(c)][2];
         c->block->curveBase[mt_bc_index(c)][2] = 1e6f;
         QCOMPARE(MT_Process(c, 0, &p, 1), -309);
-        QVERIFY(c->rspnsRate1 != rate1);
+        QVERIFY2(c->rspnsRate1 != rate1, qPrintable(QString("response rate stayed %1").arg(rate1)));
         QCOMPARE(c->curBaseGray, base);
         c->block->curveBase[mt_bc_index(c)][2] = O0;
 
@@ -414,7 +415,7 @@ private slots:
             prevGray = g;
             prevValue = value;
         }
-        QVERIFY(checked > 100);
+        QVERIFY2(checked > 100, qPrintable(QString("only %1 values checked").arg(checked)));
         QCOMPARE(entry(16383), entry(16382));
         QCOMPARE(entry(0), entry(1));
     }
@@ -515,7 +516,7 @@ private slots:
             QCOMPARE(out[i], base + value);
             nonZero += value != 0.0f;
         }
-        QVERIFY(nonZero > 10);
+        QVERIFY2(nonZero > 10, qPrintable(QString("only %1 values not zero").arg(nonZero)));
     }
 
     void grayOutsideTheRange_data()

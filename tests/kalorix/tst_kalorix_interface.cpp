@@ -251,7 +251,7 @@ private slots:
         KalorixInstance k;
         std::vector<char> caller(old.begin(), old.end());
         QCOMPARE(MT_SetConfig(k.handle(), 6, caller.data(), int(caller.size())), 0);
-        QVERIFY(std::memcmp(caller.data(), old.constData(), caller.size()) == 0);
+        QCOMPARE(QByteArray(caller.data(), int(caller.size())), old);
         const QByteArray first = k.block();
         QCOMPARE(MT_SetConfig(k.handle(), 6, caller.data(), int(caller.size())), 0);
         QCOMPARE(k.block(), first);

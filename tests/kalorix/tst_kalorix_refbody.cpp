@@ -91,7 +91,7 @@ private slots:
 
         // Key 8 has no frame: the base gray is computed.
         QCOMPARE(MT_SetConfig(c, 8, f.data() + size_t(W) * H, W * 4), 0);
-        QVERIFY(c->curBaseGray != 8038);
+        QVERIFY2(c->curBaseGray != 8038, "the base gray kept its earlier value");
     }
 };
 

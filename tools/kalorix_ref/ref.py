@@ -311,7 +311,8 @@ class Chain:
             return f32(fmul(f32(k - cal), s1) + fmul(f32(cur - k), s2))
 
         def checked(v):
-            # Reading chosen: a difference beyond 600 ends the step and stores nothing.
+            # A difference beyond 600 ends the step and stores nothing, so one wild
+            # frame cannot drag the base gray along.
             if not -600 <= v <= 600:
                 return -306, None
             return 0, to_int(v)
@@ -896,7 +897,8 @@ class Kalorix(Chain, Frames):
         return f32(f32(f32(v) * self.bf(Off.CONV_GAIN)) + self.bf(Off.CONV_OFFSET))
 
     def held_rise(self, rise):
-        # Reading chosen: the minimum is applied first, then the maximum.
+        # The minimum is applied first, then the maximum: limits that cross end at
+        # the maximum, as in the library.
         lo, hi = self.bf(Off.RISE_MIN), self.bf(Off.RISE_MAX)
         if rise < lo:
             return lo
@@ -1054,8 +1056,8 @@ class Kalorix(Chain, Frames):
         else:
             self.p[3] = self.conv_field(hi[0])
         self.p[4] = self.conv_field(lo[1])
-        # Reading chosen where the text leaves it open: selectors and flags are
-        # whole 16-bit halves (not 14-bit fields), checked in table order.
+        # Selectors and flags are whole 16-bit halves (not 14-bit fields), checked
+        # in table order, so the first value out of range is the one refused.
         for pid, value, limit in ((11, hi[2], 5), (17, lo[3], 2), (18, hi[3], 2), (12, hi[6], 5)):
             if value >= limit:
                 return -19
@@ -1068,8 +1070,8 @@ class Kalorix(Chain, Frames):
         s4 = struct.unpack("<i", struct.pack("<I", s[4] & 0xFFFFFFFF))[0]
         s5 = struct.unpack("<i", struct.pack("<I", s[5] & 0xFFFFFFFF))[0]
         s6 = s[6]
-        # Reading chosen: parameter 14 is set before the range check, so a refused
-        # line still records the frame's flag; the ambient values stay.
+        # Parameter 14 is set before the range check: a refused line still records
+        # the frame's flag, while the ambient values stay.
         self.p[14] = 1 if (s6 == 0 and self.p[29] != 0) else 0
         cav = self.p[3]
         if self.p[14] == 0:
@@ -1297,7 +1299,7 @@ def selftest():
     k.p[29] = 0
     k.decode_second([0, 0, 0, 0, 21500, 40000, 0])
     expect("second line ambient", k.get(5), (0, 21500))
-    # Frame operations: the worked examples.
+    # Frame operations: values worked out by hand from the rules.
     expect("body 24/36.5 row 0", body_comp(24, 36.5, 0), (0, f32(0.8)))
     expect("body 4/29 row 0", body_comp(4, 29, 0), (0, 5.0))
     expect("body 44/31 row 0", abs(body_comp(44, 31, 0)[1] - 1.7) < 1e-6, True)

@@ -1,7 +1,8 @@
 """Builds camera radiometric pictures and temperature-trailer pictures with
 known content and a JSON manifest beside each, written from the file formats
 alone (not from the C++ readers). JPEG data come from cjpeg, the voice remark
-from ffmpeg; the output is deterministic."""
+is a fixed clip; the output is deterministic."""
+import base64
 import json
 import math
 import os
@@ -207,16 +208,34 @@ def with_exif(jpeg, stamp):
 # ---------------------------------------------------------------------------
 # Voice remark
 
-_AAC_CACHE = {}
+# A quarter second of 440 Hz, mono 16 kHz at 24 kb/s, as ffmpeg's AAC encoder writes it
+# in bit-exact mode (`-f lavfi -i sine=frequency=440:sample_rate=16000:duration=0.25
+# -ac 1 -c:a aac -b:a 24k -fflags +bitexact -flags:a +bitexact -f adts`). Kept as text
+# so that building the example pictures needs no audio encoder on the machine.
+_AAC_440HZ = (
+    "//FgQCA//AEeVS1VBE6Qg6JU8Xv5r66rUl1Um4kTnrlER7jgHdXcPdXZOxuLeNuLe4u8fWvXZ6nmmqd1tuHm7jXFs08Z"
+    "dYwLQP5qADk8nA5Lj//v0FStVbF2dl3EtBs1xnttyrKcdiblicdYbFWZ64z1ZnqzHWG5WG5WGtRsc+xz62UqlKpSqUql"
+    "KpSqUqlKpSqJKJKJKJKJKJKJKJKJKJKJKJKJKJKJKJKJKJKJKJKJKJKJKJKJKJKJKJKJKlllll+5/Jvk35ret6llllll"
+    "llllllllllllllllllllllllllllllllllllllllllllllllllliiiiiiiiiiiiiii7/8WBAJH/8APSe2stC412VMQud"
+    "NmKjKarycan/+n/8fvxmpq4eWs9f/6P/z/ew41SPf//T/+79YJfFJnr/+t/6/voa1xWap26KCMG3fsB/t00kcbdGB+IU"
+    "t32FPjG268nnnnkvPef0e73vOReirC5ZsHj53uLnlwWENjBq8Hiw6WVhglIyZUMCS0Up+f5TvcylPJ5p51PfT5fKfYf6"
+    "fR75c2xAO2878ubmOigL17h8lSEcHFLw5xeAeefP3qOffns/fQuQcm5DhI+yl+5nsrnybr5smlJo0qTKSLImkQkGCQkG"
+    "CQkqDWBIT9Ppsq+nP9PN6rLs3c/nz+afkU8Gt557c6Fujdz85tI+3A75BGgrU0pkqIGBgYkDEgb5sONkqFe8ffj/8WBA"
+    "GT/8AOr1LSQoEUjHoRJoRE5//D6zn+mf6e7/Z761a5cuSJa19v6+blzkYd9uzsD+1IVK/VSISCiigYxRlT09T1FlZRm3"
+    "mHKoGF26Jk1uBBpp1LV3A7yxZ1G9/cnkqrbbbGqmjhZZ9yGT4MM/voGT4bGf3hGT4zDP76A/8fAd99CH/j4C88If+HA1"
+    "7wgeOYWe/uD5PgD32gfHwx3R7g/x8Vn9FCcW96KdK5ieBmKpgzLFwuRCDEXWAXSiACl20uFkgFSKg4D/8WBAHp/8AO41"
+    "LRCUjojFoWDom+6rf/8Wf/nq5VLmyRESLqz9m+598jSTI/JBJvgIh4b5f+0tMGstG9BdURnHERfz8nuRJJg0ezHTkDhU"
+    "FjYAUZ1JWAFQA9PwOHYbHOzNv2GpxtDr9pq7q1t6iXKZvzG4ESiG0ESni0IRPFoQtElsJiNgYlIWroxMwZelI1EhY3Ru"
+    "zFq8l04GXkRGoGXjYGJ6IWrx3TgYOxI5JC1cDEzJHR3TlLGUiEzHjYH4qTX1dHROJC0tESkLSgdRJyR+gkagRezt1Fvt"
+    "uXPmbW8rD91YoAEMGQAhlzdFI3RSOEGDgxjg//FgQBkf/AFINQhUWxQQraEhaQ/Gan7P3ZJtIkkiSJIkOO0AnXueULmr"
+    "1NMS1NeqMhT671bpPSC1rbxP2V+PJ3cVwxhG/N22lsG705nA28UykmQUylDy+XrRzuZZ6Po9FzNUPImno53Ms69z0XM1"
+    "uecyz0c7kU7W56LmVRzuZZ6OdkXM1uei5lUc7mWeiB6Lma3PRZZ6OdzLOuB6Lma3PIyz0c7mWdrc9FzNUPOZZ6OdkU9H"
+    "0ei5mtz0WWejncyzr3PRczVDyOA="
+)
 
 
-def aac_clip(seconds=0.25):
-    if seconds not in _AAC_CACHE:
-        _AAC_CACHE[seconds] = run(["ffmpeg", "-nostdin", "-loglevel", "error", "-f", "lavfi", "-i",
-                                   "sine=frequency=440:sample_rate=16000:duration=%g" % seconds,
-                                   "-ac", "1", "-c:a", "aac", "-b:a", "24k", "-fflags", "+bitexact",
-                                   "-flags:a", "+bitexact", "-f", "adts", "pipe:1"])
-    return _AAC_CACHE[seconds]
+def aac_clip():
+    return base64.b64decode(_AAC_440HZ)
 
 # ---------------------------------------------------------------------------
 # Container pieces

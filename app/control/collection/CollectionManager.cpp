@@ -11,7 +11,9 @@
 #include <QCoreApplication>
 #include <QDebug>
 
+#include <memory>
 #include <unordered_set>
+#include <vector>
 
 namespace Zentho
 {
@@ -31,13 +33,14 @@ public:
     }
     ~CollectionKeeper() override
     {
-        for (auto it = m_collections.rbegin(); it != m_collections.rend(); ++it)
-            delete *it;
+        // Newest first: a collection made later may refer to an earlier one.
+        while (!m_collections.empty())
+            m_collections.pop_back();
     }
-    void keep(Collection* collection) { m_collections.push_back(collection); }
+    void keep(Collection* collection) { m_collections.emplace_back(collection); }
 
 private:
-    std::vector<Collection*> m_collections;
+    std::vector<std::unique_ptr<Collection>> m_collections;
 };
 
 template <typename Kind, typename... Args> Kind* makeCollection(Args&&... args)

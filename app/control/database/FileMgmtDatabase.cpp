@@ -3,12 +3,16 @@
 #include "Common.h"
 #include "CopyFile.h"
 #include "Folders.h"
+#include "LocalTimeReader.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <array>
+#include <string>
+#include <vector>
 
 namespace Zentho
 {
@@ -60,9 +64,66 @@ SqlParams remanentValues(const MaterialInfo& info)
         static_cast<int>(info.annotationFlag), timeText(info.shootTime) };
 }
 
+// In table order: sorting whole rows in SQLite cost more than reading them,
+// so queryAllMaterials orders them itself (see ShootOrder).
 const char* const kSelectMaterials
     = "SELECT rowid AS material_id, file_name, file_dir, type, pixel_width, pixel_height, device_serial, color, "
-      "material_flag, is_reference, annotation_flag, shoot_time FROM materials ORDER BY shoot_time ASC, rowid ASC";
+      "material_flag, is_reference, annotation_flag, shoot_time FROM materials";
+
+// A row's place in "ORDER BY shoot_time ASC, rowid ASC", by SQLite's rule:
+// NULL first, then numbers by value, then texts and then blobs byte by byte.
+struct ShootOrder {
+    int rank = 0;
+    bool isInteger = false;
+    int64_t integer = 0;
+    double real = 0.0;
+    std::string text;
+    int64_t rowid = 0;
+    int row = 0;
+
+    ShootOrder(const Tabrix::SelectQuery& query, int field, int64_t rowidOfRow, int rowIndex)
+        : rowid(rowidOfRow)
+        , row(rowIndex)
+    {
+        using Class = Tabrix::SelectQuery::StorageClass;
+        const Class storage = query.storageClass(field);
+        rank = storage == Class::Null ? 0 : storage == Class::Text ? 2 : storage == Class::Blob ? 3 : 1;
+        isInteger = storage == Class::Integer;
+        integer = query.getInt64(field);
+        real = isInteger ? static_cast<double>(integer) : query.getDouble(field);
+        if (rank >= 2)
+            text = query.getString(field);
+    }
+
+    bool operator<(const ShootOrder& other) const
+    {
+        if (rank != other.rank)
+            return rank < other.rank;
+        if (rank == 1) {
+            if (isInteger && other.isInteger) {
+                if (integer != other.integer)
+                    return integer < other.integer;
+            } else if (real != other.real) {
+                return real < other.real;
+            }
+        } else if (rank >= 2) {
+            const int order = text.compare(other.text);
+            if (order != 0)
+                return order < 0;
+        }
+        return rowid < other.rowid;
+    }
+
+    // What Tabrix::SelectQuery::getDateTime answers for the column.
+    int64_t time(LocalTimeReader& reader) const
+    {
+        if (rank == 0)
+            return MaterialInfo::MissingTime;
+        if (rank == 1)
+            return integer;
+        return text.empty() ? MaterialInfo::MissingTime : reader.toTime64(text);
+    }
+};
 const char* const kUpdateRemanent
     = "UPDATE materials SET file_name = ?, type = ?, pixel_width = ?, pixel_height = ?, device_serial = ?, "
       "color = ?, material_flag = ?, is_reference = ?, annotation_flag = ?, shoot_time = ? WHERE rowid = ?";
@@ -162,6 +223,8 @@ bool FileMgmtDatabase::queryAllMaterials(QVector<MaterialInfo>& materials)
     static const char* const names[] = { "material_id", "file_name", "file_dir", "type", "pixel_width", "pixel_height",
         "device_serial", "color", "material_flag", "is_reference", "annotation_flag", "shoot_time" };
     const auto field = fieldIndexes(query, names);
+    QVector<MaterialInfo> rows;
+    std::vector<ShootOrder> order;
     while (query.next()) {
         MaterialInfo info;
         info.id = query.getInt(field[Id]);
@@ -175,10 +238,22 @@ bool FileMgmtDatabase::queryAllMaterials(QVector<MaterialInfo>& materials)
         info.materialFlag = query.getInt(field[Flag]);
         info.isReference = query.getInt64(field[Reference]) != 0;
         info.annotationFlag = static_cast<AnnotationFlag>(query.getInt(field[Annotation]));
-        info.shootTime = query.getDateTime(field[Shoot], MaterialInfo::MissingTime, parseTimeText);
-        materials.append(info);
+        order.emplace_back(query, field[Shoot], query.getInt64(field[Id]), rows.size());
+        rows.append(info);
     }
-    return !query.failed();
+    if (query.failed())
+        return false;
+    std::sort(order.begin(), order.end());
+    // In shoot-time order neighbours mostly share an hour, which the reader
+    // converts once.
+    LocalTimeReader shootTimes;
+    materials.reserve(rows.size());
+    for (const ShootOrder& place : order) {
+        MaterialInfo& info = rows[place.row];
+        info.shootTime = place.time(shootTimes);
+        materials.append(std::move(info));
+    }
+    return true;
 }
 
 bool FileMgmtDatabase::addBatchMaterialsToDB(

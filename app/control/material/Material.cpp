@@ -42,6 +42,10 @@ void deliverScaledThumbnail(int32_t id, const QImage& scaled)
         if (!material)
             return;
         material->thumbnailLoadEnded(!scaled.isNull());
+        // The material's own handling first, as a connection made at its
+        // creation would run first; a connection per picture cost more than
+        // the call at start-up.
+        material->onUpDateImage(scaled);
         emit material->signalImageUpdate(scaled);
     });
 }
@@ -53,7 +57,6 @@ Material::Material(int32_t id, QObject* parent)
     static const bool resourcesReady = (initMaterialResources(), registerMaterialMetaTypes(), true);
     Q_UNUSED(resourcesReady);
     m_info.id = id;
-    connect(this, &Material::signalImageUpdate, this, &Material::onUpDateImage, Qt::AutoConnection);
 }
 
 Material::~Material()
@@ -189,6 +192,9 @@ void Material::updateRemanentInfo(const MaterialInfo& info)
     if (info.shootTime != m_info.shootTime) {
         const int64_t old = m_info.shootTime;
         m_info.shootTime = info.shootTime;
+        // The owning manager re-sorts its lists before anyone else hears of it.
+        if (m_pManager)
+            m_pManager->onMaterialShootTimeChanged(info.shootTime, old);
         emit signalShootTimeChanged(info.shootTime, old);
     }
     setColorTag(info.colorTag);

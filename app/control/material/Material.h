@@ -15,6 +15,8 @@
 namespace Zentho
 {
 
+class MaterialManager;
+
 class Material : public QObject
 {
     Q_OBJECT
@@ -48,6 +50,8 @@ public:
     void setReference(bool isReference);
     void setMaterialFlag(int32_t materialFlag);
     void updateRemanentInfo(const MaterialInfo& info);
+    // The manager that owns the picture and keeps it in its ordered lists.
+    void setManager(MaterialManager* manager) { m_pManager = manager; }
 
     // The default picture shown for a picture type.
     static QString defaultPicturePath(MaterialType type);
@@ -73,6 +77,7 @@ private:
     void thumbnailLoadEnded(bool read);
 
     const int32_t m_id;
+    MaterialManager* m_pManager = nullptr;
     MaterialInfo m_info;
     QPixmapCache::Key m_thumbnailKey;
     bool m_loadInFlight = false;

@@ -3,6 +3,7 @@
 #include "CopyFile.h"
 #include "DelayedProcesser.h"
 #include "FileMgmtDatabase.h"
+#include "FilesPresent.h"
 #include "Folders.h"
 #include "LibraryServices.h"
 #include "OfflinePicData.h"
@@ -98,11 +99,8 @@ MaterialManager::MaterialManager(QObject* parent)
     registerMaterialMetaTypes();
 }
 
-MaterialManager::~MaterialManager()
-{
-    for (Material* material : qAsConst(materials))
-        delete material;
-}
+// The pictures are children of the manager and go with it.
+MaterialManager::~MaterialManager() = default;
 
 MaterialManager* MaterialManager::find()
 {
@@ -267,12 +265,11 @@ Material* MaterialManager::createMaterial(int32_t id, const QByteArray& path, bo
 {
     if (Material* present = getMaterial(id))
         return present;
-    auto* material = new Material(id);
+    auto* material = new Material(id, this);
     material->setFilePath(path);
     material->setReference(isReference);
+    material->setManager(this);
     materials.insert(id, material);
-    connect(material, &Material::signalShootTimeChanged, this, &MaterialManager::onMaterialShootTimeChanged,
-        Qt::AutoConnection);
     return material;
 }
 
@@ -298,18 +295,76 @@ bool MaterialManager::init()
         return false;
 
     const bool fromTemplate = db->isCreatedFromTemplate();
+    // Whether each file is there, asked folder by folder up front. Rows never
+    // analysed and rows in the recycle bin keep their flag whatever the
+    // answer; at a first start the example copies bring every other file.
+    QVector<bool> fileThere(rows.size(), false);
+    {
+        QVector<QByteArray> asked;
+        QVector<int> askedRows;
+        for (int i = 0; i < rows.size(); ++i) {
+            const int32_t flag = rows[i].materialFlag;
+            if (flag == MaterialNotAnalysed || flag == MaterialInTrash)
+                continue;
+            if (fromTemplate && flag != MaterialFileMissing)
+                continue;
+            asked.append(rows[i].filePath);
+            askedRows.append(i);
+        }
+        const QVector<bool> present = filesPresent(asked);
+        for (int k = 0; k < askedRows.size(); ++k)
+            fileThere[askedRows[k]] = present[k];
+    }
+    // Pictures whose file has gone are marked in one transaction. When that
+    // fails, loading stops at the first of them, as a failed mark always did.
+    int stopRow = rows.size();
+    if (!fromTemplate) {
+        QVector<int32_t> gone;
+        int firstGone = -1;
+        for (int i = 0; i < rows.size(); ++i) {
+            const int32_t flag = rows[i].materialFlag;
+            if (flag == MaterialNotAnalysed || flag == MaterialFileMissing || flag == MaterialInTrash || fileThere[i])
+                continue;
+            if (firstGone < 0)
+                firstGone = i;
+            gone.append(rows[i].id);
+        }
+        if (!gone.isEmpty() && !db->upDateBatchMaterialFlagToDB(gone, MaterialFileMissing))
+            stopRow = firstGone;
+    }
+
+    // A first load fills the id-keyed table once at the end, in key order,
+    // instead of one tree insertion per row.
+    const bool fillAtEnd = materials.isEmpty();
+    QVector<QPair<int32_t, Material*>> created;
+    if (fillAtEnd)
+        created.reserve(rows.size());
+    names.reserve(names.size() + rows.size());
     QVector<AnalysisEntry> analysis;
     // The rows come oldest first: inserting each into the newest-first lists
-    // would put every one at the front. Collect, then sort once.
-    QVector<int32_t> library;
-    QVector<int32_t> trash;
+    // would put every one at the front. Collect with the shoot times, then
+    // sort once.
+    QVector<QPair<int64_t, int32_t>> library;
+    QVector<QPair<int64_t, int32_t>> trash;
     library.reserve(rows.size());
     // A failed database step ends the loading: the rows before it stay loaded.
     bool loaded = true;
-    for (MaterialInfo& row : rows) {
-        Material* material = createMaterial(row.id, row.filePath, row.isReference);
-        bool fileThere = QFileInfo::exists(QString::fromUtf8(row.filePath));
-        if (row.materialFlag == MaterialNotAnalysed || (row.materialFlag == MaterialFileMissing && fileThere)) {
+    for (int i = 0; i < rows.size(); ++i) {
+        MaterialInfo& row = rows[i];
+        Material* material;
+        if (fillAtEnd) {
+            material = new Material(row.id);
+            material->setFilePath(row.filePath);
+            material->setReference(row.isReference);
+            created.append({ row.id, material });
+        } else {
+            material = createMaterial(row.id, row.filePath, row.isReference);
+        }
+        if (i == stopRow) {
+            loaded = false;
+            break;
+        }
+        if (row.materialFlag == MaterialNotAnalysed || (row.materialFlag == MaterialFileMissing && fileThere[i])) {
             analysis.append(AnalysisEntry(row.id, row.filePath, row.isReference));
         } else {
             if (fromTemplate) {
@@ -326,21 +381,18 @@ bool MaterialManager::init()
                 if (!loaded)
                     break;
                 row.filePath = newPath;
-                fileThere = true;
+                fileThere[i] = true;
             }
             MaterialInfo info;
             info.id = row.id;
             info.fileName = row.fileName;
             info.isReference = row.isReference;
             info.filePath = row.filePath;
-            if (fileThere || row.materialFlag == MaterialFileMissing || row.materialFlag == MaterialInTrash) {
+            if (fileThere[i] || row.materialFlag == MaterialFileMissing || row.materialFlag == MaterialInTrash) {
                 info.type = row.type;
                 info.materialFlag = row.materialFlag;
             } else {
                 info.materialFlag = MaterialFileMissing;
-                loaded = db->upDateMaterialFlagToDB(row.id, MaterialFileMissing);
-                if (!loaded)
-                    break;
             }
             info.pixelWidth = row.pixelWidth;
             info.pixelHeight = row.pixelHeight;
@@ -351,33 +403,40 @@ bool MaterialManager::init()
             material->updateRemanentInfo(info);
         }
         if (material->getMaterialFlag() == MaterialInTrash) {
-            trash.append(row.id);
+            trash.append({ material->getShootTime(), row.id });
         } else {
             addName(material->getName(), row.id);
-            library.append(row.id);
+            library.append({ material->getShootTime(), row.id });
         }
     }
 
-    // One stable sort per list in collection order, on a table of the shoot
-    // times rather than a look-up per comparison.
-    auto sortOnce = [this](QVector<int32_t>& ids) {
-        QVector<QPair<int64_t, int32_t>> keyed;
-        keyed.reserve(ids.size());
-        for (int32_t id : qAsConst(ids))
-            keyed.append({ materials.value(id)->getShootTime(), id });
-        std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+    if (fillAtEnd) {
+        std::sort(created.begin(), created.end(),
+            [](const QPair<int32_t, Material*>& a, const QPair<int32_t, Material*>& b) { return a.first < b.first; });
+        for (const auto& entry : qAsConst(created)) {
+            // The manager hears of later shoot-time changes; its lists are sorted below.
+            entry.second->setManager(this);
+            materials.insert(materials.constEnd(), entry.first, entry.second);
+        }
+    }
+
+    // One sort per list in collection order: newest shoot time first, then the larger id.
+    auto sortOnce = [](QVector<QPair<int64_t, int32_t>>& keyed) {
+        std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
             return a.first > b.first || (a.first == b.first && a.second > b.second);
         });
+        QVector<int32_t> ids(keyed.size());
         for (int i = 0; i < keyed.size(); ++i)
             ids[i] = keyed[i].second;
+        return ids;
     };
-    sortOnce(library);
-    sortOnce(trash);
-    libraryIds += library;
-    trashIds += trash;
-    if (!libraryIds.isEmpty() && libraryIds.size() != library.size())
+    const QVector<int32_t> libraryOrder = sortOnce(library);
+    const QVector<int32_t> trashOrder = sortOnce(trash);
+    libraryIds += libraryOrder;
+    trashIds += trashOrder;
+    if (!libraryIds.isEmpty() && libraryIds.size() != libraryOrder.size())
         sortIds(libraryIds);
-    if (!trashIds.isEmpty() && trashIds.size() != trash.size())
+    if (!trashIds.isEmpty() && trashIds.size() != trashOrder.size())
         sortIds(trashIds);
 
     if (!loaded)

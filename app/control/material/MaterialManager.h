@@ -8,6 +8,7 @@
 #include "MaterialInfo.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QMap>
 #include <QObject>
 #include <QString>
@@ -105,7 +106,8 @@ private:
     void drainPendingPaths();
 
     QMap<int32_t, Material*> materials;
-    QMap<QByteArray, int32_t> names;
+    // Looked up by name only, never walked in order.
+    QHash<QByteArray, int32_t> names;
     std::mutex mutex;
     QMap<int32_t, QByteArray> pendingPaths;
     QVector<int32_t> libraryIds;

@@ -366,6 +366,88 @@ TEST(AacDecoderRepacked, junkBeforeSyncCountsAsConsumed)
     EXPECT_EQ(d.pcm, adts.pcm);
 }
 
+// The decoder's output did not change with its speed-ups: FNV-1a 64 of each stream and
+// of its whole PCM, taken once from the straightforward decoder. A stream whose bytes
+// differ (another encoder version built the fixtures) cannot be compared and is skipped.
+struct Checksum {
+    const char* name;
+    uint64_t stream, pcm;
+};
+
+const Checksum kChecksums[] = {
+    { "sweep_8000_1_16k", 0x265e388ded343c1cull, 0x46157162bb2e3df5ull },
+    { "sweep_11025_1_24k", 0xf64d2001b5c97a9eull, 0x58e401af4bad033bull },
+    { "sweep_16000_1_32k", 0x903605e6fdfb0590ull, 0xca32727bd4623e44ull },
+    { "sweep_16000_2_96k", 0x8ec24e9ebdb1b2caull, 0x0115529e5ab10794ull },
+    { "sweep_22050_2_40k", 0x350b6c2099d603c2ull, 0x6941833590b8b13bull },
+    { "sweep_32000_1_96k", 0xdc2fa92b7b826066ull, 0x7189bae730a085aeull },
+    { "sweep_44100_1_48k", 0x078faae112d8412dull, 0x070cf1fc17b2df14ull },
+    { "sweep_44100_2_192k", 0xe72ebe96aea5fd97ull, 0x8067cb87059cd7fbull },
+    { "sweep_48000_2_64k", 0xb5677bf8873f6ed7ull, 0x7ac6d1e3512477cbull },
+    { "sweep_48000_1_160k", 0xccd53381444def24ull, 0xf339fd15045d14beull },
+    { "twotone_44100_2_128k", 0x9bde457d8001ccf1ull, 0x1a1e0dd814ef7d22ull },
+    { "twotone_ms_48000_2_96k", 0xe97437a495f24fb2ull, 0xfe3b0a129188e1c7ull },
+    { "white_is_44100_2_48k", 0xb1219b4cba844117ull, 0x78422ecdf41ff014ull },
+    { "pink_is_ms_48000_2_48k", 0x3ae13ba08964493cull, 0x3491de7680191febull },
+    { "pink_tns_16000_1_24k", 0xf5f7d993e3d4d827ull, 0xa3dc82a204eeec05ull },
+    { "clicks_44100_1_96k", 0xe7a48b45e1c52b1full, 0x3a5dccd25c9b3b80ull },
+    { "clicks_tns_48000_2_128k", 0xfd6a314ab3075ee0ull, 0x2d7f94c8151436e3ull },
+    { "clicks_22050_2_32k", 0x01ae563f66e1ed51ull, 0xe2380deae956ad4full },
+    { "mpeg2_44100_2_64k", 0x241b8d3a33fd5590ull, 0x345409476e5e0dffull },
+    { "pce_44100_2_64k", 0x5f12b93c67a65e50ull, 0x345409476e5e0dffull },
+    { "pce_16000_1_32k", 0xf5765430c3c65bc4ull, 0xca32727bd4623e44ull },
+    { "pns_44100_1_32k", 0x3732d9212a00d4deull, 0x3439f5a01d769673ull },
+    { "pns_48000_2_48k", 0x82d48c2e941423e9ull, 0xd74596fecf7f4afaull },
+    { "pns_22050_1_20k", 0xf169108bbdb75442ull, 0x17326918bfc8ba02ull },
+    { "silence_44100_2_64k", 0x3fe2438a2e8632f0ull, 0x1b6db0b3e95f0383ull },
+    { "silence_8000_1_16k", 0x9dfa837253f47ed8ull, 0xe4222d3b6f2b6383ull },
+    { "speech_en_16000", 0x6ba9485e310d4189ull, 0x99e659c2e4ed32deull },
+    { "speech_de_22050", 0x5d66766a1dd51368ull, 0x5588131597b623aeull },
+    { "speech_en_f3_11025", 0xba8d7df75893bda6ull, 0xe04a712535124632ull },
+    { "adif_44100_2", 0x96005f2081229d81ull, 0x1a1e0dd814ef7d22ull },
+    { "crc_44100_2", 0x5167a57f6832976full, 0x1a1e0dd814ef7d22ull },
+    { "two_blocks_44100_2", 0x658bf0ab73bea414ull, 0x1a1e0dd814ef7d22ull },
+    { "two_blocks_crc_44100_2", 0xacc8b51ef5b20a32ull, 0x1a1e0dd814ef7d22ull },
+    { "sbr_fill_44100_2", 0xe0b7296514e7471cull, 0x1a1e0dd814ef7d22ull },
+    { "junk_44100_2", 0xe47ba93dd65d1a6dull, 0x1a1e0dd814ef7d22ull },
+    { "kbd_clicks_44100_1", 0x8b88aad6fc9aadbfull, 0x8a53ac17205c85c0ull },
+    { "silent_sce_44100_1", 0xb992a4c3f1aa583full, 0x1d00c08067be8383ull },
+    { "pulse_44100_1", 0xa105a294c346f5e1ull, 0x63aa3b2031b197b4ull },
+    { "ok_short_tns", 0x503508339fef944full, 0xb43a063055adc383ull },
+    { "ok_short_tns_order7", 0x66ef5ff8dbcd9fe8ull, 0x19dbc3365ea56383ull },
+};
+
+uint64_t fnv1a(const void* data, size_t size)
+{
+    uint64_t h = 1469598103934665603ull;
+    const uint8_t* p = static_cast<const uint8_t*>(data);
+    for (size_t i = 0; i < size; ++i)
+        h = (h ^ p[i]) * 1099511628211ull;
+    return h;
+}
+
+TEST(AacDecoderOutput, pcmIsBitExactWithEarlierDecoder)
+{
+    int compared = 0;
+    for (const Row& r : Fixtures::rows) {
+        if (r.check == "code")
+            continue;
+        SCOPED_TRACE(r.name);
+        const std::vector<uint8_t> data = readFile(Fixtures::dir / (r.name + ".aac"));
+        const Decoded d = decodeBytes(data);
+        const uint64_t stream = fnv1a(data.data(), data.size());
+        const uint64_t pcm = fnv1a(d.pcm.data(), d.pcm.size() * sizeof(int16_t));
+        for (const Checksum& c : kChecksums) {
+            if (r.name != c.name || c.stream != stream)
+                continue;
+            EXPECT_EQ(pcm, c.pcm) << std::hex << pcm;
+            ++compared;
+        }
+    }
+    if (compared == 0)
+        GTEST_SKIP() << "no fixture stream has the bytes the checksums were taken from";
+}
+
 TEST(AacDecoderErrors, firstFailingCallReturnsCodeAndNothing)
 {
     int cases = 0;

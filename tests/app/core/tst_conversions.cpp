@@ -1,6 +1,7 @@
 // Shared conversion helpers: times across time zones, the numbering maps,
 // units, code pages, bounded byte readers and the disk checks.
 #include "Common.h"
+#include "LocalTimeReader.h"
 
 #include <QTemporaryDir>
 #include <QTextCodec>
@@ -104,6 +105,8 @@ private slots:
     void timesMatchTheReference();
     void emptyTextIsTheMissingTimeInEveryZone();
     void partialTexts();
+    void timeReaderAgreesAcrossOffsetChanges_data();
+    void timeReaderAgreesAcrossOffsetChanges();
     void compactStampReadsOnlyItsBytes_data();
     void compactStampReadsOnlyItsBytes();
     void fixedBytesStopAtNulOrLength_data();
@@ -152,6 +155,7 @@ void TestConversions::timesMatchTheReference()
     setTimeZone(zone);
 
     QCOMPARE(stringToTime64(text), seconds);
+    QCOMPARE(LocalTimeReader().toTime64(text.toStdString()), seconds);
     // Both parsers let the time library decide daylight saving, so one text
     // gives one time whichever path reads it.
     QCOMPARE(parseDateTime(text), seconds);
@@ -199,6 +203,38 @@ void TestConversions::partialTexts()
     QCOMPARE(insertDateDashes("2021:03"), QStringLiteral("2021-03"));
     QCOMPARE(insertDateDashes("2021"), QStringLiteral("2021"));
     QCOMPARE(insertDateDashes(QString()), QString());
+}
+
+void TestConversions::timeReaderAgreesAcrossOffsetChanges_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QString>("day");
+    QTest::newRow("spring change") << QByteArray("Europe/Berlin") << "2024-03-31";
+    QTest::newRow("autumn change") << QByteArray("Europe/Berlin") << "2024-10-27";
+    QTest::newRow("half-hour change") << QByteArray("Australia/Lord_Howe") << "2024-10-06";
+    QTest::newRow("no change") << QByteArray("Asia/Shanghai") << "2024-05-06";
+}
+
+// One reader over a day of texts in ascending order, as the library reads its
+// rows, gives what stringToTime64 gives for each; so do texts of other shapes.
+void TestConversions::timeReaderAgreesAcrossOffsetChanges()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(QString, day);
+    setTimeZone(zone);
+    LocalTimeReader reader;
+    for (int second = 0; second < 24 * 3600; second += 7 * 60 + 13) {
+        const QString text = QStringLiteral("%1 %2:%3:%4")
+                                 .arg(day)
+                                 .arg(second / 3600, 2, 10, QLatin1Char('0'))
+                                 .arg(second / 60 % 60, 2, 10, QLatin1Char('0'))
+                                 .arg(second % 60, 2, 10, QLatin1Char('0'));
+        QCOMPARE(reader.toTime64(text.toStdString()), stringToTime64(text));
+    }
+    for (const char* odd : { "2024-05-06", "2024-05-06 07:08:60", "2024-05-06 07:61:00", "2024-5-6 7:08:09",
+             " 2024-05-06 07:08:09", "2024-05-06T07:08:09", "no date", "", "2024-02-30 25:00:00" }) {
+        QCOMPARE(reader.toTime64(odd), stringToTime64(QString::fromLatin1(odd)));
+    }
 }
 
 void TestConversions::compactStampReadsOnlyItsBytes_data()

@@ -37,10 +37,13 @@ private:
     bool m_opened = false;
 };
 
-// Lets the GUI thread serve everything already queued, with a margin.
+// Lets the GUI thread serve everything already queued: a marker queued
+// behind it runs only after all of it has.
 void settle()
 {
-    QTest::qWait(50);
+    bool served = false;
+    execOnMain([&served]() { served = true; });
+    QTRY_VERIFY2(served, "the GUI thread never reached the marker queued behind the tasks");
 }
 
 } // namespace

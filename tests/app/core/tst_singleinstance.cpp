@@ -4,7 +4,6 @@
 #include "TestMain.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 
 using namespace Zentho;
@@ -18,21 +17,17 @@ QString logPath()
     return qEnvironmentVariable("OSTREL_DATA_ROOT") + QStringLiteral("log/OstrelReport.log");
 }
 
-// True once the running program has logged that its window is built.
-bool waitUntilRunning(QProcess* process, int timeoutMs)
+// Whether the program has logged that its window is built.
+bool windowBuilt()
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < timeoutMs) {
-        if (process->state() == QProcess::NotRunning)
-            return false;
-        QFile log(logPath());
-        if (log.open(QIODevice::ReadOnly) && log.readAll().contains("[SUCC] EditorMainFrame init finished."))
-            return true;
-        QTest::qWait(50);
-    }
-    return false;
+    QFile log(logPath());
+    return log.open(QIODevice::ReadOnly) && log.readAll().contains("[SUCC] EditorMainFrame init finished.");
 }
+
+// Waits for the program's window, and fails at once when the program stops first.
+#define WAIT_UNTIL_RUNNING(process, message)                                                                           \
+    QTRY_VERIFY_WITH_TIMEOUT(windowBuilt() || (process)->state() == QProcess::NotRunning, 60000);                      \
+    QVERIFY2(windowBuilt(), message)
 
 QProcessEnvironment childEnvironment()
 {
@@ -54,7 +49,7 @@ private slots:
 void TestSingleInstance::initializeFailsWhileAnotherInstanceRuns()
 {
     auto first = startProgram(childEnvironment());
-    QVERIFY(waitUntilRunning(first.get(), 60000));
+    WAIT_UNTIL_RUNNING(first, "the first instance never built its window");
     QFile::remove(logPath());
 
     auto* server = static_cast<TServer*>(QCoreApplication::instance());
@@ -70,7 +65,7 @@ void TestSingleInstance::initializeFailsWhileAnotherInstanceRuns()
 void TestSingleInstance::secondProgramExitsAtOnceAndKilledFirstDoesNotBlock()
 {
     auto first = startProgram(childEnvironment());
-    QVERIFY(waitUntilRunning(first.get(), 60000));
+    WAIT_UNTIL_RUNNING(first, "the first instance never built its window");
 
     const ProgramResult second = runProgram(childEnvironment(), 60000);
     QVERIFY(second.finished);
@@ -84,7 +79,7 @@ void TestSingleInstance::secondProgramExitsAtOnceAndKilledFirstDoesNotBlock()
 
     QFile::remove(logPath());
     auto third = startProgram(childEnvironment());
-    QVERIFY2(waitUntilRunning(third.get(), 60000), "a killed instance must not block the next start");
+    WAIT_UNTIL_RUNNING(third, "a killed instance must not block the next start");
     third->terminate();
     third->waitForFinished(10000);
 }

@@ -1,5 +1,6 @@
 // The library database: template copy, ids, bound values, transactions and
 // time texts, checked against the database file itself.
+#include "Common.h"
 #include "FileMgmtDatabase.h"
 #include "Folders.h"
 #include "TestMain.h"
@@ -84,6 +85,7 @@ private slots:
     void failingSingleStatementAnswersFalse();
     void shootTimeRoundTrips_data();
     void shootTimeRoundTrips();
+    void rowsComeInShootTimeOrder();
     void ruleRowsRoundTrip();
     void closedDatabaseRefusesEverything();
 };
@@ -254,7 +256,7 @@ void TestFileMgmtDatabase::newIdsFollowLargestRowidAndAreNeverReused()
     QVERIFY(db->addCollectionToDB(first, "one"));
     QVERIFY(db->deleteCollectionFromDB("one"));
     QVERIFY(db->addCollectionToDB(second, "two"));
-    QVERIFY(second > first);
+    QVERIFY2(second > first, qPrintable(QString("first id %1, second id %2").arg(first).arg(second)));
 }
 
 void TestFileMgmtDatabase::namesRoundTripExactly_data()
@@ -493,9 +495,53 @@ void TestFileMgmtDatabase::shootTimeRoundTrips()
 
     int32_t added = 0;
     QVERIFY(db->addMaterialToDB(added, info));
-    QVERIFY(added > ids[1]);
+    QVERIFY2(added > ids[1], qPrintable(QString("added id %1 after id %2").arg(added).arg(ids[1])));
     QCOMPARE(row(*db, added).filePath, QByteArray("/p/moved"));
     QCOMPARE(row(*db, added).colorTag, GreenTag);
+}
+
+// The rows come in the order "ORDER BY shoot_time ASC, rowid ASC" gives,
+// whatever kind of value a row holds, with the times read as before.
+void TestFileMgmtDatabase::rowsComeInShootTimeOrder()
+{
+    setTimeZone("UTC");
+    auto db = openFresh();
+    QVERIFY(db);
+    {
+        RawDatabase raw;
+        QVERIFY(raw.exec("DELETE FROM materials"));
+        const char* values[] = { "'2024-05-06 07:08:09'", "NULL", "'2024-05-06 07:08:09'", "'2023-12-31 23:59:59'",
+            "1700000000", "1700000000.75", "-5", "''", "'2024-05-06 07:08:0'", "'2024-05-06 07:08:09 '", "x'00ff'",
+            "'\xc3\xa4'", "'z'", "NULL", "1699999999", "'2024-05-06 06:59:59'", "2.5", "'1999-01-01 00:00:00'" };
+        int id = 40;
+        for (const char* value : values) {
+            const std::string sql = "INSERT INTO materials (rowid, file_name, file_dir, shoot_time) VALUES ("
+                + std::to_string(id) + ", 'n', '/p', " + value + ")";
+            QVERIFY2(raw.exec(sql.c_str()), sql.c_str());
+            id = id % 7 == 0 ? id - 23 : id + 5; // rowids out of insertion order
+        }
+    }
+    QVector<MaterialInfo> all;
+    QVERIFY(db->queryAllMaterials(all));
+    Tabrix::SqlDatabase reference;
+    QVERIFY(reference.open(databasePath().toStdString(), false, std::string()));
+    Tabrix::SelectQuery expected = reference.selectQuery(
+        "SELECT rowid, shoot_time, typeof(shoot_time) FROM materials ORDER BY shoot_time ASC, rowid ASC");
+    int i = 0;
+    while (expected.next()) {
+        QVERIFY(i < all.size());
+        QCOMPARE(all[i].id, expected.getInt(0));
+        const std::string kind = expected.getString(2);
+        const std::string text = expected.getString(1);
+        int64_t time = MaterialInfo::MissingTime;
+        if (kind == "integer" || kind == "real")
+            time = expected.getInt64(1);
+        else if (kind != "null" && !text.empty())
+            time = stringToTime64(QString::fromStdString(text));
+        QCOMPARE(all[i].shootTime, time);
+        ++i;
+    }
+    QCOMPARE(i, all.size());
 }
 
 void TestFileMgmtDatabase::ruleRowsRoundTrip()

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "BackgroundWorkGroup.h"
+#include "DelayedProcesser.h"
 #include "FileMgmtDatabase.h"
 #include "Folders.h"
 #include "LocationsSetting.h"
@@ -22,9 +23,14 @@ namespace Zentho::Test
 inline void drainLibraryTasks()
 {
     Plexo::BackgroundWorkGroup* pool = Plexo::BackgroundWorkGroup::instance();
+    // Tasks hand work on to the service thread and the GUI thread, which may
+    // post further tasks: three rounds of an empty pool and a marker that
+    // each thread serves after everything queued before it.
     for (int i = 0; i < 3; ++i) {
         QTRY_VERIFY_WITH_TIMEOUT(!pool || (pool->pendingCount() == 0 && pool->busyCount() == 0), 20000);
-        QTest::qWait(30);
+        bool served = false;
+        execDelayed([&served]() { served = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(served, 20000);
     }
 }
 

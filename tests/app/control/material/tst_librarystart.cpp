@@ -4,7 +4,6 @@
 #include "TestMain.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 
 using namespace Zentho::Test;
@@ -17,22 +16,25 @@ QString dataRootPath(const QString& relative)
     return qEnvironmentVariable("OSTREL_DATA_ROOT") + relative;
 }
 
-bool startAndWait(std::unique_ptr<QProcess>& process)
+std::unique_ptr<QProcess> start()
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     QFile::remove(dataRootPath("log/OstrelReport.log"));
-    process = startProgram(environment);
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 60000 && process->state() != QProcess::NotRunning) {
-        QFile log(dataRootPath("log/OstrelReport.log"));
-        if (log.open(QIODevice::ReadOnly) && log.readAll().contains("[SUCC] EditorMainFrame init finished."))
-            return true;
-        QTest::qWait(50);
-    }
-    return false;
+    return startProgram(environment);
 }
+
+// Whether the program has logged that its window is built.
+bool windowBuilt()
+{
+    QFile log(dataRootPath("log/OstrelReport.log"));
+    return log.open(QIODevice::ReadOnly) && log.readAll().contains("[SUCC] EditorMainFrame init finished.");
+}
+
+// Waits for the program's window, and fails at once when the program stops first.
+#define WAIT_UNTIL_RUNNING(process)                                                                                    \
+    QTRY_VERIFY_WITH_TIMEOUT(windowBuilt() || (process)->state() == QProcess::NotRunning, 60000);                      \
+    QVERIFY2(windowBuilt(), "the program never built its window")
 
 void stop(std::unique_ptr<QProcess>& process)
 {
@@ -53,7 +55,8 @@ void TestLibraryStart::firstStartCreatesLibraryWithExamples()
 {
     const QStringList examples { "PhotoExample.jpg", "RadiometricExample.jpg", "TrailerExample.jpg" };
     std::unique_ptr<QProcess> program;
-    QVERIFY(startAndWait(program));
+    program = start();
+    WAIT_UNTIL_RUNNING(program);
     stop(program);
     QVERIFY(QFile::exists(dataRootPath("db/CollectionDatabase.db")));
     QDir library(dataRootPath("mgmtPath"));
@@ -64,7 +67,8 @@ void TestLibraryStart::firstStartCreatesLibraryWithExamples()
     QVERIFY2(!lines.contains("openDatabase.") && !lines.contains("MaterialManager init."), lines.constData());
 
     // The next start finds its library and copies nothing again.
-    QVERIFY(startAndWait(program));
+    program = start();
+    WAIT_UNTIL_RUNNING(program);
     stop(program);
     QCOMPARE(library.entryList(QDir::Files, QDir::Name), examples);
 }

@@ -1,5 +1,6 @@
 // The material manager: collection order, start-up loading, names, import
 // copies, the library move and what it may delete.
+#include "FilesPresent.h"
 #include "LibraryFixture.h"
 #include "Material.h"
 #include "MaterialManager.h"
@@ -71,6 +72,8 @@ private slots:
     void initReadsRowsAndAnalysesTheUnread_data();
     void initReadsRowsAndAnalysesTheUnread();
     void initStopsAtFailedDatabaseWrite();
+    void initChecksFilesFolderByFolder();
+    void filesPresentAnswersAsFileInfoExists();
     void analysisCopiesLibraryFilesInWithoutReplacing();
     void sortOnceGivesPerRowInsertOrder();
     void templateRowsDescribeTheirExampleFiles();
@@ -316,13 +319,88 @@ void TestMaterialManager::initStopsAtFailedDatabaseWrite()
     QVERIFY(fixture.addRow(1, "/gone/a.jpg", MaterialFileMissing, 1000));
     QVERIFY(fixture.addRow(2, "/gone/b.jpg", MaterialInLibrary, 2000));
     QVERIFY(fixture.addRow(3, there, MaterialNotAnalysed, 3000));
-    QVERIFY(fixture.exec("CREATE TRIGGER refuse BEFORE UPDATE ON materials BEGIN SELECT RAISE(ABORT, 'no'); END"));
+    QVERIFY(fixture.addRow(4, "/gone/d.jpg", MaterialInLibrary, 4000));
+    // Only the last mark is refused: all marks are one transaction, so none stays.
+    QVERIFY(fixture.exec("CREATE TRIGGER refuse BEFORE UPDATE ON materials WHEN OLD.rowid = 4 "
+                         "BEGIN SELECT RAISE(ABORT, 'no'); END"));
     MaterialManager* manager = fixture.createManager();
     QVERIFY(!manager->init());
     drainLibraryTasks();
     QCOMPARE(manager->getLibraryIds(), QVector<int32_t> { 1 });
     QVERIFY(!manager->hasMaterial(3));
     QCOMPARE(fixture.number("SELECT material_flag FROM materials WHERE rowid = 2"), 1);
+    QCOMPARE(fixture.number("SELECT material_flag FROM materials WHERE rowid = 4"), 1);
+}
+
+// Enough pictures in one folder that it is listed rather than asked file by
+// file: files that came back are analysed again, files that went are marked,
+// a link counts only when its target is there.
+void TestMaterialManager::initChecksFilesFolderByFolder()
+{
+    LibraryFixture fixture;
+    QVERIFY(fixture.opened);
+    const QString folder = fixture.outside + "/shots";
+    QVERIFY(QDir().mkpath(folder));
+    QMap<int32_t, int> expected;
+    for (int id = 1; id <= 20; ++id) {
+        const QString path = folder + QString("/IR_%1.png").arg(id);
+        const bool there = id % 3 != 0;
+        if (there)
+            QVERIFY(writePicture(path, 16, 12, qRgb(id, 0, 0)));
+        const int flag = id % 2 ? MaterialInLibrary : MaterialFileMissing;
+        QVERIFY(fixture.addRow(id, path, flag, 1000 + id, true, "stored.png", 3));
+        expected.insert(id, there ? MaterialInLibrary : MaterialFileMissing);
+    }
+    QVERIFY(QFile::link(folder + "/IR_1.png", folder + "/link_ok.png"));
+    QVERIFY(QFile::link(folder + "/none.png", folder + "/link_broken.png"));
+    QVERIFY(fixture.addRow(21, folder + "/link_ok.png", MaterialInLibrary, 1021, true, "stored.png", 3));
+    QVERIFY(fixture.addRow(22, folder + "/link_broken.png", MaterialInLibrary, 1022, true, "stored.png", 3));
+    expected.insert(21, MaterialInLibrary);
+    expected.insert(22, MaterialFileMissing);
+
+    MaterialManager* manager = fixture.createManager();
+    QVERIFY(manager->init());
+    drainLibraryTasks();
+    for (auto it = expected.constBegin(); it != expected.constEnd(); ++it) {
+        const QByteArray row = "id " + QByteArray::number(it.key());
+        QVERIFY2(manager->getMaterial(it.key()), row);
+        QCOMPARE(manager->getMaterial(it.key())->getMaterialFlag(), it.value());
+        QCOMPARE(fixture.number("SELECT material_flag FROM materials WHERE rowid = ?", { it.key() }), it.value());
+    }
+    QCOMPARE(manager->getLibraryIds().size(), 22);
+}
+
+void TestMaterialManager::filesPresentAnswersAsFileInfoExists()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString root = dir.path();
+    QVERIFY(QDir().mkpath(root + "/many/sub"));
+    QVERIFY(QDir().mkpath(root + "/few"));
+    QVector<QByteArray> paths;
+    for (int i = 0; i < 12; ++i) {
+        const QString name = QString("/many/f%1.jpg").arg(i);
+        if (i % 4 != 3)
+            QVERIFY(writeFile(root + name, "x"));
+        paths << (root + name).toUtf8();
+    }
+    QVERIFY(writeFile(root + "/many/.hidden.jpg", "x"));
+    QVERIFY(writeFile(root + QString::fromUtf8("/many/W\xc3\xa4rme.jpg"), "x"));
+    QVERIFY(writeFile(root + "/few/one.jpg", "x"));
+    QVERIFY(QFile::link(root + "/many/f0.jpg", root + "/many/link.jpg"));
+    QVERIFY(QFile::link(root + "/many/f3.jpg", root + "/many/broken.jpg"));
+    for (const char* name : { "/many/.hidden.jpg", "/many/W\xc3\xa4rme.jpg", "/many/sub", "/many/link.jpg",
+             "/many/broken.jpg", "/many/F0.jpg", "/many/sub/", "/many/.", "/many/..", "/few/one.jpg",
+             "/few/two.jpg", "/many//f1.jpg" })
+        paths << root.toUtf8() + name;
+    for (int i = 0; i < 10; ++i)
+        paths << root.toUtf8() + "/absent/f" + QByteArray::number(i) + ".jpg";
+    paths << "" << "relative.jpg" << "/";
+
+    const QVector<bool> present = filesPresent(paths);
+    QCOMPARE(present.size(), paths.size());
+    for (int i = 0; i < paths.size(); ++i)
+        QVERIFY2(present[i] == QFileInfo::exists(QString::fromUtf8(paths[i])), paths[i].constData());
 }
 
 void TestMaterialManager::analysisCopiesLibraryFilesInWithoutReplacing()

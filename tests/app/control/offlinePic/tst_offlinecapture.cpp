@@ -97,8 +97,16 @@ class TestOfflineCapture : public QObject
     Q_OBJECT
 
 private slots:
-    void decodesGeneratedPictures_data();
-    void decodesGeneratedPictures();
+    void decodeResultAndPresentBlocks_data();
+    void decodeResultAndPresentBlocks();
+    void decodedPicturesAndRawFrame_data();
+    void decodedPicturesAndRawFrame();
+    void decodedParameters_data();
+    void decodedParameters();
+    void decodedRules_data();
+    void decodedRules();
+    void decodedDeviceAndRemarks_data();
+    void decodedDeviceAndRemarks();
     void writerGivesBackItsOwnLayout_data();
     void writerGivesBackItsOwnLayout();
     void writerOutputReadsInTheIndependentReader();
@@ -115,29 +123,62 @@ private slots:
     void rulePixels();
     void rulePixelsStayInsideTheFrame_data();
     void rulePixelsStayInsideTheFrame();
+
+private:
+    // A generated picture, its manifest and what the reader made of it.
+    struct Decoded {
+        QString name;
+        QJsonObject manifest;
+        QByteArray file;
+        std::unique_ptr<OfflinePicInfo> info;
+        int code = -1;
+        // Read without error from a picture the generator did not break.
+        bool complete() const { return code == 0 && !manifest.value("broken").toBool(); }
+    };
+    static void addGeneratedPictureRows();
+    // Reads the picture of the current row of the generated-picture table.
+    static Decoded decodeCurrentRow();
 };
 
-void TestOfflineCapture::decodesGeneratedPictures_data()
+// Every behaviour of the reader runs over the same generated pictures: one
+// row per picture, with the manifest the generator wrote beside it.
+void TestOfflineCapture::addGeneratedPictureRows()
 {
     QTest::addColumn<QString>("name");
+    // A rule name that fills all 32 bytes, without a terminating zero.
+    QTest::addColumn<bool>("unterminatedNames");
     const QStringList names = fixtureNames();
     QVERIFY2(!names.isEmpty(), "no generated pictures; the fixture step did not run");
     for (const QString& name : names) {
         const QString kind = manifest(name).value("kind").toString();
         if (kind != "trailer")
-            QTest::newRow(qPrintable(name)) << name;
+            QTest::newRow(qPrintable(name)) << name << (name == "name_no_zero");
     }
 }
 
-void TestOfflineCapture::decodesGeneratedPictures()
+TestOfflineCapture::Decoded TestOfflineCapture::decodeCurrentRow()
 {
     QFETCH(QString, name);
-    const QJsonObject m = manifest(name);
-    const QByteArray file = readFile(picturesDir() + "/" + name + ".jpg");
-    QVERIFY(!file.isEmpty());
-    auto info = newInfo();
-    const int code = Offline_Pic_Decompose_V2(bytes(file), file.size(), info.get());
-    QCOMPARE(code, m.value("code").toInt());
+    Decoded d;
+    d.name = name;
+    d.manifest = manifest(name);
+    d.file = readFile(picturesDir() + "/" + name + ".jpg");
+    d.info = newInfo();
+    d.code = Offline_Pic_Decompose_V2(bytes(d.file), d.file.size(), d.info.get());
+    return d;
+}
+
+void TestOfflineCapture::decodeResultAndPresentBlocks_data()
+{
+    addGeneratedPictureRows();
+}
+
+void TestOfflineCapture::decodeResultAndPresentBlocks()
+{
+    const Decoded d = decodeCurrentRow();
+    QVERIFY2(!d.file.isEmpty(), qPrintable(d.name + " was not generated"));
+    const auto& [name, m, file, info, code] = d;
+    QCOMPARE(d.code, m.value("code").toInt());
 
     if (m.contains("present")) {
         const QJsonObject present = m.value("present").toObject();
@@ -150,11 +191,22 @@ void TestOfflineCapture::decodesGeneratedPictures()
         QCOMPARE(bool(info->has_fusion_info_flag), present.value("fusion").toBool());
         QCOMPARE(bool(info->has_pic_identify_flag), present.value("identify").toBool());
     }
-    if (m.value("broken").toBool() || code != 0)
-        return;
+}
 
-    QVERIFY(info->has_thermal_JPEG_flag && info->has_rawData_flag && info->has_temp_info_flag
-        && info->has_device_info_flag);
+void TestOfflineCapture::decodedPicturesAndRawFrame_data()
+{
+    addGeneratedPictureRows();
+}
+
+void TestOfflineCapture::decodedPicturesAndRawFrame()
+{
+    const Decoded d = decodeCurrentRow();
+    if (!d.complete())
+        return;
+    const auto& [name, m, file, info, code] = d;
+    QVERIFY2(
+        info->has_thermal_JPEG_flag && info->has_rawData_flag && info->has_temp_info_flag && info->has_device_info_flag,
+        "a complete picture lacks its thermal JPEG, raw data, parameters or device block");
     const QJsonArray thermal = m.value("thermal").toArray();
     QCOMPARE(offsetIn(file, info->thermal_JPEG.data), qint64(thermal.at(0).toInt()));
     QCOMPARE(qint64(info->thermal_JPEG.length), qint64(thermal.at(1).toInt()));
@@ -193,7 +245,19 @@ void TestOfflineCapture::decodesGeneratedPictures()
         const unsigned char* sample = info->rawData.data + 2 * (cy * w + cx);
         QCOMPARE(int(sample[0] | sample[1] << 8), s.value("gray").toInt());
     }
+}
 
+void TestOfflineCapture::decodedParameters_data()
+{
+    addGeneratedPictureRows();
+}
+
+void TestOfflineCapture::decodedParameters()
+{
+    const Decoded d = decodeCurrentRow();
+    if (!d.complete())
+        return;
+    const auto& [name, m, file, info, code] = d;
     const QJsonObject p = m.value("params").toObject();
     const OfflineTempParam& t = info->temp_param;
     QCOMPARE(int(t.range_code), p.value("range_code").toInt());
@@ -217,7 +281,20 @@ void TestOfflineCapture::decodesGeneratedPictures()
     QCOMPARE(int(info->palette), p.value("palette").toInt());
     QCOMPARE(info->temp_range.temprange_high_temperature, float(p.value("range_high").toDouble()));
     QCOMPARE(info->temp_range.temprange_low_temperature, float(p.value("range_low").toDouble()));
+}
 
+void TestOfflineCapture::decodedRules_data()
+{
+    addGeneratedPictureRows();
+}
+
+void TestOfflineCapture::decodedRules()
+{
+    QFETCH(bool, unterminatedNames);
+    const Decoded d = decodeCurrentRow();
+    if (!d.complete())
+        return;
+    const auto& [name, m, file, info, code] = d;
     const QJsonArray groups = m.value("rules").toArray();
     for (int g = 0; g < OFFLINE_PIC_GROUP_COUNT; ++g) {
         const QJsonArray rules = groups.at(g).toArray();
@@ -227,7 +304,7 @@ void TestOfflineCapture::decodesGeneratedPictures()
             const OfflineRule& rule = info->rules[g][i];
             QCOMPARE(int(rule.type), r.value("type").toInt());
             QCOMPARE(int(rule.enable), 1);
-            if (name != "name_no_zero")
+            if (!unterminatedNames)
                 QCOMPARE(cText(rule.name, 32), r.value("name").toString());
             else
                 QCOMPARE(QByteArray(rule.name, 32), QByteArray(32, 'N'));
@@ -242,7 +319,19 @@ void TestOfflineCapture::decodesGeneratedPictures()
             }
         }
     }
+}
 
+void TestOfflineCapture::decodedDeviceAndRemarks_data()
+{
+    addGeneratedPictureRows();
+}
+
+void TestOfflineCapture::decodedDeviceAndRemarks()
+{
+    const Decoded d = decodeCurrentRow();
+    if (!d.complete())
+        return;
+    const auto& [name, m, file, info, code] = d;
     const QJsonObject device = m.value("device").toObject();
     QCOMPARE(cText(info->device_info.dev_model, 64), device.value("model").toString());
     QCOMPARE(cText(info->device_info.dev_serialno, 60), device.value("serial").toString());
@@ -407,7 +496,10 @@ void TestOfflineCapture::writerOutputReadsInTheIndependentReader()
     const QJsonArray slotList = d.value("slots").toArray();
     QCOMPARE(slotList.at(4).toArray().at(0).toInt(), 6);
     QCOMPARE(slotList.at(3).toArray().at(0).toInt(), 5);
-    QVERIFY(slotList.at(4).toArray().at(2).toInt() < slotList.at(3).toArray().at(2).toInt());
+    const int textOffset = slotList.at(4).toArray().at(2).toInt();
+    const int audioOffset = slotList.at(3).toArray().at(2).toInt();
+    QVERIFY2(textOffset < audioOffset,
+        qPrintable(QString("text block at %1, audio block at %2").arg(textOffset).arg(audioOffset)));
     QCOMPARE(slotList.at(8).toArray().at(1).toInt(), 0);
     int slotSum = 0;
     for (const QJsonValue& s : slotList)
@@ -687,11 +779,14 @@ void TestOfflineCapture::rulePixelsStayInsideTheFrame()
     std::vector<OfflineRulePixel> list(size_t(w * h));
     OfflineRuleFrame frame = { w, h, w * h, 0, list.data() };
     QCOMPARE(Offline_Get_Rule_Coordinate(&rule, &frame), 1);
-    QVERIFY(frame.count > 0);
+    QVERIFY2(frame.count > 0, "the rule lists no pixel");
     for (int i = 0; i < frame.count; ++i) {
-        QVERIFY(list[size_t(i)].x >= 0 && list[size_t(i)].x < w);
-        QVERIFY(list[size_t(i)].y >= 0 && list[size_t(i)].y < h);
-        QVERIFY(list[size_t(i)].offset < uint32_t(2 * w * h));
+        const OfflineRulePixel& pixel = list[size_t(i)];
+        const QString where
+            = QString("pixel %1 at (%2, %3), offset %4").arg(i).arg(pixel.x).arg(pixel.y).arg(pixel.offset);
+        QVERIFY2(pixel.x >= 0 && pixel.x < w, qPrintable(where));
+        QVERIFY2(pixel.y >= 0 && pixel.y < h, qPrintable(where));
+        QVERIFY2(pixel.offset < uint32_t(2 * w * h), qPrintable(where));
     }
     if (inside >= 0)
         QCOMPARE(frame.count, inside);
