@@ -30,9 +30,4 @@ bool AllCollection::rename(const std::string&)
     return false;
 }
 
-void AllCollection::onRemanentInfoRefreshed()
-{
-    TwoSidedCollection::onRemanentInfoRefreshed();
-}
-
 } // namespace Zentho

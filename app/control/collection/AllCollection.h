@@ -32,9 +32,6 @@ public:
     ~AllCollection() override;
 
     bool rename(const std::string& name) override;
-
-public slots:
-    void onRemanentInfoRefreshed() override;
 };
 
 } // namespace Zentho

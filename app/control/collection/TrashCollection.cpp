@@ -60,9 +60,4 @@ bool TrashCollection::rename(const std::string&)
     return false;
 }
 
-void TrashCollection::onRemanentInfoRefreshed()
-{
-    TwoSidedCollection::onRemanentInfoRefreshed();
-}
-
 } // namespace Zentho

@@ -35,9 +35,6 @@ public:
     // the All collection again as after a restore.
     bool clearMaterials() override;
     bool rename(const std::string& name) override;
-
-public slots:
-    void onRemanentInfoRefreshed() override;
 };
 
 } // namespace Zentho
