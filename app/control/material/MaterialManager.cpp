@@ -353,7 +353,7 @@ bool MaterialManager::init()
         MaterialInfo& row = rows[i];
         Material* material;
         if (fillAtEnd) {
-            material = new Material(row.id);
+            material = new Material(row.id, this);
             material->setFilePath(row.filePath);
             material->setReference(row.isReference);
             created.append({ row.id, material });
