@@ -4,14 +4,19 @@
 // group. Shoot times spread over 100 days; the rows share a few real files.
 #include "Collection.h"
 #include "CollectionManager.h"
+#include "EditorMainFrame.h"
 #include "FileMgmtDatabase.h"
 #include "Folders.h"
+#include "ImageCache.h"
 #include "MaterialDelegate.h"
 #include "MaterialInfoListModel.h"
+#include "MaterialListView.h"
 #include "MaterialManager.h"
 #include "MaterialSortFilterProxyModel.h"
 #include "ProxyModelManager.h"
+#include "ScrollAreaItemWgt.h"
 #include "TServer.h"
+#include "ViewWidget.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -312,7 +317,12 @@ void BM_CheckGroup(benchmark::State& state)
         state.SkipWithError("library or main window missing");
         return;
     }
+    // The fullest of the first groups: the newest day is only partly filled.
     ScrollAreaItemWgt* group = shown.view.groups().value(0);
+    for (ScrollAreaItemWgt* candidate : shown.view.groups().mid(0, 5)) {
+        if (candidate->listView()->model()->rowCount() > group->listView()->model()->rowCount())
+            group = candidate;
+    }
     const int cards = group->listView()->model()->rowCount();
     for (auto _ : state) {
         group->checkBox()->setCheckState(Qt::Checked);
