@@ -290,4 +290,336 @@
         <translation>Centre temperature</translation>
     </message>
 </context>
+<context>
+    <name>EditorMainFrameClass</name>
+    <message>
+        <source>EditorMainFrame</source>
+        <translation>OstrelReport</translation>
+    </message>
+    <message>
+        <source>Files</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>HfJFGcBWkXoxRVXSW</source>
+        <translation>Measure</translation>
+    </message>
+    <message>
+        <source>Image</source>
+        <translation>Image</translation>
+    </message>
+    <message>
+        <source>View</source>
+        <translation>View</translation>
+    </message>
+    <message>
+        <source>SetUpThekMNhqVNpTSQdmusJ</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Help</translation>
+    </message>
+</context>
+<context>
+    <name>Zentho::EditorMainFrame</name>
+    <message>
+        <source>MaterialManagement</source>
+        <translation>Picture library</translation>
+    </message>
+    <message>
+        <source>MaterialAnalysisFVDWaXdAy</source>
+        <translation>Picture analysis</translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <translation>Unknown</translation>
+    </message>
+    <message>
+        <source>OpeningUserManualFaiLoqtGRv</source>
+        <translation>The user manual could not be opened.</translation>
+    </message>
+</context>
+<context>
+    <name>Zentho::TabWindow</name>
+    <message>
+        <source>NewMaterialSetQaqrkuOqbv</source>
+        <translation>New collection</translation>
+    </message>
+    <message>
+        <source>TheImportMaterialAWcDQomDmM</source>
+        <translation>Import pictures</translation>
+    </message>
+    <message>
+        <source>OpenYourFolderEuFKvUoBf</source>
+        <translation>Open folder</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>SaveThePictureAsOnVyMtEt</source>
+        <translation>Save picture as...</translation>
+    </message>
+    <message>
+        <source>ExportPicture</source>
+        <translation>Export picture</translation>
+    </message>
+    <message>
+        <source>SaveAllDuMUUTgiDL</source>
+        <translation>Save all</translation>
+    </message>
+    <message>
+        <source>DeleteTheMaterial</source>
+        <translation>Delete pictures</translation>
+    </message>
+    <message>
+        <source>DeleteFootageCompletJPCIdwTW</source>
+        <translation>Delete pictures permanently</translation>
+    </message>
+    <message>
+        <source>DeletedMaterialSetXnWAeVyIEI</source>
+        <translation>Delete collection</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>AllClosedzAZGHgAFIe</source>
+        <translation>Close all</translation>
+    </message>
+    <message>
+        <source>FZFlDpuzyxCKkqWJdK</source>
+        <translation>Export report</translation>
+    </message>
+    <message>
+        <source>QuitClient</source>
+        <translation>Quit</translation>
+    </message>
+    <message>
+        <source>RBxVoafXsFOEAhaIFT</source>
+        <translation>Select</translation>
+    </message>
+    <message>
+        <source>PtgKWJYczWLecpXHRj</source>
+        <translation>Delete tool</translation>
+    </message>
+    <message>
+        <source>DeleteRulesyooPclxJDZ</source>
+        <translation>Delete rules</translation>
+    </message>
+    <message>
+        <source>ClearRulesDeQkUYcvYe</source>
+        <translation>Clear rules</translation>
+    </message>
+    <message>
+        <source>EditTheColorfWVlTebzfu</source>
+        <translation>Rule colour</translation>
+    </message>
+    <message>
+        <source>GlobalRulePropertynTHuhGzCoq</source>
+        <translation>Global rule settings</translation>
+    </message>
+    <message>
+        <source>DYhmjMhVaIilsJMOG</source>
+        <translation>Rule settings</translation>
+    </message>
+    <message>
+        <source>TemperatureMeasuremeFDbuAHK</source>
+        <translation>Shown temperatures</translation>
+    </message>
+    <message>
+        <source>PseudoColorPatternTUnVmwsHhg</source>
+        <translation>Palette</translation>
+    </message>
+    <message>
+        <source>DisplayMode</source>
+        <translation>Display mode</translation>
+    </message>
+    <message>
+        <source>FullScreen</source>
+        <translation>Full screen</translation>
+    </message>
+    <message>
+        <source>RestoreTheDefaultLayoJREpPhi</source>
+        <translation>Restore default layout</translation>
+    </message>
+    <message>
+        <source>ExpandAllYblGISYDxa</source>
+        <translation>Expand all</translation>
+    </message>
+    <message>
+        <source>FoldAllhQBjnUhbYo</source>
+        <translation>Collapse all</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>Language</translation>
+    </message>
+    <message>
+        <source>YExzPoCoVjODPokuyw</source>
+        <translation>Preferences...</translation>
+    </message>
+    <message>
+        <source>UserManual</source>
+        <translation>User manual</translation>
+    </message>
+    <message>
+        <source>UserFeedback</source>
+        <translation>Feedback</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>About</translation>
+    </message>
+</context>
+<context>
+    <name>Zentho::MateTakedAnlyzWidgetMag</name>
+    <message>
+        <source>RestoreTheDefaultLayoJREpPhi</source>
+        <translation>Restore default layout</translation>
+    </message>
+    <message>
+        <source>TemperatureMeasuremelqprMMLr</source>
+        <translation>Temperature measurement</translation>
+    </message>
+    <message>
+        <source>ParametersConfiguration</source>
+        <translation>Parameters</translation>
+    </message>
+    <message>
+        <source>ImageInformationiSyPLtIhMm</source>
+        <translation>Picture information</translation>
+    </message>
+</context>
+<context>
+    <name>PreferencesDialog</name>
+    <message>
+        <source>PreferencesDialog</source>
+        <translation>Preferences</translation>
+    </message>
+    <message>
+        <source>TheUnitSetUpzgBLeBmQaN </source>
+        <translation>Units</translation>
+    </message>
+    <message>
+        <source>TemperatureMeasurementUnit</source>
+        <translation>Temperature unit</translation>
+    </message>
+    <message>
+        <source>FromTheUnittJoCGSKnIx</source>
+        <translation>Distance unit</translation>
+    </message>
+    <message>
+        <source>PictureSettings</source>
+        <translation>Pictures</translation>
+    </message>
+    <message>
+        <source>JyZNGiWvfpTeLmslBg</source>
+        <translation>Temperature range</translation>
+    </message>
+    <message>
+        <source>ThePathSettingsdLybqmIZil</source>
+        <translation>Folders</translation>
+    </message>
+    <message>
+        <source>StoryManagementPathbyqEStVYXC</source>
+        <translation>Library folder</translation>
+    </message>
+</context>
+<context>
+    <name>Zentho::PreferencesDialog</name>
+    <message>
+        <source>Confirm</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>UndoMerge</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>SetUpThekMNhqVNpTSQdmusJ</source>
+        <translation>Preferences</translation>
+    </message>
+    <message>
+        <source>KelvinKIVkWAcJKgFbyePT</source>
+        <translation>Kelvin (K)</translation>
+    </message>
+    <message>
+        <source>CIquFpdCl</source>
+        <translation>Celsius (°C)</translation>
+    </message>
+    <message>
+        <source>DegreesFahrenheitlIhrczCprZa</source>
+        <translation>Fahrenheit (°F)</translation>
+    </message>
+    <message>
+        <source>TheMetricSystem</source>
+        <translation>Metric (m)</translation>
+    </message>
+    <message>
+        <source>TheImperial</source>
+        <translation>Imperial (ft)</translation>
+    </message>
+    <message>
+        <source>CameraTemperatureRanXwElspcM</source>
+        <translation>Camera measuring range</translation>
+    </message>
+    <message>
+        <source>TargetHighAndLowTempVMXAkkZx</source>
+        <translation>Target high and low</translation>
+    </message>
+    <message>
+        <source>TheFilePathCannotBeEmptyTEYIDVJX</source>
+        <translation>The folder cannot be empty.</translation>
+    </message>
+    <message>
+        <source>ThePathIsInvalid</source>
+        <translation>The folder does not exist.</translation>
+    </message>
+</context>
+<context>
+    <name>AboutClass</name>
+    <message>
+        <source>About</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation>Version</translation>
+    </message>
+    <message>
+        <source>OpenSourceLicense</source>
+        <translation>Open-source licences</translation>
+    </message>
+    <message>
+        <source>Detail</source>
+        <translation>Details</translation>
+    </message>
+</context>
+<context>
+    <name>Zentho::DialogAbout</name>
+    <message>
+        <source>About</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>QBZjHyJHmsJHnsBnOr</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>PromptU8IQO549</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>OpeningTheOpenSourceZtrbPwwO</source>
+        <translation>The open-source licences could not be opened.</translation>
+    </message>
+</context>
 </TS>

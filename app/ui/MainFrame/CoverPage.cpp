@@ -5,6 +5,9 @@
 #include "CoverJob.h"
 
 #include <QGridLayout>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
 #include <QSpacerItem>
 #include <QTimer>
 
@@ -56,6 +59,17 @@ CoverPage::CoverPage(QWidget* parent)
     setPalette(sheet);
     setWindowModality(Qt::ApplicationModal);
     hide();
+}
+
+void CoverPage::paintEvent(QPaintEvent* event)
+{
+    Q_UNUSED(event);
+    // The sheet's translucent colour comes from the style sheet, which a
+    // plain widget subclass only paints when asked to.
+    QStyleOption option;
+    option.initFrom(this);
+    QPainter painter(this);
+    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
 }
 
 CoverPage::~CoverPage()

@@ -42,6 +42,9 @@ public:
     QFutureWatcher<void>& watcher() { return m_watcher; }
     bool jobRunning() const;
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     std::shared_ptr<CoverJob> currentJob() const;
     void showLatestProgress();

@@ -12,7 +12,7 @@
 #include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QToolTip>
+#include "CToolTip.h"
 #include <QVBoxLayout>
 
 namespace Zentho
@@ -225,7 +225,7 @@ bool PreferencesDialog::validateManagePath()
     else
         message = tr("ThePathIsInvalid");
     edit->setFocus(Qt::OtherFocusReason);
-    QToolTip::showText(m_picPathFrame->mapToGlobal(QPoint(0, 0)), message, m_picPathFrame);
+    Velkit::CToolTip::showText(m_picPathFrame->mapToGlobal(QPoint(0, 0)), message, m_picPathFrame);
     return false;
 }
 

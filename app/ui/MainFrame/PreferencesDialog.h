@@ -39,11 +39,11 @@ public:
     static int tempUnitForRow(int row);
 
 signals:
-    void signalTempUnitChanged(InternationalSetting::TempUnitEnum previous, InternationalSetting::TempUnitEnum current);
+    void signalTempUnitChanged(Zentho::InternationalSetting::TempUnitEnum previous, Zentho::InternationalSetting::TempUnitEnum current);
     void signalDistUnitChanged(
-        InternationalSetting::MetricSystemEnum previous, InternationalSetting::MetricSystemEnum current);
+        Zentho::InternationalSetting::MetricSystemEnum previous, Zentho::InternationalSetting::MetricSystemEnum current);
     void signalTempRangeRelevanceChanged(
-        InternationalSetting::TempRangeRelevanceEnum previous, InternationalSetting::TempRangeRelevanceEnum current);
+        Zentho::InternationalSetting::TempRangeRelevanceEnum previous, Zentho::InternationalSetting::TempRangeRelevanceEnum current);
     void signalManagePathChanged(QString current);
 
 public slots:

@@ -10,6 +10,8 @@ MgmtStatusBar::MgmtStatusBar(QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("MgmtStatusBar"));
+    // A bar under the library: it takes its own height, the library the rest.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(12, 4, 12, 4);
     m_selectedNum = new QLabel(this);

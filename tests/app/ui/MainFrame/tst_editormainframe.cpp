@@ -116,8 +116,8 @@ void TestEditorMainFrame::formAndPages()
     QVERIFY(!frame->tabWindow(QStringLiteral("OTHER")));
     QCOMPARE(frame->mainTab()->widget(0), library);
     QCOMPARE(frame->mainTab()->tabText(0), QString());
-    QCOMPARE(frame->mainTab()->tabToolTip(0), QStringLiteral("MaterialManagement"));
-    QCOMPARE(frame->mainTab()->tabToolTip(1), QStringLiteral("MaterialAnalysisFVDWaXdAy"));
+    QCOMPARE(frame->mainTab()->tabToolTip(0), QStringLiteral("Picture library"));
+    QCOMPARE(frame->mainTab()->tabToolTip(1), QStringLiteral("Picture analysis"));
     QCOMPARE(frame->mainTab()->currentWidget(), library);
     QVERIFY(!library->mainWindow());
 
@@ -130,7 +130,7 @@ void TestEditorMainFrame::formAndPages()
     QCOMPARE(docks[0]->objectName(), QStringLiteral("TemperatureMeasurementDock"));
     QCOMPARE(docks[1]->objectName(), QStringLiteral("ParametersConfigurationDock"));
     QCOMPARE(docks[2]->objectName(), QStringLiteral("ImageInformationDock"));
-    QCOMPARE(docks[0]->windowTitle(), QStringLiteral("TemperatureMeasuremelqprMMLr"));
+    QCOMPARE(docks[0]->windowTitle(), QStringLiteral("Temperature measurement"));
     QCOMPARE(docks[0]->widget(), assembler->analysisResultDock());
     frame->switchToTab(QStringLiteral("FILE_ANALYSIS"));
     QCOMPARE(frame->mainTab()->currentWidget(), analysis);
@@ -331,7 +331,7 @@ void TestEditorMainFrame::restoreDefaultLayoutAppliesStoredDefault()
     QTRY_COMPARE(assembler->dockHeaders()[1]->place(), DockHeader::Place::Floating);
     QAction* restore = frame->tabWindow(QStringLiteral("FILE_ANALYSIS"))
                            ->actionFor<TabWindow::ViewMenu>(TabWindow::RestoreTheDefaultLayout);
-    QCOMPARE(restore->text(), QStringLiteral("RestoreTheDefaultLayoJREpPhi"));
+    QCOMPARE(restore->text(), QStringLiteral("Restore default layout"));
     restore->trigger();
     QTRY_VERIFY(!parameters->isFloating());
     for (DockHeader* header : assembler->dockHeaders())

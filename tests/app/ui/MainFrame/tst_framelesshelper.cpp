@@ -71,6 +71,8 @@ private slots:
     void titleOfTheMainWindowDrags();
     void pressDragOnTitleMovesWindowOffscreen();
     void pressDragAtRightEdgeResizesOffscreen();
+    void titleDoubleClickMaximisesOnlyResizable_data();
+    void titleDoubleClickMaximisesOnlyResizable();
     void settersAndSlots();
 };
 
@@ -250,6 +252,26 @@ void TestFramelessHelper::pressDragAtRightEdgeResizesOffscreen()
     QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(body, &release);
     QTRY_COMPARE(w.window.geometry(), QRect(start.topLeft(), QSize(200, start.height())));
+}
+
+void TestFramelessHelper::titleDoubleClickMaximisesOnlyResizable_data()
+{
+    QTest::addColumn<bool>("fixedSize");
+    QTest::newRow("resizable both ways") << false;
+    QTest::newRow("fixed size") << true;
+}
+
+void TestFramelessHelper::titleDoubleClickMaximisesOnlyResizable()
+{
+    QFETCH(bool, fixedSize);
+    TitledWindow w;
+    if (fixedSize)
+        w.window.setFixedSize(400, 300);
+    w.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+    QTest::mouseDClick(w.title, Qt::LeftButton, Qt::NoModifier, QPoint(200, 20));
+    QTest::qWait(50);
+    QCOMPARE(w.helper->isMaximized(), !fixedSize);
 }
 
 void TestFramelessHelper::settersAndSlots()

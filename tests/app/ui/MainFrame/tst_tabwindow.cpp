@@ -101,17 +101,17 @@ void TestTabWindow::shortcuts()
 void TestTabWindow::textsOfEveryMenu()
 {
     TabWindow page;
-    // The source texts, untranslated in a test, in menu order.
+    // The program's English texts, installed for the test as at start-up.
     QCOMPARE(page.actionFor<TabWindow::FileMenu>(TabWindow::NewMaterialSet)->text(),
-        QStringLiteral("NewMaterialSetQaqrkuOqbv"));
-    QCOMPARE(page.actionFor<TabWindow::FileMenu>(TabWindow::QuitClient)->text(), QStringLiteral("QuitClient"));
+        QStringLiteral("New collection"));
+    QCOMPARE(page.actionFor<TabWindow::FileMenu>(TabWindow::QuitClient)->text(), QStringLiteral("Quit"));
     QCOMPARE(page.actionFor<TabWindow::MeasurementMenu>(TabWindow::TemperatureMeasurement)->text(),
-        QStringLiteral("TemperatureMeasuremeFDbuAHK"));
+        QStringLiteral("Shown temperatures"));
     QCOMPARE(page.actionFor<TabWindow::DisplayMenu>(TabWindow::AGC)->text(), QStringLiteral("AGC"));
     QCOMPARE(page.actionFor<TabWindow::ViewMenu>(TabWindow::RestoreTheDefaultLayout)->text(),
-        QStringLiteral("RestoreTheDefaultLayoJREpPhi"));
+        QStringLiteral("Restore default layout"));
     QCOMPARE(page.actionFor<TabWindow::ConfigMenu>(TabWindow::Preferences)->text(),
-        QStringLiteral("YExzPoCoVjODPokuyw"));
+        QStringLiteral("Preferences..."));
     QCOMPARE(page.actionFor<TabWindow::HelpMenu>(TabWindow::About)->text(), QStringLiteral("About"));
     const QList<QAction*> file = page.menuFor<TabWindow::FileMenu>()->actions();
     QCOMPARE(file.indexOf(page.actionFor<TabWindow::FileMenu>(TabWindow::DeleteMaterial)), 7);
