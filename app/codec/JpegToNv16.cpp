@@ -8,7 +8,13 @@
 
 extern "C" {
 
-int jpegDecodeToYuv420(uint8_t* stream, int32_t streamLength, uint8_t* yuv, int32_t* outWidth, int32_t* outHeight)
+namespace
+{
+
+// Decodes into three planes of the even-rounded size, wherever the caller
+// keeps them.
+int decodeToPlanes(uint8_t* stream, int32_t streamLength, uint8_t* y, uint8_t* u, uint8_t* v, int32_t* outWidth,
+                   int32_t* outHeight)
 {
     JpegSamplingInfo sampling = {0, 0, 0};
     JpegImageInfo info = {0, 0, &sampling};
@@ -32,11 +38,10 @@ int jpegDecodeToYuv420(uint8_t* stream, int32_t streamLength, uint8_t* yuv, int3
         free(param.workMemory);
         return rc;
     }
-    const size_t area = static_cast<size_t>(info.width & ~1) * static_cast<size_t>(info.height & ~1);
     JpegDecFrame frame;
-    frame.y = yuv;
-    frame.u = yuv + area;
-    frame.v = yuv + 2 * area;
+    frame.y = y;
+    frame.u = u;
+    frame.v = v;
     frame.outWidth = 0;
     frame.outHeight = 0;
     frame.stream = stream;
@@ -52,6 +57,19 @@ int jpegDecodeToYuv420(uint8_t* stream, int32_t streamLength, uint8_t* yuv, int3
     if (outHeight != nullptr)
         *outHeight = static_cast<int32_t>(frame.outHeight);
     return rc;
+}
+
+} // namespace
+
+int jpegDecodeToYuv420(uint8_t* stream, int32_t streamLength, uint8_t* yuv, int32_t* outWidth, int32_t* outHeight)
+{
+    JpegSamplingInfo sampling = {0, 0, 0};
+    JpegImageInfo info = {0, 0, &sampling};
+    if (jpegDecGetImageInfo(stream, streamLength, &info) == JPEG_DEC_OK) {
+        const size_t area = static_cast<size_t>(info.width & ~1) * static_cast<size_t>(info.height & ~1);
+        return decodeToPlanes(stream, streamLength, yuv, yuv + area, yuv + 2 * area, outWidth, outHeight);
+    }
+    return decodeToPlanes(stream, streamLength, yuv, yuv, yuv, outWidth, outHeight);
 }
 
 int yuv420ToNv16(const uint8_t* y, const uint8_t* u, const uint8_t* v, int32_t planeWidth, int32_t planeHeight,
@@ -100,9 +118,15 @@ int jpegToNv16(const uint8_t* stream, int32_t streamLength, uint8_t* out, int32_
     if (jpegDecGetImageInfo(stream, streamLength, &info) < 0)
         return -1;
     const size_t width = static_cast<size_t>(info.width), height = static_cast<size_t>(info.height);
+    // Even sizes, the usual case: the luma plane is the picture's first half
+    // as it stands, so the decoder writes it there and only the two small
+    // chroma planes need a scratch. Odd sizes go through full planes.
+    const size_t area = width * height;
+    const bool even = width > 0 && height > 0 && !(width & 1) && !(height & 1)
+        && static_cast<int64_t>(outLength) == static_cast<int64_t>(area * 2);
     // Zeroed, so that a stream that decodes without writing pixels yields a
     // defined picture rather than leftover heap bytes.
-    uint8_t* scratch = static_cast<uint8_t*>(calloc(width * height * 3 + 1, 1));
+    uint8_t* scratch = static_cast<uint8_t*>(calloc(even ? area + 1 : area * 3 + 1, 1));
     if (scratch == nullptr) {
         printf("DemoError: malloc buf failed.\n");
         return -1;
@@ -116,7 +140,13 @@ int jpegToNv16(const uint8_t* stream, int32_t streamLength, uint8_t* out, int32_
     }
     memcpy(copy, stream, static_cast<size_t>(streamLength));
     int32_t planeWidth = 0, planeHeight = 0;
-    const int rc = jpegDecodeToYuv420(copy, streamLength, scratch, &planeWidth, &planeHeight);
+    int rc;
+    if (even) {
+        memset(out, 0, area);
+        rc = decodeToPlanes(copy, streamLength, out, scratch, scratch + area / 2, &planeWidth, &planeHeight);
+    } else {
+        rc = jpegDecodeToYuv420(copy, streamLength, scratch, &planeWidth, &planeHeight);
+    }
     free(copy);
     if (rc != JPEG_DEC_OK) {
         printf("Error decode one frame! \n");
@@ -128,8 +158,27 @@ int jpegToNv16(const uint8_t* stream, int32_t streamLength, uint8_t* out, int32_
         free(scratch);
         return -1;
     }
-    const size_t area = static_cast<size_t>(planeWidth) * static_cast<size_t>(planeHeight);
-    if (yuv420ToNv16(scratch, scratch + area, scratch + 2 * area, planeWidth, planeHeight, out,
+    if (even) {
+        // Each chroma row serves two picture rows.
+        const uint8_t* u = scratch;
+        const uint8_t* v = scratch + area / 2;
+        const size_t pairs = width / 2;
+        uint8_t* chroma = out + area;
+        for (size_t row = 0; row < height; row += 2) {
+            uint8_t* dst = chroma + row * width;
+            const uint8_t* su = u + (row / 2) * pairs;
+            const uint8_t* sv = v + (row / 2) * pairs;
+            for (size_t x = 0; x < pairs; ++x) {
+                dst[2 * x] = su[x];
+                dst[2 * x + 1] = sv[x];
+            }
+            memcpy(dst + width, dst, width);
+        }
+        free(scratch);
+        return 1;
+    }
+    const size_t planeArea = static_cast<size_t>(planeWidth) * static_cast<size_t>(planeHeight);
+    if (yuv420ToNv16(scratch, scratch + planeArea, scratch + 2 * planeArea, planeWidth, planeHeight, out,
                      static_cast<int32_t>(width), static_cast<int32_t>(height)) != 1) {
         printf("Error YUV420P2NV16! \n");
         free(scratch);

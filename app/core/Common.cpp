@@ -463,7 +463,8 @@ void jpegToNv16Buffer(const QByteArray& jpeg, const QSize& size, QByteArray& out
         out.clear();
         return;
     }
-    QByteArray nv16(int(length), '\0');
+    // Every byte is written on success; on failure the buffer is dropped.
+    QByteArray nv16(int(length), Qt::Uninitialized);
     const int result = jpegToNv16(reinterpret_cast<const uint8_t*>(jpeg.constData()), jpeg.size(),
         reinterpret_cast<uint8_t*>(nv16.data()), int(length));
     if (result == 1)

@@ -37,8 +37,9 @@ bool LocationsSetting::setManagePath(const QString& path)
 
 QString LocationsSetting::materialManagePath() const
 {
-    QString path = managePath();
-    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    // On this system a backslash is a character of a file name, not a separator: the
+    // folder is the one the user chose, character for character.
+    const QString path = managePath();
     if (!path.isEmpty() && !QDir(path).exists())
         QDir().mkpath(path);
     return path;

@@ -61,3 +61,7 @@ VALUES ('RadiometricExample.jpg', 'ExamplePic/RadiometricExample.jpg', 3, 160, 1
         1, 1, 1, 1, '2025-09-17 08:12:30'),
        ('PhotoExample.jpg', 'ExamplePic/PhotoExample.jpg', 4, 320, 240, '',
         1, 1, 1, 2, '2025-06-30 17:45:00');
+
+-- The default collection every library starts with, a custom collection of
+-- its own; id 0 keeps it first and leaves the counted ids to the user's.
+INSERT INTO collections (id, name, type) VALUES (0, 'defaultCollection', 5);

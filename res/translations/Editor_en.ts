@@ -622,4 +622,33 @@
         <translation>The open-source licences could not be opened.</translation>
     </message>
 </context>
+<context>
+    <name>Zentho::MaterialDelegate</name>
+    <message>
+        <source>Unknown</source>
+        <translation>Unknown</translation>
+    </message>
+</context>
+<context>
+    <name>Zentho::ScrollAreaItemWgt</name>
+    <message>
+        <source>Unknown</source>
+        <translation>Unknown</translation>
+    </message>
+</context>
+<context>
+    <name>Zentho::ViewWidget</name>
+    <message>
+        <source>DZJTRPgNuGhmHIFNvw</source>
+        <translation>A picture of that name already exists. Rename it to </translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>UndoMerge</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
 </TS>

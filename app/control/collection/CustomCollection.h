@@ -4,7 +4,7 @@
 // already listed writes no row.
 #pragma once
 
-#include "CollectionDelegate.h"
+#include "CollectionSide.h"
 #include "PowerLossDelegate.h"
 #include "TwoSidedCollection.h"
 

@@ -3,7 +3,7 @@
 // the material manager.
 #pragma once
 
-#include "CollectionDelegate.h"
+#include "CollectionSide.h"
 
 namespace Zentho
 {

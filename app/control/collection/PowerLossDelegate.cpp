@@ -59,7 +59,7 @@ bool locate(const std::vector<int32_t>& list, int32_t id, int* pos)
 } // namespace
 
 PowerLossDelegate::PowerLossDelegate(Collection* owner, const std::vector<int32_t>& initialIds)
-    : CollectionDelegate(owner)
+    : CollectionSide(owner)
     , m_ids(initialIds)
 {
     OrderedIds::sortIds(m_ids);

@@ -4,14 +4,14 @@
 // signals on the owning collection.
 #pragma once
 
-#include "CollectionDelegate.h"
+#include "CollectionSide.h"
 
 #include <map>
 
 namespace Zentho
 {
 
-class PowerLossDelegate : public CollectionDelegate
+class PowerLossDelegate : public CollectionSide
 {
 public:
     // The initial ids are put in collection order; they are not connected to

@@ -34,6 +34,9 @@ public:
     // Single fields without copying the record, for the ordered id lists.
     int64_t getShootTime() const { return m_info.shootTime; }
     int32_t getMaterialFlag() const { return m_info.materialFlag; }
+    ColorTag getColorTag() const { return m_info.colorTag; }
+    AnnotationFlag getAnnotationFlag() const { return m_info.annotationFlag; }
+    MaterialType getType() const { return m_info.type; }
     bool isReference() const { return m_info.isReference; }
     // 2: not a picture; 0: flagged missing and still no file; 1 otherwise.
     int32_t checkFileState() const;

@@ -353,7 +353,7 @@ bool MaterialManager::init()
         MaterialInfo& row = rows[i];
         Material* material;
         if (fillAtEnd) {
-            material = new Material(row.id);
+            material = new Material(row.id, this);
             material->setFilePath(row.filePath);
             material->setReference(row.isReference);
             created.append({ row.id, material });
@@ -722,27 +722,47 @@ bool MaterialManager::removeBatchMaterial(const QVector<int32_t>& ids)
     return db && db->deleteBatchMaterialsFromDB(ids);
 }
 
-bool MaterialManager::deleteBatchMaterialFile(const QVector<int32_t>& ids)
+QStringList MaterialManager::materialFilePaths(const QVector<int32_t>& ids) const
 {
-    if (ids.isEmpty())
-        return false;
-    const QString folder = libraryFolder();
-    bool collected = false;
+    QStringList paths;
     for (int32_t id : ids) {
         Material* material = getMaterial(id);
         if (!material)
             continue;
-        collected = true;
-        const MaterialInfo info = material->getMaterialInfo();
-        const QString path = QString::fromUtf8(info.filePath);
-        // Only the library's own copies go; a picture used where it lies, or
-        // one whose copy never reached the library folder, is the user's file.
-        if (!info.isReference && isInsideFolder(path, folder))
-            QFile::remove(path);
+        // A picture used where it lies is the user's file, never the library's.
+        if (material->isReference())
+            qWarning().nospace().noquote() << "kept file not owned by the library: " << material->getFilePath();
         else
-            qWarning().nospace().noquote() << "kept file not owned by the library: " << path;
+            paths << QString::fromUtf8(material->getFilePath());
     }
+    return paths;
+}
+
+bool MaterialManager::deleteBatchMaterialFile(const QVector<int32_t>& ids)
+{
+    if (ids.isEmpty())
+        return false;
+    bool collected = false;
+    for (int32_t id : ids)
+        collected = collected || getMaterial(id);
+    deleteBatchMaterialFile(materialFilePaths(ids));
     return collected;
+}
+
+bool MaterialManager::deleteBatchMaterialFile(const QStringList& paths)
+{
+    if (paths.isEmpty())
+        return false;
+    const QString folder = libraryFolder();
+    for (const QString& path : paths) {
+        // Only the library's own copies go; one whose copy never reached the
+        // library folder is the user's file.
+        if (!isInsideFolder(path, folder))
+            qWarning().nospace().noquote() << "kept file not owned by the library: " << path;
+        else if (QFile::exists(path) && !QFile::remove(path))
+            qWarning().nospace().noquote() << "file not deleted: " << path;
+    }
+    return true;
 }
 
 // Colour tag, annotation flag and the refresh after saving -------------------------

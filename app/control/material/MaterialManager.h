@@ -12,6 +12,7 @@
 #include <QMap>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 #include <cstdint>
@@ -65,7 +66,14 @@ public:
     bool modBatchMaterialFlag(const QVector<int32_t>& ids, int32_t materialFlag);
     bool modBatchMaterialFlagToDB(const QVector<int32_t>& ids, int32_t materialFlag);
     bool removeBatchMaterial(const QVector<int32_t>& ids);
+    // Deletes the files of the pictures that the library owns: not a
+    // reference picture, and only inside the library folder.
     bool deleteBatchMaterialFile(const QVector<int32_t>& ids);
+    // The same for files listed earlier with materialFilePaths, once their
+    // pictures may be gone from the manager.
+    static bool deleteBatchMaterialFile(const QStringList& paths);
+    // The files of the pictures that are not reference pictures.
+    QStringList materialFilePaths(const QVector<int32_t>& ids) const;
     bool modBatchMaterialColorTag(const QVector<int32_t>& ids, ColorTag colorTag);
     bool modMaterialAnnotationFlag(int32_t id, AnnotationFlag annotationFlag);
     bool modBatchMaterialName(const QVector<int32_t>& ids, const QVector<QByteArray>& names);

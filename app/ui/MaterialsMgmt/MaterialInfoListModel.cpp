@@ -163,7 +163,8 @@ bool MaterialInfoListModel::setCollection(Collection* collection)
     if (!collection)
         return false;
     m_collection = collection;
-    reloadCollection();
+    std::vector<Material*> members;
+    reloadCollection(&members);
     connect(collection, &Collection::signalMaterialAboutToBeInserted, this,
         &MaterialInfoListModel::onMaterialAboutToBeAdded);
     connect(collection, &Collection::signalEndMaterialInserted, this, &MaterialInfoListModel::onEndMaterialAdded);
@@ -171,10 +172,8 @@ bool MaterialInfoListModel::setCollection(Collection* collection)
         &MaterialInfoListModel::onMaterialAboutToBeRemoved);
     connect(collection, &Collection::signalEndMaterialRemoved, this, &MaterialInfoListModel::onEndMaterialRemoved);
     connect(collection, &Collection::signalMaterialOrderChanged, this, &MaterialInfoListModel::onMaterialOrderChanged);
-    if (MaterialManager* manager = MaterialManager::find()) {
-        for (const Row& row : m_rows)
-            connectMaterial(manager->getMaterial(row.id));
-    }
+    for (Material* material : members)
+        connectMaterial(material);
     return true;
 }
 
@@ -187,10 +186,11 @@ std::vector<int> MaterialInfoListModel::getCheckedMaterials() const
 {
     std::vector<int> checked;
     checked.reserve(static_cast<size_t>(m_checkedCount));
-    for (const auto& [id, state] : m_checkStates) {
-        if (state != 0)
-            checked.push_back(id);
+    for (const Row& row : m_rows) {
+        if (row.checkState != 0)
+            checked.push_back(row.id);
     }
+    std::sort(checked.begin(), checked.end());
     return checked;
 }
 
@@ -260,7 +260,8 @@ QVariant MaterialInfoListModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= static_cast<int>(m_rows.size()))
         return QVariant();
-    const int32_t id = m_rows[static_cast<size_t>(index.row())].id;
+    const Row& cached = m_rows[static_cast<size_t>(index.row())];
+    const int32_t id = cached.id;
     MaterialManager* manager = MaterialManager::find();
     Material* material = manager ? manager->getMaterial(id) : nullptr;
     if (!material)
@@ -274,24 +275,22 @@ QVariant MaterialInfoListModel::data(const QModelIndex& index, int role) const
         return material->getThumbnail();
     case Qt::TextAlignmentRole:
         return int(Qt::AlignCenter);
-    case Qt::CheckStateRole: {
-        const auto found = m_checkStates.find(id);
-        return found != m_checkStates.end() && found->second == Qt::Checked ? int(Qt::Checked) : int(Qt::Unchecked);
-    }
+    case Qt::CheckStateRole:
+        return cached.checkState == Qt::Checked ? int(Qt::Checked) : int(Qt::Unchecked);
     case Qt::SizeHintRole:
         return QSize(80, 100);
     case ShootTimeRole:
         return shootDateTime(material->getShootTime());
     case ColorTagRole:
-        return int(material->getMaterialInfo().colorTag);
+        return int(material->getColorTag());
     case MaterialIdRole:
         return id;
     case AnnotationRole:
-        return int(material->getMaterialInfo().annotationFlag);
+        return int(material->getAnnotationFlag());
     case InTrashRole:
         return material->getMaterialFlag() == MaterialInTrash;
     case MaterialTypeRole:
-        return int(material->getMaterialInfo().type);
+        return int(material->getType());
     case FileStateRole:
         return material->checkFileState();
     case ReferenceRole:
@@ -347,14 +346,12 @@ Qt::ItemFlags MaterialInfoListModel::flags(const QModelIndex& index) const
 
 bool MaterialInfoListModel::isChecked(int row) const
 {
-    const auto found = m_checkStates.find(m_rows[static_cast<size_t>(row)].id);
-    return found != m_checkStates.end() && found->second == Qt::Checked;
+    return m_rows[static_cast<size_t>(row)].checkState == Qt::Checked;
 }
 
 void MaterialInfoListModel::setCheckState(int row, int state)
 {
-    const int32_t id = m_rows[static_cast<size_t>(row)].id;
-    int& stored = m_checkStates[id];
+    int& stored = m_rows[static_cast<size_t>(row)].checkState;
     m_checkedCount += (state != 0 ? 1 : 0) - (stored != 0 ? 1 : 0);
     stored = state;
     emit signalCheckChanged();
@@ -397,28 +394,25 @@ bool MaterialInfoListModel::rename(const QModelIndex& index, const QVariant& val
     return true;
 }
 
-MaterialInfoListModel::Row MaterialInfoListModel::readRow(int32_t id) const
+MaterialInfoListModel::Row MaterialInfoListModel::readRow(int32_t id, const Material* material)
 {
     Row row;
     row.id = id;
-    MaterialManager* manager = MaterialManager::find();
-    const Material* material = manager ? manager->getMaterial(id) : nullptr;
     if (!material)
         return row;
-    const MaterialInfo info = material->getMaterialInfo();
-    row.shootTime = info.shootTime;
-    const DayKeys keys = keysOf(shootDateTime(info.shootTime).date());
+    row.known = true;
+    row.shootTime = material->getShootTime();
+    const DayKeys keys = keysOf(shootDateTime(row.shootTime).date());
     row.yearKey = keys.year;
     row.monthKey = keys.month;
     row.dayKey = keys.day;
-    row.colorTag = info.colorTag;
-    row.annotation = info.annotationFlag;
+    row.colorTag = material->getColorTag();
+    row.annotation = material->getAnnotationFlag();
     return row;
 }
 
-void MaterialInfoListModel::reloadCollection()
+void MaterialInfoListModel::reloadCollection(std::vector<Material*>* members)
 {
-    m_checkStates.clear();
     m_checkedCount = 0;
     beginResetModel();
     const std::vector<int32_t>& ids = m_collection->getMaterials();
@@ -427,19 +421,20 @@ void MaterialInfoListModel::reloadCollection()
     MaterialManager* manager = MaterialManager::find();
     LocalDays days;
     for (int32_t id : ids) {
-        m_checkStates[id] = Qt::Unchecked;
         Row row;
         row.id = id;
-        const Material* material = manager ? manager->getMaterial(id) : nullptr;
+        Material* material = manager ? manager->getMaterial(id) : nullptr;
         if (material) {
-            const MaterialInfo& info = material->getMaterialInfo();
-            row.shootTime = info.shootTime;
-            const DayKeys keys = days.of(info.shootTime);
+            row.known = true;
+            row.shootTime = material->getShootTime();
+            const DayKeys keys = days.of(row.shootTime);
             row.yearKey = keys.year;
             row.monthKey = keys.month;
             row.dayKey = keys.day;
-            row.colorTag = info.colorTag;
-            row.annotation = info.annotationFlag;
+            row.colorTag = material->getColorTag();
+            row.annotation = material->getAnnotationFlag();
+            if (members)
+                members->push_back(material);
         }
         m_rows.push_back(row);
     }
@@ -453,11 +448,8 @@ void MaterialInfoListModel::recountDateGroups()
     m_yearCounts.clear();
     m_monthCounts.clear();
     m_dayCounts.clear();
-    MaterialManager* manager = MaterialManager::find();
-    if (!manager)
-        return;
     for (const Row& row : m_rows) {
-        if (manager->getMaterial(row.id))
+        if (row.known)
             addDateCounts(row);
     }
 }
@@ -512,9 +504,9 @@ void MaterialInfoListModel::onEndMaterialAdded(int startPos, int lastPos)
     std::vector<Row> added;
     for (int pos = startPos; pos <= lastPos && pos < static_cast<int>(ids.size()); ++pos) {
         const int32_t id = ids[static_cast<size_t>(pos)];
-        m_checkStates.emplace(id, Qt::Unchecked);
-        const Row row = readRow(id);
-        if (Material* material = manager ? manager->getMaterial(id) : nullptr) {
+        Material* material = manager ? manager->getMaterial(id) : nullptr;
+        const Row row = readRow(id, material);
+        if (material) {
             connectMaterial(material);
             addDateCounts(row);
         }
@@ -534,12 +526,10 @@ void MaterialInfoListModel::onMaterialAboutToBeRemoved(int startID)
         return;
     beginRemoveRows(QModelIndex(), pos, pos);
     m_removedRow = pos;
-    const auto checked = m_checkStates.find(startID);
-    if (checked != m_checkStates.end()) {
-        if (checked->second != 0)
-            --m_checkedCount;
-        m_checkStates.erase(checked);
-    }
+    Row& leaving = m_rows[static_cast<size_t>(pos)];
+    if (leaving.checkState != 0)
+        --m_checkedCount;
+    leaving.checkState = 0;
     MaterialManager* manager = MaterialManager::find();
     if (Material* material = manager ? manager->getMaterial(startID) : nullptr) {
         takeDateCounts(m_rows[static_cast<size_t>(pos)]);
@@ -574,17 +564,18 @@ void MaterialInfoListModel::onMaterialOrderChanged()
         sameMembers = newRows.count(m_rows[row].id) > 0;
     if (!sameMembers) {
         disconnectMembers();
-        const std::map<int, int> kept = m_checkStates;
-        reloadCollection();
-        for (auto& [id, state] : m_checkStates) {
-            const auto found = kept.find(id);
-            state = found != kept.end() ? found->second : 0;
-            m_checkedCount += state != 0 ? 1 : 0;
+        std::unordered_map<int32_t, int> kept;
+        for (const Row& row : m_rows)
+            kept.emplace(row.id, row.checkState);
+        std::vector<Material*> members;
+        reloadCollection(&members);
+        for (Row& row : m_rows) {
+            const auto found = kept.find(row.id);
+            row.checkState = found != kept.end() ? found->second : 0;
+            m_checkedCount += row.checkState != 0 ? 1 : 0;
         }
-        if (MaterialManager* manager = MaterialManager::find()) {
-            for (const Row& row : m_rows)
-                connectMaterial(manager->getMaterial(row.id));
-        }
+        for (Material* material : members)
+            connectMaterial(material);
         announceCheckState();
         return;
     }
@@ -689,9 +680,8 @@ void MaterialInfoListModel::onMaterialRemanentInfoRefreshed()
     if (const auto* material = qobject_cast<const Material*>(sender())) {
         const int row = cachedRowOf(material->getId());
         if (row >= 0) {
-            const MaterialInfo info = material->getMaterialInfo();
-            m_rows[static_cast<size_t>(row)].colorTag = info.colorTag;
-            m_rows[static_cast<size_t>(row)].annotation = info.annotationFlag;
+            m_rows[static_cast<size_t>(row)].colorTag = material->getColorTag();
+            m_rows[static_cast<size_t>(row)].annotation = material->getAnnotationFlag();
         }
     }
     reportSenderChanged({});

@@ -108,7 +108,8 @@ public slots:
     void onMaterialRemanentInfoRefreshed();
 
 private:
-    // One member as last read from its picture.
+    // One member as last read from its picture, with its check state, which
+    // lives only here.
     struct Row {
         int32_t id = 0;
         qint64 shootTime = 0;
@@ -117,10 +118,12 @@ private:
         int dayKey = 0;
         int colorTag = 0;
         int annotation = 0;
+        int checkState = 0;
+        bool known = false;
     };
 
-    Row readRow(int32_t id) const;
-    void reloadCollection();
+    static Row readRow(int32_t id, const Material* material);
+    void reloadCollection(std::vector<Material*>* members);
     void recountDateGroups();
     void addDateCounts(const Row& row);
     void takeDateCounts(const Row& row);
@@ -142,7 +145,6 @@ private:
     std::map<int, int> m_yearCounts;
     std::map<int, int> m_monthCounts;
     std::map<int, int> m_dayCounts;
-    std::map<int, int> m_checkStates;
     int m_checkedCount = 0;
     int m_removedRow = -1;
 };

@@ -712,7 +712,11 @@ TEST(JpegDecoder, quantTableChecks)
 
 TEST(JpegToNv16, layoutMatchesThePlanes)
 {
-    for (const char* name : {"2x2_base_mcu.jpg", "1x1_base_tiny.jpg", "gray_base_tiny.jpg", "2x2_prog_odd.jpg"}) {
+    // Even sizes of every sampling take the direct path into the caller's buffer,
+    // odd ones the full planes.
+    for (const char* name : {"2x2_base_mcu.jpg", "1x1_base_mcu.jpg", "1x2_base_mcu.jpg", "2x1_prog_mcu.jpg",
+             "gray_base_mcu.jpg", "2x2_1x2_2x1_base_mcu.jpg", "1x1_base_tiny.jpg", "gray_base_tiny.jpg",
+             "2x2_prog_odd.jpg"}) {
         const Bytes stream = fixture(name);
         int rc = 0;
         const Planes p = decodeOurs(stream, false, &rc);

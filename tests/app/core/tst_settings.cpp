@@ -287,16 +287,15 @@ void TestSettings::mainWindowRectOnTheOffscreenScreen()
 
 void TestSettings::managePathWithBackslashes()
 {
-    const QString forward = m_dir->filePath("Pics/Lib");
-    QString backward = forward;
-    backward.replace(m_dir->path() + "/", m_dir->path() + "\\").replace("Pics/Lib", "Pics\\Lib");
-    QVERIFY(backward.contains('\\'));
-    LocationsSetting().setManagePath(backward);
+    // A backslash is a character of a name here: "lib\\a" is one folder, not "lib/a".
+    const QString chosen = m_dir->filePath("lib\\a");
+    LocationsSetting().setManagePath(chosen);
 
-    QCOMPARE(LocationsSetting().materialManagePath(), forward);
-    QVERIFY(QDir(forward).exists());
-    // The stored text stays as it was written.
-    QCOMPARE(LocationsSetting().managePath(), backward);
+    QCOMPARE(LocationsSetting().materialManagePath(), chosen);
+    QVERIFY(QDir(chosen).exists());
+    QVERIFY(!QDir(m_dir->filePath("lib/a")).exists());
+    QVERIFY(!QDir(m_dir->filePath("lib")).exists());
+    QCOMPARE(LocationsSetting().managePath(), chosen);
 }
 
 void TestSettings::internationalResetUsesTheSystemLocale()

@@ -155,8 +155,13 @@ void TestFileMgmtDatabase::firstStartCopiesTemplateOnce()
     QVERIFY(!again.isCreatedFromTemplate());
     QVector<CollectionRecord> collections;
     QVERIFY(again.queryAllCollections(collections));
-    QCOMPARE(collections.size(), 1);
-    QCOMPARE(collections[0].name, QByteArray("still open"));
+    // The template brings the default collection, id 0, before the user's own.
+    QCOMPARE(collections.size(), 2);
+    QCOMPARE(collections[0].id, 0);
+    QCOMPARE(collections[0].name, QByteArray("defaultCollection"));
+    QCOMPARE(collections[0].type, 5);
+    QCOMPARE(collections[1].name, QByteArray("still open"));
+    QVERIFY(collections[1].id > 0);
 }
 
 void TestFileMgmtDatabase::missingTemplateAnswersFalse()
@@ -291,12 +296,13 @@ void TestFileMgmtDatabase::namesRoundTripExactly()
     QVERIFY(db->renameCollectionInDB(name + name, name));
     QVector<CollectionRecord> collections;
     QVERIFY(db->queryAllCollections(collections));
-    QCOMPARE(collections.size(), 1);
-    QCOMPARE(collections[0].name, name + name);
-    QCOMPARE(collections[0].type, 5);
+    QCOMPARE(collections.size(), 2);
+    QCOMPARE(collections[1].name, name + name);
+    QCOMPARE(collections[1].type, 5);
     QVERIFY(db->deleteCollectionFromDB(name + name));
     QVERIFY(db->queryAllCollections(collections));
-    QVERIFY(collections.isEmpty());
+    QCOMPARE(collections.size(), 1);
+    QCOMPARE(collections[0].name, QByteArray("defaultCollection"));
 }
 
 void TestFileMgmtDatabase::deleteBatchRemovesOnlyMarkedRows()
@@ -329,19 +335,20 @@ void TestFileMgmtDatabase::collectionsDropDeletedPictures()
 
     QVector<CollectionRecord> collections;
     QVERIFY(db->queryAllCollections(collections));
-    QCOMPARE(collections.size(), 2);
-    QCOMPARE(collections[0].id, first);
-    QCOMPARE(collections[0].materialIds, (QVector<int32_t> { ids[2], ids[0] }));
-    QCOMPARE(collections[1].materialIds, QVector<int32_t>());
+    // The template's default collection comes first.
+    QCOMPARE(collections.size(), 3);
+    QCOMPARE(collections[1].id, first);
+    QCOMPARE(collections[1].materialIds, (QVector<int32_t> { ids[2], ids[0] }));
+    QCOMPARE(collections[2].materialIds, QVector<int32_t>());
     RawDatabase raw;
     QCOMPARE(raw.number("SELECT count(*) FROM collection_materials WHERE materials_rowid = ?", { ids[1] }), 0);
 
     QVERIFY(db->removeCollectionMaterialsFromDB(first, { ids[2] }));
     QVERIFY(db->queryAllCollections(collections));
-    QCOMPARE(collections[0].materialIds, QVector<int32_t> { ids[0] });
+    QCOMPARE(collections[1].materialIds, QVector<int32_t> { ids[0] });
     QVERIFY(db->clearCollectionMaterialsInDB(first));
     QVERIFY(db->queryAllCollections(collections));
-    QVERIFY(collections[0].materialIds.isEmpty());
+    QVERIFY(collections[1].materialIds.isEmpty());
 }
 
 void TestFileMgmtDatabase::emptyListsRefusedOutsideTransaction()

@@ -85,6 +85,7 @@ private slots:
     void libraryMoveKeepsOldFilesWhenDatabaseFails_data();
     void libraryMoveKeepsOldFilesWhenDatabaseFails();
     void deletingFilesSparesFilesNotOwned();
+    void deletingFilesByIdSparesFilesNotOwned();
     void refreshAfterSaveSetsAnnotationFromRemarks();
 };
 
@@ -694,28 +695,61 @@ void TestMaterialManager::libraryMoveKeepsOldFilesWhenDatabaseFails()
     QCOMPARE(QDir(target).entryList(QDir::Files), QStringList());
 }
 
+namespace
+{
+
+// A library copy, a reference picture inside the library folder and a
+// picture whose copy never reached it: ids 1, 2 and 3.
+struct OwnedFiles {
+    explicit OwnedFiles(LibraryFixture& fixture)
+        : owned(fixture.library + "/owned.jpg")
+        , reference(fixture.library + "/reference.jpg")
+        , stranded(fixture.outside + "/copy-failed.jpg")
+    {
+        ok = writeFile(owned, "o") && writeFile(reference, "r") && writeFile(stranded, "s")
+            && fixture.addRow(1, owned, 1, 1000, false) && fixture.addRow(2, reference, 1, 2000, true)
+            && fixture.addRow(3, stranded, 1, 3000, false);
+        manager = fixture.createManager();
+        ok = ok && manager->init();
+    }
+    // Only the library's own copy has gone.
+    bool onlyOwnedGone() const { return !QFile::exists(owned) && QFile::exists(reference) && QFile::exists(stranded); }
+
+    QString owned;
+    QString reference;
+    QString stranded;
+    MaterialManager* manager = nullptr;
+    bool ok = false;
+};
+
+} // namespace
+
 void TestMaterialManager::deletingFilesSparesFilesNotOwned()
 {
     LibraryFixture fixture;
     QVERIFY(fixture.opened);
-    const QString owned = fixture.library + "/owned.jpg";
-    const QString reference = fixture.library + "/reference.jpg";
-    const QString stranded = fixture.outside + "/copy-failed.jpg";
-    QVERIFY(writeFile(owned, "o"));
-    QVERIFY(writeFile(reference, "r"));
-    QVERIFY(writeFile(stranded, "s"));
-    QVERIFY(fixture.addRow(1, owned, 1, 1000, false));
-    QVERIFY(fixture.addRow(2, reference, 1, 2000, true));
-    QVERIFY(fixture.addRow(3, stranded, 1, 3000, false));
-    MaterialManager* manager = fixture.createManager();
-    QVERIFY(manager->init());
+    OwnedFiles files(fixture);
+    QVERIFY(files.ok);
+    // The files can be listed first and deleted once the pictures are gone.
+    const QStringList listed = files.manager->materialFilePaths({ 1, 2, 3, 99 });
+    QCOMPARE(listed, (QStringList { files.owned, files.stranded }));
+    QVERIFY(files.manager->removeBatchMaterial({ 1, 2, 3 }));
+    QVERIFY(QFile::exists(files.owned));
+    QVERIFY(MaterialManager::deleteBatchMaterialFile(listed));
+    QVERIFY(files.onlyOwnedGone());
+    QVERIFY(!MaterialManager::deleteBatchMaterialFile(QStringList()));
+}
 
-    QVERIFY(!manager->deleteBatchMaterialFile({}));
-    QVERIFY(!manager->deleteBatchMaterialFile({ 99 }));
-    QVERIFY(manager->deleteBatchMaterialFile({ 1, 2, 3 }));
-    QVERIFY(!QFile::exists(owned));
-    QVERIFY(QFile::exists(reference));
-    QVERIFY(QFile::exists(stranded));
+void TestMaterialManager::deletingFilesByIdSparesFilesNotOwned()
+{
+    LibraryFixture fixture;
+    QVERIFY(fixture.opened);
+    OwnedFiles files(fixture);
+    QVERIFY(files.ok);
+    QVERIFY(!files.manager->deleteBatchMaterialFile(QVector<int32_t>()));
+    QVERIFY(!files.manager->deleteBatchMaterialFile(QVector<int32_t> { 99 }));
+    QVERIFY(files.manager->deleteBatchMaterialFile(QVector<int32_t> { 1, 2, 3 }));
+    QVERIFY(files.onlyOwnedGone());
 }
 
 void TestMaterialManager::refreshAfterSaveSetsAnnotationFromRemarks()

@@ -9,11 +9,11 @@ namespace Zentho
 
 class Collection;
 
-class CollectionDelegate : public ICollectionDelegate
+class CollectionSide : public ICollectionDelegate
 {
 public:
-    explicit CollectionDelegate(Collection* owner);
-    ~CollectionDelegate() override;
+    explicit CollectionSide(Collection* owner);
+    ~CollectionSide() override;
 
     bool isFull() const override;
     bool rename(const std::string& name) override;
@@ -28,10 +28,10 @@ private:
     Collection* m_owner;
 };
 
-class StoredDelegate : public CollectionDelegate
+class StoredDelegate : public CollectionSide
 {
 public:
-    using CollectionDelegate::CollectionDelegate;
+    using CollectionSide::CollectionSide;
 
     // These throw std::logic_error("The method or operation is not implemented.").
     const std::vector<int32_t>& getMaterials() const override;

@@ -1,4 +1,4 @@
-#include "CollectionDelegate.h"
+#include "CollectionSide.h"
 
 #include "Collection.h"
 
@@ -16,34 +16,34 @@ namespace
 
 } // namespace
 
-CollectionDelegate::CollectionDelegate(Collection* owner)
+CollectionSide::CollectionSide(Collection* owner)
     : m_owner(owner)
 {
 }
 
-CollectionDelegate::~CollectionDelegate() = default;
+CollectionSide::~CollectionSide() = default;
 
-bool CollectionDelegate::isFull() const
+bool CollectionSide::isFull() const
 {
     return false;
 }
 
-bool CollectionDelegate::rename(const std::string&)
+bool CollectionSide::rename(const std::string&)
 {
     return false;
 }
 
-int32_t CollectionDelegate::getType() const
+int32_t CollectionSide::getType() const
 {
     return m_owner->getType();
 }
 
-int32_t CollectionDelegate::getId() const
+int32_t CollectionSide::getId() const
 {
     return m_owner->getId();
 }
 
-std::string CollectionDelegate::getName() const
+std::string CollectionSide::getName() const
 {
     return m_owner->getName();
 }

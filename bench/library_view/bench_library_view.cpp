@@ -1,0 +1,355 @@
+// The library view at the All collection's capacity (1,024 pictures) and at
+// 50,000: binding the list model, building the date groups, painting cards,
+// and, with the whole view, the first screen, a scroll step and checking a
+// group. Shoot times spread over 100 days; the rows share a few real files.
+#include "Collection.h"
+#include "CollectionManager.h"
+#include "FileMgmtDatabase.h"
+#include "Folders.h"
+#include "MaterialDelegate.h"
+#include "MaterialInfoListModel.h"
+#include "MaterialManager.h"
+#include "MaterialSortFilterProxyModel.h"
+#include "ProxyModelManager.h"
+#include "TServer.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QPixmapCache>
+#include <QRandomGenerator>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+using namespace Zentho;
+
+namespace
+{
+
+const QString kFileName = QStringLiteral("CollectionDatabase.db");
+constexpr int kDays = 100;
+constexpr int kFiles = 8;
+
+QString g_pictureFolder;
+int g_loaded = -1;
+
+// The managers of the application object over a library of `count`
+// pictures, loaded as a start would; kept while the size stays.
+bool loadLibrary(int count)
+{
+    if (g_loaded == count)
+        return true;
+    g_loaded = -1;
+    QCoreApplication* app = QCoreApplication::instance();
+    for (const char* name : { "MaterialTakedManager", "CollectionManager", "MaterialManager", "FileMgmtDatabase" })
+        delete app->findChild<QObject*>(QLatin1String(name), Qt::FindDirectChildrenOnly);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QFile::remove(dbFilePath(kFileName));
+    {
+        FileMgmtDatabase creator;
+        if (!creator.openDatabase(QStringLiteral(OSTREL_PROGRAM_FOLDER), kFileName))
+            return false;
+    }
+    Tabrix::SqlDatabase raw;
+    raw.open(dbFilePath(kFileName).toStdString(), false, std::string());
+    raw.exec("DELETE FROM materials");
+    raw.begin();
+    QRandomGenerator random(11);
+    std::vector<Tabrix::SqlParams> values;
+    const int64_t first = 1600000000;
+    for (int id = 1; id <= count; ++id) {
+        const int64_t time = first + random.bounded(kDays * 86400);
+        const QString file = g_pictureFolder + QStringLiteral("/IR_%1.jpg").arg(id % kFiles);
+        values.push_back({ id, "IR_" + std::to_string(id) + ".jpg", file.toStdString(), 3,
+            static_cast<int>(MaterialInLibrary), time });
+    }
+    raw.execEach("INSERT INTO materials (rowid, file_name, file_dir, type, material_flag, shoot_time) "
+                 "VALUES (?, ?, ?, ?, ?, datetime(?, 'unixepoch', 'localtime'))",
+        values);
+    raw.commit();
+    raw.close();
+    auto* db = new FileMgmtDatabase();
+    auto* manager = new MaterialManager();
+    auto* collections = new CollectionManager();
+    if (!db->openDatabase(QStringLiteral(OSTREL_PROGRAM_FOLDER), kFileName) || !manager->init() || !collections->init())
+        return false;
+    g_loaded = count;
+    return true;
+}
+
+Collection* allCollection()
+{
+    auto* collections = QCoreApplication::instance()->findChild<CollectionManager*>(
+        QStringLiteral("CollectionManager"), Qt::FindDirectChildrenOnly);
+    return collections ? collections->getAllCollection() : nullptr;
+}
+
+void BM_SetCollection(benchmark::State& state)
+{
+    if (!loadLibrary(static_cast<int>(state.range(0)))) {
+        state.SkipWithError("library not loaded");
+        return;
+    }
+    Collection* all = allCollection();
+    for (auto _ : state) {
+        MaterialInfoListModel model;
+        if (!model.setCollection(all))
+            state.SkipWithError("not bound");
+        state.PauseTiming();
+        model.setCollection(nullptr);
+        state.ResumeTiming();
+    }
+    state.counters["budget_ms"] = state.range(0) > 1024 ? 300 : 3;
+}
+BENCHMARK(BM_SetCollection)->Arg(1024)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+// A rebuild with its filtering: a proxy maps its rows when first asked, so
+// the rebuild asks each one.
+void BM_RebuildGroups(benchmark::State& state)
+{
+    if (!loadLibrary(static_cast<int>(state.range(0)))) {
+        state.SkipWithError("library not loaded");
+        return;
+    }
+    const int mode = static_cast<int>(state.range(1));
+    MaterialInfoListModel model;
+    model.setCollection(allCollection());
+    ProxyModelManager manager(&model);
+    int groups = 0;
+    for (auto _ : state) {
+        manager.rebuildGroups(mode, 0, Qt::DescendingOrder, 0);
+        groups = manager.getProxyModels().size();
+    }
+    state.counters["groups"] = groups;
+    state.counters["budget_ms"] = state.range(0) > 1024 ? 300 : 30;
+}
+BENCHMARK(BM_RebuildGroups)
+    ->ArgsProduct({ { 1024, 50000 }, { 0, 1, 2 } })
+    ->ArgNames({ "pictures", "mode" })
+    ->Unit(benchmark::kMillisecond);
+
+// One viewport of cards (8 columns of 5 rows in 1600 x 1000) painted through
+// the delegate, thumbnails cached.
+void BM_PaintViewport(benchmark::State& state)
+{
+    if (!loadLibrary(1024)) {
+        state.SkipWithError("library not loaded");
+        return;
+    }
+    MaterialInfoListModel model;
+    model.setCollection(allCollection());
+    MaterialDelegate delegate;
+    QImage target(1600, 1000, QImage::Format_ARGB32_Premultiplied);
+    QStyleOptionViewItem option;
+    option.state = QStyle::State_Enabled;
+    const auto paintAll = [&]() {
+        QPainter painter(&target);
+        for (int row = 0; row < 40; ++row) {
+            option.rect = QRect(16 + (row % 8) * 196, 16 + (row / 8) * 184, 180, 168);
+            option.state = row == 9 ? QStyle::State_Enabled | QStyle::State_MouseOver : QStyle::State_Enabled;
+            delegate.paint(&painter, option, model.index(row));
+        }
+    };
+    paintAll();
+    // Until every card of the screen shows its loaded thumbnail.
+    for (int wait = 0; wait < 400; ++wait) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QPixmapCache::Key key;
+        bool loaded = true;
+        for (int row = 0; row < 40 && loaded; ++row) {
+            const QPixmap shown = model.index(row).data(Qt::DecorationRole).value<QPixmap>();
+            loaded = shown.width() == 180 && shown.toImage().pixelColor(90, 68) != QColor();
+        }
+        if (loaded)
+            break;
+    }
+    for (auto _ : state)
+        paintAll();
+    state.counters["budget_ms"] = 8;
+}
+BENCHMARK(BM_PaintViewport)->Unit(benchmark::kMillisecond);
+
+// Every card of the groups that lie in the view's visible area, with the
+// thumbnail it shows now.
+bool visibleCardsLoaded(ViewWidget& view)
+{
+    const QRect visible = view.rect();
+    for (ScrollAreaItemWgt* group : view.groups()) {
+        if (!group->isVisible())
+            continue;
+        MaterialListView* list = group->listView();
+        const QRect listArea(list->mapTo(&view, QPoint(0, 0)), list->size());
+        if (!listArea.intersects(visible) || !list->model())
+            continue;
+        for (int row = 0; row < list->model()->rowCount(); ++row) {
+            const QModelIndex index = list->model()->index(row, 0);
+            const QRect card(list->viewport()->mapTo(&view, list->visualRect(index).topLeft()), QSize(180, 168));
+            if (!card.intersects(visible))
+                continue;
+            const QPixmap shown = index.data(Qt::DecorationRole).value<QPixmap>();
+            if (shown.toImage().pixelColor(5, 5) == QColor(0x2b, 0x2e, 0x33))
+                return false;
+        }
+    }
+    return true;
+}
+
+void dropThumbnails(int count)
+{
+    QPixmapCache::clear();
+    if (ImageCache* cache = ImageCache::instance()) {
+        for (int id = 1; id <= count; ++id)
+            cache->remove(id);
+    }
+}
+
+// setCollection on All, the group rebuild, layout and paint of a 1600 x 1000
+// view until every visible card shows its real thumbnail.
+void BM_FirstScreen(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    if (!loadLibrary(count) || !EditorMainFrame::instance()) {
+        state.SkipWithError("library or main window missing");
+        return;
+    }
+    MaterialManager* manager = MaterialManager::find();
+    int loads = 0;
+    QVector<QMetaObject::Connection> counting;
+    for (int id = 1; id <= count; ++id) {
+        if (Material* material = manager->getMaterial(id))
+            counting << QObject::connect(material, &Material::signalImageUpdate, [&loads]() { ++loads; });
+    }
+    int lastLoads = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        dropThumbnails(count);
+        loads = 0;
+        auto model = std::make_unique<MaterialInfoListModel>();
+        auto view = std::make_unique<ViewWidget>();
+        view->resize(1600, 1000);
+        state.ResumeTiming();
+
+        model->setCollection(allCollection());
+        view->setModel(model.get());
+        view->show();
+        QElapsedTimer waited;
+        waited.start();
+        while (!visibleCardsLoaded(*view) && waited.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+
+        state.PauseTiming();
+        lastLoads = loads;
+        view.reset();
+        model.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+    for (const QMetaObject::Connection& connection : counting)
+        QObject::disconnect(connection);
+    state.counters["thumbnail_loads"] = lastLoads;
+    state.counters["budget_ms"] = 1000;
+}
+BENCHMARK(BM_FirstScreen)->Arg(1024)->Arg(50000)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// A view of the whole library by day, shown at 1600 x 1000.
+struct ShownView {
+    explicit ShownView(int count)
+    {
+        ready = loadLibrary(count) && EditorMainFrame::instance();
+        if (!ready)
+            return;
+        model.setCollection(allCollection());
+        view.resize(1600, 1000);
+        view.setModel(&model);
+        view.show();
+        QElapsedTimer waited;
+        waited.start();
+        while (!visibleCardsLoaded(view) && waited.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    bool ready = false;
+    MaterialInfoListModel model;
+    ViewWidget view;
+};
+
+// One card row further down, painted, with the new cards' loads posted.
+void BM_ScrollStep(benchmark::State& state)
+{
+    ShownView shown(static_cast<int>(state.range(0)));
+    if (!shown.ready) {
+        state.SkipWithError("library or main window missing");
+        return;
+    }
+    QScrollBar* bar = shown.view.findChild<QScrollArea*>()->verticalScrollBar();
+    int step = 0;
+    for (auto _ : state) {
+        if (bar->value() + 184 > bar->maximum())
+            bar->setValue(0);
+        bar->setValue(bar->value() + 184);
+        shown.view.repaint();
+        ++step;
+        state.PauseTiming();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["budget_ms"] = 16;
+}
+BENCHMARK(BM_ScrollStep)->Arg(1024)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+// The box of a group of about 500 cards checks every card.
+void BM_CheckGroup(benchmark::State& state)
+{
+    ShownView shown(50000);
+    if (!shown.ready) {
+        state.SkipWithError("library or main window missing");
+        return;
+    }
+    ScrollAreaItemWgt* group = shown.view.groups().value(0);
+    const int cards = group->listView()->model()->rowCount();
+    for (auto _ : state) {
+        group->checkBox()->setCheckState(Qt::Checked);
+        state.PauseTiming();
+        group->checkBox()->setCheckState(Qt::Unchecked);
+        state.ResumeTiming();
+    }
+    state.counters["cards"] = cards;
+    state.counters["budget_ms"] = 20;
+}
+BENCHMARK(BM_CheckGroup)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QTemporaryDir root;
+    qputenv("OSTREL_DATA_ROOT", root.path().toUtf8());
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    TServer server(argc, argv, QStringLiteral("OstrelReport"), QStringLiteral("OstrelReport"));
+    g_pictureFolder = root.path() + QStringLiteral("/pictures");
+    QDir().mkpath(g_pictureFolder);
+    for (int file = 0; file < kFiles; ++file) {
+        QImage picture(640, 480, QImage::Format_RGB32);
+        QPainter painter(&picture);
+        painter.fillRect(picture.rect(), QColor::fromHsv(file * 40, 200, 200));
+        painter.fillRect(QRect(100 + file * 30, 120, 200, 160), Qt::white);
+        painter.end();
+        picture.save(g_pictureFolder + QStringLiteral("/IR_%1.jpg").arg(file), "JPEG", 90);
+    }
+    // The view builds its groups only inside the main window's library page.
+    server.initialize();
+    EditorMainFrame frame;
+    frame.init();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    server.release();
+    return 0;
+}
