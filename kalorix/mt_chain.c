@@ -18,29 +18,33 @@ static int g_refBodyMeasured;
 
 int mt_version_flag(const MT_Context *ctx) { return ctx->block->version > 1026; }
 
-static float fourth(float x)
+/* The radiance balances and the curve are evaluated in double precision from
+ * the single-precision fields: with a low emissivity or a short path the
+ * balance subtracts nearly equal fourth powers, and single precision would
+ * lose the object's share of them. */
+static double fourth(double x)
 {
-    float x2 = x * x;
+    double x2 = x * x;
     return x2 * x2;
 }
 
-static float fourth_root(float x) { return mt_f32_pow(x, 0.25f); }
+static double fourth_root(double x) { return pow(x, 0.25); }
 
 /* Gray of a black body at T kelvin on the curve R, B, O, F; older blocks use 1
  * in place of F. */
-int32_t MT_ResponseEXP(float R, float B, float O, float F, float T, int versionFlag, int32_t *gray)
+int32_t MT_ResponseEXP(float R, float B, float O, float F, double T, int versionFlag, int32_t *gray)
 {
-    if (!(T >= 0.0001f))
+    if (!(T >= 0.0001))
         return -19;
-    float e = mt_f32_exp(B / T) - (versionFlag ? F : 1.0f);
-    if (!(fabsf(e) >= MT_EPS))
+    double e = exp((double)B / T) - (double)(versionFlag ? F : 1.0f);
+    if (!(fabs(e) >= MT_EPS))
         return -19;
-    *gray = mt_f2i((double)(R / e + O));
+    *gray = mt_f2i((double)R / e + (double)O);
     return 0;
 }
 
 /* Black-body temperature in kelvin of a gray on the curve. */
-int32_t MT_ResponseEXPInv(float R, float B, float O, float F, int32_t gray, int versionFlag, float *kelvin)
+int32_t MT_ResponseEXPInv(float R, float B, float O, float F, int32_t gray, int versionFlag, double *kelvin)
 {
     float g = (float)gray;
     if (!(O < g))
@@ -52,130 +56,131 @@ int32_t MT_ResponseEXPInv(float R, float B, float O, float F, int32_t gray, int 
     double v = log(u);
     if (!(fabs(v) >= MT_EPS_DOUBLE))
         return -19;
-    *kelvin = (float)((double)B / v);
+    *kelvin = (double)B / v;
     return 0;
 }
 
-static float rate_poly(float h, float a1, float a0) { return h * h * a1 + h * a0; }
+/* The rates, the curve and the transmittance are worked out in double
+ * precision and stored in the context's single-precision fields. */
+static double rate_poly(double h, double a1, double a0) { return h * h * a1 + h * a0; }
 
 int32_t MT_CalcRealRespnsCoeff(MT_Context *ctx)
 {
     const MT_CalibBlock *blk = ctx->block;
     int curve = mt_curve_index(ctx);
     const float *r = blk->rateCurve[mt_bc_index(ctx)];
-    float cav = ctx->param[MT_P_CAVITY].f;
-    float rate1 = 1.0f, rate2 = 0.0f;
+    double cav = ctx->param[MT_P_CAVITY].f;
+    double rate1 = 1.0, rate2 = 0.0;
     switch (blk->type) {
     case 178: {
-        float h = (ctx->param[MT_P_SENSOR1].f - blk->rateRef[curve]) / 100000.0f;
-        rate1 = rate_poly(h, r[1], r[0]) + 1.0f;
+        double h = ((double)ctx->param[MT_P_SENSOR1].f - blk->rateRef[curve]) / 100000.0;
+        rate1 = rate_poly(h, r[1], r[0]) + 1.0;
         break;
     }
     case 32:
     case 33: {
-        float h = cav - blk->calibTemp[curve];
+        double h = cav - blk->calibTemp[curve];
         int c = mt_sel_c(ctx);
-        if ((c == 2 && h > 0.0f) || c == 3)
-            rate1 = rate_poly(h, r[1], r[0]) + 1.0f;
+        if ((c == 2 && h > 0.0) || c == 3)
+            rate1 = rate_poly(h, r[1], r[0]) + 1.0;
         break;
     }
     case 34: case 48: case 64: case 80: case 81: case 82: case 83: case 84: case 85: {
-        float h = (cav - blk->calibTemp[curve]) / 10000.0f;
-        rate1 = rate_poly(h, r[1], r[0]) + 1.0f;
+        double h = (cav - blk->calibTemp[curve]) / 10000.0;
+        rate1 = rate_poly(h, r[1], r[0]) + 1.0;
         rate2 = rate_poly(h, r[3], r[2]);
         break;
     }
     default:
         break;
     }
-    if (!(rate1 >= 0.01f && rate1 <= 5.0f))
+    if (!(rate1 >= 0.01 && rate1 <= 5.0))
         return -309;
-    if (fabsf(rate2) < MT_EPS)
-        rate2 = 0.0f;
-    ctx->rspnsRate1 = rate1;
-    ctx->rspnsRate2 = rate2;
+    if (fabs(rate2) < MT_EPS)
+        rate2 = 0.0;
+    ctx->rspnsRate1 = (float)rate1;
+    ctx->rspnsRate2 = (float)rate2;
     mt_log(ctx, MT_LOG_DETAIL, "MT_CalcRealRespnsCoeff: rspnsRate1 = %.2f\n", rate1);
     mt_log(ctx, MT_LOG_DETAIL, "MT_CalcRealRespnsCoeff: rspnsRate2 = %.2f\n", rate2);
 
     const float *base = blk->curveBase[mt_bc_index(ctx)];
-    float gain = blk->gainOffset[curve][1];
-    float offset = blk->gainOffset[curve][0];
-    float Rp = base[0] * gain;
-    float Op = base[2] * gain + offset;
+    double gain = blk->gainOffset[curve][1];
+    double offset = blk->gainOffset[curve][0];
+    float Rp = (float)(base[0] * gain);
+    float Op = (float)(base[2] * gain + offset);
     if (ctx->param[MT_P_REF_MODE].i != 1)
         ctx->baseTemp = blk->calibTemp[curve];
     int32_t calibBase;
-    if (MT_ResponseEXP(Rp, base[1], Op, base[3], ctx->baseTemp + MT_KELVIN, mt_version_flag(ctx), &calibBase) != 0 ||
+    if (MT_ResponseEXP(Rp, base[1], Op, base[3], (double)ctx->baseTemp + MT_KELVIN_DOUBLE, mt_version_flag(ctx), &calibBase) != 0 ||
         calibBase < 0 || calibBase > MT_GRAY_MAX)
         return -309;
     ctx->calibBaseGray = calibBase;
     mt_log(ctx, MT_LOG_DETAIL, "MT_CalcRealRespnsCoeff: baseTemp = %.2f,\t\tcalibBaseGray = %d \n",
            ctx->baseTemp, calibBase);
-    float t = blk->calibOptTrnsmit;
-    if (t < 0.01f)
-        t = 0.01f;
-    float k = ctx->param[MT_P_OPT_TRNSMIT].f / t;
-    ctx->R = Rp * k;
+    double t = blk->calibOptTrnsmit;
+    if (t < 0.01)
+        t = 0.01;
+    double k = ctx->param[MT_P_OPT_TRNSMIT].f / t;
+    ctx->R = (float)(Rp * k);
     ctx->B = base[1];
-    ctx->O = (Op - (float)calibBase) * k;
+    ctx->O = (float)((Op - (double)calibBase) * k);
     ctx->F = base[3];
-    ctx->minimumGray = mt_f2i((double)(ctx->O + 1.0f));
+    ctx->minimumGray = mt_f2i((double)ctx->O + 1.0);
     mt_log(ctx, MT_LOG_DETAIL, "MT_CalcRealRespnsCoeff: R = %.2f,\tB = %.2f,\tO = %.2f\tF = %.2f \n", ctx->R,
            ctx->B, ctx->O, ctx->F);
     mt_log(ctx, MT_LOG_DETAIL, "MT_CalcRealRespnsCoeff: minimumGray = %d\n", ctx->minimumGray);
     return 0;
 }
 
-static int32_t curve_gray(const MT_Context *ctx, float kelvin, int32_t *gray)
+static int32_t curve_gray(const MT_Context *ctx, double kelvin, int32_t *gray)
 {
     return MT_ResponseEXP(ctx->R, ctx->B, ctx->O, ctx->F, kelvin, mt_version_flag(ctx), gray);
 }
 
 /* Gray difference of the cavity's rise over ambient, with a knee at z1. */
-static float knee_rule(const float *z, float cur, float cal)
+static double knee_rule(const float *z, double cur, double cal)
 {
-    float k = z[1], s1 = z[2], s2 = z[3];
+    double k = z[1], s1 = z[2], s2 = z[3];
     if (cal > k)
         return cur <= k ? (cur - k) * s1 + (k - cal) * s2 : (cur - cal) * s2;
     return cur <= k ? (cur - cal) * s1 : (k - cal) * s1 + (cur - k) * s2;
 }
 
-static float square_rule(const float *z, float cur, float cal)
+static double square_rule(const float *z, double cur, double cal)
 {
-    float x = cur - cal;
+    double x = cur - cal;
     return z[3] * x * x + z[2] * x;
 }
 
 /* A difference beyond 600 grays ends the base-gray step; nothing is stored. */
-static int32_t rise_gray(float v, int32_t *out)
+static int32_t rise_gray(double v, int32_t *out)
 {
-    if (!(v >= -600.0f && v <= 600.0f))
+    if (!(v >= -600.0 && v <= 600.0))
         return -306;
-    *out = mt_f2i((double)v);
+    *out = mt_f2i(v);
     return 0;
 }
 
 /* A gray difference scaled by the current response rates. */
 static int32_t rate_step(const MT_Context *ctx, int32_t g)
 {
-    float gf = (float)g;
-    float sq = (float)((int64_t)g * g);
-    return mt_f2i((double)(gf * ctx->rspnsRate1 + sq * ctx->rspnsRate2));
+    double gd = (double)g;
+    return mt_f2i(gd * ctx->rspnsRate1 + gd * gd * ctx->rspnsRate2);
 }
 
 int32_t MT_CompensateZeroSet(MT_Context *ctx, int32_t *result)
 {
-    float q = ctx->zeroSetCoeff;
-    float cav = ctx->param[MT_P_CAVITY].f;
-    float sh = ctx->param[MT_P_SHUTTER].f;
+    double q = ctx->zeroSetCoeff;
+    double cav = ctx->param[MT_P_CAVITY].f;
+    double sh = ctx->param[MT_P_SHUTTER].f;
     mt_log(ctx, MT_LOG_SUMMARY, "MT_CompensateZeroSet: cavityTemp = %.1f, shutterTemp = %.1f, zeroSetCoeff = %.2f\n",
            cav, sh, q);
-    if (fabsf(q) > 0.0001f && fabsf(cav - sh) > 5.0f)
+    if (fabs(q) > 0.0001 && fabs(cav - sh) > 5.0)
         return -308;
     if (ctx->param[MT_P_ZEROSET_OFF].i == 1)
-        q = 0.0f;
+        q = 0.0;
     mt_log(ctx, MT_LOG_SUMMARY, "MT_CompensateZeroSet: zeroSetCoeff = %.2f\n", q);
-    int32_t v = mt_f2i((double)(q * (cav - sh)));
+    int32_t v = mt_f2i(q * (cav - sh));
     if (v < -600)
         v = -600;
     if (v > 600)
@@ -185,17 +190,18 @@ int32_t MT_CompensateZeroSet(MT_Context *ctx, int32_t *result)
 }
 
 /* Gray change of the optics' own radiance between calibration and now. */
-static int32_t optics_difference(const MT_Context *ctx, float a, float b, float c, float d, float e, int32_t *out)
+static int32_t optics_difference(const MT_Context *ctx, double a, double b, double c, double d, double e,
+                                 int32_t *out)
 {
-    b = b < 0.01f ? 0.01f : (b > 1.0f ? 1.0f : b);
-    d = d < 0.01f ? 0.01f : (d > 1.0f ? 1.0f : d);
-    float We = fourth(e + MT_KELVIN), Wa = fourth(a + MT_KELVIN), Wc = fourth(c + MT_KELVIN);
-    float T1 = fourth_root(We * b + (1.0f - b) * Wa);
-    float T2 = fourth_root(We * d + (1.0f - d) * Wc);
+    b = b < 0.01 ? 0.01 : (b > 1.0 ? 1.0 : b);
+    d = d < 0.01 ? 0.01 : (d > 1.0 ? 1.0 : d);
+    double We = fourth(e + MT_KELVIN_DOUBLE), Wa = fourth(a + MT_KELVIN_DOUBLE), Wc = fourth(c + MT_KELVIN_DOUBLE);
+    double T1 = fourth_root(We * b + (1.0 - b) * Wa);
+    double T2 = fourth_root(We * d + (1.0 - d) * Wc);
     int32_t g1, g2;
     if (curve_gray(ctx, T1, &g1) != 0 || curve_gray(ctx, T2, &g2) != 0)
         return -307;
-    *out = mt_f2i((double)((float)((int64_t)g2 - g1) / d));
+    *out = mt_f2i((double)((int64_t)g2 - g1) / d);
     return 0;
 }
 
@@ -204,28 +210,28 @@ int32_t MT_CalcBaseGray(MT_Context *ctx)
     const MT_CalibBlock *blk = ctx->block;
     int curve = mt_curve_index(ctx);
     const float *z = blk->zeroSet[mt_bc_index(ctx)];
-    float cav = ctx->param[MT_P_CAVITY].f;
-    float calibTemp = blk->calibTemp[curve];
-    float delta = cav - calibTemp;
-    float calibRise = calibTemp - blk->riseRef[curve];
+    double cav = ctx->param[MT_P_CAVITY].f;
+    double calibTemp = blk->calibTemp[curve];
+    double delta = cav - calibTemp;
+    double calibRise = calibTemp - blk->riseRef[curve];
     int64_t base;
     int32_t hep = 0, g, rc;
     if (blk->type == 16) {
-        base = (int64_t)mt_f2i((double)(z[0] * delta + z[1] * (delta * delta))) + ctx->calibBaseGray;
+        base = (int64_t)mt_f2i(z[0] * delta + z[1] * (delta * delta)) + ctx->calibBaseGray;
     } else if (blk->type == 178) {
-        if (curve_gray(ctx, cav + MT_KELVIN, &g) != 0)
+        if (curve_gray(ctx, cav + MT_KELVIN_DOUBLE, &g) != 0)
             return -307;
-        base = (int64_t)mt_f2i((double)((float)ctx->calibBaseGray + z[0] * delta)) - g;
+        base = (int64_t)mt_f2i((double)ctx->calibBaseGray + z[0] * delta) - g;
         if ((rc = rise_gray(knee_rule(z, ctx->curRiseTemp, calibRise), &hep)) != 0)
             return rc;
     } else {
-        if (curve_gray(ctx, cav + MT_KELVIN, &g) != 0)
+        if (curve_gray(ctx, cav + MT_KELVIN_DOUBLE, &g) != 0)
             return -307;
         int32_t cavGray = rate_step(ctx, g);
-        base = mt_f2i((double)((float)ctx->calibBaseGray - (z[4] * delta + z[0]) * (float)cavGray));
+        base = mt_f2i((double)ctx->calibBaseGray - (z[4] * delta + z[0]) * (double)cavGray);
         mt_log(ctx, MT_LOG_DETAIL, "MT_CalcBaseGray: deltaCavGray = %d,\t\tbaseGray = %d\n", cavGray, (int)base);
         mt_log(ctx, MT_LOG_DETAIL, "MT_CalcBaseGray: curCavTemp = %.2f,\t\tdeltaTemp = %.2f\n", cav, delta);
-        float curRise = ctx->curRiseTemp;
+        double curRise = ctx->curRiseTemp;
         if (blk->version <= 1028) {
             rc = rise_gray(knee_rule(z, curRise, calibRise), &hep);
         } else {
@@ -247,11 +253,11 @@ int32_t MT_CalcBaseGray(MT_Context *ctx)
     if ((rc = MT_CompensateZeroSet(ctx, &zs)) != 0)
         return rc;
     mt_log(ctx, MT_LOG_DETAIL, "MT_CalcBaseGray: hepDiffGray = %d\t\tzeroSetDiffGray = %d\n", hep, zs);
-    float calibOptTemp = calibTemp - calibRise * 0.5f;
-    float curOptTemp = ctx->param[MT_P_OPT_TEMP].f;
+    double calibOptTemp = calibTemp - calibRise * 0.5;
+    double curOptTemp = ctx->param[MT_P_OPT_TEMP].f;
     if (ctx->param[MT_P_OPT_FROM_CAVITY].i == 1) {
         curOptTemp = cav - ctx->param[MT_P_OPT_OFFSET].f;
-        if (!(curOptTemp >= -40.0f && curOptTemp <= 80.0f)) {
+        if (!(curOptTemp >= -40.0 && curOptTemp <= 80.0)) {
             mt_log(ctx, MT_LOG_ERROR, "curOptcTemp is error! OptcTemp = %d\n", mt_f2i((double)curOptTemp));
             return -307;
         }
@@ -281,30 +287,30 @@ int32_t MT_CalcBaseGray(MT_Context *ctx)
 }
 
 /* Path bands of the atmosphere model: upper path length, slope, intercept. */
-static const float kBandX[10] = {0.2f, 0.5f, 1.0f, 2.0f, 5.0f, 10.0f, 20.0f, 50.0f, 100.0f, 200.0f};
-static const float kBandA[10] = {-0.075f, -0.066667f, -0.048f, -0.04f, -0.020667f,
-                                 -0.0106f, -0.0064f, -0.003267f, -0.00148f, -0.00073f};
-static const float kBandB[10] = {1.0f, 0.998333f, 0.989f, 0.981f, 0.942333f, 0.892f, 0.85f, 0.787333f, 0.698f, 0.623f};
+static const double kBandX[10] = {0.2, 0.5, 1.0, 2.0, 5.0, 10.0, 20.0, 50.0, 100.0, 200.0};
+static const double kBandA[10] = {-0.075, -0.066667, -0.048, -0.04, -0.020667,
+                                 -0.0106, -0.0064, -0.003267, -0.00148, -0.00073};
+static const double kBandB[10] = {1.0, 0.998333, 0.989, 0.981, 0.942333, 0.892, 0.85, 0.787333, 0.698, 0.623};
 
 int32_t MT_CalcAtmTrsmit(const MT_Ambient *amb, const float *lens, float *trsmit)
 {
-    float L = amb->distance - lens[2] * 0.001f;
-    float Lw = L * lens[1];
-    float Lv = L * lens[0];
+    double L = amb->distance - lens[2] * 0.001;
+    double Lw = L * lens[1];
+    double Lv = L * lens[0];
     int negative = 0;
     if (Lv <= MT_EPS) {
         Lw = -Lw;
         Lv = -Lv;
         negative = 1;
     }
-    if (Lw > 200.0f)
-        Lw = 200.0f;
-    float Ta = amb->temp;
-    float Ta2 = Ta * Ta, Ta3 = Ta2 * Ta, Ta4 = Ta3 * Ta;
-    float W = 4.7773213f + 0.34115455f * Ta + 0.009551351f * Ta2 + 0.00016431521f * Ta3 + 2.4755598e-6f * Ta4;
-    float P = amb->humidity * W * mt_f32_exp(-0.0654f * amb->height) * Lv;
-    float t1 = mt_f32_exp(-0.015912805f * P);
-    float a = -0.00073f, b = 0.623f;
+    if (Lw > 200.0)
+        Lw = 200.0;
+    double Ta = amb->temp;
+    double Ta2 = Ta * Ta, Ta3 = Ta2 * Ta, Ta4 = Ta3 * Ta;
+    double W = 4.7773213 + 0.34115455 * Ta + 0.009551351 * Ta2 + 0.00016431521 * Ta3 + 2.4755598e-6 * Ta4;
+    double P = amb->humidity * W * exp(-0.0654 * amb->height) * Lv;
+    double t1 = exp(-0.015912805 * P);
+    double a = -0.00073, b = 0.623;
     for (int i = 0; i < 10; ++i) {
         if (Lw <= kBandX[i]) {
             a = kBandA[i];
@@ -312,17 +318,17 @@ int32_t MT_CalcAtmTrsmit(const MT_Ambient *amb, const float *lens, float *trsmit
             break;
         }
     }
-    float t2 = a * mt_f32_exp(-0.19f * amb->height) * Lw + b;
-    float V = amb->visibility;
-    float q = V < 6.0f ? 0.585f * mt_f32_pow(V, 1.0f / 3.0f) : (V <= 80.0f ? 1.3f : 1.6f);
-    float t3 = mt_f32_exp((-3.91f / V) * mt_f32_pow(0.0569446f, q) * Lv);
-    float t = t1 * t2 * t3;
+    double t2 = a * exp(-0.19 * amb->height) * Lw + b;
+    double V = amb->visibility;
+    double q = V < 6.0 ? 0.585 * pow(V, 1.0 / 3.0) : (V <= 80.0 ? 1.3 : 1.6);
+    double t3 = exp((-3.91 / V) * pow(0.0569446, q) * Lv);
+    double t = t1 * t2 * t3;
     /* NaN (visibility 0 over a zero path) fails like any other bad value. */
-    if (!(t >= MT_EPS && t <= 1.0f))
+    if (!(t >= MT_EPS && t <= 1.0))
         return -305;
     if (negative)
-        t = (1.0f - t) * 1.5f + 1.0f;
-    *trsmit = t;
+        t = (1.0 - t) * 1.5 + 1.0;
+    *trsmit = (float)t;
     return 0;
 }
 
@@ -353,36 +359,37 @@ int32_t mt_frame_trsmit(const MT_Context *ctx, float distanceKm, float *t)
     return MT_CalcAtmTrsmit(&amb, ctx->block->atmLens[mt_ab_index(ctx)], t);
 }
 
-static void range_limits(const MT_Context *ctx, float *lo, float *hi)
+static void range_limits(const MT_Context *ctx, double *lo, double *hi)
 {
     int b = mt_sel_b(ctx);
     *lo = ctx->block->rangeMin[b];
     *hi = ctx->block->rangeMax[b];
     if (ctx->block->type == 178)
-        *hi = *hi + (ctx->param[MT_P_CAVITY].f - ctx->block->calibTemp[mt_curve_index(ctx)]);
+        *hi = *hi + ((double)ctx->param[MT_P_CAVITY].f - ctx->block->calibTemp[mt_curve_index(ctx)]);
 }
 
-int32_t MT_BBtemp2Objtemp(const MT_Context *ctx, const MT_Point *p, float bbTemp, float t, float *objTemp)
+int32_t MT_BBtemp2Objtemp(const MT_Context *ctx, const MT_Point *p, double bbTemp, float t, float *objTemp)
 {
-    float Ta4 = fourth(ctx->param[MT_P_AMBIENT].f + MT_KELVIN);
-    float Tr4 = fourth(p->reflectedTemp + MT_KELVIN);
-    float e = p->emissivity;
-    float W = MT_WINDOW_EMISS * fourth(bbTemp + MT_KELVIN) + MT_WINDOW_REST * Ta4 - (t - t * e) * Tr4 - (1.0f - t) * Ta4;
+    double Ta4 = fourth((double)ctx->param[MT_P_AMBIENT].f + MT_KELVIN_DOUBLE);
+    double Tr4 = fourth((double)p->reflectedTemp + MT_KELVIN_DOUBLE);
+    double e = p->emissivity;
+    double W = MT_WINDOW_EMISS * fourth(bbTemp + MT_KELVIN_DOUBLE) + MT_WINDOW_REST * Ta4
+        - ((double)t - (double)t * e) * Tr4 - (1.0 - t) * Ta4;
     mt_log(ctx, MT_LOG_DETAIL, "MT_BBtemp2Objtemp: atmTrsmit = %.2f,\t\tobjEmiss = %.2f\n", t, e);
     if (!(W >= MT_EPS)) {
         mt_log(ctx, MT_LOG_ERROR, "MT_BBtemp2Objtemp is Error!\n");
         return -19;
     }
-    *objTemp = fourth_root(W / (t * e)) - MT_KELVIN;
+    *objTemp = (float)(fourth_root(W / ((double)t * e)) - MT_KELVIN_DOUBLE);
     mt_log(ctx, MT_LOG_DETAIL, "MT_BBtemp2Objtemp: tempTmp[4] = %.2f,\t\tparamTmp[0] = %.2f\n", W, *objTemp);
     return 0;
 }
 
 int32_t MT_Gray2Temp(const MT_Context *ctx, const MT_Point *p, float t, float *objTemp)
 {
-    float lo, hi;
+    double lo, hi;
     range_limits(ctx, &lo, &hi);
-    float g = (float)((int64_t)p->gray - ctx->curBaseGray);
+    double g = (double)((int64_t)p->gray - ctx->curBaseGray);
     mt_log(ctx, MT_LOG_DETAIL, "MT_Gray2Temp: pointGray = %d,\t\tcurBaseGray = %d\n", p->gray, ctx->curBaseGray);
     mt_log(ctx, MT_LOG_DETAIL, "MT_Gray2Temp: outOptDiffGray = %d,\t\tcalibBaseGray = %d\n", ctx->optDiffGray,
            ctx->calibBaseGray);
@@ -393,23 +400,27 @@ int32_t MT_Gray2Temp(const MT_Context *ctx, const MT_Point *p, float t, float *o
     if (fabsf(ctx->rspnsRate2) < MT_EPS) {
         g = g / ctx->rspnsRate1;
     } else {
-        float s = ctx->rspnsRate1 * ctx->rspnsRate1 + 4.0f * ctx->rspnsRate2 * g;
+        /* In double precision: near the base gray the root is a small
+         * difference of two numbers close to rspnsRate1, which single
+         * precision gets wrong by up to a whole gray. */
+        const double r1 = ctx->rspnsRate1, r2 = ctx->rspnsRate2;
+        double s = r1 * r1 + 4.0 * r2 * g;
         /* Below epsilon, negative values included: no square root. */
         if (!(s >= MT_EPS))
             return -19;
-        g = (sqrtf(s) - ctx->rspnsRate1) / (2.0f * ctx->rspnsRate2);
+        g = (sqrt(s) - r1) / (2.0 * r2);
     }
-    int32_t gi = mt_f2i((double)g);
+    int32_t gi = mt_f2i(g);
     mt_log(ctx, MT_LOG_DETAIL, "MT_Gray2Temp: R = %.2f,\tB = %.2f,\tO = %.2f\tF = %.2f \n", ctx->R, ctx->B, ctx->O,
            ctx->F);
     mt_log(ctx, MT_LOG_DETAIL, "MT_Gray2Temp: compensatedGray = %d,\t\tminimumGray = %d\n", gi, ctx->minimumGray);
-    float kelvin;
+    double kelvin;
     int32_t rc = MT_ResponseEXPInv(ctx->R, ctx->B, ctx->O, ctx->F, gi, mt_version_flag(ctx), &kelvin);
     if (rc != 0) {
         mt_log(ctx, MT_LOG_ERROR, "MT_ResponseEXPInv is Error!\n");
         return rc;
     }
-    float bb = kelvin - MT_KELVIN;
+    double bb = kelvin - MT_KELVIN_DOUBLE;
     mt_log(ctx, MT_LOG_DETAIL, "MT_Gray2Temp: bbTemp = %.2f\n", bb);
     int32_t code = 0;
     if (bb > hi) {
@@ -426,35 +437,36 @@ int32_t MT_Gray2Temp(const MT_Context *ctx, const MT_Point *p, float t, float *o
     return code;
 }
 
-int32_t MT_Objtemp2BBtemp(const MT_Context *ctx, const MT_Point *p, float objTemp, float t, float *bbTemp)
+int32_t MT_Objtemp2BBtemp(const MT_Context *ctx, const MT_Point *p, double objTemp, float t, double *bbTemp)
 {
-    float Ta4 = fourth(ctx->param[MT_P_AMBIENT].f + MT_KELVIN);
-    float Tr4 = fourth(p->reflectedTemp + MT_KELVIN);
-    float e = p->emissivity;
-    float W = t * e * fourth(objTemp + MT_KELVIN) - MT_WINDOW_REST * Ta4 + (t - t * e) * Tr4 + (1.0f - t) * Ta4;
+    double Ta4 = fourth((double)ctx->param[MT_P_AMBIENT].f + MT_KELVIN_DOUBLE);
+    double Tr4 = fourth((double)p->reflectedTemp + MT_KELVIN_DOUBLE);
+    double e = p->emissivity;
+    double W = t * e * fourth(objTemp + MT_KELVIN_DOUBLE) - MT_WINDOW_REST * Ta4 + ((double)t - t * e) * Tr4
+        + (1.0 - t) * Ta4;
     if (!(W >= MT_EPS))
         return -19;
-    *bbTemp = fourth_root(W / MT_WINDOW_EMISS) - MT_KELVIN;
+    *bbTemp = fourth_root(W / MT_WINDOW_EMISS) - MT_KELVIN_DOUBLE;
     return 0;
 }
 
 int32_t MT_Temp2Gray(const MT_Context *ctx, const MT_Point *p, float t, int32_t *gray)
 {
-    float to = ctx->param[MT_P_INT_TEMPS].i == 1 ? (float)p->tempInt / 10000.0f : p->temp;
-    if (!(to + MT_KELVIN >= 0.0001f))
+    double to = ctx->param[MT_P_INT_TEMPS].i == 1 ? (double)p->tempInt / 10000.0 : (double)p->temp;
+    if (!(to + MT_KELVIN_DOUBLE >= 0.0001))
         return -19;
-    float lo, hi;
+    double lo, hi;
     range_limits(ctx, &lo, &hi);
-    float bb;
+    double bb;
     int32_t rc = MT_Objtemp2BBtemp(ctx, p, to, t, &bb);
     if (rc != 0)
         return rc;
     int32_t code = bb >= hi ? -300 : (bb < lo ? -301 : 0);
     int32_t g;
-    if ((rc = curve_gray(ctx, bb + MT_KELVIN, &g)) != 0)
+    if ((rc = curve_gray(ctx, bb + MT_KELVIN_DOUBLE, &g)) != 0)
         return rc;
-    float gf = (float)g;
-    int64_t v = (int64_t)mt_f2i((double)(gf * ctx->rspnsRate1 + gf * gf * ctx->rspnsRate2)) + ctx->curBaseGray;
+    double gd = (double)g;
+    int64_t v = (int64_t)mt_f2i(gd * ctx->rspnsRate1 + gd * gd * ctx->rspnsRate2) + ctx->curBaseGray;
     *gray = v < 0 ? 0 : (v > MT_GRAY_MAX ? MT_GRAY_MAX : (int32_t)v);
     return code;
 }
@@ -529,13 +541,13 @@ static int32_t reference_body_base_gray(MT_Context *ctx, const uint8_t *frame)
     MT_Point body = mt_point(ctx->param[MT_P_REF_EMISSIVITY].f, ctx->param[MT_P_AMBIENT].f,
                              ctx->param[MT_P_REF_DISTANCE].f);
     float t;
-    int32_t rc = mt_frame_trsmit(ctx, body.distance * 0.001f, &t);
+    int32_t rc = mt_frame_trsmit(ctx, (float)(body.distance * 0.001), &t);
     if (rc != 0)
         return rc;
-    float bb;
+    double bb;
     if ((rc = MT_Objtemp2BBtemp(ctx, &body, ctx->param[MT_P_REF_TEMP].f, t, &bb)) != 0)
         return rc;
-    ctx->baseTemp = bb;
+    ctx->baseTemp = (float)bb;
     if ((rc = MT_CalcRealRespnsCoeff(ctx)) != 0)
         return rc;
     int32_t gray = mt_gray_at(ctx, frame, ctx->param[MT_P_REF_X].i, ctx->param[MT_P_REF_Y].i);
@@ -587,7 +599,7 @@ int32_t mt_process_points(MT_Context *ctx, int32_t mode, MT_Point *points, uint3
     float t = 1.0f, lastKm = 0.0f;
     for (uint32_t i = 0; i < count; ++i) {
         MT_Point *p = &points[i];
-        float km = p->distance * 0.001f;
+        float km = (float)(p->distance * 0.001);
         if (i == 0 || fabsf(km - lastKm) > MT_EPS) {
             if ((rc = mt_frame_trsmit(ctx, km, &t)) != 0)
                 return rc;

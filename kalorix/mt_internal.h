@@ -14,6 +14,7 @@ extern "C" {
 
 #define MT_EPS 1.1920929e-7f
 #define MT_KELVIN 273.15f
+#define MT_KELVIN_DOUBLE 273.15
 #define MT_GRAY_MAX 16383
 #define MT_GRAYS 16384
 #define MT_NEWEST_BLOCK_VERSION 1030u
@@ -201,16 +202,16 @@ typedef struct {
 
 /* mt_chain.c */
 int mt_version_flag(const MT_Context *ctx);
-int32_t MT_ResponseEXP(float R, float B, float O, float F, float T, int versionFlag, int32_t *gray);
-int32_t MT_ResponseEXPInv(float R, float B, float O, float F, int32_t gray, int versionFlag, float *kelvin);
+int32_t MT_ResponseEXP(float R, float B, float O, float F, double T, int versionFlag, int32_t *gray);
+int32_t MT_ResponseEXPInv(float R, float B, float O, float F, int32_t gray, int versionFlag, double *kelvin);
 int32_t MT_CalcRealRespnsCoeff(MT_Context *ctx);
 int32_t MT_CalcBaseGray(MT_Context *ctx);
 int32_t MT_CompensateZeroSet(MT_Context *ctx, int32_t *result);
 int32_t MT_CalcAtmTrsmit(const MT_Ambient *amb, const float *lens, float *trsmit);
 int32_t MT_Gray2Temp(const MT_Context *ctx, const MT_Point *p, float t, float *objTemp);
-int32_t MT_BBtemp2Objtemp(const MT_Context *ctx, const MT_Point *p, float bbTemp, float t, float *objTemp);
+int32_t MT_BBtemp2Objtemp(const MT_Context *ctx, const MT_Point *p, double bbTemp, float t, float *objTemp);
 int32_t MT_Temp2Gray(const MT_Context *ctx, const MT_Point *p, float t, int32_t *gray);
-int32_t MT_Objtemp2BBtemp(const MT_Context *ctx, const MT_Point *p, float objTemp, float t, float *bbTemp);
+int32_t MT_Objtemp2BBtemp(const MT_Context *ctx, const MT_Point *p, double objTemp, float t, double *bbTemp);
 void MT_CalcGainLevel(MT_Context *ctx, const MT_Point *points, uint32_t count);
 MT_Ambient mt_ambient(const MT_Context *ctx, float distanceKm);
 MT_Point mt_point(float emissivity, float reflectedTemp, float distance);

@@ -392,23 +392,53 @@ void aacFilterBank(AacChannelData* ch, AacOutputChannel* out, int16_t* pcm, int 
 
     int32_t* overlap = out->overlap;
     if (seq != kAacEightShort) {
-        if (peak)
-            dct4(x, 1024);
+        if (!peak) {
+            for (int n = 0; n < 1024; ++n) {
+                pcm[n * stride] = toPcm(overlap[n]);
+                overlap[n] = 0;
+            }
+            out->previousShape = (uint8_t)shape;
+            return;
+        }
+        dct4(x, 1024);
+        // The rising window over the previous block's shape and the falling one
+        // over this block's, spelt out once so that the sample loops below run
+        // without a branch.
+        int32_t riseWindow[1024];
+        int32_t fallWindow[1024];
+        if (seq == kAacLongStop) {
+            for (int n = 0; n < 448; ++n)
+                riseWindow[n] = 0;
+            for (int n = 448; n < 576; ++n)
+                riseWindow[n] = shortPrev[n - 448];
+            for (int n = 576; n < 1024; ++n)
+                riseWindow[n] = INT32_MAX;
+        } else {
+            memcpy(riseWindow, longPrev, sizeof(riseWindow));
+        }
+        if (seq == kAacLongStart) {
+            for (int n = 0; n < 448; ++n)
+                fallWindow[n] = INT32_MAX;
+            for (int n = 448; n < 576; ++n)
+                fallWindow[n] = shortCur[127 - (n - 448)];
+            for (int n = 576; n < 1024; ++n)
+                fallWindow[n] = 0;
+        } else {
+            for (int n = 0; n < 1024; ++n)
+                fallWindow[n] = longCur[1023 - n];
+        }
         // time = u * 64 / 2048 * 2^-norm, times a window with 31 fractional bits.
         const int shift = 31 + 5 + norm;
-        for (int n = 0; n < 1024; ++n) {
-            int32_t w;
-            if (seq == kAacLongStop)
-                w = n < 448 ? 0 : n < 576 ? shortPrev[n - 448] : INT32_MAX;
-            else
-                w = longPrev[n];
-            const int32_t rise = peak ? windowed(imdctSample(x, 1024, n), w, shift) : 0;
-            int32_t fall;
-            if (seq == kAacLongStart)
-                w = n < 448 ? INT32_MAX : n < 576 ? shortCur[127 - (n - 448)] : 0;
-            else
-                w = longCur[1023 - n];
-            fall = peak ? windowed(imdctSample(x, 1024, 1024 + n), w, shift) : 0;
+        // The inverse MDCT's halves read from the DCT-IV output as imdctSample says.
+        for (int n = 0; n < 512; ++n) {
+            const int32_t rise = windowed(x[n + 512], riseWindow[n], shift);
+            const int32_t fall = windowed(-x[511 - n], fallWindow[n], shift);
+            pcm[n * stride] = toPcm((int64_t)overlap[n] + rise);
+            overlap[n] = fall;
+        }
+        for (int n = 512; n < 1024; ++n) {
+            const int32_t rise = windowed(-x[1535 - n], riseWindow[n], shift);
+            const int32_t fall = windowed(-x[n - 512], fallWindow[n], shift);
             pcm[n * stride] = toPcm((int64_t)overlap[n] + rise);
             overlap[n] = fall;
         }

@@ -651,4 +651,22 @@
         <translation>Cancel</translation>
     </message>
 </context>
+<context>
+    <name>Zentho::CheckBoxDialogWithButton</name>
+    <message>
+        <source>ConfirmVRJ8P15E</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>UndoMerge</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>Zentho::MgmtStatusBar</name>
+    <message>
+        <source>NumberOfMaterialChecoRrsoNP</source>
+        <translation>Checked pictures: </translation>
+    </message>
+</context>
 </TS>

@@ -33,6 +33,8 @@ private:
     void addRows(const QString& table)
     {
         QTest::addColumn<QJsonObject>("testCase");
+        QTest::addColumn<int>("onlyOp");
+        QTest::addColumn<int>("onlyPoint");
         const QString path = QDir(casesDir()).filePath(QStringLiteral("cases_%1.json").arg(table));
         const QByteArray json = readFile(path);
         QVERIFY2(!json.isEmpty(), qPrintable("no case table at " + path));
@@ -40,7 +42,29 @@ private:
         QVERIFY(!cases.isEmpty());
         for (const QJsonValue& c : cases) {
             const QJsonObject obj = c.toObject();
-            QTest::newRow(qPrintable(obj.value("name").toString())) << obj;
+            const QString name = obj.value("name").toString();
+            QTest::newRow(qPrintable(name)) << obj << -1 << -1;
+            // Each point the reference names gets a row saying why one step
+            // is accepted there.
+            const QJsonArray ops = obj.value("ops").toArray();
+            for (int i = 0; i < ops.size(); ++i) {
+                const QJsonArray expect = ops[i].toObject().value("expect").toArray();
+                const int mode = ops[i].toObject().value("mode").toInt();
+                for (int j = 0; j < expect.size(); ++j) {
+                    const QJsonObject e = expect[j].toObject();
+                    QString why;
+                    if (e.contains("step"))
+                        why = QStringLiteral("%1 %2 within rounding of a whole gray")
+                                  .arg(mode == 0 ? QStringLiteral("compensated gray") : QStringLiteral("truncated gray"))
+                                  .arg(e.value("step").toObject().value("gray").toDouble(), 0, 'f', 7);
+                    else if (e.contains("limit"))
+                        why = QStringLiteral("black-body temperature within rounding of the range's end");
+                    else
+                        continue;
+                    QTest::addRow("%s, op %d point %d: %s, one step accepted", qPrintable(name), i, j, qPrintable(why))
+                        << obj << i << j;
+                }
+            }
         }
     }
 
@@ -65,8 +89,16 @@ private:
         }
     }
 
-    // Codes exact, temperatures within 0.01 degrees, grays within one step.
-    static void runProcess(KalorixInstance& k, const QJsonObject& op, const QString& where)
+    // Codes exact, temperatures within 1e-3 degrees, grays exact. A point the
+    // reference names, where the documented chain truncates or clamps within
+    // rounding distance of a step, has a row of its own (onlyPoint) and there
+    // the neighbouring step is accepted: the other temperature or gray one
+    // step away, or the neighbouring code at the range's end.
+    // onlyPoint: a point of its own row, or every point not named, or none
+    // (the other operations of a named point's row).
+    static constexpr int kCheckUnnamed = -1;
+    static constexpr int kCheckNone = -2;
+    static void runProcess(KalorixInstance& k, const QJsonObject& op, const QString& where, int onlyPoint)
     {
         const QJsonArray in = op.value("points").toArray();
         const QJsonArray expect = op.value("expect").toArray();
@@ -89,21 +121,26 @@ private:
             return;
         for (int i = 0; i < expect.size(); ++i) {
             const QJsonObject e = expect[i].toObject();
+            const bool named = e.contains("step") || e.contains("limit");
+            if (onlyPoint == kCheckNone || named != (i == onlyPoint))
+                continue;
             const MT_Point& q = points[size_t(i)];
             const QString at = where + QStringLiteral(" point %1 (gray %2, temp %3)").arg(i).arg(in[i].toObject().value("gray").toInt()).arg(q.temp);
-            // Within rounding distance of a truncation or a range limit, the
-            // oracle's neighbouring code and one gray step are accepted.
-            const bool near = e.value("near").toBool();
             const int want = e.value("result").toInt();
-            const bool codeOk = q.result == want || (near && q.result != -19 && want != -19);
+            const QJsonObject step = e.value("step").toObject();
+            const bool codeOk = q.result == want
+                || (e.contains("limit") && q.result != -19 && want != -19 && std::abs(q.result - want) <= 300);
             QVERIFY2(codeOk, qPrintable(at + QStringLiteral(": result %1, want %2").arg(q.result).arg(want)));
             if (mode == 0) {
-                QVERIFY2(std::fabs(q.temp - e.value("temp").toDouble()) <= (near ? 1.0 : 0.01),
-                         qPrintable(at + QStringLiteral(": temp %1, want %2").arg(q.temp).arg(e.value("temp").toDouble())));
-                QVERIFY2(near || std::abs(q.tempInt - e.value("tempInt").toInt()) <= 100, qPrintable(at + " tempInt"));
+                const double t = e.value("temp").toDouble();
+                const bool tempOk = std::fabs(q.temp - t) <= 1e-3
+                    || (e.contains("step") && std::fabs(q.temp - step.value("temp").toDouble()) <= 1e-3)
+                    || (e.contains("limit") && q.result != want);
+                QVERIFY2(tempOk, qPrintable(at + QStringLiteral(": temp %1, want %2").arg(double(q.temp), 0, 'f', 5).arg(t, 0, 'f', 5)));
             } else {
-                QVERIFY2(std::abs(q.gray - e.value("gray").toInt()) <= 1,
-                         qPrintable(at + QStringLiteral(": gray %1, want %2").arg(q.gray).arg(e.value("gray").toInt())));
+                const int g = e.value("gray").toInt();
+                QVERIFY2(q.gray == g || (named && std::abs(q.gray - g) <= 1),
+                         qPrintable(at + QStringLiteral(": gray %1, want %2").arg(q.gray).arg(g)));
             }
         }
     }
@@ -139,6 +176,8 @@ private:
     void run()
     {
         QFETCH(QJsonObject, testCase);
+        QFETCH(int, onlyOp);
+        QFETCH(int, onlyPoint);
         KalorixInstance k(testCase.value("width").toInt(), testCase.value("height").toInt());
         QVERIFY(k.ok());
         const QDir dir(casesDir());
@@ -194,7 +233,7 @@ private:
                 const int got = MT_SetConfig(k.handle(), 8, lines.data(), int(lines.size() * 2));
                 QVERIFY2(got == rc, qPrintable(where + QStringLiteral(": rc %1, want %2").arg(got).arg(rc)));
             } else if (kind == "process") {
-                runProcess(k, op, where);
+                runProcess(k, op, where, i == onlyOp ? onlyPoint : (onlyOp >= 0 ? kCheckNone : kCheckUnnamed));
             } else if (kind == "state") {
                 const MT_Context* c = k.handle();
                 auto near = [](double got, double want, double rel) {
@@ -207,7 +246,7 @@ private:
                     {"calibBaseGray", c->calibBaseGray}, {"curBaseGray", c->curBaseGray},
                     {"hep", c->hepDiffGray}, {"zs", c->zeroSetDiffGray}, {"opt", c->optDiffGray}};
                 for (const auto& g : grays)
-                    QVERIFY2(std::abs(g.got - op.value(g.name).toInt()) <= 1,
+                    QVERIFY2(g.got == op.value(g.name).toInt(),
                              qPrintable(where + QStringLiteral(" %1: %2, want %3").arg(g.name).arg(g.got)
                                                     .arg(op.value(g.name).toInt())));
             } else if (kind == "lut") {

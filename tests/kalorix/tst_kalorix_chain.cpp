@@ -268,7 +268,7 @@ private slots:
     {
         KalorixInstance k;
         MT_Context* c = k.handle();
-        float kelvin;
+        double kelvin;
         // u = R / (g - O) + 1 <= 0: no logarithm.
         QCOMPARE(MT_ResponseEXPInv(-100.0f, 1400.0f, 0.0f, 1.0f, 50, 0, &kelvin), -19);
         // s = rate1^2 + 4 rate2 g below zero: no square root.

@@ -61,10 +61,11 @@ private slots:
         MT_Point body{};
         body.emissivity = c->param[MT_P_REF_EMISSIVITY].f;
         body.reflectedTemp = c->param[MT_P_AMBIENT].f;
-        float t, bb;
+        float t;
+        double bb;
         QCOMPARE(mt_frame_trsmit(c, 0.002f, &t), 0);
         QCOMPARE(MT_Objtemp2BBtemp(c, &body, 40.0f, t, &bb), 0);
-        QCOMPARE(c->baseTemp, bb);
+        QCOMPARE(c->baseTemp, float(bb));
 
         // 31 above: taken; 30 above: (new + 3 x prev) / 4.
         f = rawFrame(8031, 10, 20, code);

@@ -69,7 +69,8 @@ class Runner:
         pts = [dict(p) for p in points]
         rc = self.k.process(mode, pts)
         self.ops.append({"op": "process", "mode": mode, "points": points, "rc": rc,
-                         "expect": [{key: q.get(key) for key in ("result", "temp", "tempInt", "gray", "near")} for q in pts]})
+                         "expect": [{key: q[key] for key in ("result", "temp", "tempInt", "gray", "step", "limit") if key in q}
+                                    for q in pts]})
         return pts
 
     def state(self):
@@ -373,13 +374,69 @@ def point_cases(files, outdir):
             back = []
             for p, q in zip(points, done):
                 b = dict(p)
-                b["temp"] = q.get("temp", 0.0) if q.get("result") == 0 else f32(rng.uniform(-30.0, 400.0))
+                # Back to gray from halfway between the temperatures of the
+                # point's gray and the next: a temperature read from a gray
+                # sits on the edge of its step, where the truncation is a
+                # matter of rounding, and tests nothing of the chain.
+                mid = None
+                if q.get("result") == 0:
+                    rc, t = k.trsmit(p["distance"] * 0.001)
+                    code, up = k.gray2temp(p["gray"] + 1, p["emissivity"], p["reflectedTemp"], t)
+                    if rc == 0 and code == 0:
+                        mid = f32((q["temp"] + up) / 2)
+                b["temp"] = mid if mid is not None else f32(rng.uniform(-30.0, 400.0))
                 b["tempInt"] = to_int(f32(b["temp"] * 10000))
                 back.append(b)
             r.process(1, back)
         r.set(46, 1)
         r.process(1, back[:10])
         out.append(case("points %s" % name, r))
+    return out
+
+
+def rate_edge_cases(files, outdir):
+    """The documented chain truncates the compensated gray (gray - base) /
+    rspnsRate1: at a rate of exactly 1 every gray difference is whole, while a
+    rate a hair above 1 puts each just below its whole gray, which truncates
+    one step lower. A type-178 block's rate is 1 + h r0 + h^2 r1 with h =
+    (sensor 1 - rate reference) / 100000, so its rate sits within a hair of 1
+    and its points lie within a hair of whole compensated grays. One case on
+    each side of the step."""
+    out = []
+    name = "cur_1030_178.bin"
+    probe = Kalorix(W, H)
+    probe.load(files[name])
+    probe.set(15, probe.btype())
+    probe.set(14, 0)
+    probe.set(12, 0)
+    curve = probe.idx()[0]
+    ref_v = int(round(probe.bf(Off.RATE_REF + 4 * curve)))
+    gain, offset = probe.bf(Off.CONV_GAIN), probe.bf(Off.CONV_OFFSET)
+    cav = int(round((probe.bf(Off.CALIB_TEMP + 4 * curve) - offset) / gain))
+    above = f32(1.0 + 2 ** -23)
+    wanted = {"a rate of exactly 1: gray differences stay whole": 1.0,
+              "a rate one float step above 1: gray differences truncate one step lower": above}
+    for label, rate in wanted.items():
+        for v in sorted(range(ref_v - 3000, ref_v + 3000), key=lambda x: abs(x - ref_v)):
+            probe.set(1, v)
+            probe.set(3, cav)
+            probe.set(16, cav)
+            if probe.calc_rates() == 0 and probe.rate1 == rate and probe.rate2 == 0:
+                break
+        else:
+            continue
+        r = Runner(files, outdir)
+        r.load(name)
+        for pid, value in ((15, r.k.btype()), (14, 0), (12, 0), (1, v), (3, cav), (16, cav)):
+            r.set(pid, value)
+        r.process(0, [{"gray": 0, "temp": 0.0, "tempInt": 0, "emissivity": 1.0, "reflectedTemp": 20.0,
+                       "distance": 0.0}])
+        base = r.k.curBaseGray
+        points = [{"gray": base + n, "temp": 0.0, "tempInt": 0, "emissivity": 1.0, "reflectedTemp": 20.0,
+                   "distance": 0.0} for n in (-300, -5, -1, 1, 2, 5, 300, 3000)]
+        r.process(0, points)
+        r.state()
+        out.append(case("points %s, %s" % (name, label), r))
     return out
 
 
@@ -514,7 +571,7 @@ def main():
         "blocks": block_cases(files, args.out),
         "lines": line_cases(files, args.out),
         "estimator": estimator_cases(files, args.out),
-        "points": point_cases(files, args.out),
+        "points": point_cases(files, args.out) + rate_edge_cases(files, args.out),
         "frames": frame_cases(files, args.out),
     }
     for name, cases in tables.items():

@@ -1,14 +1,18 @@
 #!/usr/bin/env python3
 """Independent model of the Kalorix temperature library, used as the test oracle.
 
-Single-precision steps are rounded with struct 'f' after every operation;
-double-precision steps stay Python floats. Elementary functions (exp, log, pow)
-are evaluated in double and rounded once to single precision.
+The gray-to-temperature chain (chain.py) is written from the documented
+formulas in double precision. The parameters, the calibration block, the frame
+lines, the lookup table and the frame operations here keep the library's
+32-bit fields: their single-precision steps are rounded with struct 'f' after
+every operation; elementary functions are evaluated in double and rounded once.
 """
 import json
 import math
 import struct
 import sys
+
+from chain import KELVIN, Chain, atm_transmittance
 
 INT_MIN = -2147483648
 EPS_TEXT = 1.1920929e-7
@@ -141,12 +145,6 @@ class Estimator:
         self.s = 0.0
         self.frames = 0
 
-# ---------------------------------------------------------------- conversion chain
-W_EMISS = f32(0.97)
-W_REST = f32(0.029999971)
-BAND_X = (0.2, 0.5, 1, 2, 5, 10, 20, 50, 100, 200)
-BAND_A = (-0.075, -0.066667, -0.048, -0.04, -0.020667, -0.0106, -0.0064, -0.003267, -0.00148, -0.00073)
-BAND_B = (1.0, 0.998333, 0.989, 0.981, 0.942333, 0.892, 0.85, 0.787333, 0.698, 0.623)
 REF_FIRST = {"done": False}  # process-wide first-measurement flag of the reference body
 
 
@@ -155,438 +153,6 @@ def fmul(*xs):
     for x in xs[1:]:
         r = f32(r * x)
     return r
-
-
-def pow4(x):
-    x2 = f32(x * x)
-    return f32(x2 * x2)
-
-
-def fpow(x, y):
-    try:
-        return f32(math.pow(x, y))
-    except (ValueError, OverflowError):
-        return math.nan if x < 0 else math.inf
-
-
-def root4(x):
-    return fpow(x, f32(0.25))
-
-
-def response_inv(R, B, O, F, gray, flag):
-    g = f32(gray)
-    if not O < g:
-        return -19, None
-    u = R / (g - O) + (F if flag else 1.0)
-    if not u > 0:
-        return -19, None
-    v = math.log(u)
-    if not abs(v) >= 1.1920928955078125e-7:
-        return -19, None
-    return 0, f32(B / v)
-
-
-def atm_trsmit(Ta, H, d, h, V, lens):
-    x, y, z = lens
-    L = f32(d - f32(z * f32(0.001)))
-    Lw, Lv = f32(L * y), f32(L * x)
-    neg = False
-    if Lv <= EPS:
-        Lw, Lv, neg = -Lw, -Lv, True
-    if Lw > 200:
-        Lw = 200.0
-    Ta2 = f32(Ta * Ta)
-    Ta3 = f32(Ta2 * Ta)
-    Ta4 = f32(Ta3 * Ta)
-    W = f32(4.7773213)
-    for c, t in ((0.34115455, Ta), (0.009551351, Ta2), (0.00016431521, Ta3), (2.4755598e-6, Ta4)):
-        W = f32(W + f32(f32(c) * t))
-    P = fmul(H, W, fexp(f32(f32(-0.0654) * h)), Lv)
-    t1 = fexp(f32(f32(-0.015912805) * P))
-    a, b = -0.00073, 0.623
-    for i in range(10):
-        if Lw <= f32(BAND_X[i]):
-            a, b = BAND_A[i], BAND_B[i]
-            break
-    a, b = f32(a), f32(b)
-    t2 = f32(fmul(a, fexp(f32(f32(-0.19) * h)), Lw) + b)
-    if V < 6:
-        q = f32(f32(0.585) * fpow(V, f32(1.0 / 3.0)))
-    elif V <= 80:
-        q = f32(1.3)
-    else:
-        q = f32(1.6)
-    k = fdiv(f32(-3.91), V)
-    arg = f32(f32(k * fpow(f32(0.0569446), q)) * Lv) if not (math.isinf(k) and Lv == 0) else math.nan
-    t3 = fexp(arg) if not math.isnan(arg) else math.nan
-    t = fmul(t1, t2, t3)
-    if not (EPS <= t <= 1):
-        return -305, None
-    if neg:
-        t = f32(f32(f32(1 - t) * f32(1.5)) + 1)
-    return 0, t
-
-
-class Chain:
-    """Conversion chain over a Kalorix model (mixin)."""
-
-    def flag(self):
-        return u32(self.block, Off.VERSION) > 1026
-
-    def idx(self):
-        A, B, C = self.p[13], self.p[12], self.p[11]
-        return 25 * A + 5 * B + C, 5 * B + C, 5 * A + B
-
-    def rec(self, off, size, i, n):
-        return [self.bf(off + size * i + 4 * j) for j in range(n)]
-
-    def calc_rates(self):
-        curve, bc, ab = self.idx()
-        t = self.btype()
-        r = self.rec(Off.RATE_CURVE, Off.RATE_REC, bc, 4)
-        cav = self.p[3]
-        calib = self.bf(Off.CALIB_TEMP + 4 * curve)
-
-        def poly(h, a1, a0):
-            return f32(fmul(h, h, a1) + f32(h * a0))
-
-        r1, r2 = 1.0, 0.0
-        if t == 178:
-            h = f32(f32(self.p[1] - self.bf(Off.RATE_REF + 4 * curve)) / f32(100000))
-            r1 = f32(poly(h, r[1], r[0]) + 1)
-        elif t in (32, 33):
-            h = f32(cav - calib)
-            if (self.p[11] == 2 and h > 0) or self.p[11] == 3:
-                r1 = f32(poly(h, r[1], r[0]) + 1)
-        elif t in (34, 48, 64, 80, 81, 82, 83, 84, 85):
-            h = f32(f32(cav - calib) / f32(10000))
-            r1 = f32(poly(h, r[1], r[0]) + 1)
-            r2 = poly(h, r[3], r[2])
-        if not (f32(0.01) <= r1 <= 5):
-            return -309
-        if abs(r2) < EPS:
-            r2 = 0.0
-        self.rate1, self.rate2 = r1, r2
-        R0, B0, O0, F0 = self.rec(Off.CURVE_BASE, Off.CURVE_REC, bc, 4)
-        off, gain = self.rec(Off.GAIN_OFFSET, Off.GAIN_REC, curve, 2)
-        Rp = f32(R0 * gain)
-        Op = f32(f32(O0 * gain) + off)
-        if self.p[22] != 1:
-            self.baseTemp = calib
-        rc, g = response_exp(Rp, B0, Op, F0, f32(self.baseTemp + K273), self.flag())
-        if rc or not 0 <= g <= 16383:
-            return -309
-        self.calibBaseGray = g
-        t_opt = self.bf(Off.CALIB_OPT)
-        if t_opt < f32(0.01):
-            t_opt = f32(0.01)
-        k = f32(self.p[20] / t_opt)
-        self.R, self.B, self.O, self.F = f32(Rp * k), B0, f32(f32(Op - f32(g)) * k), F0
-        self.minimumGray = to_int(f32(self.O + 1))
-        return 0
-
-    def curve_gray(self, kelvin):
-        return response_exp(self.R, self.B, self.O, self.F, kelvin, self.flag())
-
-    def rate_step(self, g):
-        return to_int(f32(f32(f32(g) * self.rate1) + f32(f32(g * g) * self.rate2)))
-
-    def base_gray(self):
-        curve, bc, ab = self.idx()
-        z = self.rec(Off.ZERO_SET, Off.ZERO_REC, bc, 8)
-        cav = self.p[3]
-        calib = self.bf(Off.CALIB_TEMP + 4 * curve)
-        delta = f32(cav - calib)
-        calib_rise = f32(calib - self.bf(Off.RISE_REF + 4 * curve))
-        t = self.btype()
-
-        def knee(cur, cal):
-            k, s1, s2 = z[1], z[2], z[3]
-            if cal > k:
-                if cur <= k:
-                    return f32(fmul(f32(cur - k), s1) + fmul(f32(k - cal), s2))
-                return fmul(f32(cur - cal), s2)
-            if cur <= k:
-                return fmul(f32(cur - cal), s1)
-            return f32(fmul(f32(k - cal), s1) + fmul(f32(cur - k), s2))
-
-        def checked(v):
-            # A difference beyond 600 ends the step and stores nothing, so one wild
-            # frame cannot drag the base gray along.
-            if not -600 <= v <= 600:
-                return -306, None
-            return 0, to_int(v)
-
-        hep = 0
-        if t == 16:
-            base = to_int(f32(f32(z[0] * delta) + f32(z[1] * f32(delta * delta)))) + self.calibBaseGray
-        elif t == 178:
-            rc, g = self.curve_gray(f32(cav + K273))
-            if rc:
-                return -307
-            base = to_int(f32(f32(self.calibBaseGray) + f32(z[0] * delta))) - g
-            rc, hep = checked(knee(self.curRise, calib_rise))
-            if rc:
-                return rc
-        else:
-            rc, g = self.curve_gray(f32(cav + K273))
-            if rc:
-                return -307
-            g = self.rate_step(g)
-            base = to_int(f32(f32(self.calibBaseGray) - f32(f32(f32(z[4] * delta) + z[0]) * f32(g))))
-            if u32(self.block, Off.VERSION) <= 1028:
-                rc, hep = checked(knee(self.curRise, calib_rise))
-            else:
-                # the optics temperature below uses this calibration rise too
-                calib_rise = f32(calib - self.bf(Off.OPT_REF + 4 * curve))
-                cur_rise = f32(cav - self.p[2])
-                x = f32(cur_rise - calib_rise)
-                rc, hep = checked(f32(fmul(z[3], x, x) + f32(z[2] * x)))
-                if rc == 0:
-                    hep = self.rate_step(hep)
-            if rc:
-                return rc
-        self.zeroSetCoeff = z[6]
-        rc, zs = self.zero_set()
-        if rc:
-            return rc
-        calib_opt = f32(calib - f32(calib_rise * f32(0.5)))
-        cur_opt = self.p[21]
-        if self.p[36] == 1:
-            cur_opt = f32(cav - self.p[37])
-            if not -40 <= cur_opt <= 80:
-                return -307
-        rc, opt = self.optics(calib_opt, self.bf(Off.CALIB_OPT), cur_opt, self.p[20], calib)
-        if rc:
-            return -307
-        opt = self.rate_step(opt)
-        base = base - hep - zs + opt
-        if not 0 <= base <= 16383:
-            return -307
-        self.curBaseGray, self.hep, self.zs, self.optDiffGray = base, hep, zs, opt
-        return 0
-
-    def zero_set(self):
-        q = self.zeroSetCoeff
-        cav, sh = self.p[3], self.p[16]
-        if abs(q) > f32(0.0001) and abs(f32(cav - sh)) > 5:
-            return -308, None
-        if self.p[44] == 1:
-            q = 0.0
-        v = to_int(f32(q * f32(cav - sh)))
-        return 0, max(-600, min(600, v))
-
-    def optics(self, a, b, c, d, e):
-        b = min(max(b, f32(0.01)), 1.0)
-        d = min(max(d, f32(0.01)), 1.0)
-        We, Wa, Wc = pow4(f32(e + K273)), pow4(f32(a + K273)), pow4(f32(c + K273))
-        T1 = root4(f32(f32(We * b) + f32(f32(1 - b) * Wa)))
-        T2 = root4(f32(f32(We * d) + f32(f32(1 - d) * Wc)))
-        rc1, g1 = self.curve_gray(T1)
-        rc2, g2 = self.curve_gray(T2)
-        if rc1 or rc2:
-            return -307, None
-        return 0, to_int(f32(f32(g2 - g1) / d))
-
-    def trsmit(self, km):
-        curve, bc, ab = self.idx()
-        lens = self.rec(Off.ATM_LENS, Off.LENS_REC, ab, 3)
-        return atm_trsmit(self.p[5], self.p[6], km, self.p[8], self.p[9], lens)
-
-    def limits(self):
-        curve, bc, ab = self.idx()
-        B = self.p[12]
-        lo = self.bf(Off.RANGE_MIN + 4 * B)
-        hi = self.bf(Off.RANGE_MAX + 4 * B)
-        if self.btype() == 178:
-            hi = f32(hi + f32(self.p[3] - self.bf(Off.CALIB_TEMP + 4 * curve)))
-        return lo, hi
-
-    def gray2temp(self, gray, e, tr, t):
-        lo, hi = self.limits()
-        g = f32(gray - self.curBaseGray)
-        if abs(self.rate2) < EPS:
-            g = f32(g / self.rate1)
-        else:
-            s = f32(f32(self.rate1 * self.rate1) + fmul(f32(4), self.rate2, g))
-            if not s >= EPS:
-                return -19, None
-            g = f32(f32(f32(math.sqrt(s)) - self.rate1) / f32(2 * self.rate2))
-        self.near = near_integer(g)
-        rc, kelvin = response_inv(self.R, self.B, self.O, self.F, to_int(g), self.flag())
-        if rc:
-            return rc, None
-        bb = f32(kelvin - K273)
-        self.near = self.near or near_limit(bb, lo, hi)
-        code = 0
-        if bb > hi:
-            bb, code = hi, -300
-        elif bb < lo:
-            bb, code = lo, -301
-        Ta4 = pow4(f32(self.p[5] + K273))
-        Tr4 = pow4(f32(tr + K273))
-        W = f32(f32(W_EMISS * pow4(f32(bb + K273))) + f32(W_REST * Ta4))
-        W = f32(W - f32(f32(t - f32(t * e)) * Tr4))
-        W = f32(W - f32(f32(1 - t) * Ta4))
-        if not W >= EPS:
-            return -19, None
-        return code, f32(root4(fdiv(W, f32(t * e))) - K273)
-
-    def obj2bb(self, to, e, tr, t):
-        Ta4 = pow4(f32(self.p[5] + K273))
-        Tr4 = pow4(f32(tr + K273))
-        W = f32(fmul(t, e, pow4(f32(to + K273))) - f32(W_REST * Ta4))
-        W = f32(W + f32(f32(t - f32(t * e)) * Tr4))
-        W = f32(W + f32(f32(1 - t) * Ta4))
-        if not W >= EPS:
-            return -19, None
-        return 0, f32(root4(f32(W / W_EMISS)) - K273)
-
-    def temp2gray(self, to, e, tr, t):
-        if not f32(to + K273) >= f32(0.0001):
-            return -19, None
-        lo, hi = self.limits()
-        rc, bb = self.obj2bb(to, e, tr, t)
-        if rc:
-            return rc, None
-        code = -300 if bb >= hi else (-301 if bb < lo else 0)
-        self.near = near_limit(bb, lo, hi)
-        rc, g = self.curve_gray(f32(bb + K273))
-        if rc:
-            return rc, None
-        gf = f32(g)
-        v = to_int(f32(f32(gf * self.rate1) + fmul(gf, gf, self.rate2))) + self.curBaseGray
-        return code, max(0, min(16383, v))
-
-    def refresh(self):
-        rc = self.calc_rates()
-        if rc == 0 and self.p[22] != 1:
-            rc = self.base_gray()
-        if rc == 0:
-            rc, t = self.trsmit(self.p[7])
-            if rc == 0:
-                self.atm = t
-        return rc
-
-    def refresh_after_lines(self, frame=None):
-        if frame is not None and self.p[22] == 1:
-            rc = self.reference_body(frame)
-        else:
-            rc = self.calc_rates()
-            if rc == 0:
-                rc = self.base_gray()
-        if rc:
-            return rc
-        rc, t = self.trsmit(self.p[7])
-        if rc == 0:
-            self.atm = t
-        return rc
-
-    def reference_body(self, frame):
-        """frame: list of rows of grays."""
-        rc, t = self.trsmit(f32(self.p[27] * f32(0.001)))
-        if rc:
-            return rc
-        rc, bb = self.obj2bb(self.p[25], self.p[26], self.p[5], t)
-        if rc:
-            return rc
-        self.baseTemp = bb
-        rc = self.calc_rates()
-        if rc:
-            return rc
-        gray = frame[self.p[24]][self.p[23]]
-        if REF_FIRST["done"]:
-            gray = smooth_gray(gray, self.curBaseGray & 0xFFFF, self.p[30])
-        REF_FIRST["done"] = True
-        if gray > 16383:
-            return -307
-        self.curBaseGray = gray
-        self.p[28] = gray
-        return 0
-
-    def process(self, mode, points):
-        """points: list of dicts with gray, temp, emissivity, reflectedTemp, distance, tempInt."""
-        for p in points:
-            if not (f32(0.01) <= p["emissivity"] <= 1) or not p["reflectedTemp"] >= -K273 or not p["distance"] >= 0:
-                return -19
-        if self.btype() != self.p[15]:
-            return -302
-        if self.p[17] == 1 or self.p[18] == 1:
-            return 0
-        rc = self.refresh()
-        if rc:
-            return rc
-        if mode not in (0, 1):
-            return -14
-        t, last = None, None
-        for i, p in enumerate(points):
-            km = f32(p["distance"] * f32(0.001))
-            if i == 0 or abs(f32(km - last)) > EPS:
-                rc, t = self.trsmit(km)
-                if rc:
-                    return rc
-                last = km
-            self.near = False
-            if mode == 0:
-                code, temp = self.gray2temp(p["gray"], p["emissivity"], p["reflectedTemp"], t)
-                if code == -19:
-                    temp = -K273
-                p["temp"] = temp
-                p["tempInt"] = to_int(f32(temp * 10000))
-                p["result"] = code
-            else:
-                to = f32(f32(p["tempInt"]) / 10000) if self.p[46] == 1 else p["temp"]
-                code, g = self.temp2gray(to, p["emissivity"], p["reflectedTemp"], t)
-                p["gray"] = 0 if code == -19 else g
-                p["result"] = code
-            p["near"] = self.near
-        if mode == 0:
-            self.gain_level([p["temp"] for p in points])
-        return 0
-
-    def gain_level(self, temps):
-        n = len(temps)
-        pixels = self.w * self.h
-        if n == 0 or n > pixels:
-            return
-        if n <= pixels // 8:
-            top = -K273
-            for t in temps:
-                if t > top:
-                    top = t
-            self.gainLevel = 1 if top > 150 else (0 if top < 130 else 2)
-            return
-        sampled = temps[0::2]
-        counts = [0] * 1000
-        for t in sampled:
-            b = to_int(f32(t + K273))
-            if 1 <= b <= 999:
-                counts[b] += 1
-        if sum(counts[1:404]) == len(sampled):
-            self.gainLevel = 0
-        elif sum(counts[1:424]) < len(sampled):
-            self.gainLevel = 1
-        else:
-            self.gainLevel = 2
-
-
-def near_integer(x):
-    """True when a truncation of x lies within rounding distance of flipping."""
-    if isinstance(x, float) and (math.isnan(x) or math.isinf(x)):
-        return False
-    frac = abs(x - math.trunc(x))
-    return 0 < frac < 1e-4 or frac > 1 - 1e-4
-
-
-def near_limit(bb, lo, hi):
-    return abs(bb - lo) < 1e-3 or abs(bb - hi) < 1e-3
-
-
-def smooth_gray(new, prev, n):
-    if abs(new - prev) > 30:
-        return new
-    v = new + prev * (n - 1)
-    return int(v / n)  # integer division toward zero
 
 
 # ---------------------------------------------------------------- table, frames and frame operations
@@ -821,6 +387,9 @@ def smooth_temps(prev, cur, th, n):
 
 
 class Kalorix(Chain, Frames):
+    Off = Off
+    ref_first = REF_FIRST
+
     def __init__(self, width=64, height=48, estimator=None):
         self.w, self.h = width, height
         self.est = estimator or Estimator()
@@ -835,6 +404,9 @@ class Kalorix(Chain, Frames):
         self.key4()
 
     # -- block access
+    def block_version(self):
+        return u32(self.block, Off.VERSION)
+
     def bf(self, off):
         return rf(self.block, off)
 
@@ -1308,18 +880,21 @@ def selftest():
     expect("uniformity W 4", uniformity([100] * 64 * 48, 64, 0, 0, 4, 10, 200, 50, 0.1, 0.1), (0, 0))
     expect("uniformity W 385", uniformity([100] * 64 * 48, 64, 0, 0, 385, 10, 200, 50, 0.1, 0.1), (-19, 0))
     # Conversion chain examples.
-    expect("visibility 6 and 80 alike", atm_trsmit(20, 0, 1, 0, f32(6), (1, 1, 0))[0], 0)
+    lens = (1, 1, 0)
+    # Dry air over 1 km: the path band of 1 km and the aerosol term, exponent
+    # 1.3 at 6 and 80, 1.6 above.
+    for V, q in ((6.0, 1.3), (80.0, 1.3), (80.5, 1.6)):
+        want = (-0.048 * 1.0 + 0.989) * math.exp((-3.91 / V) * 0.0569446 ** q * 1.0)
+        expect("visibility %g" % V, abs(atm_transmittance(20, 0, 1, 0, V, lens)[1] - want) < 1e-12, True)
     k = Kalorix(64, 48)
     pts = [{"gray": 0, "temp": 0.0, "tempInt": 0, "emissivity": 0.97, "reflectedTemp": 20.0, "distance": 2.0}]
     expect("default block process", k.process(0, pts), 0)
-    expect("no result at the base gray", (pts[0]["result"], pts[0]["temp"], pts[0]["tempInt"]), (-19, -K273, -2731500))
-    k.zeroSetCoeff, k.p[3], k.p[16] = f32(0.00005), 90.0, -40.0
+    expect("no result at the base gray", (pts[0]["result"], pts[0]["temp"], pts[0]["tempInt"]), (-19, -KELVIN, -2731500))
+    k.zeroSetCoeff, k.p[3], k.p[16] = 0.00005, 90.0, -40.0
     expect("zero-set 0.00005", k.zero_set()[0], 0)
-    rc, t_back = atm_trsmit(20, f32(0.6), 0.0, f32(0.03), 10.0, (1, 1, 30))
-    rc2, t_ahead = atm_trsmit(20, f32(0.6), f32(0.06), f32(0.03), 10.0, (1, 1, 30))
-    expect("negative path", t_back, f32(f32(f32(1 - t_ahead) * f32(1.5)) + 1))
-    expect("reference gray 31 above", smooth_gray(8031, 8000, 4), 8031)
-    expect("reference gray 30 above", smooth_gray(8030, 8000, 4), 8007)
+    rc, t_back = atm_transmittance(20, 0.6, 0.0, 0.03, 10.0, (1, 1, 30))
+    rc2, t_ahead = atm_transmittance(20, 0.6, 0.06, 0.03, 10.0, (1, 1, 30))
+    expect("negative path", abs(t_back - ((1 - t_ahead) * 1.5 + 1)) < 1e-12, True)
     if failures:
         print("\n".join(failures))
         return 1

@@ -1,11 +1,16 @@
-// The library page's content. This least form claims the page's library
-// actions; the library window proper replaces it.
+// The library page's content. This form claims the page's library actions
+// and shows the All collection in the thumbnail view, reporting the number
+// of checked pictures; the collection column and the tool row come with the
+// full library window.
 #pragma once
 
 #include <QWidget>
 
 namespace Zentho
 {
+
+class MaterialInfoListModel;
+class ViewWidget;
 
 class MaterialsMgmt : public QWidget
 {
@@ -15,8 +20,18 @@ public:
     explicit MaterialsMgmt(QWidget* parent);
     ~MaterialsMgmt() override;
 
+    MaterialInfoListModel* listModel() const { return m_listModel; }
+    ViewWidget* view() const { return m_view; }
+
 signals:
     void signalSelectedNumChanged(int newNum);
+
+public slots:
+    void onMaterialsChecked();
+
+private:
+    MaterialInfoListModel* m_listModel = nullptr;
+    ViewWidget* m_view = nullptr;
 };
 
 } // namespace Zentho

@@ -1,36 +1,31 @@
 #include "MgmtStatusBar.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
+#include "ui_MgmtStatusBar.h"
 
 namespace Zentho
 {
 
 MgmtStatusBar::MgmtStatusBar(QWidget* parent)
     : QWidget(parent)
+    , ui(std::make_unique<Ui::MgmtStatusBar>())
 {
-    setObjectName(QStringLiteral("MgmtStatusBar"));
-    // A bar under the library: it takes its own height, the library the rest.
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(12, 4, 12, 4);
-    m_selectedNum = new QLabel(this);
-    m_selectedNum->setObjectName(QStringLiteral("selectedNumLabel"));
-    layout->addWidget(m_selectedNum);
-    layout->addStretch(1);
-    onUpdateSelectedNum(0);
+    ui->setupUi(this);
+    setAttribute(Qt::WA_StyledBackground);
+    ui->selectName->SetText(tr("NumberOfMaterialChecoRrsoNP"));
+    ui->selectNum->setText(QString::number(m_selectedNum));
 }
 
 MgmtStatusBar::~MgmtStatusBar() = default;
 
 QString MgmtStatusBar::shownText() const
 {
-    return m_selectedNum->text();
+    return ui->selectName->fullText() + ui->selectNum->text();
 }
 
 void MgmtStatusBar::onUpdateSelectedNum(int newNum)
 {
-    m_selectedNum->setText(QString::number(newNum));
+    m_selectedNum = newNum;
+    ui->selectNum->setText(QString::number(newNum));
 }
 
 } // namespace Zentho

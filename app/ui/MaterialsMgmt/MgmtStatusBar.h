@@ -1,9 +1,14 @@
-// The library page's status bar: the number of checked pictures.
+// The status line under the library tab: how many pictures are checked.
 #pragma once
 
 #include <QWidget>
 
-class QLabel;
+#include <memory>
+
+namespace Ui
+{
+class MgmtStatusBar;
+}
 
 namespace Zentho
 {
@@ -12,16 +17,19 @@ class MgmtStatusBar : public QWidget
 {
     Q_OBJECT
 public:
-    explicit MgmtStatusBar(QWidget* parent);
+    explicit MgmtStatusBar(QWidget* parent = nullptr);
     ~MgmtStatusBar() override;
 
+    int selectedNum() const { return m_selectedNum; }
+    // The label and the count as shown.
     QString shownText() const;
 
 public slots:
     void onUpdateSelectedNum(int newNum);
 
 private:
-    QLabel* m_selectedNum = nullptr;
+    std::unique_ptr<Ui::MgmtStatusBar> ui;
+    int m_selectedNum = 0;
 };
 
 } // namespace Zentho
