@@ -4,14 +4,19 @@
 // group. Shoot times spread over 100 days; the rows share a few real files.
 #include "Collection.h"
 #include "CollectionManager.h"
+#include "EditorMainFrame.h"
 #include "FileMgmtDatabase.h"
 #include "Folders.h"
+#include "ImageCache.h"
 #include "MaterialDelegate.h"
 #include "MaterialInfoListModel.h"
+#include "MaterialListView.h"
 #include "MaterialManager.h"
 #include "MaterialSortFilterProxyModel.h"
 #include "ProxyModelManager.h"
+#include "ScrollAreaItemWgt.h"
 #include "TServer.h"
+#include "ViewWidget.h"
 
 #include <QCheckBox>
 #include <QDir>

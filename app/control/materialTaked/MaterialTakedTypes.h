@@ -50,6 +50,16 @@ struct ShowTemp {
     uint8_t showCenter = 0; // the tool bar's fourth temperature item
 };
 
+// The analysis's colouring: modes 0 to 14 the palettes, 15 low-temperature,
+// 16 high-temperature, 17 interval and 18 heat-preservation highlight, 19 no
+// highlight. Mode 15 uses only the lower threshold, 16 only the upper, 17 and
+// 18 both (degrees Celsius).
+struct PseudoColorMode {
+    int mode = 0;
+    float upperThreshold = 0.0f;
+    float lowerThreshold = 0.0f;
+};
+
 struct ThermalParam {
     float emissivity = 0.0f;
     float ambientTemp = 0.0f; // degrees Celsius
