@@ -317,7 +317,12 @@ void BM_CheckGroup(benchmark::State& state)
         state.SkipWithError("library or main window missing");
         return;
     }
+    // The fullest of the first groups: the newest day is only partly filled.
     ScrollAreaItemWgt* group = shown.view.groups().value(0);
+    for (ScrollAreaItemWgt* candidate : shown.view.groups().mid(0, 5)) {
+        if (candidate->listView()->model()->rowCount() > group->listView()->model()->rowCount())
+            group = candidate;
+    }
     const int cards = group->listView()->model()->rowCount();
     for (auto _ : state) {
         group->checkBox()->setCheckState(Qt::Checked);
