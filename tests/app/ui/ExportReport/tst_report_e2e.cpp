@@ -1,0 +1,302 @@
+// The report writer inside the running program, checked as a user would
+// check the result: the PDF with poppler's tools, the ".doc" by opening it
+// in LibreOffice (tools/check-doc-report.sh, by hand for now). The program opens the two fixture radiometric pictures and
+// writes reports with a logo and one plain picture. Pages of the PDF are
+// shown side by side for a person to look at (snapshot "report-pages").
+#include "Common.h"
+#include "ExportPdfReportThread.h"
+#include "InternationalSetting.h"
+#include "MaterialTakedManager.h"
+#include "ProgramRunner.h"
+#include "Snapshot.h"
+#include "TestEnvironment.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace Zentho;
+
+namespace
+{
+
+struct Tool {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+Tool runTool(const QString& program, const QStringList& arguments, int timeoutMs = 120000)
+{
+    QProcess process;
+    process.start(program, arguments);
+    Tool result;
+    if (!process.waitForStarted(10000)) {
+        result.err = QStringLiteral("%1 could not be started").arg(program);
+        return result;
+    }
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+        result.err = QStringLiteral("%1 did not finish").arg(program);
+        return result;
+    }
+    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.out = QString::fromUtf8(process.readAllStandardOutput());
+    result.err = QString::fromUtf8(process.readAllStandardError());
+    return result;
+}
+
+QString reportPicture(const char* name)
+{
+    return QStringLiteral(OSTREL_REPORT_PICTURES "/") + QLatin1String(name) + QStringLiteral(".jpg");
+}
+
+// "width height" of each image pdfimages lists.
+QStringList imageSizes(const QString& listing)
+{
+    QStringList sizes;
+    const QStringList lines = listing.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (int i = 2; i < lines.size(); ++i) {
+        const QStringList f = lines[i].simplified().split(QLatin1Char(' '));
+        if (f.size() > 4)
+            sizes.append(f[3] + QLatin1Char(' ') + f[4]);
+    }
+    return sizes;
+}
+
+// Collapses the blanks pdftotext writes, U+00A0 counted as one.
+QString simplifiedText(QString text)
+{
+    return text.replace(QChar(0x00A0), QLatin1Char(' ')).simplified();
+}
+
+} // namespace
+
+class TestReportE2E : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    MaterialTakedManager* m_manager = nullptr;
+    QList<int> m_ids;
+    QString m_plainPicture;
+    QImage m_logo;
+
+    ReportExportInfo job(const QString& name, const QString& suffix, int templateId) const
+    {
+        ReportWizardValues values;
+        values.fileName = name;
+        values.folder = m_dir.path() + QStringLiteral("/reports/");
+        values.suffix = suffix;
+        values.templateId = templateId;
+        values.topic = QStringLiteral("Roof survey");
+        values.author = QStringLiteral("Ada Inspector");
+        values.hasLogo = true;
+        values.plainPicturePaths = { m_plainPicture };
+        values.materialIds = m_ids;
+        QString jobPath;
+        return fillReportExportInfo(values, jobPath);
+    }
+
+    // Prepares the job folder as the wizard does and runs the writer.
+    QString write(const ReportExportInfo& report)
+    {
+        const QString jobPath = report.folder + report.fileName + report.suffix;
+        QDir().mkpath(jobPath + QStringLiteral("/res"));
+        m_logo.save(jobPath + QStringLiteral("/res/logo.png"), "PNG", 100);
+        ExportPdfReportThread writer;
+        QSignalSpy finished(&writer, &ExportPdfReportThread::signalExportReportFinished);
+        writer.setJob(jobPath, report);
+        writer.start();
+        if (!finished.wait(120000) || !finished.at(0).at(1).toBool())
+            return QString();
+        writer.wait();
+        return finished.at(0).at(0).toString();
+    }
+
+    // What the user sees for a point's value: its maximum, by key order.
+    QStringList pointTexts(int id) const
+    {
+        QMap<QString, QString> byKey;
+        const QLocale locale;
+        const int unit = InternationalSetting().tempUnit();
+        for (const Rule* rule : m_manager->getOfflinePicMaterialTaked(id)->getRules()) {
+            if (rule->getType() != PointRule)
+                continue;
+            const RuleResult r = rule->getRuleResult();
+            byKey.insert(QString::fromUtf8(rule->getRuleParam().name) + QStringLiteral("Max"),
+                comparisonSymbol(r.maxRangeState)
+                    + locale.toString(convertTemperature(double(r.maxTemp), 0, unit), 'f', 1)
+                    + temperatureUnitName(unit));
+        }
+        return byKey.values();
+    }
+
+private slots:
+    void initTestCase();
+    void sectionedPdfAsAUserSeesIt();
+    void fixedLayoutAndDocSources();
+};
+
+void TestReportE2E::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_manager = MaterialTakedManager::find();
+    QVERIFY(m_manager);
+    const int before = m_manager->getMaterialTakedCount();
+    QVERIFY(m_manager->addMaterialTakedByPaths(
+        { reportPicture("report_radiometric").toUtf8(), reportPicture("report_radiometric2").toUtf8() }));
+    QCOMPARE(m_manager->getMaterialTakedCount(), before + 2);
+    for (int id = 1; m_ids.size() < 2 && id < 100; ++id) {
+        if (m_manager->getMaterialTakedType(id) == MaterialTakedManager::RadiometricTaked)
+            m_ids.append(id);
+    }
+    QCOMPARE(m_ids.size(), 2);
+
+    m_logo = QImage(300, 120, QImage::Format_ARGB32);
+    m_logo.fill(QColor(20, 120, 160));
+    QImage plain(320, 240, QImage::Format_RGB32);
+    plain.fill(QColor(200, 180, 60));
+    m_plainPicture = m_dir.filePath(QStringLiteral("plain site photo.png"));
+    QVERIFY(plain.save(m_plainPicture));
+}
+
+void TestReportE2E::sectionedPdfAsAUserSeesIt()
+{
+    const ReportExportInfo report = job(QStringLiteral("Roof"), QStringLiteral(".pdf"), 2);
+    const QString pdf = write(report);
+    QVERIFY(!pdf.isEmpty());
+
+    const Tool info = runTool(QStringLiteral("pdfinfo"), { pdf });
+    QCOMPARE(info.exitCode, 0);
+    // The PDF engine writes whole points: 595 x 842 for 595.28 x 841.89.
+    QVERIFY2(info.out.contains(QRegularExpression(QStringLiteral("Page size:\\s+595(\\.\\d+)? x 84[12](\\.\\d+)? pts \\(A4\\)"))),
+        qPrintable(info.out));
+    // Title, plain pictures and one page per picture.
+    const int pages = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info.out).captured(1).toInt();
+    QVERIFY2(pages >= 4, qPrintable(info.out));
+
+    const Tool text = runTool(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), pdf, QStringLiteral("-") });
+    QCOMPARE(text.exitCode, 0);
+    const QString words = simplifiedText(text.out);
+    QVERIFY2(words.contains(QStringLiteral("Roof survey")), qPrintable(words));
+    QVERIFY2(words.contains(QStringLiteral("Ada Inspector")), qPrintable(words));
+    QVERIFY2(words.contains(ExportPdfReportThread::formatReportDate(report.reportTime).trimmed()), qPrintable(words));
+    QVERIFY2(words.contains(QStringLiteral("OR-T160")), qPrintable(words));
+    QVERIFY2(words.contains(QStringLiteral("<b>50%2 & co</b>")), qPrintable(words));
+    const QStringList points = pointTexts(m_ids[0]);
+    QCOMPARE(points.size(), 3);
+    for (int i = 0; i < points.size(); ++i) {
+        const QString row = simplifiedText(QStringLiteral("Pt%1 %2").arg(i + 1).arg(points[i]));
+        QVERIFY2(words.contains(row), qPrintable(row + QStringLiteral(" not in:\n") + words));
+    }
+
+    const Tool images = runTool(QStringLiteral("pdfimages"), { QStringLiteral("-list"), pdf });
+    QCOMPARE(images.exitCode, 0);
+    const QStringList sizes = imageSizes(images.out);
+    QVERIFY2(sizes.contains(QStringLiteral("300 120")), qPrintable(images.out));
+    QVERIFY2(sizes.contains(QStringLiteral("160 120")), qPrintable(images.out));
+    QVERIFY2(sizes.contains(QStringLiteral("24 418")), qPrintable(images.out));
+    QVERIFY2(sizes.contains(QStringLiteral("320 240")), qPrintable(images.out));
+    // Title logo, three logo cells, the plain picture, two thermal images and two strips.
+    QCOMPARE(sizes.size(), 9);
+
+    // The first picture's page, rendered: its thermal image is no flat area.
+    const QString pngBase = m_dir.filePath(QStringLiteral("page"));
+    QCOMPARE(runTool(QStringLiteral("pdftoppm"),
+                 { QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-f"), QStringLiteral("3"),
+                     QStringLiteral("-l"), QStringLiteral("3"), QStringLiteral("-png"), pdf, pngBase })
+                 .exitCode,
+        0);
+    const QImage page(pngBase + QStringLiteral("-3.png"));
+    QVERIFY(!page.isNull());
+    QSet<QRgb> colours;
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width() / 2; ++x) {
+            const QColor c = page.pixelColor(x, y);
+            if (c.hsvSaturation() > 80 && c.value() > 40)
+                colours.insert(c.rgb());
+        }
+    }
+    QVERIFY2(colours.size() > 100, qPrintable(QString::number(colours.size())));
+
+    // Title page and first picture page side by side, for a person to look at.
+    QCOMPARE(runTool(QStringLiteral("pdftoppm"),
+                 { QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-png"), pdf, pngBase }).exitCode,
+        0);
+    QWidget pages2;
+    auto* layout = new QHBoxLayout(&pages2);
+    for (int n : { 1, 3 }) {
+        auto* label = new QLabel;
+        label->setPixmap(QPixmap(pngBase + QStringLiteral("-%1.png").arg(n)));
+        layout->addWidget(label);
+    }
+    pages2.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pages2));
+    Test::snapshot(&pages2, QStringLiteral("report-pages"));
+}
+
+void TestReportE2E::fixedLayoutAndDocSources()
+{
+    const ReportExportInfo fixedPdf = job(QStringLiteral("Fixed"), QStringLiteral(".pdf"), 1);
+    const QString pdf = write(fixedPdf);
+    QVERIFY(!pdf.isEmpty());
+    const QStringList pdfSizes = imageSizes(runTool(QStringLiteral("pdfimages"), { QStringLiteral("-list"), pdf }).out);
+    // Title logo, and per picture its thermal image, strip and visible picture.
+    QCOMPARE(pdfSizes.size(), 7);
+    QVERIFY(pdfSizes.contains(QStringLiteral("320 240")));
+
+    for (int templateId : { 1, 2 }) {
+        const ReportExportInfo report = job(QStringLiteral("Word%1").arg(templateId), QStringLiteral(".doc"),
+            templateId);
+        const QString doc = write(report);
+        QVERIFY(!doc.isEmpty());
+        const QString jobFolder = QFileInfo(doc).absolutePath();
+        QFile file(doc);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString html = QString::fromUtf8(file.readAll());
+        QRegularExpressionMatchIterator sources
+            = QRegularExpression(QStringLiteral("src=\"([^\"]*)\"")).globalMatch(html);
+        int relative = 0;
+        while (sources.hasNext()) {
+            const QString source = sources.next().captured(1);
+            if (QFileInfo(source).isAbsolute()) {
+                QVERIFY2(QFile::exists(source), qPrintable(source));
+                continue;
+            }
+            ++relative;
+            QVERIFY2(QFile::exists(jobFolder + QLatin1Char('/') + source), qPrintable(source));
+        }
+        QVERIFY(relative >= 5);
+
+        const QString shots = qEnvironmentVariable("OSTREL_SNAPSHOT_DIR");
+        if (!shots.isEmpty()) {
+            const QString kept = shots + QLatin1Char('/') + report.fileName + report.suffix;
+            QDir(kept).removeRecursively();
+            QDir().mkpath(kept + QStringLiteral("/res"));
+            for (const QString& name : QDir(jobFolder).entryList(QDir::Files))
+                QFile::copy(jobFolder + QLatin1Char('/') + name, kept + QLatin1Char('/') + name);
+            for (const QString& name : QDir(jobFolder + QStringLiteral("/res")).entryList(QDir::Files))
+                QFile::copy(jobFolder + QStringLiteral("/res/") + name, kept + QStringLiteral("/res/") + name);
+        }
+    }
+}
+
+int main(int argc, char** argv)
+{
+    Zentho::Test::ScopedTestEnvironment environment;
+    int result = 1;
+    Zentho::Test::runProgram([&]() {
+        TestReportE2E test;
+        result = QTest::qExec(&test, argc, argv);
+        QCoreApplication::exit(result);
+    });
+    return result;
+}
+
+#include "tst_report_e2e.moc"
