@@ -376,18 +376,7 @@ void ExportPdfReportThread::placeSectionedCells(int page, int k, int materialId,
     basic.showTime = m_job.showTime;
     setCell(basic, page, 2, 1, 1);
 
-    ReportPicItem image;
-    image.builderId = ThermalImage;
-    image.imageSrc = escaped(m_context.resourcePrefix() + QStringLiteral("/IR%1.png").arg(k));
-    image.thermalIndex = k;
-    image.width = 248;
-    image.height = 240;
-    image.pictureValues.insert(QStringLiteral("Max"), values.imageMaximum());
-    image.pictureValues.insert(QStringLiteral("Min"), values.imageMinimum());
-    image.temperatureUnit = values.temperatureUnit();
-    image.distanceUnit = values.distanceUnit();
-    image.paletteStripSrc = savePaletteStrip(materialId);
-    setCell(image, page, 3, 1, 1);
+    setCell(thermalImageItem(k, materialId, values, QStringLiteral("/IR%1.png"), 248, 240), page, 3, 1, 1);
 
     ReportPicItem results;
     results.builderId = RuleResults;
@@ -416,6 +405,23 @@ void ExportPdfReportThread::placeSectionedCells(int page, int k, int materialId,
     setCell(remark, page, 4, 1, 1);
 }
 
+ReportPicItem ExportPdfReportThread::thermalImageItem(int k, int materialId, const ReportPictureValues& values,
+    const QString& fileName, int width, int height)
+{
+    ReportPicItem image;
+    image.builderId = ThermalImage;
+    image.imageSrc = escaped(m_context.resourcePrefix() + fileName.arg(k));
+    image.thermalIndex = k;
+    image.width = width;
+    image.height = height;
+    image.pictureValues.insert(QStringLiteral("Max"), values.imageMaximum());
+    image.pictureValues.insert(QStringLiteral("Min"), values.imageMinimum());
+    image.temperatureUnit = values.temperatureUnit();
+    image.distanceUnit = values.distanceUnit();
+    image.paletteStripSrc = savePaletteStrip(materialId);
+    return image;
+}
+
 void ExportPdfReportThread::placeFixedCells(int k, int materialId, const ReportPictureData& data,
     const ReportPictureValues& values)
 {
@@ -424,18 +430,7 @@ void ExportPdfReportThread::placeFixedCells(int k, int materialId, const ReportP
     const QString head3 = QStringLiteral("TitleHead3");
     const QString head4 = QStringLiteral("TitleHead4");
 
-    ReportPicItem image;
-    image.builderId = ThermalImage;
-    image.imageSrc = escaped(m_context.resourcePrefix() + QStringLiteral("IR%1.png").arg(k));
-    image.thermalIndex = k;
-    image.width = 238;
-    image.height = 216;
-    image.pictureValues.insert(QStringLiteral("Max"), values.imageMaximum());
-    image.pictureValues.insert(QStringLiteral("Min"), values.imageMinimum());
-    image.temperatureUnit = values.temperatureUnit();
-    image.distanceUnit = values.distanceUnit();
-    image.paletteStripSrc = savePaletteStrip(materialId);
-    setCell(image, 1, t + 3, 1, 1);
+    setCell(thermalImageItem(k, materialId, values, QStringLiteral("IR%1.png"), 238, 216), 1, t + 3, 1, 1);
 
     ReportPicItem visible;
     visible.builderId = Picture;
