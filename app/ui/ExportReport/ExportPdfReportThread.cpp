@@ -405,8 +405,8 @@ void ExportPdfReportThread::placeSectionedCells(int page, int k, int materialId,
     setCell(remark, page, 4, 1, 1);
 }
 
-ReportPicItem ExportPdfReportThread::thermalImageItem(int k, int materialId, const ReportPictureValues& values,
-    const QString& fileName, int width, int height)
+ReportPicItem ExportPdfReportThread::thermalImageItem(
+    int k, int materialId, const ReportPictureValues& values, const QString& fileName, int width, int height)
 {
     ReportPicItem image;
     image.builderId = ThermalImage;
@@ -422,8 +422,8 @@ ReportPicItem ExportPdfReportThread::thermalImageItem(int k, int materialId, con
     return image;
 }
 
-void ExportPdfReportThread::placeFixedCells(int k, int materialId, const ReportPictureData& data,
-    const ReportPictureValues& values)
+void ExportPdfReportThread::placeFixedCells(
+    int k, int materialId, const ReportPictureData& data, const ReportPictureValues& values)
 {
     const int t = 5 * k;
     const QString left = QStringLiteral("left");

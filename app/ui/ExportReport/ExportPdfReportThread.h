@@ -69,8 +69,8 @@ private:
         const ReportPictureValues& values);
     void placeFixedCells(int k, int materialId, const ReportPictureData& data, const ReportPictureValues& values);
     // The thermal picture cell with its range and palette strip; the layouts differ only in file name and size.
-    ReportPicItem thermalImageItem(int k, int materialId, const ReportPictureValues& values, const QString& fileName,
-        int width, int height);
+    ReportPicItem thermalImageItem(
+        int k, int materialId, const ReportPictureValues& values, const QString& fileName, int width, int height);
     // Writes IR<k>.png and DR<k>.png from the picture's images or its file.
     void savePictureFiles(int k, const ReportPictureData& data);
     QString resFile(const QString& name) const;
