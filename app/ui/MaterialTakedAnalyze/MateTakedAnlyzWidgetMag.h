@@ -15,6 +15,7 @@ namespace Zentho
 
 class DockHeader;
 class TabWindow;
+class ToolBar;
 
 class MateTakedAnlyzWidgetMag : public QObject
 {
@@ -34,6 +35,7 @@ public:
 
     TabWindow* tabWindow() const { return m_tabWindow; }
     QWidget* workArea() const { return m_workArea; }
+    ToolBar* toolBar() const { return m_toolBar; }
     QWidget* analysisResultDock() const { return m_analysisResultDock; }
     QWidget* paramSettingDock() const { return m_paramSettingDock; }
     QWidget* pictureInfoDock() const { return m_pictureInfoDock; }
@@ -48,6 +50,7 @@ private:
     // The work area and the dock contents are empty widgets until the
     // analysis parts that fill them are built.
     QWidget* m_workArea = nullptr;
+    ToolBar* m_toolBar = nullptr;
     QWidget* m_analysisResultDock = nullptr;
     QDockWidget* m_analysisResultDockWidget = nullptr;
     DockHeader* m_analysisResultDockHeader = nullptr;
