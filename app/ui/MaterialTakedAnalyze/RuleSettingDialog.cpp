@@ -14,6 +14,7 @@
 #include "CLineEdit.h"
 #include "CToolTip.h"
 
+#include <QCoreApplication>
 #include <QDoubleValidator>
 #include <QGraphicsScene>
 #include <QGraphicsView>
@@ -354,6 +355,8 @@ bool RuleSettingDialog::refuse(QWidget* field, const QString& message)
     return false;
 }
 
+// The range tests read the typed text in double precision: narrowed to a
+// float first, 32808.4 ft would pass as 32808.398 below the 10000 m bound.
 bool RuleSettingDialog::checkCameraFields(double rangeMin, double rangeMax)
 {
     auto toUser = [this](double celsius) { return convertTemperature(celsius, 0, m_tempUnit); };
@@ -366,17 +369,17 @@ bool RuleSettingDialog::checkCameraFields(double rangeMin, double rangeMax)
 
     if (m_pDistanceEdit->text().isEmpty())
         return refuse(m_pDistanceEdit, tr("CannotBeEmpty"));
-    if (!within(double(float(number(m_pDistanceEdit->text()))), convertLength(0.0, 0, m_lengthUnit),
+    if (!within(number(m_pDistanceEdit->text()), convertLength(0.0, 0, m_lengthUnit),
             convertLength(10000.0, 0, m_lengthUnit)))
         return refuse(m_pDistanceEdit, tr("ParameterOutOfRange"));
 
     if (m_pRefTempEdit->text().isEmpty())
         return refuse(m_pRefTempEdit, tr("CannotBeEmpty"));
-    if (!within(double(float(number(m_pRefTempEdit->text()))), toUser(-100.0), toUser(1000.0)))
+    if (!within(number(m_pRefTempEdit->text()), toUser(-100.0), toUser(1000.0)))
         return refuse(m_pRefTempEdit, tr("ParameterOutOfRange"));
 
     if (m_pAlarmTypeCob->currentData(Qt::UserRole).toInt() != 0) {
-        const double threshold = double(float(number(m_pThresholdEdit->text())));
+        const double threshold = number(m_pThresholdEdit->text());
         if (!(rangeMin - threshold <= kCompareSlack && threshold - rangeMax <= kCompareSlack))
             return refuse(m_pThresholdEdit, tr("ParameterOutOfRange"));
     }
@@ -385,7 +388,7 @@ bool RuleSettingDialog::checkCameraFields(double rangeMin, double rangeMax)
 
     if (m_pEnviroTempEdit->text().isEmpty())
         return refuse(m_pEnviroTempEdit, tr("CannotBeEmpty"));
-    if (!within(double(float(number(m_pEnviroTempEdit->text()))), toUser(-100.0), toUser(100.0)))
+    if (!within(number(m_pEnviroTempEdit->text()), toUser(-100.0), toUser(100.0)))
         return refuse(m_pEnviroTempEdit, tr("ParameterOutOfRange"));
 
     if (m_pHumidityEdit->text().isEmpty())
@@ -437,7 +440,7 @@ void RuleSettingDialog::accept()
     auto toUser = [this](double celsius) { return convertTemperature(celsius, 0, m_tempUnit); };
     if (kind == MaterialTakedManager::TrailerTaked) {
         if (m_pAlarmTypeCob->currentData(Qt::UserRole).toInt() != 0
-            && !within(double(float(number(m_pThresholdEdit->text()))), toUser(-100.0), toUser(1000.0))) {
+            && !within(number(m_pThresholdEdit->text()), toUser(-100.0), toUser(1000.0))) {
             refuse(m_pThresholdEdit, tr("ParameterOutOfRange"));
             return;
         }

@@ -98,6 +98,10 @@ ToolBar::ToolBar(QWidget* parent)
 {
     static const bool imagesReady = (initToolBarImages(), true);
     Q_UNUSED(imagesReady);
+    // The signals name the records unqualified.
+    qRegisterMetaType<ShowTemp>("ShowTemp");
+    qRegisterMetaType<TextShowPos>("TextShowPos");
+    qRegisterMetaType<PseudoColorMode>("PseudoColorMode");
     m_currentId = -1;
     setupUi();
     initMenus();
@@ -163,7 +167,9 @@ void ToolBar::setupUi()
     OSDShowComboBox->setMinimumSize(0, 32);
     OSDShowComboBox->setMaximumSize(150, 32);
     OSDShowComboBox->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    OSDShowComboBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLength);
+    // The plain minimum-length policy is deprecated; rows carry no icons, so
+    // the one with icons measures the same.
+    OSDShowComboBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
 
     m_pShowTempCob = new ComboBoxWithCheckBox(this);
     m_pShowTempCob->setObjectName(QStringLiteral("m_pShowTempCob"));

@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QGridLayout>
+#include <QPushButton>
 
 namespace Zentho
 {

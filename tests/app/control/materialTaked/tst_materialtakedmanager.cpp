@@ -595,7 +595,7 @@ void TestMaterialTakedManager::saveCarriesUneditedParams()
     Rule* rule = picture->getRule(1);
     QVERIFY(rule);
     RuleParam param = rule->getRuleParam();
-    param.emissivity = 0.5f;
+    param.fRuleEmissivity = 0.5f;
     rule->setRuleParam(param);
     picture->setModified(true);
 

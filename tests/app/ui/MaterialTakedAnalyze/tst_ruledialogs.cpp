@@ -99,6 +99,13 @@ void TestRuleDialogs::init()
     m_radiometric = openPicture(analysisPicture("scene_radiometric"));
     m_trailer = openPicture(analysisPicture("scene_trailer"));
     QVERIFY(m_radiometric > 0 && m_trailer > 0);
+    // A trailer picture gets its whole-picture rule with the analysis.
+    MaterialTaked* trailer = MaterialTakedManager::find()->getHotPicMaterialTaked(m_trailer);
+    if (!trailer->getRule(0)) {
+        RuleParam global;
+        global.name = "G";
+        QVERIFY(trailer->addRule(std::make_unique<Rule>(0, WholePictureRule, global)));
+    }
     // The preset range -20 to 150 degrees.
     OfflinePicMaterialTaked* picture = MaterialTakedManager::find()->getOfflinePicMaterialTaked(m_radiometric);
     ThermalParam thermal = picture->getThermalParam();
@@ -289,8 +296,7 @@ void TestRuleDialogs::confirmChecks()
         : edit;
     QCOMPARE(tip.widget.data(), target);
     QCOMPARE(tip.position, target->mapToGlobal(QPoint(0, 15)));
-    QCOMPARE(dialog.focusWidget(), fieldName == QLatin1String("m_pEmissivityComboBox") ? static_cast<QWidget*>(edit)
-                                                                                       : target);
+    QCOMPARE(dialog.focusWidget(), target);
     QCOMPARE(edit->text(), text);
 }
 

@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QCursor>
 #include <QDoubleSpinBox>
+#include <QLineEdit>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QStandardItem>
@@ -56,7 +57,10 @@ int openPicture(const QString& path)
 
 MaterialTaked* opened(int index)
 {
-    return MaterialTakedManager::find()->getPicMaterialTaked(index);
+    MaterialTakedManager* manager = MaterialTakedManager::find();
+    if (manager->getMaterialTakedType(index) == MaterialTakedManager::TrailerTaked)
+        return manager->getHotPicMaterialTaked(index);
+    return manager->getOfflinePicMaterialTaked(index);
 }
 
 // Point rules until the picture holds `count` rules, rule 0 included.
@@ -488,7 +492,8 @@ void TestToolBar::hoverPreviewsAndLeaveRestores()
     QAbstractItemView* list = paletteCombo()->view();
     QTRY_VERIFY(list->isVisible());
     QList<bool> previewing;
-    connect(bar(), &ToolBar::signalPseudoColorChanged, this, [&] { previewing << bar()->isPreviewing(); });
+    QObject listening;
+    connect(bar(), &ToolBar::signalPseudoColorChanged, &listening, [&] { previewing << bar()->isPreviewing(); });
     for (int row : { 6, 7, 8 }) {
         const QPoint at = list->visualRect(list->model()->index(row, 0)).center();
         QTest::mouseMove(list->viewport(), at);
@@ -543,8 +548,10 @@ void TestToolBar::defaultsFromTheWholePicture()
     QCOMPARE(paletteArgument(palette, 1).upperThreshold, 28.0f);
 
     // A trailer picture's edits take the span around its last result.
-    Rule* trailerGlobal = opened(m_trailer)->getRule(0);
-    trailerGlobal->setRuleResult(result);
+    MaterialTaked* trailer = opened(m_trailer);
+    if (!trailer->getRule(0))
+        QVERIFY(trailer->addRule(std::make_unique<Rule>(0, WholePictureRule, RuleParam())));
+    trailer->getRule(0)->setRuleResult(result);
     bar()->onUpdateToolBar(m_trailer, 0);
     QCOMPARE(lowerEdit()->minimum(), 10.0);
     QCOMPARE(upperEdit()->maximum(), 50.0);
