@@ -154,6 +154,10 @@ void MaterialsMgmt::initUi()
     ui->MoreButton->setToolTip(tr("More"));
     ui->MoreButton->setIcons(buttonIcon("common_more_hori.svg"), buttonIcon("common_more_hori_dis.svg"));
     ui->MoreButton->setEnabled(false);
+    // The tool row never widens the main window; a narrow window cuts its end.
+    QSizePolicy toolRow = ui->buttonWidget->sizePolicy();
+    toolRow.setHorizontalPolicy(QSizePolicy::Ignored);
+    ui->buttonWidget->setSizePolicy(toolRow);
     showLibraryTools();
 
     QListView* list = ui->listView;
@@ -419,14 +423,7 @@ void MaterialsMgmt::showNotice(int state, const QString& text)
 
 int MaterialsMgmt::askConfirmation(int model, const QString& text, int size)
 {
-    Velkit::CModalTipDialog dialog(this);
-    dialog.setDialogSize(size);
-    dialog.SetConfirmBtnVisible(true);
-    dialog.SetCancelBtnVisible(true);
-    dialog.SetYesAndNoText(tr("ConfirmVRJ8P15E"), tr("UndoMerge"));
-    dialog.setDialogModel(model);
-    dialog.setContentText(text);
-    return dialog.exec();
+    return CollectionDelegate::confirmCollectionRename(this, model, text, size);
 }
 
 int MaterialsMgmt::showTipDialog(int model, const QString& text)
