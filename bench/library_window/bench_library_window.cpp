@@ -14,6 +14,7 @@
 #include "MaterialsMgmt.h"
 #include "ScrollAreaItemWgt.h"
 #include "TServer.h"
+#include "VisibleCards.h"
 #include "UIRecord.h"
 #include "ViewWidget.h"
 
@@ -83,29 +84,6 @@ bool loadManagers()
         && (new CollectionManager())->init();
 }
 
-bool visibleCardsLoaded(ViewWidget& view)
-{
-    const QRect visible = view.rect();
-    for (ScrollAreaItemWgt* group : view.groups()) {
-        if (!group->isVisible())
-            continue;
-        MaterialListView* list = group->listView();
-        const QRect listArea(list->mapTo(&view, QPoint(0, 0)), list->size());
-        if (!listArea.intersects(visible) || !list->model())
-            continue;
-        for (int row = 0; row < list->model()->rowCount(); ++row) {
-            const QModelIndex index = list->model()->index(row, 0);
-            const QRect card(list->viewport()->mapTo(&view, list->visualRect(index).topLeft()), QSize(180, 168));
-            if (!card.intersects(visible))
-                continue;
-            const QPixmap shown = index.data(Qt::DecorationRole).value<QPixmap>();
-            if (shown.toImage().pixelColor(5, 5) == QColor(0x2b, 0x2e, 0x33))
-                return false;
-        }
-    }
-    return true;
-}
-
 // Loading, the window in its page and the first screen of thumbnails.
 void BM_OpenLibraryWindow(benchmark::State& state)
 {
@@ -131,7 +109,7 @@ void BM_OpenLibraryWindow(benchmark::State& state)
         auto* window = frame.findChild<MaterialsMgmt*>();
         QElapsedTimer waited;
         waited.start();
-        while (!visibleCardsLoaded(*window->view()) && waited.elapsed() < 20000)
+        while (!Bench::visibleCardsLoaded(*window->view()) && waited.elapsed() < 20000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         state.PauseTiming();
         frame.hide();
