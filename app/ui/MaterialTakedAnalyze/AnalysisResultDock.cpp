@@ -57,6 +57,8 @@ AnalysisResultDock::AnalysisResultDock(QWidget* parent)
     m_pThermReusltView->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_pThermReusltView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_model->setSortRole(ResultRow::SortRole);
+    // Until the user picks a column: by rule type, the whole picture first.
+    header->setSortIndicator(0, Qt::AscendingOrder);
     m_pThermReusltView->setSortingEnabled(true);
     m_pMoreInfoBtn->hide();
     updateTableMinimumSize();
