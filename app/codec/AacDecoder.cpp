@@ -23,19 +23,19 @@ struct BitReader {
     size_t length; // bytes
     uint64_t pos; // bits from data
 
-    uint32_t show(int n) const // n <= 25
+    uint32_t show(int n) const // 1 <= n <= 32
     {
         uint64_t byte = pos >> 3;
-        uint32_t v;
-        if (byte + 4 <= length) {
-            v = (uint32_t)data[byte] << 24 | (uint32_t)data[byte + 1] << 16 | (uint32_t)data[byte + 2] << 8
-                | data[byte + 3];
+        uint64_t v;
+        if (byte + 8 <= length) {
+            memcpy(&v, data + byte, 8);
+            v = __builtin_bswap64(v);
         } else {
             v = 0;
-            for (int i = 0; i < 4; ++i)
+            for (int i = 0; i < 8; ++i)
                 v = v << 8 | (byte + i < length ? data[byte + i] : 0u);
         }
-        return (v << (pos & 7)) >> (32 - n);
+        return (uint32_t)((v << (pos & 7)) >> (64 - n));
     }
     void skip(int n) { pos += (uint64_t)n; }
     uint32_t read(int n)
@@ -398,9 +398,18 @@ uint32_t readSpectralData(BitReader& br, AacChannelData* ch, const uint16_t* off
                         }
                     }
                     if (isUnsigned) {
+                        // The sign bits of the nonzero values follow the codeword in one run.
+                        int nonzero = 0;
                         for (int i = 0; i < n; ++i)
-                            if (v[i] && br.bit())
-                                v[i] = -v[i];
+                            nonzero += v[i] != 0;
+                        uint32_t signs = nonzero ? br.read(nonzero) << (32 - nonzero) : 0;
+                        for (int i = 0; i < n; ++i) {
+                            if (v[i]) {
+                                if (signs & 0x80000000u)
+                                    v[i] = -v[i];
+                                signs <<= 1;
+                            }
+                        }
                         if (cb == kAacEscCb) {
                             for (int i = 0; i < n; ++i) {
                                 if (v[i] == 16 || v[i] == -16) {

@@ -134,6 +134,10 @@ void aacNoiseSubstitution(AacInnerState* st, int channel, int pairWithCommonWind
 void aacTns(AacInnerState* st, AacChannelData* ch);
 void aacFilterBank(AacChannelData* ch, AacOutputChannel* out, int16_t* pcm, int stride);
 
+// The FFT's stages from half = 4 on, over n = 512 or 64 points in bit-reversed order:
+// with vector set the AVX2 routine (only where the processor has it), else the plain one.
+void aacFftStages(int32_t* z, int n, int vector);
+
 // Band offsets of a channel's window length: a pointer into the band tables and the count.
 const uint16_t* aacBandOffsets(const AacChannelData* ch, int samplingIndex, int* numBands);
 
