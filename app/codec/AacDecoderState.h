@@ -134,9 +134,27 @@ void aacNoiseSubstitution(AacInnerState* st, int channel, int pairWithCommonWind
 void aacTns(AacInnerState* st, AacChannelData* ch);
 void aacFilterBank(AacChannelData* ch, AacOutputChannel* out, int16_t* pcm, int stride);
 
-// The FFT's stages from half = 4 on, over n = 512 or 64 points in bit-reversed order:
-// with vector set the AVX2 routine (only where the processor has it), else the plain one.
-void aacFftStages(int32_t* z, int n, int vector);
+// The filter bank's inner loops. The AVX2 set (AacStagesAvx2.cpp) gives exactly the
+// plain set's results; the filter bank takes it where the processor has AVX2.
+typedef struct AacFilterRoutines {
+    // One radix-2 FFT stage over n complex points: butterflies of points half apart,
+    // twiddle pair j (cos, sin; 31 fractional bits) at tw[2j], 2j+1. half >= 4.
+    void (*fftStage)(int32_t* z, int n, int half, const int32_t* tw);
+    // DCT-IV input rotation of length m into z, each complex value at its bit-reversed place.
+    void (*preRotate)(const int32_t* x, int32_t* z, int m, const int32_t* pre, const uint16_t* rev);
+    // DCT-IV output rotation of length m from the FFT result z into x.
+    void (*postRotate)(const int32_t* z, int32_t* x, int m, const int32_t* post);
+    // Windowing and overlap-add of a long block from its DCT-IV output x: the rising
+    // window over rise[n], the falling one over fallRev[1023 - n]; writes 1024 samples
+    // to pcm and the next block's overlap.
+    void (*longWindow)(
+        const int32_t* x, const int32_t* rise, const int32_t* fallRev, int32_t* overlap, int16_t* pcm, int shift);
+} AacFilterRoutines;
+
+void aacPlainFilterRoutines(AacFilterRoutines* r);
+// Fills r and returns 1 where this build has the AVX2 set; 0 and r untouched otherwise.
+// The caller checks that the processor runs AVX2.
+int aacAvx2FilterRoutines(AacFilterRoutines* r);
 
 // Band offsets of a channel's window length: a pointer into the band tables and the count.
 const uint16_t* aacBandOffsets(const AacChannelData* ch, int samplingIndex, int* numBands);

@@ -11,10 +11,6 @@
 
 #include <string.h>
 
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
-
 namespace
 {
 
@@ -311,8 +307,7 @@ static const int32_t* stageTwiddles()
     return table.v;
 }
 
-// One radix-2 stage of the FFT: butterflies of points half apart with the stage's twiddles.
-static void fftStage(int32_t* z, int n, int half, const int32_t* tw)
+static void plainFftStage(int32_t* z, int n, int half, const int32_t* tw)
 {
     for (int i0 = 0; i0 < n; i0 += 2 * half) {
         for (int j = 0; j < half; ++j) {
@@ -331,52 +326,69 @@ static void fftStage(int32_t* z, int n, int half, const int32_t* tw)
     }
 }
 
-#if defined(__x86_64__)
-// fftStage with AVX2: four butterflies at once. The signed 32 x 32 -> 64-bit products
-// and their sums are the plain routine's; of each sum only bits 31..62 are kept, which
-// a logical shift gives as well as the arithmetic one.
-__attribute__((target("avx2"))) static void fftStageAvx2(int32_t* z, int n, int half, const int32_t* tw)
+static void plainPreRotate(const int32_t* x, int32_t* z, int m, const int32_t* pre, const uint16_t* rev)
 {
-    for (int i0 = 0; i0 < n; i0 += 2 * half) {
-        for (int j = 0; j < half; j += 4) {
-            int32_t* xp = z + 2 * (i0 + j);
-            int32_t* yp = xp + 2 * half;
-            const __m256i cs = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(tw + 2 * j));
-            const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(xp));
-            const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(yp));
-            // Even lanes hold re and cos; shifting each 64-bit pair brings im and sin there.
-            const __m256i sn = _mm256_srli_epi64(cs, 32);
-            const __m256i yi = _mm256_srli_epi64(y, 32);
-            const __m256i tr = _mm256_add_epi64(_mm256_mul_epi32(y, cs), _mm256_mul_epi32(yi, sn));
-            const __m256i ti = _mm256_sub_epi64(_mm256_mul_epi32(yi, cs), _mm256_mul_epi32(y, sn));
-            const __m256i t = _mm256_blend_epi32(_mm256_srli_epi64(tr, 31), _mm256_slli_epi64(ti, 1), 0xAA);
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(xp), _mm256_add_epi32(x, t));
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(yp), _mm256_sub_epi32(x, t));
-        }
+    for (int n = 0; n < m / 2; ++n) {
+        const int64_t a = x[2 * n], b = x[m - 1 - 2 * n];
+        const int64_t c = pre[2 * n], s = pre[2 * n + 1];
+        const int r = rev[n];
+        z[2 * r] = (int32_t)((a * c + b * s) >> 31);
+        z[2 * r + 1] = (int32_t)((b * c - a * s) >> 31);
     }
 }
-#endif
 
-void aacFftStages(int32_t* z, int n, int vector)
+static void plainPostRotate(const int32_t* z, int32_t* x, int m, const int32_t* post)
 {
-    const int32_t* tw = stageTwiddles();
-#if defined(__x86_64__)
-    if (vector) {
-        for (int half = 4; half < n; half <<= 1)
-            fftStageAvx2(z, n, half, tw + 2 * (half - 4));
-        return;
+    for (int k = 0; k < m / 2; ++k) {
+        const int64_t ar = z[2 * k], ai = z[2 * k + 1];
+        const int64_t c = post[2 * k], s = post[2 * k + 1];
+        x[2 * k] = (int32_t)((ar * c + ai * s) >> 31);
+        x[m - 1 - 2 * k] = (int32_t)(-((ai * c - ar * s) >> 31));
     }
-#else
-    (void)vector;
-#endif
-    for (int half = 4; half < n; half <<= 1)
-        fftStage(z, n, half, tw + 2 * (half - 4));
 }
 
-static bool useVectorStages()
+static inline int32_t windowed(int32_t v, int32_t w, int shift)
 {
-    static const bool avx2 = systemCpuHasAvx2() != 0;
-    return avx2;
+    return saturate32(((int64_t)v * w + ((int64_t)1 << (shift - 1))) >> shift);
+}
+
+static inline int16_t toPcm(int64_t v)
+{
+    v = (v + 4) >> 3;
+    return (int16_t)(v > 32767 ? 32767 : v < -32768 ? -32768 : v);
+}
+
+static void plainLongWindow(
+    const int32_t* x, const int32_t* rise, const int32_t* fallRev, int32_t* overlap, int16_t* pcm, int shift)
+{
+    // The inverse MDCT's halves read from the DCT-IV output as imdctSample says.
+    for (int n = 0; n < 512; ++n)
+        pcm[n] = toPcm((int64_t)overlap[n] + windowed(x[n + 512], rise[n], shift));
+    for (int n = 512; n < 1024; ++n)
+        pcm[n] = toPcm((int64_t)overlap[n] + windowed(-x[1535 - n], rise[n], shift));
+    for (int n = 0; n < 512; ++n)
+        overlap[n] = windowed(-x[511 - n], fallRev[1023 - n], shift);
+    for (int n = 512; n < 1024; ++n)
+        overlap[n] = windowed(-x[n - 512], fallRev[1023 - n], shift);
+}
+
+void aacPlainFilterRoutines(AacFilterRoutines* r)
+{
+    r->fftStage = plainFftStage;
+    r->preRotate = plainPreRotate;
+    r->postRotate = plainPostRotate;
+    r->longWindow = plainLongWindow;
+}
+
+static const AacFilterRoutines& routines()
+{
+    static const AacFilterRoutines chosen = [] {
+        AacFilterRoutines r;
+        if (!(systemCpuHasAvx2() && aacAvx2FilterRoutines(&r)))
+            aacPlainFilterRoutines(&r);
+        return r;
+    }();
+    return chosen;
 }
 
 // In-place complex FFT of n = 512 or 64 points (interleaved re, im), forward sign,
@@ -384,7 +396,7 @@ static bool useVectorStages()
 // 2^(31 - log2(n) - 1) cannot overflow. Every butterfly rounds as a radix-2 stage
 // with the 512-point twiddles does; the first two stages, whose twiddles are 1 and
 // -i, run together without multiplies.
-static void fft(int32_t* z, int n)
+static void fft(int32_t* z, int n, const AacFilterRoutines& r)
 {
     for (int i = 0; i < n; i += 4) {
         int32_t* p = z + 2 * i;
@@ -407,32 +419,26 @@ static void fft(int32_t* z, int n)
         p[6] = a1r - u3r;
         p[7] = a1i - u3i;
     }
-    aacFftStages(z, n, useVectorStages());
+    const int32_t* tw = stageTwiddles();
+    for (int half = 4; half < n; half <<= 1)
+        r.fftStage(z, n, half, tw + 2 * (half - 4));
 }
 
-// DCT-IV of length m (1024 or 128) in place through an m/2-point complex FFT.
-static void dct4(int32_t* x, int m)
+// DCT-IV of length m (1024 or 128) in place through an m/2-point complex FFT:
+// z[n] = (x[2n] + i x[m-1-2n]) exp(-i pi n / m) goes to its bit-reversed place, and
+// after the FFT u[k] = Z[k] exp(-i pi (4k + 1) / (4m)) gives X[2k] = Re u[k] and
+// X[m-1-2k] = -Im u[k].
+static void dct4(int32_t* x, int m, const AacFilterRoutines& r)
 {
-    const int half = m / 2;
-    const int32_t* pre = m == 1024 ? kAacPreRotationLong : kAacPreRotationShort;
-    const int32_t* post = m == 1024 ? kAacPostRotationLong : kAacPostRotationShort;
-    const uint16_t* rev = m == 1024 ? kAacBitReverse512 : kAacBitReverse64;
     int32_t z[1024];
-    // z[n] = (x[2n] + i x[m-1-2n]) exp(-i pi n / m), stored at its bit-reversed place.
-    for (int n = 0; n < half; ++n) {
-        const int64_t a = x[2 * n], b = x[m - 1 - 2 * n];
-        const int64_t c = pre[2 * n], s = pre[2 * n + 1];
-        const int r = rev[n];
-        z[2 * r] = (int32_t)((a * c + b * s) >> 31);
-        z[2 * r + 1] = (int32_t)((b * c - a * s) >> 31);
-    }
-    fft(z, half);
-    // u[k] = Z[k] exp(-i pi (4k + 1) / (4m)); X[2k] = Re u[k], X[m-1-2k] = -Im u[k].
-    for (int k = 0; k < half; ++k) {
-        const int64_t ar = z[2 * k], ai = z[2 * k + 1];
-        const int64_t c = post[2 * k], s = post[2 * k + 1];
-        x[2 * k] = (int32_t)((ar * c + ai * s) >> 31);
-        x[m - 1 - 2 * k] = (int32_t)(-((ai * c - ar * s) >> 31));
+    if (m == 1024) {
+        r.preRotate(x, z, m, kAacPreRotationLong, kAacBitReverse512);
+        fft(z, m / 2, r);
+        r.postRotate(z, x, m, kAacPostRotationLong);
+    } else {
+        r.preRotate(x, z, m, kAacPreRotationShort, kAacBitReverse64);
+        fft(z, m / 2, r);
+        r.postRotate(z, x, m, kAacPostRotationShort);
     }
 }
 
@@ -444,17 +450,6 @@ static inline int32_t imdctSample(const int32_t* x, int m, int n)
     if (n < 3 * m / 2)
         return -x[3 * m / 2 - 1 - n];
     return -x[n - 3 * m / 2];
-}
-
-static inline int32_t windowed(int32_t v, int32_t w, int shift)
-{
-    return saturate32(((int64_t)v * w + ((int64_t)1 << (shift - 1))) >> shift);
-}
-
-static inline int16_t toPcm(int64_t v)
-{
-    v = (v + 4) >> 3;
-    return (int16_t)(v > 32767 ? 32767 : v < -32768 ? -32768 : v);
 }
 
 // The long window of a start or stop block seen from its short side: 448 zeros, the
@@ -471,6 +466,7 @@ static void shortEdgeWindow(int32_t* w, const int32_t* shortRise)
 
 void aacFilterBank(AacChannelData* ch, AacOutputChannel* out, int16_t* pcm, int stride)
 {
+    const AacFilterRoutines& r = routines();
     int32_t* x = ch->spec;
     const int seq = ch->ics.windowSequence;
     const int shape = ch->ics.windowShape;
@@ -513,7 +509,7 @@ void aacFilterBank(AacChannelData* ch, AacOutputChannel* out, int16_t* pcm, int 
             out->previousShape = (uint8_t)shape;
             return;
         }
-        dct4(x, 1024);
+        dct4(x, 1024, r);
         // The rising window runs over the previous block's shape; the falling one is
         // this block's rising window read backwards.
         int32_t edge[1024];
@@ -527,20 +523,10 @@ void aacFilterBank(AacChannelData* ch, AacOutputChannel* out, int16_t* pcm, int 
             fallRev = edge;
         }
         // time = u * 64 / 2048 * 2^-norm, times a window with 31 fractional bits.
-        const int shift = 31 + 5 + norm;
-        // The inverse MDCT's halves read from the DCT-IV output as imdctSample says.
-        for (int n = 0; n < 512; ++n) {
-            const int32_t r = windowed(x[n + 512], rise[n], shift);
-            pcm[n * stride] = toPcm((int64_t)overlap[n] + r);
-        }
-        for (int n = 512; n < 1024; ++n) {
-            const int32_t r = windowed(-x[1535 - n], rise[n], shift);
-            pcm[n * stride] = toPcm((int64_t)overlap[n] + r);
-        }
-        for (int n = 0; n < 512; ++n)
-            overlap[n] = windowed(-x[511 - n], fallRev[1023 - n], shift);
-        for (int n = 512; n < 1024; ++n)
-            overlap[n] = windowed(-x[n - 512], fallRev[1023 - n], shift);
+        int16_t samples[1024];
+        r.longWindow(x, rise, fallRev, overlap, samples, 31 + 5 + norm);
+        for (int n = 0; n < 1024; ++n)
+            pcm[n * stride] = samples[n];
     } else {
         // Frame sample p (0..2047) collects the rising half of window (p - 448) / 128
         // and the falling half of the window before it.
@@ -550,7 +536,7 @@ void aacFilterBank(AacChannelData* ch, AacOutputChannel* out, int16_t* pcm, int 
             const int shift = 31 + 2 + norm;
             for (int w = 0; w < 8; ++w) {
                 int32_t* xw = x + 128 * w;
-                dct4(xw, 128);
+                dct4(xw, 128, r);
                 const int32_t* rise = w == 0 ? shortPrev : shortCur;
                 int64_t* f = frame + 448 + 128 * w;
                 for (int j = 0; j < 128; ++j)
