@@ -67,6 +67,8 @@ template <typename Fn> static void forEachBandWindow(const AacChannelData* ch, i
     }
 }
 
+static const AacStageRoutines& routines();
+
 void aacDequantise(AacChannelData* ch, int samplingIndex)
 {
     int32_t* spec = ch->spec;
@@ -80,16 +82,7 @@ void aacDequantise(AacChannelData* ch, int samplingIndex)
         const int64_t frac = kAacPow2Quarter[e & 3];
         const int shift = 13 + 30 + 2 - (e >> 2);
         if (shift > 0 && shift < 63) {
-            // scaleDown for this shift without a branch per value: a zero reads 0 from
-            // the table and stays 0.
-            const int64_t round = (int64_t)1 << (shift - 1);
-            for (int k = first; k < end; ++k) {
-                const int32_t q = spec[k];
-                int64_t mag = q < 0 ? -(int64_t)q : q;
-                mag = mag > 8191 ? 8191 : mag;
-                const int32_t v = saturate32(((int64_t)kAacPow43[mag] * frac + round) >> shift);
-                spec[k] = q < 0 ? -v : v;
-            }
+            routines().dequantiseBand(spec + first, end - first, (int32_t)frac, shift);
             return;
         }
         for (int k = first; k < end; ++k) {
@@ -372,20 +365,35 @@ static void plainLongWindow(
         overlap[n] = windowed(-x[n - 512], fallRev[1023 - n], shift);
 }
 
-void aacPlainFilterRoutines(AacFilterRoutines* r)
+// scaleDown(|q|^(4/3) * frac, shift) with q's sign for 0 < shift < 63, without a branch
+// per value: a zero reads 0 from the table and stays 0.
+static void plainDequantiseBand(int32_t* spec, int count, int32_t frac, int shift)
 {
+    const int64_t round = (int64_t)1 << (shift - 1);
+    for (int k = 0; k < count; ++k) {
+        const int32_t q = spec[k];
+        int64_t mag = q < 0 ? -(int64_t)q : q;
+        mag = mag > 8191 ? 8191 : mag;
+        const int32_t v = saturate32(((int64_t)kAacPow43[mag] * frac + round) >> shift);
+        spec[k] = q < 0 ? -v : v;
+    }
+}
+
+void aacPlainStageRoutines(AacStageRoutines* r)
+{
+    r->dequantiseBand = plainDequantiseBand;
     r->fftStage = plainFftStage;
     r->preRotate = plainPreRotate;
     r->postRotate = plainPostRotate;
     r->longWindow = plainLongWindow;
 }
 
-static const AacFilterRoutines& routines()
+static const AacStageRoutines& routines()
 {
-    static const AacFilterRoutines chosen = [] {
-        AacFilterRoutines r;
-        if (!(systemCpuHasAvx2() && aacAvx2FilterRoutines(&r)))
-            aacPlainFilterRoutines(&r);
+    static const AacStageRoutines chosen = [] {
+        AacStageRoutines r;
+        if (!(systemCpuHasAvx2() && aacAvx2StageRoutines(&r)))
+            aacPlainStageRoutines(&r);
         return r;
     }();
     return chosen;
@@ -396,7 +404,7 @@ static const AacFilterRoutines& routines()
 // 2^(31 - log2(n) - 1) cannot overflow. Every butterfly rounds as a radix-2 stage
 // with the 512-point twiddles does; the first two stages, whose twiddles are 1 and
 // -i, run together without multiplies.
-static void fft(int32_t* z, int n, const AacFilterRoutines& r)
+static void fft(int32_t* z, int n, const AacStageRoutines& r)
 {
     for (int i = 0; i < n; i += 4) {
         int32_t* p = z + 2 * i;
@@ -428,7 +436,7 @@ static void fft(int32_t* z, int n, const AacFilterRoutines& r)
 // z[n] = (x[2n] + i x[m-1-2n]) exp(-i pi n / m) goes to its bit-reversed place, and
 // after the FFT u[k] = Z[k] exp(-i pi (4k + 1) / (4m)) gives X[2k] = Re u[k] and
 // X[m-1-2k] = -Im u[k].
-static void dct4(int32_t* x, int m, const AacFilterRoutines& r)
+static void dct4(int32_t* x, int m, const AacStageRoutines& r)
 {
     int32_t z[1024];
     if (m == 1024) {
@@ -466,7 +474,7 @@ static void shortEdgeWindow(int32_t* w, const int32_t* shortRise)
 
 void aacFilterBank(AacChannelData* ch, AacOutputChannel* out, int16_t* pcm, int stride)
 {
-    const AacFilterRoutines& r = routines();
+    const AacStageRoutines& r = routines();
     int32_t* x = ch->spec;
     const int seq = ch->ics.windowSequence;
     const int shape = ch->ics.windowShape;

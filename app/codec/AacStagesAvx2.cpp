@@ -3,6 +3,7 @@
 // sums, of which only the bits the plain code keeps are taken. Of a sum shifted right
 // by 31 and truncated to 32 bits only bits 31..62 count, so a logical shift serves.
 #include "AacDecoderState.h"
+#include "AacTables.h"
 
 #include <string.h>
 
@@ -13,6 +14,13 @@
 
 namespace
 {
+
+AacStageRoutines plain()
+{
+    AacStageRoutines r;
+    aacPlainStageRoutines(&r);
+    return r;
+}
 
 AVX2 inline __m256i load(const int32_t* p)
 {
@@ -112,18 +120,40 @@ AVX2 inline void toPcm(int16_t* pcm, __m256i overlap, __m256i r)
     _mm_storeu_si128(reinterpret_cast<__m128i*>(pcm), packed);
 }
 
-AacFilterRoutines plain()
+AVX2 void dequantiseBand(int32_t* spec, int count, int32_t frac, int shift)
 {
-    AacFilterRoutines r;
-    aacPlainFilterRoutines(&r);
-    return r;
+    const __m256i f = _mm256_set1_epi64x(frac);
+    const __m256i round = _mm256_set1_epi64x((int64_t)1 << (shift - 1));
+    const __m128i count64 = _mm_cvtsi32_si128(shift);
+    const __m256i cap = _mm256_set1_epi32(8191);
+    const __m256i max32 = _mm256_set1_epi64x(INT32_MAX);
+    int k = 0;
+    for (; k + 8 <= count; k += 8) {
+        const __m256i q = load(spec + k);
+        // |INT32_MIN| reads as 2^31 unsigned and is capped as well.
+        const __m256i mag = _mm256_min_epu32(_mm256_abs_epi32(q), cap);
+        const __m256i p = _mm256_i32gather_epi32(reinterpret_cast<const int*>(kAacPow43), mag, 4);
+        // Products and sums are positive, so the logical shift is the arithmetic one.
+        __m256i even = _mm256_srl_epi64(_mm256_add_epi64(_mm256_mul_epu32(p, f), round), count64);
+        __m256i odd = _mm256_srl_epi64(_mm256_add_epi64(_mm256_mul_epu32(_mm256_srli_epi64(p, 32), f), round), count64);
+        even = _mm256_blendv_epi8(even, max32, _mm256_cmpgt_epi64(even, max32));
+        odd = _mm256_blendv_epi8(odd, max32, _mm256_cmpgt_epi64(odd, max32));
+        const __m256i v = _mm256_blend_epi32(even, _mm256_slli_epi64(odd, 32), 0xAA);
+        // Negated where q < 0; where q is 0 the value is 0 already.
+        store(spec + k, _mm256_sign_epi32(v, q));
+    }
+    if (k < count) {
+        static const AacStageRoutines p = plain();
+        p.dequantiseBand(spec + k, count - k, frac, shift);
+    }
 }
+
 
 AVX2 void longWindow(
     const int32_t* x, const int32_t* rise, const int32_t* fallRev, int32_t* overlap, int16_t* pcm, int shift)
 {
     if (shift < 32 || shift > 62) {
-        static const AacFilterRoutines p = plain();
+        static const AacStageRoutines p = plain();
         p.longWindow(x, rise, fallRev, overlap, pcm, shift);
         return;
     }
@@ -148,8 +178,9 @@ AVX2 void longWindow(
 
 } // namespace
 
-int aacAvx2FilterRoutines(AacFilterRoutines* r)
+int aacAvx2StageRoutines(AacStageRoutines* r)
 {
+    r->dequantiseBand = dequantiseBand;
     r->fftStage = fftStage;
     r->preRotate = preRotate;
     r->postRotate = postRotate;
@@ -159,7 +190,7 @@ int aacAvx2FilterRoutines(AacFilterRoutines* r)
 
 #else
 
-int aacAvx2FilterRoutines(AacFilterRoutines*)
+int aacAvx2StageRoutines(AacStageRoutines*)
 {
     return 0;
 }

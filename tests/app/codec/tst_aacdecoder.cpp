@@ -510,15 +510,15 @@ TEST(AacDecoderErrors, errorAfterGoodFramesStopsTheLoop)
     EXPECT_EQ(d.pcm.size(), 2u * 2048u);
 }
 
-// The AVX2 filter-bank loops must give the plain loops' results bit for bit, at the
+// The AVX2 stage loops must give the plain loops' results bit for bit, at the
 // extremes of their inputs as well as on ordinary values.
-class AacFilterRoutinesTest : public ::testing::Test
+class AacStageRoutinesTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        aacPlainFilterRoutines(&plain);
-        if (!__builtin_cpu_supports("avx2") || !aacAvx2FilterRoutines(&vector))
+        aacPlainStageRoutines(&plain);
+        if (!__builtin_cpu_supports("avx2") || !aacAvx2StageRoutines(&vector))
             GTEST_SKIP() << "no AVX2 routines on this build or processor";
     }
     // Random values of |v| < limit, with the limits themselves mixed in.
@@ -530,11 +530,29 @@ protected:
             v[i] = (int32_t)(i % 17 == 0 ? (i % 2 ? limit - 1 : -limit + 1) : d(rng));
         return v;
     }
-    AacFilterRoutines plain{}, vector{};
+    AacStageRoutines plain{}, vector{};
     std::mt19937_64 rng{ 20260417 };
 };
 
-TEST_F(AacFilterRoutinesTest, fftStagesMatch)
+TEST_F(AacStageRoutinesTest, dequantisationMatchesAtEveryShift)
+{
+    // Quantised values of every size a band can hold, escapes past the table and the
+    // most negative value among them; band widths that are and are not multiples of 8.
+    for (int shift = 1; shift < 63; ++shift) {
+        for (int fracIndex = 0; fracIndex < 4; ++fracIndex) {
+            for (int count : { 4, 12, 32 }) {
+                std::vector<int32_t> a = values((size_t)count, shift % 3 == 0 ? (int64_t)1 << 31 : 20);
+                a[0] = INT32_MIN;
+                std::vector<int32_t> b = a;
+                plain.dequantiseBand(a.data(), count, kAacPow2Quarter[fracIndex], shift);
+                vector.dequantiseBand(b.data(), count, kAacPow2Quarter[fracIndex], shift);
+                ASSERT_EQ(a, b) << "shift " << shift << " frac " << fracIndex << " count " << count;
+            }
+        }
+    }
+}
+
+TEST_F(AacStageRoutinesTest, fftStagesMatch)
 {
     // Inputs below 2^29 cannot overflow a butterfly.
     std::vector<int32_t> tw = values(2 * 256, (int64_t)1 << 31);
@@ -548,7 +566,7 @@ TEST_F(AacFilterRoutinesTest, fftStagesMatch)
     }
 }
 
-TEST_F(AacFilterRoutinesTest, rotationsMatch)
+TEST_F(AacStageRoutinesTest, rotationsMatch)
 {
     for (int m : { 128, 1024 }) {
         const int32_t* pre = m == 1024 ? kAacPreRotationLong : kAacPreRotationShort;
@@ -567,7 +585,7 @@ TEST_F(AacFilterRoutinesTest, rotationsMatch)
     }
 }
 
-TEST_F(AacFilterRoutinesTest, longWindowsMatchAtEveryShift)
+TEST_F(AacStageRoutinesTest, longWindowsMatchAtEveryShift)
 {
     // Shifts from the loudest blocks (no headroom, 26) to the quietest (57); the
     // edge window stands for start and stop blocks.
