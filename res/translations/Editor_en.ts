@@ -495,6 +495,176 @@
     </message>
 </context>
 <context>
+    <name>Zentho::AnalysisResultDock</name>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>QIZEhxibNRaGfLpRe</source>
+        <translation>Max</translation>
+    </message>
+    <message>
+        <source>BKvSIaxQszNcmxCtfJ</source>
+        <translation>Min</translation>
+    </message>
+    <message>
+        <source>ZdYeZEGPIxoeKEJNMQ</source>
+        <translation>Avg</translation>
+    </message>
+    <message>
+        <source>ABDZsdeJTXySjDhaaX</source>
+        <translation>Temperature distribution of %1</translation>
+    </message>
+    <message>
+        <source>YZTWVmTrJVqAjvUBFo</source>
+        <translation>The bars count the pixels of the selected rule in 25 equal temperature intervals, from its lowest temperature on the left to its highest on the right.</translation>
+    </message>
+</context>
+<context>
+    <name>Zentho::ParamSettingDock</name>
+    <message>
+        <source>BasicTemperatureMeasnVLdBdID</source>
+        <translation>Picture parameters</translation>
+    </message>
+    <message>
+        <source>TheEnvironmentTemperCOFDvJQz</source>
+        <translation>Ambient temperature</translation>
+    </message>
+    <message>
+        <source>Humidity</source>
+        <translation>Humidity</translation>
+    </message>
+    <message>
+        <source>DJAqHjsYlfElxPfHq</source>
+        <translation>Rule parameters</translation>
+    </message>
+    <message>
+        <source>Emissivity</source>
+        <translation>Emissivity</translation>
+    </message>
+    <message>
+        <source>Distance</source>
+        <translation>Distance</translation>
+    </message>
+    <message>
+        <source>ReflectingTheTemperaLWgPJKU</source>
+        <translation>Reflected temperature</translation>
+    </message>
+    <message>
+        <source>AlarmType</source>
+        <translation>Alarm type</translation>
+    </message>
+    <message>
+        <source>AlarmThreshold</source>
+        <translation>Alarm threshold</translation>
+    </message>
+    <message>
+        <source>TheInputRangeIs</source>
+        <translation>The input range is</translation>
+    </message>
+    <message>
+        <source>ConfigurableParameteVsbZzojO</source>
+        <translation>This picture has no parameters to configure</translation>
+    </message>
+    <message>
+        <source>APersonsSkinypFkldYbZe</source>
+        <translation>Human skin</translation>
+    </message>
+    <message>
+        <source>PrintedCircuitBoardBkTTzTHVdx</source>
+        <translation>Printed circuit board</translation>
+    </message>
+    <message>
+        <source>CementConcretevWIUfTGBN</source>
+        <translation>Concrete</translation>
+    </message>
+    <message>
+        <source>CeramicHhcEkXBsWa</source>
+        <translation>Ceramic</translation>
+    </message>
+    <message>
+        <source>RubberfAgEXfxFnz</source>
+        <translation>Rubber</translation>
+    </message>
+    <message>
+        <source>ThePaintiHHnCjPyzt</source>
+        <translation>Paint</translation>
+    </message>
+    <message>
+        <source>WoodiBdlJiDiD</source>
+        <translation>Wood</translation>
+    </message>
+    <message>
+        <source>AsphaltkQqmrVvBCq</source>
+        <translation>Asphalt</translation>
+    </message>
+    <message>
+        <source>BrickwLTuPBWXCL</source>
+        <translation>Brick</translation>
+    </message>
+    <message>
+        <source>SandQFdgEzjxWh</source>
+        <translation>Sand</translation>
+    </message>
+    <message>
+        <source>SoilyNfMfFRxPX</source>
+        <translation>Soil</translation>
+    </message>
+    <message>
+        <source>CottonFabricyOzXmMqdWf</source>
+        <translation>Cotton fabric</translation>
+    </message>
+    <message>
+        <source>CardboardDHIwrFgmWi</source>
+        <translation>Cardboard</translation>
+    </message>
+    <message>
+        <source>BlankSheetOfPaperqqQORERXAn</source>
+        <translation>White paper</translation>
+    </message>
+    <message>
+        <source>Sui</source>
+        <translation>Water</translation>
+    </message>
+    <message>
+        <source>Disabled</source>
+        <translation>Disabled</translation>
+    </message>
+    <message>
+        <source>HighTemperatureIsGreaterThanThe</source>
+        <translation>Maximum above threshold</translation>
+    </message>
+    <message>
+        <source>HighTemperatureIsLessThan</source>
+        <translation>Maximum below threshold</translation>
+    </message>
+    <message>
+        <source>LowTemperatureIsGreaterThanThe</source>
+        <translation>Minimum above threshold</translation>
+    </message>
+    <message>
+        <source>LowTemperatureIsLessThan</source>
+        <translation>Minimum below threshold</translation>
+    </message>
+    <message>
+        <source>AverageTemperatureIstCfHLOLq</source>
+        <translation>Average above threshold</translation>
+    </message>
+    <message>
+        <source>AverageTemperatureIsSfBbvhDO</source>
+        <translation>Average below threshold</translation>
+    </message>
+    <message>
+        <source>TemperatureIsGreaterrIuCZSZZ</source>
+        <translation>Difference above threshold</translation>
+    </message>
+    <message>
+        <source>TemperatureDifferencSAIxgixS</source>
+        <translation>Difference below threshold</translation>
+    </message>
+</context>
+<context>
     <name>PreferencesDialog</name>
     <message>
         <source>PreferencesDialog</source>
