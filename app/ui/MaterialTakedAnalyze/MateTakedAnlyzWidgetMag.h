@@ -13,7 +13,9 @@ class QWidget;
 namespace Zentho
 {
 
+class AnalysisResultDock;
 class DockHeader;
+class ParamSettingDock;
 class TabWindow;
 class ToolBar;
 
@@ -36,8 +38,8 @@ public:
     TabWindow* tabWindow() const { return m_tabWindow; }
     QWidget* workArea() const { return m_workArea; }
     ToolBar* toolBar() const { return m_toolBar; }
-    QWidget* analysisResultDock() const { return m_analysisResultDock; }
-    QWidget* paramSettingDock() const { return m_paramSettingDock; }
+    AnalysisResultDock* analysisResultDock() const { return m_analysisResultDock; }
+    ParamSettingDock* paramSettingDock() const { return m_paramSettingDock; }
     QWidget* pictureInfoDock() const { return m_pictureInfoDock; }
 
 public slots:
@@ -51,10 +53,10 @@ private:
     // analysis parts that fill them are built.
     QWidget* m_workArea = nullptr;
     ToolBar* m_toolBar = nullptr;
-    QWidget* m_analysisResultDock = nullptr;
+    AnalysisResultDock* m_analysisResultDock = nullptr;
     QDockWidget* m_analysisResultDockWidget = nullptr;
     DockHeader* m_analysisResultDockHeader = nullptr;
-    QWidget* m_paramSettingDock = nullptr;
+    ParamSettingDock* m_paramSettingDock = nullptr;
     QDockWidget* m_paramSettingDockWidget = nullptr;
     DockHeader* m_paramSettingDockHeader = nullptr;
     QWidget* m_pictureInfoDock = nullptr;
