@@ -3,7 +3,9 @@
 #include "AppearanceSetting.h"
 #include "DockHeader.h"
 #include "EditorMainFrame.h"
+#include "PreferencesDialog.h"
 #include "TabWindow.h"
+#include "WorkAreaWidget.h"
 
 #include <QAction>
 #include <QDockWidget>
@@ -39,14 +41,28 @@ MateTakedAnlyzWidgetMag::MateTakedAnlyzWidgetMag(QObject* parent)
             connect(restore, &QAction::triggered, this, &MateTakedAnlyzWidgetMag::onDefaultLayout);
         }
     }
-    m_workArea = new QWidget(nullptr);
-    m_workArea->setObjectName(QStringLiteral("WorkAreaWidget"));
+    m_workArea = new WorkAreaWidget(nullptr);
     m_analysisResultDock = new QWidget(nullptr);
     m_analysisResultDockWidget = new QDockWidget(nullptr);
     m_paramSettingDock = new QWidget(nullptr);
     m_paramSettingDockWidget = new QDockWidget(nullptr);
     m_pictureInfoDock = new QWidget(nullptr);
     m_pictureInfoDockWidget = new QDockWidget(nullptr);
+    connectAll();
+}
+
+void MateTakedAnlyzWidgetMag::connectAll()
+{
+    // The docks connect to the preferences dialog's unit signals in their
+    // own constructors, so they are told before the work area, which then
+    // announces the shown picture to them again.
+    EditorMainFrame* frame = EditorMainFrame::instance();
+    if (PreferencesDialog* preferences = frame ? frame->preferencesDialog() : nullptr) {
+        connect(preferences, &PreferencesDialog::signalDistUnitChanged, m_workArea,
+            &WorkAreaWidget::onLengthUnitChanged);
+        connect(preferences, &PreferencesDialog::signalTempUnitChanged, m_workArea,
+            &WorkAreaWidget::onTempUnitChanged);
+    }
 }
 
 MateTakedAnlyzWidgetMag::~MateTakedAnlyzWidgetMag()

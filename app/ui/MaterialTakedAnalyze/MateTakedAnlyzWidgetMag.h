@@ -15,6 +15,7 @@ namespace Zentho
 
 class DockHeader;
 class TabWindow;
+class WorkAreaWidget;
 
 class MateTakedAnlyzWidgetMag : public QObject
 {
@@ -33,7 +34,7 @@ public:
     QVector<DockHeader*> dockHeaders() const;
 
     TabWindow* tabWindow() const { return m_tabWindow; }
-    QWidget* workArea() const { return m_workArea; }
+    WorkAreaWidget* workArea() const { return m_workArea; }
     QWidget* analysisResultDock() const { return m_analysisResultDock; }
     QWidget* paramSettingDock() const { return m_paramSettingDock; }
     QWidget* pictureInfoDock() const { return m_pictureInfoDock; }
@@ -43,11 +44,14 @@ public slots:
     void onDefaultLayoutDeal();
 
 private:
+    // The connections between the page's parts, in their fixed order.
+    void connectAll();
+
     TabWindow* m_tabWindow = nullptr;
     QAction* m_restoreLayoutAction = nullptr;
-    // The work area and the dock contents are empty widgets until the
-    // analysis parts that fill them are built.
-    QWidget* m_workArea = nullptr;
+    WorkAreaWidget* m_workArea = nullptr;
+    // The dock contents are empty widgets until the parts that fill them
+    // are built.
     QWidget* m_analysisResultDock = nullptr;
     QDockWidget* m_analysisResultDockWidget = nullptr;
     DockHeader* m_analysisResultDockHeader = nullptr;

@@ -13,10 +13,11 @@
 #include "ProgramRunner.h"
 #include "Snapshot.h"
 #include "TestEnvironment.h"
+#include "WorkAreaWidget.h"
+#include "WorkWidget.h"
 
 #include <QGraphicsView>
 #include <QScreen>
-#include <QVBoxLayout>
 #include <QWindow>
 #include <QtTest>
 
@@ -108,14 +109,13 @@ void TestCanvasE2e::initTestCase()
     EditorMainFrame* window = EditorMainFrame::instance();
     QVERIFY(window);
     QVERIFY(window->analysisAssembler());
-    QWidget* workArea = window->analysisAssembler()->workArea();
+    WorkAreaWidget* workArea = window->analysisAssembler()->workArea();
     QVERIFY(workArea);
     window->switchToTab(QStringLiteral("FILE_ANALYSIS"));
     window->resize(1560, 960);
-    auto* layout = new QVBoxLayout(workArea);
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_canvas = new InfraredDiagram(workArea);
-    layout->addWidget(m_canvas, 0, Qt::AlignCenter);
+    // The work area's own canvas, with no picture opened: the work area
+    // leaves drawn items alone.
+    m_canvas = workArea->workWidget()->infraredDiagram();
     m_canvas->setBackgroundBrush(QColor(0x1A, 0x1F, 0x26));
     m_canvas->setDrawColor(kDrawColor);
     m_canvas->setImage(gradientPicture());
