@@ -11,6 +11,7 @@
 #include "TabWindow.h"
 #include "TestMain.h"
 #include "UIRecord.h"
+#include "WorkAreaWidget.h"
 
 #include <QAbstractButton>
 #include <QDesktopServices>

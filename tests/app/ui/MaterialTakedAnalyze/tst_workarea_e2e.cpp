@@ -13,6 +13,7 @@
 #include "MaterialManager.h"
 #include "MaterialTakedManager.h"
 #include "MeasureItem.h"
+#include "PreferencesDialog.h"
 #include "ProgramRunner.h"
 #include "PseudoColorBarWidget.h"
 #include "Snapshot.h"
@@ -66,6 +67,7 @@ private slots:
     void opensFilesAndALibraryPicture();
     void drawnRectangleBecomesR1();
     void switchingAwayAndBackKeepsR1();
+    void unitChangeReachesTheWorkArea();
     void quitAsksOnce();
 
 private:
@@ -213,6 +215,17 @@ void TestWorkAreaE2e::switchingAwayAndBackKeepsR1()
     m_area->onShowTempChanged(ShowTemp { 1, 1, 0, 0 });
     QTest::qWait(50);
     snapshot(m_window, QStringLiteral("analysis-rule"));
+}
+
+void TestWorkAreaE2e::unitChangeReachesTheWorkArea()
+{
+    QSignalSpy updates(m_area, &WorkAreaWidget::signalUpdate);
+    emit m_window->preferencesDialog()->signalDistUnitChanged(
+        InternationalSetting::Metric, InternationalSetting::Imperial);
+    emit m_window->preferencesDialog()->signalTempUnitChanged(
+        InternationalSetting::Celsius, InternationalSetting::Celsius);
+    QCOMPARE(updates.count(), 2);
+    QCOMPARE(updates.last(), QVariantList({ m_radiometric, 0 }));
 }
 
 void TestWorkAreaE2e::quitAsksOnce()

@@ -23,6 +23,7 @@
 #include "WorkWidget.h"
 
 #include <QJsonArray>
+#include <QPushButton>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -148,6 +149,11 @@ private slots:
     void measurementAndRangeTips();
     void parameterSlots();
     void paletteNoneAndShowMode();
+    void visibleDisplaysShowAPicture_data();
+    void visibleDisplaysShowAPicture();
+    void unitChangesRewriteTheTexts();
+    void movedItemIsMeasuredAgain();
+    void stripToggle();
     void dropsOverTheLimitAreRefused();
     void unreadableDropIsRefused();
     void quitAsksOnceForCameraPictures();
@@ -490,6 +496,86 @@ void TestWorkAreaWidget::paletteNoneAndShowMode()
     QCOMPARE(camera->getImageParam().displayMode(), 3);
     m_area->onShowModeChanged(0);
     QCOMPARE(camera->getImageParam().displayMode(), 1);
+}
+
+// The displays that use the visible picture show a picture: the visible
+// frame is there at the stored visible size.
+void TestWorkAreaWidget::visibleDisplaysShowAPicture_data()
+{
+    QTest::addColumn<int>("showMode");
+    QTest::addColumn<int>("stored");
+    QTest::newRow("fusion") << 1 << 3;
+    QTest::newRow("picture in picture") << 2 << 4;
+    QTest::newRow("visible") << 3 << 2;
+}
+
+void TestWorkAreaWidget::visibleDisplaysShowAPicture()
+{
+    QFETCH(int, showMode);
+    QFETCH(int, stored);
+    const QList<int> ids = open({ analysisPath("scene_radiometric") });
+    OfflinePicMaterialTaked* camera = m_manager->getOfflinePicMaterialTaked(ids.at(0));
+    const QSize visible = camera->getPicInfo().visibleImageSize;
+    QCOMPARE(camera->getVisibleFrame().size(), visible.width() * visible.height() * 2);
+    m_area->log.clear();
+    m_area->onShowModeChanged(showMode);
+    QCOMPARE(camera->getImageParam().displayMode(), stored);
+    QCOMPARE(m_area->log, QStringList { "colour" });
+    const QImage shown = m_area->workWidget()->infraredDiagram()->grabImage();
+    QVERIFY(!shown.isNull());
+    QVERIFY(shown.convertToFormat(QImage::Format_RGB32) != QImage(shown.size(), QImage::Format_RGB32));
+}
+
+void TestWorkAreaWidget::unitChangesRewriteTheTexts()
+{
+    QSignalSpy updates(m_area.get(), &WorkAreaWidget::signalUpdate);
+    QSignalSpy resets(m_area.get(), &WorkAreaWidget::signalReset);
+    m_area->onTempUnitChanged(InternationalSetting::Celsius, InternationalSetting::Fahrenheit);
+    QCOMPARE(resets.count(), 1);
+    QCOMPARE(updates.count(), 0);
+
+    const QList<int> ids = open({ analysisPath("scene_radiometric") });
+    updates.clear();
+    InternationalSetting().setTempUnit(InternationalSetting::Fahrenheit);
+    m_area->onTempUnitChanged(InternationalSetting::Celsius, InternationalSetting::Fahrenheit);
+    QCOMPARE(updates.count(), 1);
+    QCOMPARE(updates.first(), QVariantList({ ids.at(0), 0 }));
+    const QString unit = m_area->workWidget()->infraredDiagram()->scene()->secondaryOsdBox()->toPlainText();
+    QCOMPARE(unit, QStringLiteral("°F"));
+    m_area->onLengthUnitChanged(InternationalSetting::Metric, InternationalSetting::Imperial);
+    QCOMPARE(updates.count(), 2);
+}
+
+void TestWorkAreaWidget::movedItemIsMeasuredAgain()
+{
+    const QList<int> ids = open({ analysisPath("scene_trailer") });
+    HotPicMaterialTaked* picture = m_manager->getHotPicMaterialTaked(ids.at(0));
+    auto* item = new RectMeasureItem(-1, nullptr);
+    item->setRect(QRectF(300, 300, 40, 40));
+    m_area->workWidget()->infraredDiagram()->insertItem(item);
+    const Rule* rule = picture->getRule(item->id);
+    QVERIFY(rule);
+    // Moved onto the 85 °C spot at (160, 144).
+    item->setRect(QRectF(140, 124, 40, 40));
+    QSignalSpy updates(m_area.get(), &WorkAreaWidget::signalUpdate);
+    m_area->onRulePostionModified(item);
+    QCOMPARE(rule->getRuleParam().points[0].x, uint32_t((140 + 0.5) / 640 * 1000));
+    QVERIFY2(qAbs(rule->getRuleResult().maxTemp - 85.0f) < 0.05f, qPrintable(QString::number(rule->getRuleResult().maxTemp)));
+    QCOMPARE(updates.count(), 1);
+    QCOMPARE(updates.first(), QVariantList({ ids.at(0), item->id }));
+}
+
+void TestWorkAreaWidget::stripToggle()
+{
+    QPushButton* button = m_area->showHideButton();
+    QCOMPARE(button->size(), QSize(15, 46));
+    QCOMPARE(m_area->thumbnailWidget()->width(), 144);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(m_area->thumbnailWidget()->isHidden());
+    QCOMPARE(button->x(), 0);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(!m_area->thumbnailWidget()->isHidden());
+    QCOMPARE(button->x(), 144);
 }
 
 void TestWorkAreaWidget::dropsOverTheLimitAreRefused()
