@@ -1,8 +1,10 @@
 #include "MateTakedAnlyzWidgetMag.h"
 
+#include "AnalysisResultDock.h"
 #include "AppearanceSetting.h"
 #include "DockHeader.h"
 #include "EditorMainFrame.h"
+#include "ParamSettingDock.h"
 #include "PreferencesDialog.h"
 #include "TabWindow.h"
 #include "WorkAreaWidget.h"
@@ -42,9 +44,9 @@ MateTakedAnlyzWidgetMag::MateTakedAnlyzWidgetMag(QObject* parent)
         }
     }
     m_workArea = new WorkAreaWidget(nullptr);
-    m_analysisResultDock = new QWidget(nullptr);
+    m_analysisResultDock = new AnalysisResultDock(nullptr);
     m_analysisResultDockWidget = new QDockWidget(nullptr);
-    m_paramSettingDock = new QWidget(nullptr);
+    m_paramSettingDock = new ParamSettingDock(nullptr);
     m_paramSettingDockWidget = new QDockWidget(nullptr);
     m_pictureInfoDock = new QWidget(nullptr);
     m_pictureInfoDockWidget = new QDockWidget(nullptr);
@@ -63,6 +65,13 @@ void MateTakedAnlyzWidgetMag::connectAll()
         connect(preferences, &PreferencesDialog::signalTempUnitChanged, m_workArea,
             &WorkAreaWidget::onTempUnitChanged);
     }
+    // One update reaches the docks in this order.
+    connect(m_workArea, &WorkAreaWidget::signalUpdate, m_analysisResultDock, &AnalysisResultDock::onUpdateWidget);
+    connect(m_workArea, &WorkAreaWidget::signalReset, m_analysisResultDock, &AnalysisResultDock::onResetWidget);
+    connect(m_analysisResultDock, &AnalysisResultDock::signalSelectRule, m_workArea, &WorkAreaWidget::onSelectRule);
+    connect(m_workArea, &WorkAreaWidget::signalUpdate, m_paramSettingDock, &ParamSettingDock::onUpdateWidget);
+    connect(m_workArea, &WorkAreaWidget::signalReset, m_paramSettingDock, &ParamSettingDock::onResetWidget);
+    connect(m_paramSettingDock, &ParamSettingDock::signalChangeTAParam, m_workArea, &WorkAreaWidget::onChangeTAParam);
 }
 
 MateTakedAnlyzWidgetMag::~MateTakedAnlyzWidgetMag()

@@ -13,7 +13,9 @@ class QWidget;
 namespace Zentho
 {
 
+class AnalysisResultDock;
 class DockHeader;
+class ParamSettingDock;
 class TabWindow;
 class WorkAreaWidget;
 
@@ -35,8 +37,8 @@ public:
 
     TabWindow* tabWindow() const { return m_tabWindow; }
     WorkAreaWidget* workArea() const { return m_workArea; }
-    QWidget* analysisResultDock() const { return m_analysisResultDock; }
-    QWidget* paramSettingDock() const { return m_paramSettingDock; }
+    AnalysisResultDock* analysisResultDock() const { return m_analysisResultDock; }
+    ParamSettingDock* paramSettingDock() const { return m_paramSettingDock; }
     QWidget* pictureInfoDock() const { return m_pictureInfoDock; }
 
 public slots:
@@ -50,12 +52,10 @@ private:
     TabWindow* m_tabWindow = nullptr;
     QAction* m_restoreLayoutAction = nullptr;
     WorkAreaWidget* m_workArea = nullptr;
-    // The dock contents are empty widgets until the parts that fill them
-    // are built.
-    QWidget* m_analysisResultDock = nullptr;
+    AnalysisResultDock* m_analysisResultDock = nullptr;
     QDockWidget* m_analysisResultDockWidget = nullptr;
     DockHeader* m_analysisResultDockHeader = nullptr;
-    QWidget* m_paramSettingDock = nullptr;
+    ParamSettingDock* m_paramSettingDock = nullptr;
     QDockWidget* m_paramSettingDockWidget = nullptr;
     DockHeader* m_paramSettingDockHeader = nullptr;
     QWidget* m_pictureInfoDock = nullptr;
