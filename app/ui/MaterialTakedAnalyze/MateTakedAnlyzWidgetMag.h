@@ -17,6 +17,7 @@ class AnalysisResultDock;
 class DockHeader;
 class ParamSettingDock;
 class TabWindow;
+class ToolBar;
 class WorkAreaWidget;
 
 class MateTakedAnlyzWidgetMag : public QObject
@@ -37,6 +38,7 @@ public:
 
     TabWindow* tabWindow() const { return m_tabWindow; }
     WorkAreaWidget* workArea() const { return m_workArea; }
+    ToolBar* toolBar() const { return m_toolBar; }
     AnalysisResultDock* analysisResultDock() const { return m_analysisResultDock; }
     ParamSettingDock* paramSettingDock() const { return m_paramSettingDock; }
     QWidget* pictureInfoDock() const { return m_pictureInfoDock; }
@@ -52,6 +54,7 @@ private:
     TabWindow* m_tabWindow = nullptr;
     QAction* m_restoreLayoutAction = nullptr;
     WorkAreaWidget* m_workArea = nullptr;
+    ToolBar* m_toolBar = nullptr;
     AnalysisResultDock* m_analysisResultDock = nullptr;
     QDockWidget* m_analysisResultDockWidget = nullptr;
     DockHeader* m_analysisResultDockHeader = nullptr;
