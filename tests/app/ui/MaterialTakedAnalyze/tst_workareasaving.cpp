@@ -333,8 +333,6 @@ void TestWorkAreaSaving::colourDialogSetsDrawAndAlarmColours()
         }
         return TestResponder::Answer::Confirm;
     });
-    QTest::mouseClick(m_bar->findChild<QWidget*>("m_pMoreBtn"), Qt::LeftButton);
-    m_bar->findChild<QToolButton*>("m_pMoreBtn")->menu()->hide();
     m_workArea->onSelectColor();
     QCOMPARE(m_workArea->workWidget()->infraredDiagram()->drawColor(), QColor(0xFF, 0xEF, 0x00));
     QCOMPARE(m_workArea->workWidget()->alarmColor(), QColor(0x00, 0x1F, 0x64));
