@@ -495,6 +495,651 @@
     </message>
 </context>
 <context>
+    <name>ToolBar</name>
+    <message>
+        <source>ToolBar</source>
+        <translation>Tool bar</translation>
+    </message>
+    <message>
+        <source>RBxVoafXsFOEAhaIFT</source>
+        <translation>Select</translation>
+    </message>
+    <message>
+        <source>TheCustomPointXxcMEBunXwYHVn</source>
+        <translation>Point</translation>
+    </message>
+    <message>
+        <source>LineCMNS82I1</source>
+        <translation>Line</translation>
+    </message>
+    <message>
+        <source>Rectangle</source>
+        <translation>Rectangle</translation>
+    </message>
+    <message>
+        <source>Ellipse</source>
+        <translation>Circle or ellipse</translation>
+    </message>
+    <message>
+        <source>PolygonPoWzHAfyYZuybcKQ</source>
+        <translation>Polygon</translation>
+    </message>
+    <message>
+        <source>PtgKWJYczWLecpXHRj</source>
+        <translation>Delete rule</translation>
+    </message>
+    <message>
+        <source>ClearRulesDeQkUYcvYe</source>
+        <translation>Clear rules</translation>
+    </message>
+    <message>
+        <source>ExportPicture</source>
+        <translation>Export picture</translation>
+    </message>
+    <message>
+        <source>SaveThePictureAsOnVyMtEt</source>
+        <translation>Save as</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>More</source>
+        <translation>More</translation>
+    </message>
+    <message>
+        <source>LFpJCOmYVrLwmbjIjr</source>
+        <translation>Export report</translation>
+    </message>
+</context>
+<context>
+    <name>Zentho::ToolBar</name>
+    <message>
+        <source>DontShowbdmGgqFq</source>
+        <translation>No texts</translation>
+    </message>
+    <message>
+        <source>AlongRuleDisplayugxEGOiYoFSQ</source>
+        <translation>Beside the rules</translation>
+    </message>
+    <message>
+        <source>TheUpperLeftCorner</source>
+        <translation>Upper left</translation>
+    </message>
+    <message>
+        <source>TheHighTemperatureUJTTMQCHkZ</source>
+        <translation>Maximum</translation>
+    </message>
+    <message>
+        <source>TheLowTemperatureneVDMxkXB</source>
+        <translation>Minimum</translation>
+    </message>
+    <message>
+        <source>TheAverageTemperatureLrWRIyq</source>
+        <translation>Average</translation>
+    </message>
+    <message>
+        <source>OPhvgraHPzSYPxhdDm</source>
+        <translation>Centre</translation>
+    </message>
+    <message>
+        <source>Show</source>
+        <translation>Show</translation>
+    </message>
+    <message>
+        <source>ThermalImaging</source>
+        <translation>Thermal</translation>
+    </message>
+    <message>
+        <source>TheFusion</source>
+        <translation>Fusion</translation>
+    </message>
+    <message>
+        <source>PictureInPicture</source>
+        <translation>Picture in picture</translation>
+    </message>
+    <message>
+        <source>VisibleLight</source>
+        <translation>Visible light</translation>
+    </message>
+    <message>
+        <source>RounddljcVfQyzJgIZHGN</source>
+        <translation>Circle</translation>
+    </message>
+    <message>
+        <source>Ellipse</source>
+        <translation>Ellipse</translation>
+    </message>
+    <message>
+        <source>TheCustomPointXxcMEBunXwYHVn </source>
+        <translation>Point</translation>
+    </message>
+    <message>
+        <source>LineCMNS82I1</source>
+        <translation>Line</translation>
+    </message>
+    <message>
+        <source>Rectangle</source>
+        <translation>Rectangle</translation>
+    </message>
+    <message>
+        <source>PolygonPoWzHAfyYZuybcKQ</source>
+        <translation>Polygon</translation>
+    </message>
+    <message>
+        <source>TheResultsShowedBjmHYsTSwp</source>
+        <translation>Shown temperatures</translation>
+    </message>
+    <message>
+        <source>TheNumberOfRulesReachesAnUpperLimit</source>
+        <translation>The picture holds as many rules as it can.</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>No highlight</translation>
+    </message>
+    <message>
+        <source>HighTemperatureHighlHehmumj</source>
+        <translation>High-temperature highlight</translation>
+    </message>
+    <message>
+        <source>LowTemperatureHighlioiWsgBkr</source>
+        <translation>Low-temperature highlight</translation>
+    </message>
+    <message>
+        <source>IntervalHighlightndLpVfBmWl</source>
+        <translation>Interval highlight</translation>
+    </message>
+    <message>
+        <source>HeatPreservationHighePwvZzZM</source>
+        <translation>Heat-preservation highlight</translation>
+    </message>
+    <message>
+        <source>Incandescent</source>
+        <translation>White hot</translation>
+    </message>
+    <message>
+        <source>AndCold</source>
+        <translation>Ice and fire</translation>
+    </message>
+    <message>
+        <source>TheColoursOfTheRainbow</source>
+        <translation>Rainbow</translation>
+    </message>
+    <message>
+        <source>BlackHot</source>
+        <translation>Black hot</translation>
+    </message>
+    <message>
+        <source>RedES9CC4FA</source>
+        <translation>Red hot</translation>
+    </message>
+    <message>
+        <source>GreenHot</source>
+        <translation>Green hot</translation>
+    </message>
+    <message>
+        <source>Mix</source>
+        <translation>Fusion 1</translation>
+    </message>
+    <message>
+        <source>FusionOfBjVjssxdzOPANqSS</source>
+        <translation>Fusion 2</translation>
+    </message>
+    <message>
+        <source>ColourqNBTwQjclxIaLVx</source>
+        <translation>Colour 1</translation>
+    </message>
+    <message>
+        <source>ColourFlXBKemEfgxJNXn</source>
+        <translation>Colour 2</translation>
+    </message>
+    <message>
+        <source>DeepBrownrTKMuGsoLZLSKFSR</source>
+        <translation>Deep brown</translation>
+    </message>
+    <message>
+        <source>DarkBlue</source>
+        <translation>Deep blue</translation>
+    </message>
+    <message>
+        <source>IronOxideRed1</source>
+        <translation>Iron red 1</translation>
+    </message>
+    <message>
+        <source>IronOxideRed2</source>
+        <translation>Iron red 2</translation>
+    </message>
+    <message>
+        <source>TheRain</source>
+        <translation>Rain</translation>
+    </message>
+    <message>
+        <source>TheInputRangeIs</source>
+        <translation>Input range</translation>
+    </message>
+</context>
+<context>
+    <name>RuleSettingDialog</name>
+    <name>Zentho::AnalysisResultDock</name>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>Colour</translation>
+    </message>
+    <message>
+        <source>TemperatureMeasurementRange</source>
+        <translation>Range</translation>
+        <source>QIZEhxibNRaGfLpRe</source>
+        <translation>Max</translation>
+    </message>
+    <message>
+        <source>BKvSIaxQszNcmxCtfJ</source>
+        <translation>Min</translation>
+    </message>
+    <message>
+        <source>ZdYeZEGPIxoeKEJNMQ</source>
+        <translation>Avg</translation>
+    </message>
+    <message>
+        <source>ABDZsdeJTXySjDhaaX</source>
+        <translation>Temperature distribution of %1</translation>
+    </message>
+    <message>
+        <source>YZTWVmTrJVqAjvUBFo</source>
+        <translation>The bars count the pixels of the selected rule in 25 equal temperature intervals, from its lowest temperature on the left to its highest on the right.</translation>
+    </message>
+</context>
+<context>
+    <name>Zentho::ParamSettingDock</name>
+    <message>
+        <source>BasicTemperatureMeasnVLdBdID</source>
+        <translation>Picture parameters</translation>
+    </message>
+    <message>
+        <source>TheEnvironmentTemperCOFDvJQz</source>
+        <translation>Ambient temperature</translation>
+    </message>
+    <message>
+        <source>Humidity</source>
+        <translation>Humidity</translation>
+    </message>
+    <message>
+        <source>DJAqHjsYlfElxPfHq</source>
+        <translation>Rule parameters</translation>
+    </message>
+    <message>
+        <source>Emissivity</source>
+        <translation>Emissivity</translation>
+    </message>
+    <message>
+        <source>Distance</source>
+        <translation>Distance</translation>
+    </message>
+    <message>
+        <source>ReflectingTheTemperaLWgPJKU</source>
+        <translation>Reflected temp.</translation>
+    </message>
+    <message>
+        <source>TheEnvironmentTemperCOFDvJQz</source>
+        <translation>Ambient temp.</translation>
+    </message>
+    <message>
+        <source>Humidity</source>
+        <translation>Humidity</translation>
+    </message>
+    <message>
+        <source>AlarmType</source>
+        <translation>Alarm</translation>
+    </message>
+    <message>
+        <source>AlarmThreshold</source>
+        <translation>Threshold</translation>
+    </message>
+</context>
+<context>
+    <name>Zentho::RuleSettingDialog</name>
+    <message>
+        <source>DYhmjMhVaIilsJMOG</source>
+        <translation>Rule properties</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>UndoMerge</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Range</source>
+        <translation>Range</translation>
+    </message>
+    <message>
+        <source>InputRange%%NPDleOhplGiJyHVw</source>
+        <translation>Input range: %1 to %2</translation>
+        <translation>Reflected temperature</translation>
+    </message>
+    <message>
+        <source>AlarmType</source>
+        <translation>Alarm type</translation>
+    </message>
+    <message>
+        <source>AlarmThreshold</source>
+        <translation>Alarm threshold</translation>
+    </message>
+    <message>
+        <source>TheInputRangeIs</source>
+        <translation>The input range is</translation>
+    </message>
+    <message>
+        <source>ConfigurableParameteVsbZzojO</source>
+        <translation>This picture has no parameters to configure</translation>
+    </message>
+    <message>
+        <source>APersonsSkinypFkldYbZe</source>
+        <translation>Human skin</translation>
+    </message>
+    <message>
+        <source>PrintedCircuitBoardBkTTzTHVdx</source>
+        <translation>Circuit board</translation>
+        <translation>Printed circuit board</translation>
+    </message>
+    <message>
+        <source>CementConcretevWIUfTGBN</source>
+        <translation>Concrete</translation>
+    </message>
+    <message>
+        <source>CeramicHhcEkXBsWa</source>
+        <translation>Ceramic</translation>
+    </message>
+    <message>
+        <source>RubberfAgEXfxFnz</source>
+        <translation>Rubber</translation>
+    </message>
+    <message>
+        <source>ThePaintiHHnCjPyzt</source>
+        <translation>Paint</translation>
+    </message>
+    <message>
+        <source>WoodiBdlJiDiD</source>
+        <translation>Wood</translation>
+    </message>
+    <message>
+        <source>AsphaltkQqmrVvBCq</source>
+        <translation>Asphalt</translation>
+    </message>
+    <message>
+        <source>BrickwLTuPBWXCL</source>
+        <translation>Brick</translation>
+    </message>
+    <message>
+        <source>SandQFdgEzjxWh</source>
+        <translation>Sand</translation>
+    </message>
+    <message>
+        <source>SoilyNfMfFRxPX</source>
+        <translation>Soil</translation>
+    </message>
+    <message>
+        <source>CottonFabricyOzXmMqdWf</source>
+        <translation>Cotton</translation>
+        <translation>Cotton fabric</translation>
+    </message>
+    <message>
+        <source>CardboardDHIwrFgmWi</source>
+        <translation>Cardboard</translation>
+    </message>
+    <message>
+        <source>BlankSheetOfPaperqqQORERXAn</source>
+        <translation>White paper</translation>
+    </message>
+    <message>
+        <source>Sui</source>
+        <translation>Water</translation>
+    </message>
+    <message>
+        <source>Disabled</source>
+        <translation>Off</translation>
+    </message>
+    <message>
+        <source>HighTemperatureIsGreaterThanThe</source>
+        <translation>Maximum at or above</translation>
+    </message>
+    <message>
+        <source>HighTemperatureIsLessThan</source>
+        <translation>Maximum at or below</translation>
+    </message>
+    <message>
+        <source>LowTemperatureIsGreaterThanThe</source>
+        <translation>Minimum at or above</translation>
+    </message>
+    <message>
+        <source>LowTemperatureIsLessThan</source>
+        <translation>Minimum at or below</translation>
+    </message>
+    <message>
+        <source>AverageTemperatureIstCfHLOLq</source>
+        <translation>Average at or above</translation>
+    </message>
+    <message>
+        <source>AverageTemperatureIsSfBbvhDO</source>
+        <translation>Average at or below</translation>
+    </message>
+    <message>
+        <source>TemperatureIsGreaterrIuCZSZZ</source>
+        <translation>Difference at or above</translation>
+    </message>
+    <message>
+        <source>TemperatureDifferencSAIxgixS</source>
+        <translation>Difference at or below</translation>
+    </message>
+    <message>
+        <source>CannotBeEmpty</source>
+        <translation>This field cannot be empty.</translation>
+    </message>
+    <message>
+        <source>IllegalSpace5OHVM57N</source>
+        <translation>The name cannot be only blanks.</translation>
+    </message>
+    <message>
+        <source>TheTemperatureRuleNazDeKgNn</source>
+        <translation>Another rule of the picture has this name.</translation>
+    </message>
+    <message>
+        <source>ParameterOutOfRange</source>
+        <translation>The value is out of range.</translation>
+    </message>
+</context>
+<context>
+    <name>SelecColorDialog</name>
+    <message>
+        <source>Color</source>
+        <translation>Rule colour</translation>
+    </message>
+    <message>
+        <source>TheAlarmColorzPhhsHvcS</source>
+        <translation>Alarm colour</translation>
+    </message>
+</context>
+<context>
+    <name>Zentho::SelecColorDialog</name>
+    <message>
+        <source>Color</source>
+        <translation>Colours</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>UndoMerge</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>ExportPicDialog</name>
+    <message>
+        <source>DerivedTypeqNblxPyRgNqhwhD</source>
+        <translation>Pictures</translation>
+    </message>
+    <message>
+        <source>ImageFileNameZoSTjJZAIZKeexd</source>
+        <translation>File name</translation>
+    </message>
+    <message>
+        <source>VisibleImageNameWPEBTfRMHVE</source>
+        <translation>Visible picture</translation>
+    </message>
+    <message>
+        <source>ThermalImageNamermvKywjGeRvm</source>
+        <translation>Thermal picture</translation>
+    </message>
+    <message>
+        <source>CapturePath</source>
+        <translation>Folder</translation>
+    </message>
+    <message>
+        <source>ExportPicture</source>
+        <translation>Export picture</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>UndoMerge</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>ThermalAndVisibleImaEPfhiJIh</source>
+        <translation>Thermal and visible</translation>
+    </message>
+    <message>
+        <source>OnlyThermalImagesCtKvLGdEfQV</source>
+        <translation>Thermal only</translation>
+    </message>
+    <message>
+        <source>VisibleImageOnlyRpJMtIiYYssj</source>
+        <translation>Visible only</translation>
+    </message>
+</context>
+<context>
+    <name>Zentho::ExportReportDialog</name>
+    <message>
+        <source>ExportReport</source>
+        <translation>Export report</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>UndoMerge</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>OpenedPictures</source>
+        <translation>Opened pictures</translation>
+    </message>
+    <message>
+        <source>SelectedPictures</source>
+        <translation>Chosen pictures</translation>
+    </message>
+</context>
+<context>
+    <name>Zentho::WorkAreaWidget</name>
+    <message>
+        <source>GlobalRulePropertynTHuhGzCoq</source>
+        <translation>Picture properties</translation>
+    </message>
+    <message>
+        <source>SaveSuccess</source>
+        <translation>Saved.</translation>
+    </message>
+    <message>
+        <source>SaveFailedNJOLQ1E0</source>
+        <translation>Saving failed.</translation>
+    </message>
+    <message>
+        <source>SaveAs</source>
+        <translation>Save as</translation>
+    </message>
+    <message>
+        <source>Picture</source>
+        <translation>Picture</translation>
+    </message>
+    <message>
+        <source>OpenFolder</source>
+        <translation>Open folder</translation>
+    </message>
+    <message>
+        <source>Caution</source>
+        <translation>Caution</translation>
+    </message>
+    <message>
+        <source>UndoMerge</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>DoYouWantToSaveYourCQFFlwqKq</source>
+        <translation>Do you want to save your changes?</translation>
+    </message>
+    <message>
+        <source>ExportSuccessful</source>
+        <translation>Exported.</translation>
+    </message>
+    <message>
+        <source>ExportFailure</source>
+        <translation>Export failed.</translation>
+        <translation>Disabled</translation>
+    </message>
+    <message>
+        <source>HighTemperatureIsGreaterThanThe</source>
+        <translation>Maximum above threshold</translation>
+    </message>
+    <message>
+        <source>HighTemperatureIsLessThan</source>
+        <translation>Maximum below threshold</translation>
+    </message>
+    <message>
+        <source>LowTemperatureIsGreaterThanThe</source>
+        <translation>Minimum above threshold</translation>
+    </message>
+    <message>
+        <source>LowTemperatureIsLessThan</source>
+        <translation>Minimum below threshold</translation>
+    </message>
+    <message>
+        <source>AverageTemperatureIstCfHLOLq</source>
+        <translation>Average above threshold</translation>
+    </message>
+    <message>
+        <source>AverageTemperatureIsSfBbvhDO</source>
+        <translation>Average below threshold</translation>
+    </message>
+    <message>
+        <source>TemperatureIsGreaterrIuCZSZZ</source>
+        <translation>Difference above threshold</translation>
+    </message>
+    <message>
+        <source>TemperatureDifferencSAIxgixS</source>
+        <translation>Difference below threshold</translation>
+    </message>
+</context>
+<context>
     <name>PreferencesDialog</name>
     <message>
         <source>PreferencesDialog</source>
@@ -667,6 +1312,367 @@
     <message>
         <source>NumberOfMaterialChecoRrsoNP</source>
         <translation>Checked pictures: </translation>
+    </message>
+</context>
+<context>
+    <name>Zentho::MaterialsMgmt</name>
+    <message>
+        <source>MaterialSetFpveFzRHpB</source>
+        <translation>Collections</translation>
+    </message>
+    <message>
+        <source>Annotation</source>
+        <translation>Remarks</translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation>All</translation>
+    </message>
+    <message>
+        <source>HaveCommentsRezhoUMIdR</source>
+        <translation>With remarks</translation>
+    </message>
+    <message>
+        <source>ThereIsNoCommentFlAreIyjgF</source>
+        <translation>Without remarks</translation>
+    </message>
+    <message>
+        <source>Tag</source>
+        <translation>Tag</translation>
+    </message>
+    <message>
+        <source>Red</source>
+        <translation>Red</translation>
+    </message>
+    <message>
+        <source>Yellow</source>
+        <translation>Yellow</translation>
+    </message>
+    <message>
+        <source>Green</source>
+        <translation>Green</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>Annually</source>
+        <translation>By year</translation>
+    </message>
+    <message>
+        <source>Monthly</source>
+        <translation>By month</translation>
+    </message>
+    <message>
+        <source>AccordingToTheDaysbQyWTvmhgD</source>
+        <translation>By day</translation>
+    </message>
+    <message>
+        <source>TimeAscendingrDNMWIf</source>
+        <translation>Oldest first</translation>
+    </message>
+    <message>
+        <source>TimeInDescendingOrderkXMQxLGm</source>
+        <translation>Newest first</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>Empty</translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>TheImportMaterialAWcDQomDmM</source>
+        <translation>Import pictures</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>DeleteTheMaterial</source>
+        <translation>Delete the checked pictures</translation>
+    </message>
+    <message>
+        <source>AnalysisOfTheyOFPbTHG</source>
+        <translation>Analyse</translation>
+    </message>
+    <message>
+        <source>More</source>
+        <translation>More</translation>
+    </message>
+    <message>
+        <source>MoveToThekbjgJbPkrG</source>
+        <translation>Move to</translation>
+    </message>
+    <message>
+        <source>AddedToThezDgfCGMLzuXhtall</source>
+        <translation>Add to</translation>
+    </message>
+    <message>
+        <source>BackToThewlpLtESCSS</source>
+        <translation>Restore to</translation>
+    </message>
+    <message>
+        <source>Rename</source>
+        <translation>Rename</translation>
+    </message>
+    <message>
+        <source>delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>AddToWorkingSetxccLHpjPUw</source>
+        <translation>Add to analysis</translation>
+    </message>
+    <message>
+        <source>DeleteTag</source>
+        <translation>Clear tag</translation>
+    </message>
+    <message>
+        <source>ConfirmVRJ8P15E</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>UndoMerge</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>DefaultMaterialSetEKDaSljRLv</source>
+        <translation>Default collection</translation>
+    </message>
+    <message>
+        <source>AllMaterialSetsRsqmulBQgx</source>
+        <translation>All pictures</translation>
+    </message>
+    <message>
+        <source>TheRecycleBinrIBxGORDkS</source>
+        <translation>Trash</translation>
+    </message>
+    <message>
+        <source>TheNumberOfMaterialShQEoGGGk</source>
+        <translation>At most 32 collections can exist.</translation>
+    </message>
+    <message>
+        <source>NewMaterialSetirHjqXDPRK</source>
+        <translation>New collection</translation>
+    </message>
+    <message>
+        <source>DoYouWantToDeleteThiIYMeabQy</source>
+        <translation>Delete this collection?</translation>
+    </message>
+    <message>
+        <source>KbdlAiCKaBvlWuWkhV</source>
+        <translation>The trash is full. Empty it first.</translation>
+    </message>
+    <message>
+        <source>TheRemainingNumberOfsDTlntOI</source>
+        <translation>The trash has room for %1 more pictures.</translation>
+    </message>
+    <message>
+        <source>DoYouWantToDeleteMatNSaXlEQA</source>
+        <translation>Delete the checked pictures?</translation>
+    </message>
+    <message>
+        <source>TheMaterialInformatiUAPtGBqg</source>
+        <translation>The pictures and their records will be deleted for good. Continue?</translation>
+    </message>
+    <message>
+        <source>SimultaneouslyMoveTorwlNTUu</source>
+        <translation>Also move them to the trash</translation>
+    </message>
+    <message>
+        <source>PleaseCheckTheMaterialFirst</source>
+        <translation>Check pictures first.</translation>
+    </message>
+    <message>
+        <source>InvalidMaterialWasRePmvsDFmO</source>
+        <translation>The invalid picture was removed.</translation>
+    </message>
+    <message>
+        <source>TheRecycleBinWillBeEnkJXwxsf</source>
+        <translation>Empty the trash? Its pictures will be deleted for good.</translation>
+    </message>
+    <message>
+        <source>FailedToEmptyTheRecydvwZcZYx</source>
+        <translation>Failed to empty the trash.</translation>
+    </message>
+    <message>
+        <source>MaterialImportiuacTrmxCv</source>
+        <translation>Import pictures into the library.</translation>
+    </message>
+    <message>
+        <source>CopyToTheAdministrataAyqWipT</source>
+        <translation>Copy the files into the library folder</translation>
+    </message>
+    <message>
+        <source>SelectUploadMaterial</source>
+        <translation>Select pictures</translation>
+    </message>
+    <message>
+        <source>LEjvqbsgUccSrriHvS</source>
+        <translation>Pictures (*%1 *%2)</translation>
+    </message>
+    <message>
+        <source>RecycleBinCannotImpofJZSRaB</source>
+        <translation>Pictures cannot be imported into the trash.</translation>
+    </message>
+    <message>
+        <source>GGqPTwWMdNMZsxsygE</source>
+        <translation>The library has room for %1 more pictures; %2 were chosen.</translation>
+    </message>
+    <message>
+        <source>UnnamedMaterialFaileBujAShFx</source>
+        <translation>%1 pictures could not be imported.</translation>
+    </message>
+    <message>
+        <source>SameNameMaterialAlreSTufXIHE</source>
+        <translation>A picture named %1 is already in the library. Import it as %2?</translation>
+    </message>
+    <message>
+        <source>DoThisForTheNextStorcWfxqrsL</source>
+        <translation>Do the same for the next %1</translation>
+    </message>
+    <message>
+        <source>ImportFailure</source>
+        <translation> could not be imported.</translation>
+    </message>
+    <message>
+        <source>FailedToImportSheetRxTSlIgwX</source>
+        <translation>%1 pictures could not be imported.</translation>
+    </message>
+    <message>
+        <source>MaterialImportFailedheDVwiQJ</source>
+        <translation>%1 could not be imported.</translation>
+    </message>
+    <message>
+        <source>InvalidFootageWillNofSbUBmtB</source>
+        <translation>%1 invalid pictures were not opened.</translation>
+    </message>
+    <message>
+        <source>TheUpperLimitOfTheNuGlSpmhiU</source>
+        <translation>At most 16 pictures can be open for analysis.</translation>
+    </message>
+    <message>
+        <source>HtxPswrhLHhMdBIENM</source>
+        <translation>The open pictures have unsaved changes that will be lost. Replace them?</translation>
+    </message>
+    <message>
+        <source>AllWorkingSetsWillBejCShfoTA</source>
+        <translation>The open pictures will be closed. Continue?</translation>
+    </message>
+    <message>
+        <source>FailedToAddToWorkingmOYIptUr</source>
+        <translation>Failed to open the pictures for analysis.</translation>
+    </message>
+    <message>
+        <source>GtijfJGHeLQMubXwMt</source>
+        <translation>Pictures in the trash cannot be opened.</translation>
+    </message>
+    <message>
+        <source>IsInvalidMaterialKaODWzboYK</source>
+        <translation>%1 is not a valid picture. </translation>
+    </message>
+    <message>
+        <source>TheSelectedValidMateJlVHHTzs</source>
+        <translation>The checked pictures were added for analysis.</translation>
+    </message>
+    <message>
+        <source>FailedToAddTheSelectVQnTDnVh</source>
+        <translation>Failed to add the checked pictures for analysis.</translation>
+    </message>
+    <message>
+        <source>RenamingOfMaterialmcbOQrSfnJ</source>
+        <translation>Rename pictures</translation>
+    </message>
+    <message>
+        <source>InvalidFootageWillNoBuqJuxLO</source>
+        <translation>%1 invalid pictures were not moved to %2.</translation>
+    </message>
+    <message>
+        <source>VSImOFDBQnjAmnEHNz</source>
+        <translation>%1 pictures are already in %2.</translation>
+    </message>
+    <message>
+        <source>BwrFyOckjsgPVmHzF</source>
+        <translation>%1 pictures are already in %3; %2 invalid pictures were not moved.</translation>
+    </message>
+    <message>
+        <source>TheNumberOfRecoverabcFRriwoQ</source>
+        <translation>The library has room for %1 more pictures.</translation>
+    </message>
+    <message>
+        <source>EMonpjkloYahQESYMG</source>
+        <translation>A picture named %1 is already in the library. Restore it as %2?</translation>
+    </message>
+    <message>
+        <source>YwsGSruOZHjJNQKAY</source>
+        <translation>%1 could not be restored.</translation>
+    </message>
+    <message>
+        <source>InvalidFootageWillNodXvaIrH</source>
+        <translation>%1 invalid pictures were not restored to %2.</translation>
+    </message>
+    <message>
+        <source>InvalidFootageWillNoNAtUqNYy</source>
+        <translation>%1 invalid pictures were not added to %2.</translation>
+    </message>
+    <message>
+        <source>XOrQELSdCptuGfAavc</source>
+        <translation>%1 pictures are already in %2.</translation>
+    </message>
+    <message>
+        <source>IygxGrbNTTaSrkFZUt</source>
+        <translation>%1 pictures are already in %3; %2 invalid pictures were not added.</translation>
+    </message>
+    <message>
+        <source>NlPQrJleNceWqEeFB</source>
+        <translation>The file of %1 is missing.</translation>
+    </message>
+    <message>
+        <source>FailedToOpenTheFoldeEuKSbzYm</source>
+        <translation>Failed to open the folder of %1.</translation>
+    </message>
+</context>
+<context>
+    <name>Zentho::CollectionDelegate</name>
+    <message>
+        <source>Clear</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>SOWyhvdKINcvnmHUcG</source>
+        <translation>The name is taken. Use %1?</translation>
+    </message>
+    <message>
+        <source>ConfirmVRJ8P15E</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>UndoMerge</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>Zentho::RenameDialog</name>
+    <message>
+        <source>NamePrefixtPTXGFVfzW</source>
+        <translation>Name prefix</translation>
+    </message>
+    <message>
+        <source>TheFactoryhQBDlWiwkD</source>
+        <translation>e.g. Factory</translation>
+    </message>
+    <message>
+        <source>NameStartSuffixBDztRnyqET</source>
+        <translation>Start number</translation>
+    </message>
+    <message>
+        <source>ExampleFactoryPpragkoEEG</source>
+        <translation>Example: Factory001</translation>
     </message>
 </context>
 </TS>

@@ -1,9 +1,12 @@
 #include "MateTakedAnlyzWidgetMag.h"
 
+#include "AnalysisResultDock.h"
 #include "AppearanceSetting.h"
 #include "DockHeader.h"
 #include "EditorMainFrame.h"
+#include "ParamSettingDock.h"
 #include "TabWindow.h"
+#include "ToolBar.h"
 
 #include <QAction>
 #include <QDockWidget>
@@ -41,9 +44,10 @@ MateTakedAnlyzWidgetMag::MateTakedAnlyzWidgetMag(QObject* parent)
     }
     m_workArea = new QWidget(nullptr);
     m_workArea->setObjectName(QStringLiteral("WorkAreaWidget"));
-    m_analysisResultDock = new QWidget(nullptr);
+    m_toolBar = new ToolBar(nullptr);
+    m_analysisResultDock = new AnalysisResultDock(nullptr);
     m_analysisResultDockWidget = new QDockWidget(nullptr);
-    m_paramSettingDock = new QWidget(nullptr);
+    m_paramSettingDock = new ParamSettingDock(nullptr);
     m_paramSettingDockWidget = new QDockWidget(nullptr);
     m_pictureInfoDock = new QWidget(nullptr);
     m_pictureInfoDockWidget = new QDockWidget(nullptr);
@@ -54,6 +58,7 @@ MateTakedAnlyzWidgetMag::~MateTakedAnlyzWidgetMag()
     // Never attached, the widgets have no owner but this object.
     if (!m_tabWindow) {
         delete m_workArea;
+        delete m_toolBar;
         delete m_analysisResultDockWidget;
         delete m_analysisResultDock;
         delete m_paramSettingDockWidget;
@@ -69,6 +74,7 @@ void MateTakedAnlyzWidgetMag::attachToTabWindow(TabWindow* tabWindow)
         return;
     m_tabWindow = tabWindow;
     tabWindow->setContentWidget(m_workArea, 1);
+    tabWindow->setTopWidget(m_toolBar);
 
     m_analysisResultDockWidget->setWidget(m_analysisResultDock);
     m_analysisResultDockWidget->setWindowTitle(tr("TemperatureMeasuremelqprMMLr"));
