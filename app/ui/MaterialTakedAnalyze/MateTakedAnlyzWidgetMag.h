@@ -16,6 +16,8 @@ namespace Zentho
 class AnalysisResultDock;
 class DockHeader;
 class ParamSettingDock;
+class PictureInfoDock;
+class StatusBar;
 class TabWindow;
 
 class MateTakedAnlyzWidgetMag : public QObject
@@ -38,7 +40,8 @@ public:
     QWidget* workArea() const { return m_workArea; }
     AnalysisResultDock* analysisResultDock() const { return m_analysisResultDock; }
     ParamSettingDock* paramSettingDock() const { return m_paramSettingDock; }
-    QWidget* pictureInfoDock() const { return m_pictureInfoDock; }
+    PictureInfoDock* pictureInfoDock() const { return m_pictureInfoDock; }
+    StatusBar* statusBar() const { return m_statusBar; }
 
 public slots:
     void onDefaultLayout();
@@ -50,13 +53,14 @@ private:
     // The work area and the dock contents are empty widgets until the
     // analysis parts that fill them are built.
     QWidget* m_workArea = nullptr;
+    StatusBar* m_statusBar = nullptr;
     AnalysisResultDock* m_analysisResultDock = nullptr;
     QDockWidget* m_analysisResultDockWidget = nullptr;
     DockHeader* m_analysisResultDockHeader = nullptr;
     ParamSettingDock* m_paramSettingDock = nullptr;
     QDockWidget* m_paramSettingDockWidget = nullptr;
     DockHeader* m_paramSettingDockHeader = nullptr;
-    QWidget* m_pictureInfoDock = nullptr;
+    PictureInfoDock* m_pictureInfoDock = nullptr;
     QDockWidget* m_pictureInfoDockWidget = nullptr;
     DockHeader* m_pictureInfoDockHeader = nullptr;
 };
