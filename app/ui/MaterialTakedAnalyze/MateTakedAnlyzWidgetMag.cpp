@@ -8,6 +8,7 @@
 #include "PictureInfoDock.h"
 #include "StatusBar.h"
 #include "TabWindow.h"
+#include "ToolBar.h"
 
 #include <QAction>
 #include <QDockWidget>
@@ -45,6 +46,7 @@ MateTakedAnlyzWidgetMag::MateTakedAnlyzWidgetMag(QObject* parent)
     }
     m_workArea = new QWidget(nullptr);
     m_workArea->setObjectName(QStringLiteral("WorkAreaWidget"));
+    m_toolBar = new ToolBar(nullptr);
     m_statusBar = new StatusBar(nullptr);
     m_analysisResultDock = new AnalysisResultDock(nullptr);
     m_analysisResultDockWidget = new QDockWidget(nullptr);
@@ -59,6 +61,7 @@ MateTakedAnlyzWidgetMag::~MateTakedAnlyzWidgetMag()
     // Never attached, the widgets have no owner but this object.
     if (!m_tabWindow) {
         delete m_workArea;
+        delete m_toolBar;
         delete m_statusBar;
         delete m_analysisResultDockWidget;
         delete m_analysisResultDock;
@@ -75,6 +78,7 @@ void MateTakedAnlyzWidgetMag::attachToTabWindow(TabWindow* tabWindow)
         return;
     m_tabWindow = tabWindow;
     tabWindow->setContentWidget(m_workArea, 1);
+    tabWindow->setTopWidget(m_toolBar);
 
     m_analysisResultDockWidget->setWidget(m_analysisResultDock);
     m_analysisResultDockWidget->setWindowTitle(tr("TemperatureMeasuremelqprMMLr"));

@@ -19,6 +19,7 @@ class ParamSettingDock;
 class PictureInfoDock;
 class StatusBar;
 class TabWindow;
+class ToolBar;
 
 class MateTakedAnlyzWidgetMag : public QObject
 {
@@ -38,6 +39,7 @@ public:
 
     TabWindow* tabWindow() const { return m_tabWindow; }
     QWidget* workArea() const { return m_workArea; }
+    ToolBar* toolBar() const { return m_toolBar; }
     AnalysisResultDock* analysisResultDock() const { return m_analysisResultDock; }
     ParamSettingDock* paramSettingDock() const { return m_paramSettingDock; }
     PictureInfoDock* pictureInfoDock() const { return m_pictureInfoDock; }
@@ -53,6 +55,7 @@ private:
     // The work area and the dock contents are empty widgets until the
     // analysis parts that fill them are built.
     QWidget* m_workArea = nullptr;
+    ToolBar* m_toolBar = nullptr;
     StatusBar* m_statusBar = nullptr;
     AnalysisResultDock* m_analysisResultDock = nullptr;
     QDockWidget* m_analysisResultDockWidget = nullptr;
