@@ -118,10 +118,12 @@ void AnalysisResultDock::setupUi()
     nameRow->setSpacing(6);
     m_pRuleNameLabel = new Velkit::CLabel(contents);
     m_pRuleNameLabel->setObjectName(QStringLiteral("m_pRuleNameLabel"));
-    m_pRuleNameLabel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // The label elides its text to its own width, so it must be given the
+    // row's room rather than sized by the (elided) text it holds.
+    m_pRuleNameLabel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_pRuleNameLabel->setAutoFillBackground(true);
     m_pRuleNameLabel->setFrameShape(QFrame::NoFrame);
-    nameRow->addWidget(m_pRuleNameLabel);
+    nameRow->addWidget(m_pRuleNameLabel, 1);
     nameRow->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
     m_pMoreInfoBtn = new Velkit::CIconPushButton(contents);
     m_pMoreInfoBtn->setObjectName(QStringLiteral("m_pMoreInfoBtn"));

@@ -14,6 +14,7 @@
 #include "FreqHistogramWidget.h"
 #include "HistogramViewer.h"
 #include "OfflinePicAnlyzAlgo.h"
+#include "Snapshot.h"
 #include "TestMain.h"
 #include "TestResponder.h"
 
@@ -223,9 +224,13 @@ void TestAnalysisResultDock::alarmRowIsRedWithIconAlsoWhileSelected()
     putRule(*picture, 41, RectangleRule, "R8", alarm);
     putRule(*picture, 42, RectangleRule, "R7", result("R7", 30.0f, 20.0f, 25.0f));
     AnalysisResultDock dock;
-    dock.resize(400, 400);
+    dock.resize(400, 560);
+    dock.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dock));
     dock.onUpdateWidget(m_index, 41);
     QCOMPARE(selectedRuleId(dock), 41);
+    QTest::qWait(50); // the table's new height is laid out
+    snapshot(&dock, QStringLiteral("result-dock-alarm"));
 
     const int alarmRow = rowOfRule(dock.model(), 41);
     const int plainRow = rowOfRule(dock.model(), 42);

@@ -7,6 +7,7 @@
 #include "Common.h"
 #include "DockFixture.h"
 #include "ParamSettingDock.h"
+#include "Snapshot.h"
 #include "TestMain.h"
 
 #include <QDoubleSpinBox>
@@ -253,6 +254,7 @@ void TestParamSettingDock::fahrenheitRelabelsAndConverts()
     QCOMPARE(reflect->value(),
         std::round(convertTemperature(picture->getRule(id)->getRuleParam().reflectedTemp, 0, 2) * 10) / 10);
     QCOMPARE(m_dock->ruleId(), id);
+    snapshot(m_dock.get(), QStringLiteral("parameter-dock-fahrenheit"));
     // Typed Fahrenheit is stored as Celsius.
     typeInto(ambient, QStringLiteral("86"));
     QVERIFY(std::fabs(picture->getThermalParam().ambientTemp - 30.0f) < 1e-4);
