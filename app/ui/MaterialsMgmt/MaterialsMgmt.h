@@ -217,6 +217,9 @@ private:
         QString invalidOnly;
         QString alreadyOnly;
     };
+    // The common start of moving and appending: the checked pictures and the
+    // action's target; false when there is nothing to do.
+    bool checkedForTarget(QAction* action, Split* split, std::string* target);
     std::vector<int32_t> notYetIn(const std::vector<int32_t>& valid, const std::string& target, int* already) const;
     void reportTargetCounts(int already, int invalid, const std::string& target, const TargetTexts& texts);
 

@@ -238,19 +238,28 @@ void MaterialsMgmt::reportTargetCounts(int already, int invalid, const std::stri
         showNotice(2, texts.alreadyOnly.arg(already).arg(name));
 }
 
-void MaterialsMgmt::onMovetoCollections(QAction* action)
+bool MaterialsMgmt::checkedForTarget(QAction* action, Split* split, std::string* target)
 {
-    CollectionManager* collections = CollectionLookup::collectionManager();
     MaterialManager* materials = MaterialManager::find();
-    if (!collections || !materials || !action)
-        return;
+    if (!CollectionLookup::collectionManager() || !materials || !action)
+        return false;
     const std::vector<int> checked = m_listModel->getCheckedMaterials();
     if (checked.empty()) {
         showNotice(2, tr("PleaseCheckTheMaterialFirst"));
-        return;
+        return false;
     }
-    const Split split = splitChecked(checked, materials);
-    const std::string target = action->data().toString().trimmed().toStdString();
+    *split = splitChecked(checked, materials);
+    *target = action->data().toString().trimmed().toStdString();
+    return true;
+}
+
+void MaterialsMgmt::onMovetoCollections(QAction* action)
+{
+    CollectionManager* collections = CollectionLookup::collectionManager();
+    Split split;
+    std::string target;
+    if (!checkedForTarget(action, &split, &target))
+        return;
     Collection* current = currentCollection();
     if (!current) {
         qCritical("[FAIL] CurrentCollection is null.");
@@ -273,16 +282,10 @@ void MaterialsMgmt::onMovetoCollections(QAction* action)
 void MaterialsMgmt::onAppendtoCollections(QAction* action)
 {
     CollectionManager* collections = CollectionLookup::collectionManager();
-    MaterialManager* materials = MaterialManager::find();
-    if (!collections || !materials || !action)
+    Split split;
+    std::string target;
+    if (!checkedForTarget(action, &split, &target))
         return;
-    const std::vector<int> checked = m_listModel->getCheckedMaterials();
-    if (checked.empty()) {
-        showNotice(2, tr("PleaseCheckTheMaterialFirst"));
-        return;
-    }
-    const Split split = splitChecked(checked, materials);
-    const std::string target = action->data().toString().trimmed().toStdString();
     int already = 0;
     const std::vector<int32_t> adding = notYetIn(split.valid, target, &already);
     if (!adding.empty() && !collections->copyToCollection(adding, target, CollectionTypeCustom)) {
