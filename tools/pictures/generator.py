@@ -948,3 +948,19 @@ def make_bench_picture(outdir):
                                    "text": b"Main switchboard, phase L2 warm.", "audio": True,
                                    "calibration": True, "exif": "2025:04:05 06:07:08"})
     write_fixture(outdir, "bench_picture", data, man)
+
+
+def make_dated_pictures(outdir, stamps, prefix="IR_"):
+    """Small radiometric pictures, one per EXIF shoot time ("YYYY:MM:DD hh:mm:ss"),
+    named prefix + number + ".jpg", with a manifest "dated.json"."""
+    os.makedirs(outdir, exist_ok=True)
+    rows = []
+    for number, stamp in enumerate(stamps, start=1):
+        name = "%s%d.jpg" % (prefix, number)
+        data, _ = build_radiometric({"size": (32, 24), "visible_size": (64, 48), "exif": stamp,
+                                     "seed": number, "serial": "SN-DATED"})
+        with open(os.path.join(outdir, name), "wb") as f:
+            f.write(data)
+        rows.append({"name": name, "type": 3, "shoot_time": stamp.replace(":", "-", 2)})
+    with open(os.path.join(outdir, "dated.json"), "w") as f:
+        json.dump(rows, f, indent=1)
