@@ -168,6 +168,10 @@ void ExportReportDialog::restoreRecord()
 
 void ExportReportDialog::buildChoices()
 {
+    // The lists are ordered by the user; row numbers would only add noise.
+    for (QTableView* view : { static_cast<QTableView*>(ui->m_pTableView),
+             static_cast<QTableView*>(ui->m_pNeedExportView), static_cast<QTableView*>(ui->m_pShowDataView) })
+        view->verticalHeader()->hide();
     ui->m_pTableView->setColumnWidth(0, 250);
     ui->m_pTableView->setColumnWidth(1, 36);
     ui->m_pTableView->horizontalHeader()->hide();

@@ -9,6 +9,7 @@
 #include "InternationalSetting.h"
 #include "MaterialTakedManager.h"
 #include "ProgramRunner.h"
+#include "ReportTools.h"
 #include "Snapshot.h"
 #include "TestEnvironment.h"
 
@@ -21,41 +22,10 @@
 #include <QtTest>
 
 using namespace Zentho;
+using namespace Zentho::Test;
 
 namespace
 {
-
-struct Tool {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-Tool runTool(const QString& program, const QStringList& arguments, int timeoutMs = 120000)
-{
-    QProcess process;
-    process.start(program, arguments);
-    Tool result;
-    if (!process.waitForStarted(10000)) {
-        result.err = QStringLiteral("%1 could not be started").arg(program);
-        return result;
-    }
-    if (!process.waitForFinished(timeoutMs)) {
-        process.kill();
-        process.waitForFinished();
-        result.err = QStringLiteral("%1 did not finish").arg(program);
-        return result;
-    }
-    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.out = QString::fromUtf8(process.readAllStandardOutput());
-    result.err = QString::fromUtf8(process.readAllStandardError());
-    return result;
-}
-
-QString reportPicture(const char* name)
-{
-    return QStringLiteral(OSTREL_REPORT_PICTURES "/") + QLatin1String(name) + QStringLiteral(".jpg");
-}
 
 // "width height" of each image pdfimages lists.
 QStringList imageSizes(const QString& listing)
@@ -68,12 +38,6 @@ QStringList imageSizes(const QString& listing)
             sizes.append(f[3] + QLatin1Char(' ') + f[4]);
     }
     return sizes;
-}
-
-// Collapses the blanks pdftotext writes, U+00A0 counted as one.
-QString simplifiedText(QString text)
-{
-    return text.replace(QChar(0x00A0), QLatin1Char(' ')).simplified();
 }
 
 } // namespace
