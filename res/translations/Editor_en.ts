@@ -637,23 +637,23 @@
     </message>
     <message>
         <source>None</source>
-        <translation>No highlight</translation>
+        <translation>None</translation>
     </message>
     <message>
         <source>HighTemperatureHighlHehmumj</source>
-        <translation>High-temperature highlight</translation>
+        <translation>Above</translation>
     </message>
     <message>
         <source>LowTemperatureHighlioiWsgBkr</source>
-        <translation>Low-temperature highlight</translation>
+        <translation>Below</translation>
     </message>
     <message>
         <source>IntervalHighlightndLpVfBmWl</source>
-        <translation>Interval highlight</translation>
+        <translation>Interval</translation>
     </message>
     <message>
         <source>HeatPreservationHighePwvZzZM</source>
-        <translation>Heat-preservation highlight</translation>
+        <translation>Insulation</translation>
     </message>
     <message>
         <source>Incandescent</source>

@@ -95,9 +95,14 @@ bool ComboBoxWithCheckBox::eventFilter(QObject* watched, QEvent* event)
 
 void ComboBoxWithCheckBox::hidePopup()
 {
-    const QPoint cursor = mapFromGlobal(QCursor::pos());
-    const QRect list(0, height(), m_pListView->width(), m_pListView->height());
-    if (list.contains(cursor))
+    // The list normally opens right below the box, as wide as the view. Near
+    // a screen edge Qt moves it (above the box, or to the left), so where
+    // the open list really stands counts when it can be known.
+    const QWidget* popup = m_pListView->window();
+    QRect list(mapToGlobal(QPoint(0, height())), m_pListView->size());
+    if (popup && popup != window() && popup->isVisible())
+        list = popup->frameGeometry();
+    if (list.contains(QCursor::pos()))
         return;
     QComboBox::hidePopup();
 }

@@ -69,6 +69,7 @@ Velkit::CIconPushButton* iconButton(QWidget* parent, const char* name, bool chec
     button->setMinimumSize(0, 32);
     button->setMaximumSize(32, 32);
     button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    button->setIconSize(QSize(24, 24));
     button->setCheckable(checkable);
     button->setToolTip(formText(toolTip));
     return button;
@@ -170,6 +171,7 @@ void ToolBar::setupUi()
     // The plain minimum-length policy is deprecated; rows carry no icons, so
     // the one with icons measures the same.
     OSDShowComboBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    OSDShowComboBox->setMinimumContentsLength(10);
 
     m_pShowTempCob = new ComboBoxWithCheckBox(this);
     m_pShowTempCob->setObjectName(QStringLiteral("m_pShowTempCob"));
@@ -216,6 +218,8 @@ void ToolBar::setupUi()
     m_pExportReportBtn->setMinimumSize(96, 32);
     m_pExportReportBtn->setMaximumSize(192, 32);
     m_pExportReportBtn->setText(formText(QT_TRANSLATE_NOOP("ToolBar", "LFpJCOmYVrLwmbjIjr")));
+    // Never narrower than its text, so a narrow window does not clip it.
+    m_pExportReportBtn->setMinimumWidth(qMax(96, m_pExportReportBtn->sizeHint().width()));
 
     for (QWidget* widget : std::initializer_list<QWidget*> { m_pArrowModeBtn, line, m_pDrawPtRuleBtn,
              m_pDrawLineRuleBtn, m_pDrawRectRuleBtn, m_pDrawEllipseRuleBtn, m_pDrawPolygonRuleBtn, line_2,

@@ -11,6 +11,7 @@
 #include "MaterialTakedManager.h"
 #include "TabWindow.h"
 #include "TestMain.h"
+#include "Snapshot.h"
 #include "TestResponder.h"
 #include "ToolBar.h"
 
@@ -417,6 +418,7 @@ void TestToolBar::intervalThresholdsAreRemembered()
     QCOMPARE(lowerEdit()->value(), 20.0);
     QCOMPARE(upperEdit()->value(), 30.0);
     QCOMPARE(upperEdit()->suffix(), QStringLiteral(" ") + temperatureUnitName(0));
+    Zentho::Test::snapshot(bar(), QStringLiteral("toolbar-interval"));
 
     // The palette submenu chooses the combo row.
     QAction* palettes = page()->actionFor<TabWindow::DisplayMenu>(TabWindow::PseudoColorPattern);
