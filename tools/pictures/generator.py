@@ -964,3 +964,16 @@ def make_dated_pictures(outdir, stamps, prefix="IR_"):
         rows.append({"name": name, "type": 3, "shoot_time": stamp.replace(":", "-", 2)})
     with open(os.path.join(outdir, "dated.json"), "w") as f:
         json.dump(rows, f, indent=1)
+
+
+# ---------------------------------------------------------------------------
+# Pictures of the analysis work area
+
+def make_workarea_fixtures(outdir):
+    """A trailer picture 383 wide, whose RGB rows (3 x 383 bytes) are not a
+    multiple of four."""
+    os.makedirs(outdir, exist_ok=True)
+    scene = {"width": 383, "height": 100, "background": [18.0, 32.0],
+             "spots": [{"x": 300, "y": 400, "radius": 60, "temperature": 85.0}]}
+    data, man = build_trailer({"size": (383, 100), "scene": scene})
+    write_fixture(outdir, "trailer_383", data, man)
