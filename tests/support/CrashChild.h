@@ -97,8 +97,10 @@ inline ChildRun runCrashChild(const QString& role, const QMap<QString, QString>&
         return run;
     if (killAfterMs >= 0 && !process.waitForFinished(killAfterMs))
         process.kill();
-    if (!process.waitForFinished(timeoutMs))
-        process.kill(), process.waitForFinished(5000);
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished(5000);
+    }
     run.milliseconds = timer.elapsed();
     run.crashed = process.exitStatus() == QProcess::CrashExit;
     run.exitCode = process.exitCode();

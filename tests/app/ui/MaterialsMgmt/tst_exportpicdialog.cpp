@@ -5,6 +5,7 @@
 #include "ExportPicDialog.h"
 #include "FileDialogs.h"
 #include "LocationsSetting.h"
+#include "Snapshot.h"
 #include "TestMain.h"
 #include "TestResponder.h"
 
@@ -89,6 +90,7 @@ private slots:
     void chooserAsksForFoldersOnly();
     void types_data();
     void types();
+    void refusedNameForReview();
 
 private:
     QString m_folder;
@@ -394,6 +396,20 @@ void TestExportPicDialog::types()
         box->setCurrentIndex(2);
         QVERIFY(!dialog.isThermalPicWanted() && dialog.isVisiblePicWanted());
     }
+}
+
+// The dialog as a user sees it after a refused name, for a person to look at
+// when OSTREL_SNAPSHOT_DIR is set.
+void TestExportPicDialog::refusedNameForReview()
+{
+    ExportPicDialog dialog;
+    dialog.initPicTypes(true);
+    dialog.setPicFileName("a:b");
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    confirm(dialog);
+    QVERIFY(errorIconShown(dialog));
+    snapshot(&dialog, QStringLiteral("export-pic-dialog"));
 }
 
 OSTREL_TEST_MAIN_INITIALIZED(TestExportPicDialog)
