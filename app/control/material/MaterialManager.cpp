@@ -125,15 +125,12 @@ void releaseCopyTargets(const QVector<PendingRename>& copies)
 // the renames are committed together (with `alsoInTransaction`), then the
 // copies are renamed. Without the commit the copies are dropped and the rows
 // keep naming the pictures where they were. Answers whether it committed.
-bool commitLibraryCopies(const QVector<int32_t>& ids, const QVector<PendingRename>& copies,
+bool commitLibraryCopies(FileMgmtDatabase* db, const QVector<int32_t>& ids, const QVector<PendingRename>& copies,
     const std::function<bool(FileMgmtDatabase&)>& alsoInTransaction)
 {
     QVector<QByteArray> paths;
     for (const PendingRename& copy : copies)
         paths.append(copy.finalPath);
-    FileMgmtDatabase* db = QCoreApplication::instance() ? QCoreApplication::instance()->findChild<FileMgmtDatabase*>(
-                               QStringLiteral("FileMgmtDatabase"), Qt::FindDirectChildrenOnly)
-                                                        : nullptr;
     bool committed = false;
     if (db && db->beginChange()) {
         const bool recorded = (!alsoInTransaction || alsoInTransaction(*db))
@@ -588,7 +585,7 @@ bool MaterialManager::analysisMaterialBroken(const QVector<AnalysisEntry>& entri
             info.image = QImage();
         // The records, the copies' paths and their renames in one commit: a
         // crash leaves the rows naming either the copies or the originals.
-        const bool committed = commitLibraryCopies(QVector<int32_t>(), renamed, [&](FileMgmtDatabase& db) {
+        const bool committed = commitLibraryCopies(database(), QVector<int32_t>(), renamed, [&](FileMgmtDatabase& db) {
             if (!db.updateBatchRemanentInfoToDB(stored)) {
                 qWarning().nospace() << "updateBatchRemanentInfoToDB failed." << stored.size();
                 return false;
@@ -674,7 +671,7 @@ void MaterialManager::drainPendingPaths()
     const QVector<int32_t> ids = pendingPaths.keys().toVector();
     const QVector<PendingRename> copies = pendingPaths.values().toVector();
     pendingPaths.clear();
-    if (!commitLibraryCopies(ids, copies, nullptr)) {
+    if (!commitLibraryCopies(database(), ids, copies, nullptr)) {
         qWarning().nospace() << "size" << ids.size();
         qWarning("modBatchMaterialDir failed.");
         return;
