@@ -40,7 +40,7 @@ set(OSTREL_TEST_ENV
 # ostrel_add_test(NAME name LABEL area SOURCES ... [LIBS ...] [TIMEOUT s] [ARGS ...])
 # Builds one test binary into bin/ and registers it with ctest under the area label.
 function(ostrel_add_test)
-  cmake_parse_arguments(T "" "NAME;LABEL;TIMEOUT" "SOURCES;LIBS;ARGS;ENV" ${ARGN})
+  cmake_parse_arguments(T "" "NAME;TIMEOUT" "LABEL;SOURCES;LIBS;ARGS;ENV" ${ARGN})
   if(NOT T_LABEL)
     message(FATAL_ERROR "ostrel_add_test(${T_NAME}) needs a LABEL")
   endif()

@@ -23,19 +23,19 @@ struct BitReader {
     size_t length; // bytes
     uint64_t pos; // bits from data
 
-    uint32_t show(int n) const // n <= 25
+    uint32_t show(int n) const // 1 <= n <= 32
     {
         uint64_t byte = pos >> 3;
-        uint32_t v;
-        if (byte + 4 <= length) {
-            v = (uint32_t)data[byte] << 24 | (uint32_t)data[byte + 1] << 16 | (uint32_t)data[byte + 2] << 8
-                | data[byte + 3];
+        uint64_t v;
+        if (byte + 8 <= length) {
+            memcpy(&v, data + byte, 8);
+            v = __builtin_bswap64(v);
         } else {
             v = 0;
-            for (int i = 0; i < 4; ++i)
+            for (int i = 0; i < 8; ++i)
                 v = v << 8 | (byte + i < length ? data[byte + i] : 0u);
         }
-        return (v << (pos & 7)) >> (32 - n);
+        return (uint32_t)((v << (pos & 7)) >> (64 - n));
     }
     void skip(int n) { pos += (uint64_t)n; }
     uint32_t read(int n)
@@ -361,6 +361,52 @@ int readEscape(BitReader& br)
     return (1 << (n + 4)) + (int)br.read(n + 4);
 }
 
+// The codewords of one band of one window, values written to out[first..end). kQuad:
+// codebooks of four values, else of two; kUnsigned: magnitudes with sign bits after
+// the codeword; kEscape: codebook 11. False for a code that is not in the book.
+template <bool kQuad, bool kUnsigned, bool kEscape>
+bool readBandValues(BitReader& br, int cb, int32_t* out, int first, int end)
+{
+    const int n = kQuad ? 4 : 2;
+    for (int k = first; k < end; k += n) {
+        const int payload = decodeHuffman(br, cb);
+        if (payload < 0)
+            return false;
+        int v[4];
+        for (int i = 0; i < n; ++i) {
+            const int bits = kQuad ? 4 : 8;
+            const int field = (payload >> (bits * (n - 1 - i))) & ((1 << bits) - 1);
+            v[i] = kUnsigned ? field : signExtend(field, bits);
+        }
+        if (kUnsigned) {
+            // The sign bits of the nonzero values follow the codeword in one run.
+            uint32_t signs = br.show(32);
+            int nonzero = 0;
+            for (int i = 0; i < n; ++i) {
+                const int nz = v[i] != 0;
+                const int negative = (int)(signs >> 31) & nz;
+                v[i] = negative ? -v[i] : v[i];
+                signs <<= nz;
+                nonzero += nz;
+            }
+            br.skip(nonzero);
+            if (kEscape) {
+                for (int i = 0; i < n; ++i) {
+                    if (v[i] == 16 || v[i] == -16) {
+                        int e = readEscape(br);
+                        if (e < 0)
+                            return false;
+                        v[i] = v[i] < 0 ? -e : e;
+                    }
+                }
+            }
+        }
+        for (int i = 0; i < n; ++i)
+            out[k + i] = v[i];
+    }
+    return true;
+}
+
 uint32_t readSpectralData(BitReader& br, AacChannelData* ch, const uint16_t* offsets)
 {
     const AacIcsInfo& ics = ch->ics;
@@ -372,49 +418,21 @@ uint32_t readSpectralData(BitReader& br, AacChannelData* ch, const uint16_t* off
             int cb = ch->bandCodebook[g * ics.maxSfb + b];
             if (cb == kAacZeroCb || cb >= kAacNoiseCb)
                 continue;
-            const bool quad = cb < 5;
-            const bool isUnsigned = cb >= 7 || cb == 3 || cb == 4;
             for (int w = 0; w < ics.windowGroupLength[g]; ++w) {
                 int32_t* out = spec + (window + w) * 128;
-                for (int k = offsets[b]; k < offsets[b + 1]; k += quad ? 4 : 2) {
-                    int payload = decodeHuffman(br, cb);
-                    if (payload < 0)
-                        return AAC_DEC_ERR_BITSTREAM;
-                    int v[4];
-                    int n;
-                    if (quad) {
-                        n = 4;
-                        for (int i = 0; i < 4; ++i) {
-                            int nib = (payload >> (12 - 4 * i)) & 15;
-                            v[i] = isUnsigned ? nib : signExtend(nib, 4);
-                        }
-                    } else {
-                        n = 2;
-                        v[0] = (payload >> 8) & 255;
-                        v[1] = payload & 255;
-                        if (!isUnsigned) {
-                            v[0] = signExtend(v[0], 8);
-                            v[1] = signExtend(v[1], 8);
-                        }
-                    }
-                    if (isUnsigned) {
-                        for (int i = 0; i < n; ++i)
-                            if (v[i] && br.bit())
-                                v[i] = -v[i];
-                        if (cb == kAacEscCb) {
-                            for (int i = 0; i < n; ++i) {
-                                if (v[i] == 16 || v[i] == -16) {
-                                    int e = readEscape(br);
-                                    if (e < 0)
-                                        return AAC_DEC_ERR_BITSTREAM;
-                                    v[i] = v[i] < 0 ? -e : e;
-                                }
-                            }
-                        }
-                    }
-                    for (int i = 0; i < n; ++i)
-                        out[k + i] = v[i];
-                }
+                bool ok;
+                if (cb < 3)
+                    ok = readBandValues<true, false, false>(br, cb, out, offsets[b], offsets[b + 1]);
+                else if (cb < 5)
+                    ok = readBandValues<true, true, false>(br, cb, out, offsets[b], offsets[b + 1]);
+                else if (cb < 7)
+                    ok = readBandValues<false, false, false>(br, cb, out, offsets[b], offsets[b + 1]);
+                else if (cb < kAacEscCb)
+                    ok = readBandValues<false, true, false>(br, cb, out, offsets[b], offsets[b + 1]);
+                else
+                    ok = readBandValues<false, true, true>(br, cb, out, offsets[b], offsets[b + 1]);
+                if (!ok)
+                    return AAC_DEC_ERR_BITSTREAM;
             }
         }
         window += ics.windowGroupLength[g];

@@ -134,6 +134,32 @@ void aacNoiseSubstitution(AacInnerState* st, int channel, int pairWithCommonWind
 void aacTns(AacInnerState* st, AacChannelData* ch);
 void aacFilterBank(AacChannelData* ch, AacOutputChannel* out, int16_t* pcm, int stride);
 
+// The signal stages' inner loops. The AVX2 set (AacStagesAvx2.cpp) gives exactly the
+// plain set's results; the stages take it where the processor has AVX2.
+typedef struct AacStageRoutines {
+    // Dequantisation of count values of one band in place: sign(q) |q|^(4/3) * frac
+    // (|q| capped at 8191, frac with 30 fractional bits) rounded down by 0 < shift < 63
+    // and saturated.
+    void (*dequantiseBand)(int32_t* spec, int count, int32_t frac, int shift);
+    // One radix-2 FFT stage over n complex points: butterflies of points half apart,
+    // twiddle pair j (cos, sin; 31 fractional bits) at tw[2j], 2j+1. half >= 4.
+    void (*fftStage)(int32_t* z, int n, int half, const int32_t* tw);
+    // DCT-IV input rotation of length m into z, each complex value at its bit-reversed place.
+    void (*preRotate)(const int32_t* x, int32_t* z, int m, const int32_t* pre, const uint16_t* rev);
+    // DCT-IV output rotation of length m from the FFT result z into x.
+    void (*postRotate)(const int32_t* z, int32_t* x, int m, const int32_t* post);
+    // Windowing and overlap-add of a long block from its DCT-IV output x: the rising
+    // window over rise[n], the falling one over fallRev[1023 - n]; writes 1024 samples
+    // to pcm and the next block's overlap.
+    void (*longWindow)(
+        const int32_t* x, const int32_t* rise, const int32_t* fallRev, int32_t* overlap, int16_t* pcm, int shift);
+} AacStageRoutines;
+
+void aacPlainStageRoutines(AacStageRoutines* r);
+// Fills r and returns 1 where this build has the AVX2 set; 0 and r untouched otherwise.
+// The caller checks that the processor runs AVX2.
+int aacAvx2StageRoutines(AacStageRoutines* r);
+
 // Band offsets of a channel's window length: a pointer into the band tables and the count.
 const uint16_t* aacBandOffsets(const AacChannelData* ch, int samplingIndex, int* numBands);
 

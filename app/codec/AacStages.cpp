@@ -7,6 +7,8 @@
 #include "AacDecoderState.h"
 #include "AacTables.h"
 
+#include "CpuFeatures.h"
+
 #include <string.h>
 
 namespace
@@ -65,6 +67,8 @@ template <typename Fn> static void forEachBandWindow(const AacChannelData* ch, i
     }
 }
 
+static const AacStageRoutines& routines();
+
 void aacDequantise(AacChannelData* ch, int samplingIndex)
 {
     int32_t* spec = ch->spec;
@@ -77,6 +81,10 @@ void aacDequantise(AacChannelData* ch, int samplingIndex)
         const int e = ch->scalefactors[i] - 100;
         const int64_t frac = kAacPow2Quarter[e & 3];
         const int shift = 13 + 30 + 2 - (e >> 2);
+        if (shift > 0 && shift < 63) {
+            routines().dequantiseBand(spec + first, end - first, (int32_t)frac, shift);
+            return;
+        }
         for (int k = first; k < end; ++k) {
             int32_t q = spec[k];
             if (q == 0)
@@ -265,84 +273,71 @@ void aacTns(AacInnerState* st, AacChannelData* ch)
     }
 }
 
-// In-place complex FFT of n = 512 or 64 points (interleaved re, im), forward sign,
-// input already in bit-reversed order. Growth is at most n, so inputs below
-// 2^(31 - log2(n) - 1) cannot overflow.
-static void fft(int32_t* z, int n)
+// (v * (2^31 - 1)) >> 31, the product with the unit twiddle, without the multiply.
+static inline int32_t mulUnit(int64_t v)
 {
-    const int stride0 = 512 / n;
-    for (int half = 1; half < n; half <<= 1) {
-        const int tstep = stride0 * (n / (2 * half));
-        for (int j = 0; j < half; ++j) {
-            const int64_t c = kAacFftTwiddle[2 * j * tstep];
-            const int64_t s = kAacFftTwiddle[2 * j * tstep + 1];
-            for (int i = j; i < n; i += 2 * half) {
-                int32_t* x = z + 2 * i;
-                int32_t* y = z + 2 * (i + half);
-                // y * exp(-i a) with cos a = c, sin a = s.
-                const int32_t tr = (int32_t)((y[0] * c + y[1] * s) >> 31);
-                const int32_t ti = (int32_t)((y[1] * c - y[0] * s) >> 31);
-                y[0] = x[0] - tr;
-                y[1] = x[1] - ti;
-                x[0] += tr;
-                x[1] += ti;
+    return (int32_t)(v - (v > 0) + (v == -((int64_t)1 << 31)));
+}
+
+// Twiddles of the stages with half >= 4, laid out by stage and then j so that a stage
+// reads them in order: the pair of (half, j) is at 2 * (half - 4 + j). The angle
+// 2 pi j / (2 half) is entry 256 j / half of the 512-point table for both sizes.
+static const int32_t* stageTwiddles()
+{
+    static const struct Table {
+        int32_t v[2 * 508];
+        Table()
+        {
+            for (int half = 4; half <= 256; half <<= 1) {
+                for (int j = 0; j < half; ++j) {
+                    const int k = j * (256 / half);
+                    v[2 * (half - 4 + j)] = kAacFftTwiddle[2 * k];
+                    v[2 * (half - 4 + j) + 1] = kAacFftTwiddle[2 * k + 1];
+                }
             }
         }
-    }
+    } table;
+    return table.v;
 }
 
-// DCT-IV of length m (1024 or 128) in place through an m/2-point complex FFT.
-static void dct4(int32_t* x, int m)
+static void plainFftStage(int32_t* z, int n, int half, const int32_t* tw)
 {
-    const int half = m / 2;
-    const int32_t* pre = m == 1024 ? kAacPreRotationLong : kAacPreRotationShort;
-    const int32_t* post = m == 1024 ? kAacPostRotationLong : kAacPostRotationShort;
-    const uint16_t* rev = m == 1024 ? kAacBitReverse512 : kAacBitReverse64;
-    // z[n] = (x[2n] + i x[m-1-2n]) exp(-i pi n / m); n and half-1-n share their four inputs.
-    for (int n = 0; n < half / 2; ++n) {
-        const int n2 = half - 1 - n;
-        const int64_t a = x[2 * n], b = x[m - 1 - 2 * n];
-        const int64_t c = x[2 * n2], d = x[m - 1 - 2 * n2];
-        const int64_t c1 = pre[2 * n], s1 = pre[2 * n + 1];
-        const int64_t c2 = pre[2 * n2], s2 = pre[2 * n2 + 1];
-        x[2 * n] = (int32_t)((a * c1 + b * s1) >> 31);
-        x[2 * n + 1] = (int32_t)((b * c1 - a * s1) >> 31);
-        x[2 * n2] = (int32_t)((c * c2 + d * s2) >> 31);
-        x[2 * n2 + 1] = (int32_t)((d * c2 - c * s2) >> 31);
-    }
-    for (int i = 0; i < half; ++i) {
-        const int j = rev[i];
-        if (j > i) {
-            int32_t t0 = x[2 * i], t1 = x[2 * i + 1];
-            x[2 * i] = x[2 * j];
-            x[2 * i + 1] = x[2 * j + 1];
-            x[2 * j] = t0;
-            x[2 * j + 1] = t1;
+    for (int i0 = 0; i0 < n; i0 += 2 * half) {
+        for (int j = 0; j < half; ++j) {
+            const int64_t c = tw[2 * j];
+            const int64_t s = tw[2 * j + 1];
+            int32_t* x = z + 2 * (i0 + j);
+            int32_t* y = x + 2 * half;
+            // y * exp(-i a) with cos a = c, sin a = s.
+            const int32_t tr = (int32_t)((y[0] * c + y[1] * s) >> 31);
+            const int32_t ti = (int32_t)((y[1] * c - y[0] * s) >> 31);
+            y[0] = x[0] - tr;
+            y[1] = x[1] - ti;
+            x[0] += tr;
+            x[1] += ti;
         }
     }
-    fft(x, half);
-    // u[k] = Z[k] exp(-i pi (4k + 1) / (4m)); X[2k] = Re u[k], X[m-1-2k] = -Im u[k].
-    for (int k = 0; k < half / 2; ++k) {
-        const int k2 = half - 1 - k;
-        const int64_t ar = x[2 * k], ai = x[2 * k + 1];
-        const int64_t br = x[2 * k2], bi = x[2 * k2 + 1];
-        const int64_t c1 = post[2 * k], s1 = post[2 * k + 1];
-        const int64_t c2 = post[2 * k2], s2 = post[2 * k2 + 1];
-        x[2 * k] = (int32_t)((ar * c1 + ai * s1) >> 31);
-        x[m - 1 - 2 * k] = (int32_t)(-((ai * c1 - ar * s1) >> 31));
-        x[2 * k2] = (int32_t)((br * c2 + bi * s2) >> 31);
-        x[m - 1 - 2 * k2] = (int32_t)(-((bi * c2 - br * s2) >> 31));
+}
+
+static void plainPreRotate(const int32_t* x, int32_t* z, int m, const int32_t* pre, const uint16_t* rev)
+{
+    for (int n = 0; n < m / 2; ++n) {
+        const int64_t a = x[2 * n], b = x[m - 1 - 2 * n];
+        const int64_t c = pre[2 * n], s = pre[2 * n + 1];
+        const int r = rev[n];
+        z[2 * r] = (int32_t)((a * c + b * s) >> 31);
+        z[2 * r + 1] = (int32_t)((b * c - a * s) >> 31);
     }
 }
 
-// Sample n (0..2m-1) of the inverse MDCT of length 2m from its DCT-IV output x.
-static inline int32_t imdctSample(const int32_t* x, int m, int n)
+static void plainPostRotate(const int32_t* z, int32_t* x, int m, const int32_t* post)
 {
-    if (n < m / 2)
-        return x[n + m / 2];
-    if (n < 3 * m / 2)
-        return -x[3 * m / 2 - 1 - n];
-    return -x[n - 3 * m / 2];
+    for (int k = 0; k < m / 2; ++k) {
+        const int64_t ar = z[2 * k], ai = z[2 * k + 1];
+        const int64_t c = post[2 * k], s = post[2 * k + 1];
+        x[2 * k] = (int32_t)((ar * c + ai * s) >> 31);
+        x[m - 1 - 2 * k] = (int32_t)(-((ai * c - ar * s) >> 31));
+    }
 }
 
 static inline int32_t windowed(int32_t v, int32_t w, int shift)
@@ -356,8 +351,130 @@ static inline int16_t toPcm(int64_t v)
     return (int16_t)(v > 32767 ? 32767 : v < -32768 ? -32768 : v);
 }
 
+static void plainLongWindow(
+    const int32_t* x, const int32_t* rise, const int32_t* fallRev, int32_t* overlap, int16_t* pcm, int shift)
+{
+    // The inverse MDCT's halves read from the DCT-IV output as imdctSample says.
+    for (int n = 0; n < 512; ++n)
+        pcm[n] = toPcm((int64_t)overlap[n] + windowed(x[n + 512], rise[n], shift));
+    for (int n = 512; n < 1024; ++n)
+        pcm[n] = toPcm((int64_t)overlap[n] + windowed(-x[1535 - n], rise[n], shift));
+    for (int n = 0; n < 512; ++n)
+        overlap[n] = windowed(-x[511 - n], fallRev[1023 - n], shift);
+    for (int n = 512; n < 1024; ++n)
+        overlap[n] = windowed(-x[n - 512], fallRev[1023 - n], shift);
+}
+
+// scaleDown(|q|^(4/3) * frac, shift) with q's sign for 0 < shift < 63, without a branch
+// per value: a zero reads 0 from the table and stays 0.
+static void plainDequantiseBand(int32_t* spec, int count, int32_t frac, int shift)
+{
+    const int64_t round = (int64_t)1 << (shift - 1);
+    for (int k = 0; k < count; ++k) {
+        const int32_t q = spec[k];
+        int64_t mag = q < 0 ? -(int64_t)q : q;
+        mag = mag > 8191 ? 8191 : mag;
+        const int32_t v = saturate32(((int64_t)kAacPow43[mag] * frac + round) >> shift);
+        spec[k] = q < 0 ? -v : v;
+    }
+}
+
+void aacPlainStageRoutines(AacStageRoutines* r)
+{
+    r->dequantiseBand = plainDequantiseBand;
+    r->fftStage = plainFftStage;
+    r->preRotate = plainPreRotate;
+    r->postRotate = plainPostRotate;
+    r->longWindow = plainLongWindow;
+}
+
+static const AacStageRoutines& routines()
+{
+    static const AacStageRoutines chosen = [] {
+        AacStageRoutines r;
+        if (!(systemCpuHasAvx2() && aacAvx2StageRoutines(&r)))
+            aacPlainStageRoutines(&r);
+        return r;
+    }();
+    return chosen;
+}
+
+// In-place complex FFT of n = 512 or 64 points (interleaved re, im), forward sign,
+// input already in bit-reversed order. Growth is at most n, so inputs below
+// 2^(31 - log2(n) - 1) cannot overflow. Every butterfly rounds as a radix-2 stage
+// with the 512-point twiddles does; the first two stages, whose twiddles are 1 and
+// -i, run together without multiplies.
+static void fft(int32_t* z, int n, const AacStageRoutines& r)
+{
+    for (int i = 0; i < n; i += 4) {
+        int32_t* p = z + 2 * i;
+        // Stage 1: (p0, p1) and (p2, p3) with twiddle 1.
+        const int32_t t1r = mulUnit(p[2]), t1i = mulUnit(p[3]);
+        const int32_t t3r = mulUnit(p[6]), t3i = mulUnit(p[7]);
+        const int32_t a0r = p[0] + t1r, a0i = p[1] + t1i;
+        const int32_t a1r = p[0] - t1r, a1i = p[1] - t1i;
+        const int32_t a2r = p[4] + t3r, a2i = p[5] + t3i;
+        const int32_t a3r = p[4] - t3r, a3i = p[5] - t3i;
+        // Stage 2: (a0, a2) with twiddle 1, (a1, a3) with -i: (re, im) -> (im, -re).
+        const int32_t u2r = mulUnit(a2r), u2i = mulUnit(a2i);
+        const int32_t u3r = mulUnit(a3i), u3i = mulUnit(-(int64_t)a3r);
+        p[0] = a0r + u2r;
+        p[1] = a0i + u2i;
+        p[4] = a0r - u2r;
+        p[5] = a0i - u2i;
+        p[2] = a1r + u3r;
+        p[3] = a1i + u3i;
+        p[6] = a1r - u3r;
+        p[7] = a1i - u3i;
+    }
+    const int32_t* tw = stageTwiddles();
+    for (int half = 4; half < n; half <<= 1)
+        r.fftStage(z, n, half, tw + 2 * (half - 4));
+}
+
+// DCT-IV of length m (1024 or 128) in place through an m/2-point complex FFT:
+// z[n] = (x[2n] + i x[m-1-2n]) exp(-i pi n / m) goes to its bit-reversed place, and
+// after the FFT u[k] = Z[k] exp(-i pi (4k + 1) / (4m)) gives X[2k] = Re u[k] and
+// X[m-1-2k] = -Im u[k].
+static void dct4(int32_t* x, int m, const AacStageRoutines& r)
+{
+    int32_t z[1024];
+    if (m == 1024) {
+        r.preRotate(x, z, m, kAacPreRotationLong, kAacBitReverse512);
+        fft(z, m / 2, r);
+        r.postRotate(z, x, m, kAacPostRotationLong);
+    } else {
+        r.preRotate(x, z, m, kAacPreRotationShort, kAacBitReverse64);
+        fft(z, m / 2, r);
+        r.postRotate(z, x, m, kAacPostRotationShort);
+    }
+}
+
+// Sample n (0..2m-1) of the inverse MDCT of length 2m from its DCT-IV output x.
+static inline int32_t imdctSample(const int32_t* x, int m, int n)
+{
+    if (n < m / 2)
+        return x[n + m / 2];
+    if (n < 3 * m / 2)
+        return -x[3 * m / 2 - 1 - n];
+    return -x[n - 3 * m / 2];
+}
+
+// The long window of a start or stop block seen from its short side: 448 zeros, the
+// short window's rise, then 448 ones.
+static void shortEdgeWindow(int32_t* w, const int32_t* shortRise)
+{
+    for (int n = 0; n < 448; ++n)
+        w[n] = 0;
+    for (int n = 448; n < 576; ++n)
+        w[n] = shortRise[n - 448];
+    for (int n = 576; n < 1024; ++n)
+        w[n] = INT32_MAX;
+}
+
 void aacFilterBank(AacChannelData* ch, AacOutputChannel* out, int16_t* pcm, int stride)
 {
+    const AacStageRoutines& r = routines();
     int32_t* x = ch->spec;
     const int seq = ch->ics.windowSequence;
     const int shape = ch->ics.windowShape;
@@ -400,74 +517,45 @@ void aacFilterBank(AacChannelData* ch, AacOutputChannel* out, int16_t* pcm, int 
             out->previousShape = (uint8_t)shape;
             return;
         }
-        dct4(x, 1024);
-        // The rising window over the previous block's shape and the falling one
-        // over this block's, spelt out once so that the sample loops below run
-        // without a branch.
-        int32_t riseWindow[1024];
-        int32_t fallWindow[1024];
+        dct4(x, 1024, r);
+        // The rising window runs over the previous block's shape; the falling one is
+        // this block's rising window read backwards.
+        int32_t edge[1024];
+        const int32_t* rise = longPrev;
+        const int32_t* fallRev = longCur;
         if (seq == kAacLongStop) {
-            for (int n = 0; n < 448; ++n)
-                riseWindow[n] = 0;
-            for (int n = 448; n < 576; ++n)
-                riseWindow[n] = shortPrev[n - 448];
-            for (int n = 576; n < 1024; ++n)
-                riseWindow[n] = INT32_MAX;
-        } else {
-            memcpy(riseWindow, longPrev, sizeof(riseWindow));
-        }
-        if (seq == kAacLongStart) {
-            for (int n = 0; n < 448; ++n)
-                fallWindow[n] = INT32_MAX;
-            for (int n = 448; n < 576; ++n)
-                fallWindow[n] = shortCur[127 - (n - 448)];
-            for (int n = 576; n < 1024; ++n)
-                fallWindow[n] = 0;
-        } else {
-            for (int n = 0; n < 1024; ++n)
-                fallWindow[n] = longCur[1023 - n];
+            shortEdgeWindow(edge, shortPrev);
+            rise = edge;
+        } else if (seq == kAacLongStart) {
+            shortEdgeWindow(edge, shortCur);
+            fallRev = edge;
         }
         // time = u * 64 / 2048 * 2^-norm, times a window with 31 fractional bits.
-        const int shift = 31 + 5 + norm;
-        // The inverse MDCT's halves read from the DCT-IV output as imdctSample says.
-        for (int n = 0; n < 512; ++n) {
-            const int32_t rise = windowed(x[n + 512], riseWindow[n], shift);
-            const int32_t fall = windowed(-x[511 - n], fallWindow[n], shift);
-            pcm[n * stride] = toPcm((int64_t)overlap[n] + rise);
-            overlap[n] = fall;
-        }
-        for (int n = 512; n < 1024; ++n) {
-            const int32_t rise = windowed(-x[1535 - n], riseWindow[n], shift);
-            const int32_t fall = windowed(-x[n - 512], fallWindow[n], shift);
-            pcm[n * stride] = toPcm((int64_t)overlap[n] + rise);
-            overlap[n] = fall;
-        }
+        int16_t samples[1024];
+        r.longWindow(x, rise, fallRev, overlap, samples, 31 + 5 + norm);
+        for (int n = 0; n < 1024; ++n)
+            pcm[n * stride] = samples[n];
     } else {
-        if (peak) {
-            for (int w = 0; w < 8; ++w)
-                dct4(x + 128 * w, 128);
-        }
-        const int shift = 31 + 2 + norm;
         // Frame sample p (0..2047) collects the rising half of window (p - 448) / 128
         // and the falling half of the window before it.
-        auto frameSample = [&](int p) -> int64_t {
-            if (!peak || p < 448 || p >= 1600)
-                return 0;
-            const int q = p - 448;
-            const int w = q >> 7;
-            const int j = q & 127;
-            int64_t sum = 0;
-            if (w < 8) {
-                const int32_t win = w == 0 ? shortPrev[j] : shortCur[j];
-                sum += windowed(imdctSample(x + 128 * w, 128, j), win, shift);
+        int64_t frame[2048];
+        memset(frame, 0, sizeof(frame));
+        if (peak) {
+            const int shift = 31 + 2 + norm;
+            for (int w = 0; w < 8; ++w) {
+                int32_t* xw = x + 128 * w;
+                dct4(xw, 128, r);
+                const int32_t* rise = w == 0 ? shortPrev : shortCur;
+                int64_t* f = frame + 448 + 128 * w;
+                for (int j = 0; j < 128; ++j)
+                    f[j] += windowed(imdctSample(xw, 128, j), rise[j], shift);
+                for (int j = 0; j < 128; ++j)
+                    f[128 + j] += windowed(imdctSample(xw, 128, 128 + j), shortCur[127 - j], shift);
             }
-            if (w > 0)
-                sum += windowed(imdctSample(x + 128 * (w - 1), 128, 128 + j), shortCur[127 - j], shift);
-            return sum;
-        };
+        }
         for (int n = 0; n < 1024; ++n) {
-            pcm[n * stride] = toPcm((int64_t)overlap[n] + frameSample(n));
-            overlap[n] = saturate32(frameSample(1024 + n));
+            pcm[n * stride] = toPcm((int64_t)overlap[n] + frame[n]);
+            overlap[n] = saturate32(frame[1024 + n]);
         }
     }
     out->previousShape = (uint8_t)shape;

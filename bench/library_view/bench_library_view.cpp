@@ -16,6 +16,7 @@
 #include "ProxyModelManager.h"
 #include "ScrollAreaItemWgt.h"
 #include "TServer.h"
+#include "VisibleCards.h"
 #include "ViewWidget.h"
 
 #include <QCheckBox>
@@ -184,29 +185,6 @@ BENCHMARK(BM_PaintViewport)->Unit(benchmark::kMillisecond);
 
 // Every card of the groups that lie in the view's visible area, with the
 // thumbnail it shows now.
-bool visibleCardsLoaded(ViewWidget& view)
-{
-    const QRect visible = view.rect();
-    for (ScrollAreaItemWgt* group : view.groups()) {
-        if (!group->isVisible())
-            continue;
-        MaterialListView* list = group->listView();
-        const QRect listArea(list->mapTo(&view, QPoint(0, 0)), list->size());
-        if (!listArea.intersects(visible) || !list->model())
-            continue;
-        for (int row = 0; row < list->model()->rowCount(); ++row) {
-            const QModelIndex index = list->model()->index(row, 0);
-            const QRect card(list->viewport()->mapTo(&view, list->visualRect(index).topLeft()), QSize(180, 168));
-            if (!card.intersects(visible))
-                continue;
-            const QPixmap shown = index.data(Qt::DecorationRole).value<QPixmap>();
-            if (shown.toImage().pixelColor(5, 5) == QColor(0x2b, 0x2e, 0x33))
-                return false;
-        }
-    }
-    return true;
-}
-
 void dropThumbnails(int count)
 {
     QPixmapCache::clear();
@@ -247,7 +225,7 @@ void BM_FirstScreen(benchmark::State& state)
         view->show();
         QElapsedTimer waited;
         waited.start();
-        while (!visibleCardsLoaded(*view) && waited.elapsed() < 10000)
+        while (!Bench::visibleCardsLoaded(*view) && waited.elapsed() < 10000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 
         state.PauseTiming();
@@ -277,7 +255,7 @@ struct ShownView {
         view.show();
         QElapsedTimer waited;
         waited.start();
-        while (!visibleCardsLoaded(view) && waited.elapsed() < 10000)
+        while (!Bench::visibleCardsLoaded(view) && waited.elapsed() < 10000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
     bool ready = false;

@@ -11,3 +11,12 @@ extern "C" int systemCpuHasSse2(void)
     return 0;
 #endif
 }
+
+extern "C" int systemCpuHasAvx2(void)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    return __builtin_cpu_supports("avx2") ? 1 : 0;
+#else
+    return 0;
+#endif
+}

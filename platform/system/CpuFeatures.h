@@ -9,6 +9,9 @@ extern "C" {
 /* 1 when the processor executes SSE2 instructions, else 0. */
 int systemCpuHasSse2(void);
 
+/* 1 when the processor executes AVX2 instructions, else 0. */
+int systemCpuHasAvx2(void);
+
 #ifdef __cplusplus
 }
 #endif

@@ -495,6 +495,176 @@
     </message>
 </context>
 <context>
+    <name>Zentho::AnalysisResultDock</name>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>QIZEhxibNRaGfLpRe</source>
+        <translation>Max</translation>
+    </message>
+    <message>
+        <source>BKvSIaxQszNcmxCtfJ</source>
+        <translation>Min</translation>
+    </message>
+    <message>
+        <source>ZdYeZEGPIxoeKEJNMQ</source>
+        <translation>Avg</translation>
+    </message>
+    <message>
+        <source>ABDZsdeJTXySjDhaaX</source>
+        <translation>Temperature distribution of %1</translation>
+    </message>
+    <message>
+        <source>YZTWVmTrJVqAjvUBFo</source>
+        <translation>The bars count the pixels of the selected rule in 25 equal temperature intervals, from its lowest temperature on the left to its highest on the right.</translation>
+    </message>
+</context>
+<context>
+    <name>Zentho::ParamSettingDock</name>
+    <message>
+        <source>BasicTemperatureMeasnVLdBdID</source>
+        <translation>Picture parameters</translation>
+    </message>
+    <message>
+        <source>TheEnvironmentTemperCOFDvJQz</source>
+        <translation>Ambient temperature</translation>
+    </message>
+    <message>
+        <source>Humidity</source>
+        <translation>Humidity</translation>
+    </message>
+    <message>
+        <source>DJAqHjsYlfElxPfHq</source>
+        <translation>Rule parameters</translation>
+    </message>
+    <message>
+        <source>Emissivity</source>
+        <translation>Emissivity</translation>
+    </message>
+    <message>
+        <source>Distance</source>
+        <translation>Distance</translation>
+    </message>
+    <message>
+        <source>ReflectingTheTemperaLWgPJKU</source>
+        <translation>Reflected temperature</translation>
+    </message>
+    <message>
+        <source>AlarmType</source>
+        <translation>Alarm type</translation>
+    </message>
+    <message>
+        <source>AlarmThreshold</source>
+        <translation>Alarm threshold</translation>
+    </message>
+    <message>
+        <source>TheInputRangeIs</source>
+        <translation>The input range is</translation>
+    </message>
+    <message>
+        <source>ConfigurableParameteVsbZzojO</source>
+        <translation>This picture has no parameters to configure</translation>
+    </message>
+    <message>
+        <source>APersonsSkinypFkldYbZe</source>
+        <translation>Human skin</translation>
+    </message>
+    <message>
+        <source>PrintedCircuitBoardBkTTzTHVdx</source>
+        <translation>Printed circuit board</translation>
+    </message>
+    <message>
+        <source>CementConcretevWIUfTGBN</source>
+        <translation>Concrete</translation>
+    </message>
+    <message>
+        <source>CeramicHhcEkXBsWa</source>
+        <translation>Ceramic</translation>
+    </message>
+    <message>
+        <source>RubberfAgEXfxFnz</source>
+        <translation>Rubber</translation>
+    </message>
+    <message>
+        <source>ThePaintiHHnCjPyzt</source>
+        <translation>Paint</translation>
+    </message>
+    <message>
+        <source>WoodiBdlJiDiD</source>
+        <translation>Wood</translation>
+    </message>
+    <message>
+        <source>AsphaltkQqmrVvBCq</source>
+        <translation>Asphalt</translation>
+    </message>
+    <message>
+        <source>BrickwLTuPBWXCL</source>
+        <translation>Brick</translation>
+    </message>
+    <message>
+        <source>SandQFdgEzjxWh</source>
+        <translation>Sand</translation>
+    </message>
+    <message>
+        <source>SoilyNfMfFRxPX</source>
+        <translation>Soil</translation>
+    </message>
+    <message>
+        <source>CottonFabricyOzXmMqdWf</source>
+        <translation>Cotton fabric</translation>
+    </message>
+    <message>
+        <source>CardboardDHIwrFgmWi</source>
+        <translation>Cardboard</translation>
+    </message>
+    <message>
+        <source>BlankSheetOfPaperqqQORERXAn</source>
+        <translation>White paper</translation>
+    </message>
+    <message>
+        <source>Sui</source>
+        <translation>Water</translation>
+    </message>
+    <message>
+        <source>Disabled</source>
+        <translation>Disabled</translation>
+    </message>
+    <message>
+        <source>HighTemperatureIsGreaterThanThe</source>
+        <translation>Maximum above threshold</translation>
+    </message>
+    <message>
+        <source>HighTemperatureIsLessThan</source>
+        <translation>Maximum below threshold</translation>
+    </message>
+    <message>
+        <source>LowTemperatureIsGreaterThanThe</source>
+        <translation>Minimum above threshold</translation>
+    </message>
+    <message>
+        <source>LowTemperatureIsLessThan</source>
+        <translation>Minimum below threshold</translation>
+    </message>
+    <message>
+        <source>AverageTemperatureIstCfHLOLq</source>
+        <translation>Average above threshold</translation>
+    </message>
+    <message>
+        <source>AverageTemperatureIsSfBbvhDO</source>
+        <translation>Average below threshold</translation>
+    </message>
+    <message>
+        <source>TemperatureIsGreaterrIuCZSZZ</source>
+        <translation>Difference above threshold</translation>
+    </message>
+    <message>
+        <source>TemperatureDifferencSAIxgixS</source>
+        <translation>Difference below threshold</translation>
+    </message>
+</context>
+<context>
     <name>PreferencesDialog</name>
     <message>
         <source>PreferencesDialog</source>
@@ -667,6 +837,367 @@
     <message>
         <source>NumberOfMaterialChecoRrsoNP</source>
         <translation>Checked pictures: </translation>
+    </message>
+</context>
+<context>
+    <name>Zentho::MaterialsMgmt</name>
+    <message>
+        <source>MaterialSetFpveFzRHpB</source>
+        <translation>Collections</translation>
+    </message>
+    <message>
+        <source>Annotation</source>
+        <translation>Remarks</translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation>All</translation>
+    </message>
+    <message>
+        <source>HaveCommentsRezhoUMIdR</source>
+        <translation>With remarks</translation>
+    </message>
+    <message>
+        <source>ThereIsNoCommentFlAreIyjgF</source>
+        <translation>Without remarks</translation>
+    </message>
+    <message>
+        <source>Tag</source>
+        <translation>Tag</translation>
+    </message>
+    <message>
+        <source>Red</source>
+        <translation>Red</translation>
+    </message>
+    <message>
+        <source>Yellow</source>
+        <translation>Yellow</translation>
+    </message>
+    <message>
+        <source>Green</source>
+        <translation>Green</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>Annually</source>
+        <translation>By year</translation>
+    </message>
+    <message>
+        <source>Monthly</source>
+        <translation>By month</translation>
+    </message>
+    <message>
+        <source>AccordingToTheDaysbQyWTvmhgD</source>
+        <translation>By day</translation>
+    </message>
+    <message>
+        <source>TimeAscendingrDNMWIf</source>
+        <translation>Oldest first</translation>
+    </message>
+    <message>
+        <source>TimeInDescendingOrderkXMQxLGm</source>
+        <translation>Newest first</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>Empty</translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>TheImportMaterialAWcDQomDmM</source>
+        <translation>Import pictures</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>DeleteTheMaterial</source>
+        <translation>Delete the checked pictures</translation>
+    </message>
+    <message>
+        <source>AnalysisOfTheyOFPbTHG</source>
+        <translation>Analyse</translation>
+    </message>
+    <message>
+        <source>More</source>
+        <translation>More</translation>
+    </message>
+    <message>
+        <source>MoveToThekbjgJbPkrG</source>
+        <translation>Move to</translation>
+    </message>
+    <message>
+        <source>AddedToThezDgfCGMLzuXhtall</source>
+        <translation>Add to</translation>
+    </message>
+    <message>
+        <source>BackToThewlpLtESCSS</source>
+        <translation>Restore to</translation>
+    </message>
+    <message>
+        <source>Rename</source>
+        <translation>Rename</translation>
+    </message>
+    <message>
+        <source>delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>AddToWorkingSetxccLHpjPUw</source>
+        <translation>Add to analysis</translation>
+    </message>
+    <message>
+        <source>DeleteTag</source>
+        <translation>Clear tag</translation>
+    </message>
+    <message>
+        <source>ConfirmVRJ8P15E</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>UndoMerge</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>DefaultMaterialSetEKDaSljRLv</source>
+        <translation>Default collection</translation>
+    </message>
+    <message>
+        <source>AllMaterialSetsRsqmulBQgx</source>
+        <translation>All pictures</translation>
+    </message>
+    <message>
+        <source>TheRecycleBinrIBxGORDkS</source>
+        <translation>Trash</translation>
+    </message>
+    <message>
+        <source>TheNumberOfMaterialShQEoGGGk</source>
+        <translation>At most 32 collections can exist.</translation>
+    </message>
+    <message>
+        <source>NewMaterialSetirHjqXDPRK</source>
+        <translation>New collection</translation>
+    </message>
+    <message>
+        <source>DoYouWantToDeleteThiIYMeabQy</source>
+        <translation>Delete this collection?</translation>
+    </message>
+    <message>
+        <source>KbdlAiCKaBvlWuWkhV</source>
+        <translation>The trash is full. Empty it first.</translation>
+    </message>
+    <message>
+        <source>TheRemainingNumberOfsDTlntOI</source>
+        <translation>The trash has room for %1 more pictures.</translation>
+    </message>
+    <message>
+        <source>DoYouWantToDeleteMatNSaXlEQA</source>
+        <translation>Delete the checked pictures?</translation>
+    </message>
+    <message>
+        <source>TheMaterialInformatiUAPtGBqg</source>
+        <translation>The pictures and their records will be deleted for good. Continue?</translation>
+    </message>
+    <message>
+        <source>SimultaneouslyMoveTorwlNTUu</source>
+        <translation>Also move them to the trash</translation>
+    </message>
+    <message>
+        <source>PleaseCheckTheMaterialFirst</source>
+        <translation>Check pictures first.</translation>
+    </message>
+    <message>
+        <source>InvalidMaterialWasRePmvsDFmO</source>
+        <translation>The invalid picture was removed.</translation>
+    </message>
+    <message>
+        <source>TheRecycleBinWillBeEnkJXwxsf</source>
+        <translation>Empty the trash? Its pictures will be deleted for good.</translation>
+    </message>
+    <message>
+        <source>FailedToEmptyTheRecydvwZcZYx</source>
+        <translation>Failed to empty the trash.</translation>
+    </message>
+    <message>
+        <source>MaterialImportiuacTrmxCv</source>
+        <translation>Import pictures into the library.</translation>
+    </message>
+    <message>
+        <source>CopyToTheAdministrataAyqWipT</source>
+        <translation>Copy the files into the library folder</translation>
+    </message>
+    <message>
+        <source>SelectUploadMaterial</source>
+        <translation>Select pictures</translation>
+    </message>
+    <message>
+        <source>LEjvqbsgUccSrriHvS</source>
+        <translation>Pictures (*%1 *%2)</translation>
+    </message>
+    <message>
+        <source>RecycleBinCannotImpofJZSRaB</source>
+        <translation>Pictures cannot be imported into the trash.</translation>
+    </message>
+    <message>
+        <source>GGqPTwWMdNMZsxsygE</source>
+        <translation>The library has room for %1 more pictures; %2 were chosen.</translation>
+    </message>
+    <message>
+        <source>UnnamedMaterialFaileBujAShFx</source>
+        <translation>%1 pictures could not be imported.</translation>
+    </message>
+    <message>
+        <source>SameNameMaterialAlreSTufXIHE</source>
+        <translation>A picture named %1 is already in the library. Import it as %2?</translation>
+    </message>
+    <message>
+        <source>DoThisForTheNextStorcWfxqrsL</source>
+        <translation>Do the same for the next %1</translation>
+    </message>
+    <message>
+        <source>ImportFailure</source>
+        <translation> could not be imported.</translation>
+    </message>
+    <message>
+        <source>FailedToImportSheetRxTSlIgwX</source>
+        <translation>%1 pictures could not be imported.</translation>
+    </message>
+    <message>
+        <source>MaterialImportFailedheDVwiQJ</source>
+        <translation>%1 could not be imported.</translation>
+    </message>
+    <message>
+        <source>InvalidFootageWillNofSbUBmtB</source>
+        <translation>%1 invalid pictures were not opened.</translation>
+    </message>
+    <message>
+        <source>TheUpperLimitOfTheNuGlSpmhiU</source>
+        <translation>At most 16 pictures can be open for analysis.</translation>
+    </message>
+    <message>
+        <source>HtxPswrhLHhMdBIENM</source>
+        <translation>The open pictures have unsaved changes that will be lost. Replace them?</translation>
+    </message>
+    <message>
+        <source>AllWorkingSetsWillBejCShfoTA</source>
+        <translation>The open pictures will be closed. Continue?</translation>
+    </message>
+    <message>
+        <source>FailedToAddToWorkingmOYIptUr</source>
+        <translation>Failed to open the pictures for analysis.</translation>
+    </message>
+    <message>
+        <source>GtijfJGHeLQMubXwMt</source>
+        <translation>Pictures in the trash cannot be opened.</translation>
+    </message>
+    <message>
+        <source>IsInvalidMaterialKaODWzboYK</source>
+        <translation>%1 is not a valid picture. </translation>
+    </message>
+    <message>
+        <source>TheSelectedValidMateJlVHHTzs</source>
+        <translation>The checked pictures were added for analysis.</translation>
+    </message>
+    <message>
+        <source>FailedToAddTheSelectVQnTDnVh</source>
+        <translation>Failed to add the checked pictures for analysis.</translation>
+    </message>
+    <message>
+        <source>RenamingOfMaterialmcbOQrSfnJ</source>
+        <translation>Rename pictures</translation>
+    </message>
+    <message>
+        <source>InvalidFootageWillNoBuqJuxLO</source>
+        <translation>%1 invalid pictures were not moved to %2.</translation>
+    </message>
+    <message>
+        <source>VSImOFDBQnjAmnEHNz</source>
+        <translation>%1 pictures are already in %2.</translation>
+    </message>
+    <message>
+        <source>BwrFyOckjsgPVmHzF</source>
+        <translation>%1 pictures are already in %3; %2 invalid pictures were not moved.</translation>
+    </message>
+    <message>
+        <source>TheNumberOfRecoverabcFRriwoQ</source>
+        <translation>The library has room for %1 more pictures.</translation>
+    </message>
+    <message>
+        <source>EMonpjkloYahQESYMG</source>
+        <translation>A picture named %1 is already in the library. Restore it as %2?</translation>
+    </message>
+    <message>
+        <source>YwsGSruOZHjJNQKAY</source>
+        <translation>%1 could not be restored.</translation>
+    </message>
+    <message>
+        <source>InvalidFootageWillNodXvaIrH</source>
+        <translation>%1 invalid pictures were not restored to %2.</translation>
+    </message>
+    <message>
+        <source>InvalidFootageWillNoNAtUqNYy</source>
+        <translation>%1 invalid pictures were not added to %2.</translation>
+    </message>
+    <message>
+        <source>XOrQELSdCptuGfAavc</source>
+        <translation>%1 pictures are already in %2.</translation>
+    </message>
+    <message>
+        <source>IygxGrbNTTaSrkFZUt</source>
+        <translation>%1 pictures are already in %3; %2 invalid pictures were not added.</translation>
+    </message>
+    <message>
+        <source>NlPQrJleNceWqEeFB</source>
+        <translation>The file of %1 is missing.</translation>
+    </message>
+    <message>
+        <source>FailedToOpenTheFoldeEuKSbzYm</source>
+        <translation>Failed to open the folder of %1.</translation>
+    </message>
+</context>
+<context>
+    <name>Zentho::CollectionDelegate</name>
+    <message>
+        <source>Clear</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>SOWyhvdKINcvnmHUcG</source>
+        <translation>The name is taken. Use %1?</translation>
+    </message>
+    <message>
+        <source>ConfirmVRJ8P15E</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>UndoMerge</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>Zentho::RenameDialog</name>
+    <message>
+        <source>NamePrefixtPTXGFVfzW</source>
+        <translation>Name prefix</translation>
+    </message>
+    <message>
+        <source>TheFactoryhQBDlWiwkD</source>
+        <translation>e.g. Factory</translation>
+    </message>
+    <message>
+        <source>NameStartSuffixBDztRnyqET</source>
+        <translation>Start number</translation>
+    </message>
+    <message>
+        <source>ExampleFactoryPpragkoEEG</source>
+        <translation>Example: Factory001</translation>
     </message>
 </context>
 <context>

@@ -1,8 +1,10 @@
 #include "MateTakedAnlyzWidgetMag.h"
 
+#include "AnalysisResultDock.h"
 #include "AppearanceSetting.h"
 #include "DockHeader.h"
 #include "EditorMainFrame.h"
+#include "ParamSettingDock.h"
 #include "TabWindow.h"
 
 #include <QAction>
@@ -41,9 +43,9 @@ MateTakedAnlyzWidgetMag::MateTakedAnlyzWidgetMag(QObject* parent)
     }
     m_workArea = new QWidget(nullptr);
     m_workArea->setObjectName(QStringLiteral("WorkAreaWidget"));
-    m_analysisResultDock = new QWidget(nullptr);
+    m_analysisResultDock = new AnalysisResultDock(nullptr);
     m_analysisResultDockWidget = new QDockWidget(nullptr);
-    m_paramSettingDock = new QWidget(nullptr);
+    m_paramSettingDock = new ParamSettingDock(nullptr);
     m_paramSettingDockWidget = new QDockWidget(nullptr);
     m_pictureInfoDock = new QWidget(nullptr);
     m_pictureInfoDockWidget = new QDockWidget(nullptr);

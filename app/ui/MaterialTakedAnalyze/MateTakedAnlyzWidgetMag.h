@@ -13,7 +13,9 @@ class QWidget;
 namespace Zentho
 {
 
+class AnalysisResultDock;
 class DockHeader;
+class ParamSettingDock;
 class TabWindow;
 
 class MateTakedAnlyzWidgetMag : public QObject
@@ -34,8 +36,8 @@ public:
 
     TabWindow* tabWindow() const { return m_tabWindow; }
     QWidget* workArea() const { return m_workArea; }
-    QWidget* analysisResultDock() const { return m_analysisResultDock; }
-    QWidget* paramSettingDock() const { return m_paramSettingDock; }
+    AnalysisResultDock* analysisResultDock() const { return m_analysisResultDock; }
+    ParamSettingDock* paramSettingDock() const { return m_paramSettingDock; }
     QWidget* pictureInfoDock() const { return m_pictureInfoDock; }
 
 public slots:
@@ -48,10 +50,10 @@ private:
     // The work area and the dock contents are empty widgets until the
     // analysis parts that fill them are built.
     QWidget* m_workArea = nullptr;
-    QWidget* m_analysisResultDock = nullptr;
+    AnalysisResultDock* m_analysisResultDock = nullptr;
     QDockWidget* m_analysisResultDockWidget = nullptr;
     DockHeader* m_analysisResultDockHeader = nullptr;
-    QWidget* m_paramSettingDock = nullptr;
+    ParamSettingDock* m_paramSettingDock = nullptr;
     QDockWidget* m_paramSettingDockWidget = nullptr;
     DockHeader* m_paramSettingDockHeader = nullptr;
     QWidget* m_pictureInfoDock = nullptr;

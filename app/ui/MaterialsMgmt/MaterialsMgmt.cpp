@@ -1,53 +1,448 @@
+// The library window's frame: the form, the combos and what they remember,
+// the menus, the page's File-menu bindings, the wiring, the controls that
+// follow the checked pictures, and the shared notice and question helpers.
 #include "MaterialsMgmt.h"
 
+#include "CBaseComboBox.h"
+#include "CIconPushButton.h"
+#include "CIconTextPushButton.h"
+#include "CLabel.h"
+#include "CMenu.h"
+#include "CModalTipDialog.h"
+#include "CNomalMessage.h"
+#include "CScrollBarDelegate.h"
+#include "CheckBoxDialogWithButton.h"
 #include "Collection.h"
+#include "CollectionDelegate.h"
 #include "CollectionManager.h"
 #include "EditorMainFrame.h"
 #include "MaterialInfoListModel.h"
+#include "MaterialManager.h"
 #include "TabWindow.h"
+#include "UIRecord.h"
 #include "ViewWidget.h"
+#include "ui_MaterialsMgmt.h"
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QVBoxLayout>
+#include <QHBoxLayout>
+#include <QStyledItemDelegate>
+
+static void initLibraryWindowImages()
+{
+    Q_INIT_RESOURCE(LibraryWindow);
+}
 
 namespace Zentho
 {
 
+namespace
+{
+
+const char* const kButtonFolder = ":/Editor/Button/Images/Button/";
+
+QString buttonIcon(const char* file)
+{
+    return QLatin1String(kButtonFolder) + QLatin1String(file);
+}
+
+CollectionManager* collectionManager()
+{
+    return QCoreApplication::instance()->findChild<CollectionManager*>(
+        QStringLiteral("CollectionManager"), Qt::FindDirectChildrenOnly);
+}
+
+// A short label of the tool row keeps its whole text.
+void setLabelText(Velkit::CLabel* label, const QString& text)
+{
+    label->SetText(text);
+    label->setMinimumWidth(label->fontMetrics().horizontalAdvance(text) + 8);
+}
+
+// A combo's value: its row's item data, 0 for a row without data.
+int comboValue(const QComboBox* combo, int row)
+{
+    return combo->itemData(row, Qt::UserRole).toInt();
+}
+
+} // namespace
+
 MaterialsMgmt::MaterialsMgmt(QWidget* parent)
     : QWidget(parent)
+    , ui(std::make_unique<Ui::MaterialsMgmt>())
+    , m_collectionModel(std::make_unique<QStandardItemModel>())
 {
-    setObjectName(QStringLiteral("MaterialsMgmt"));
+    static const bool imagesReady = (initLibraryWindowImages(), true);
+    Q_UNUSED(imagesReady);
+    m_listModel = new MaterialInfoListModel(this);
+
+    ui->setupUi(this);
+    initUi();
+    qInfo("[SUCC] MaterialsMgmt initUi finished.");
+    initConnection();
+    qInfo("[SUCC] MaterialsMgmt initConnection finished.");
+    preview();
+    qInfo("[SUCC] MaterialsMgmt preview finished.");
+}
+
+MaterialsMgmt::~MaterialsMgmt()
+{
+    // The list and its delegate go before the model they show.
+    delete ui->listView;
+    delete m_listModel;
+}
+
+void MaterialsMgmt::initUi()
+{
+    ui->materialsWidget->setAcceptDrops(false);
+    ui->AllButton->setCheckable(true);
+    ui->AllButton->setChecked(false);
+    ui->TrashButton->setCheckable(true);
+    ui->TrashButton->setChecked(false);
+    ui->AddButton->setNormalIcon(buttonIcon("common_add.svg"));
+    ui->collectionsLabel->SetText(tr("MaterialSetFpveFzRHpB"));
+    setLabelText(ui->AnnotationLabel, tr("Annotation"));
+
+    UIRecord record;
+    ui->Annotation->AddItem(tr("All"), tr("All"), 0);
+    ui->Annotation->AddItem(tr("HaveCommentsRezhoUMIdR"), tr("HaveCommentsRezhoUMIdR"), 1);
+    ui->Annotation->AddItem(tr("ThereIsNoCommentFlAreIyjgF"), tr("ThereIsNoCommentFlAreIyjgF"), 2);
+    ui->Annotation->setCurrentIndex(record.annotationFilter());
+
+    setLabelText(ui->TagShowLabel, tr("Tag"));
+    ui->TagShow->setIconSize(QSize(24, 24));
+    const QString labels = QStringLiteral(":/Editor/Label/Images/label/");
+    ui->TagShow->addItem(tr("All"));
+    ui->TagShow->addItem(QIcon(labels + QStringLiteral("label_red.svg")), tr("Red"), int(RedTag));
+    ui->TagShow->addItem(QIcon(labels + QStringLiteral("label_yellow.svg")), tr("Yellow"), int(YellowTag));
+    ui->TagShow->addItem(QIcon(labels + QStringLiteral("label_green.svg")), tr("Green"), int(GreenTag));
+    ui->TagShow->addItem(QIcon(labels + QStringLiteral("label_no.svg")), tr("None"), int(NoColorTag));
+    const int tagRow = ui->TagShow->findData(record.tagShow(), Qt::UserRole);
+    ui->TagShow->setCurrentIndex(tagRow < 0 ? 0 : tagRow);
+    ui->TagShow->setItemDelegate(new QStyledItemDelegate(ui->TagShow));
+
+    ui->SortTime->AddItem(tr("Annually"), tr("Annually"), 0);
+    ui->SortTime->AddItem(tr("Monthly"), tr("Monthly"), 1);
+    ui->SortTime->AddItem(tr("AccordingToTheDaysbQyWTvmhgD"), tr("AccordingToTheDaysbQyWTvmhgD"), 2);
+    ui->SortTime->setCurrentIndex(record.sortTime());
+    ui->SortRule->AddItem(tr("TimeAscendingrDNMWIf"), tr("TimeAscendingrDNMWIf"), 0);
+    ui->SortRule->AddItem(tr("TimeInDescendingOrderkXMQxLGm"), tr("TimeInDescendingOrderkXMQxLGm"), 1);
+    ui->SortRule->setCurrentIndex(record.sortRule());
+
+    setLabelText(ui->TagLabel, tr("Tag"));
+    ui->TagLabel->setToolTip(QString());
+    for (QWidget* button : { static_cast<QWidget*>(ui->R_Button), static_cast<QWidget*>(ui->Y_Button),
+             static_cast<QWidget*>(ui->G_Button), static_cast<QWidget*>(ui->N_Button) })
+        button->installEventFilter(this);
+
+    ui->ClearnButton->setText(tr("Clear"));
+    ui->ClearnButton->setNormalIcon(buttonIcon("common_empty.svg"));
+    ui->ClearnButton->setLayoutExpand(true);
+    ui->LeadButton->setText(tr("Import"));
+    ui->LeadButton->setToolTip(tr("TheImportMaterialAWcDQomDmM"));
+    ui->LeadButton->setNormalIcon(buttonIcon("common_import_details.svg"));
+    ui->LeadButton->setLayoutExpand(true);
+    ui->DeleteButton->setText(tr("Delete"));
+    ui->DeleteButton->setToolTip(tr("DeleteTheMaterial"));
+    ui->DeleteButton->setIcons(buttonIcon("common_delete.svg"), buttonIcon("common_delete_dis.svg"));
+    ui->DeleteButton->setLayoutExpand(true);
+    ui->AnalysisButton->setText(tr("AnalysisOfTheyOFPbTHG"));
+    ui->AnalysisButton->setToolTip(tr("AnalysisOfTheyOFPbTHG"));
+    ui->AnalysisButton->setIcons(buttonIcon("common_analysis.svg"), buttonIcon("common_analysis_dis.svg"));
+    ui->AnalysisButton->setLayoutExpand(true);
+    ui->MoreButton->setText(tr("More"));
+    ui->MoreButton->setToolTip(tr("More"));
+    ui->MoreButton->setIcons(buttonIcon("common_more_hori.svg"), buttonIcon("common_more_hori_dis.svg"));
+    ui->MoreButton->setEnabled(false);
+    // The tool row never widens the main window; a narrow window cuts its end.
+    QSizePolicy toolRow = ui->buttonWidget->sizePolicy();
+    toolRow.setHorizontalPolicy(QSizePolicy::Ignored);
+    ui->buttonWidget->setSizePolicy(toolRow);
+    showLibraryTools();
+
+    QListView* list = ui->listView;
+    list->setModel(m_collectionModel.get());
+    list->setItemDelegate(new CollectionDelegate(this));
+    list->setEditTriggers(QAbstractItemView::DoubleClicked);
+    list->setContextMenuPolicy(Qt::CustomContextMenu);
+    list->setIconSize(QSize(24, 24));
+    list->setTextElideMode(Qt::ElideMiddle);
+    (new Velkit::CScrollBarDelegate(list))->hideScrollBar(Qt::Horizontal);
+    list->installEventFilter(this);
+
+    m_view = new ViewWidget(this);
+    auto* previewLayout = new QHBoxLayout(ui->previewWidget);
+    previewLayout->setContentsMargins(0, 0, 0, 0);
+    previewLayout->setSpacing(0);
+    previewLayout->addWidget(m_view);
+
+    initCollectionTree();
+    initMoreMenu();
+    initCollectionMenu();
+    initFileMenuBindings();
+    resetSelectionActions();
+    initViewMenus();
+}
+
+void MaterialsMgmt::initMoreMenu()
+{
+    m_moreMenu = new Velkit::CMenu(ui->MoreButton);
+    m_moreMenu->setObjectName(QStringLiteral("MoreMenu"));
+    ui->MoreButton->setMenu(m_moreMenu);
+    m_moveToMenu = new Velkit::CMenu(tr("MoveToThekbjgJbPkrG"), m_moreMenu);
+    m_moveToMenu->setObjectName(QStringLiteral("MoveToMenu"));
+    m_moveToMenu->setHoverOpenSubMenu(true);
+    m_moreMenu->addMenu(m_moveToMenu);
+    m_appendToMenu = new Velkit::CMenu(tr("AddedToThezDgfCGMLzuXhtall"), m_moreMenu);
+    m_appendToMenu->setObjectName(QStringLiteral("AppendToMenu"));
+    m_appendToMenu->setHoverOpenSubMenu(true);
+    m_moreMenu->addMenu(m_appendToMenu);
+    m_renameAction = new QAction(tr("Rename"), m_moreMenu);
+    m_renameAction->setObjectName(QStringLiteral("RenameAction"));
+    m_moreMenu->addAction(m_renameAction);
+    updateCollectionMenus();
+}
+
+void MaterialsMgmt::initCollectionMenu()
+{
+    m_collectionMenu = new Velkit::CMenu(ui->listView);
+    m_collectionMenu->setObjectName(QStringLiteral("CollectionMenu"));
+    m_deleteCollectionMenuAction = m_collectionMenu->addAction(tr("delete"));
+    m_renameCollectionMenuAction = m_collectionMenu->addAction(tr("Rename"));
+    connect(m_deleteCollectionMenuAction, &QAction::triggered, this, &MaterialsMgmt::onDeleteCollection);
+    connect(m_renameCollectionMenuAction, &QAction::triggered, this, &MaterialsMgmt::onCollectionRename);
+}
+
+void MaterialsMgmt::initFileMenuBindings()
+{
     EditorMainFrame* frame = EditorMainFrame::instance();
     TabWindow* page = frame ? frame->tabWindow(QStringLiteral("MATERIAL_MGMT")) : nullptr;
-    if (page) {
-        for (TabWindow::FileMenu number : { TabWindow::NewMaterialSet, TabWindow::ImportMaterial, TabWindow::OpenFolder,
-                 TabWindow::DeleteMaterial, TabWindow::DeleteMaterialCompletely, TabWindow::DeleteMaterialSet }) {
-            if (QAction* action = page->actionFor<TabWindow::FileMenu>(number))
-                action->setVisible(true);
+    if (!page)
+        return;
+    auto take = [page](TabWindow::FileMenu number) {
+        QAction* action = page->actionFor<TabWindow::FileMenu>(number);
+        if (action)
+            action->setVisible(true);
+        return action;
+    };
+    if (QAction* add = take(TabWindow::NewMaterialSet))
+        connect(add, &QAction::triggered, this, &MaterialsMgmt::onAddCollections);
+    m_importAction = take(TabWindow::ImportMaterial);
+    m_openFolderAction = take(TabWindow::OpenFolder);
+    m_deleteAction = take(TabWindow::DeleteMaterial);
+    m_deletePermanentAction = take(TabWindow::DeleteMaterialCompletely);
+    m_deleteCollectionAction = take(TabWindow::DeleteMaterialSet);
+    // The start shows All, the trash or a user collection: the two actions
+    // that depend on it are set as the matching switch would set them.
+    const int type = currentCollection() ? currentCollection()->getType() : CollectionTypeAll;
+    setActionEnabled(m_deleteCollectionAction, type == CollectionTypeCustom);
+    setActionEnabled(m_importAction, type != CollectionTypeTrash);
+}
+
+void MaterialsMgmt::initViewMenus()
+{
+    auto* library = new Velkit::CMenu(this);
+    library->setObjectName(QStringLiteral("LibraryMenu"));
+    library->addMenu(m_appendToMenu);
+    QAction* addToWorkingSet = library->addAction(tr("AddToWorkingSetxccLHpjPUw"));
+    addToWorkingSet->setObjectName(QStringLiteral("AddToWorkingSetAction"));
+    library->addMenu(m_moveToMenu);
+    if (m_deleteAction)
+        library->addAction(m_deleteAction);
+    if (m_deletePermanentAction)
+        library->addAction(m_deletePermanentAction);
+    QAction* clearTag = library->addAction(tr("DeleteTag"));
+    clearTag->setObjectName(QStringLiteral("DeleteTagAction"));
+    library->addAction(m_renameAction);
+    m_renameAction->setVisible(true);
+    if (m_openFolderAction)
+        library->addAction(m_openFolderAction);
+
+    auto* trash = new Velkit::CMenu(this);
+    trash->setObjectName(QStringLiteral("TrashMenu"));
+    trash->addMenu(m_moveToMenu);
+    if (m_deletePermanentAction)
+        trash->addAction(m_deletePermanentAction);
+
+    auto* invalid = new Velkit::CMenu(this);
+    invalid->setObjectName(QStringLiteral("InvalidMaterialMenu"));
+    if (m_deletePermanentAction)
+        invalid->addAction(m_deletePermanentAction);
+
+    m_view->setLibraryMenu(library);
+    m_view->setTrashMenu(trash);
+    m_view->setInvalidMaterialMenu(invalid);
+}
+
+void MaterialsMgmt::initConnection()
+{
+    connect(ui->DeleteButton, &QPushButton::clicked, this, &MaterialsMgmt::onDeletematerials);
+    connect(ui->AddButton, &QPushButton::clicked, this, &MaterialsMgmt::onAddCollections);
+    connect(ui->ClearnButton, &QPushButton::clicked, this, &MaterialsMgmt::onClearnCollection);
+    connect(ui->Annotation, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+        &MaterialsMgmt::onAnnotationPreview);
+    connect(ui->TagShow, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &MaterialsMgmt::onColorTagPreview);
+    connect(
+        ui->SortTime, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &MaterialsMgmt::onTimeFilterPreview);
+    connect(
+        ui->SortRule, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &MaterialsMgmt::onRuleFilterPreview);
+    connect(ui->AllButton, &QPushButton::clicked, this, &MaterialsMgmt::onAllBtnClicked);
+    connect(ui->TrashButton, &QPushButton::clicked, this, &MaterialsMgmt::onTrashBtnClicked);
+    connect(ui->listView, &QListView::clicked, this, &MaterialsMgmt::onCustomBtnClicked);
+    connect(ui->listView, &QListView::customContextMenuRequested, this, &MaterialsMgmt::onContextMenu);
+
+    if (CollectionManager* manager = collectionManager()) {
+        if (Collection* all = manager->getCollection(CollectionTypeSystem, kAllCollectionName)) {
+            connect(all, &Collection::signalEndMaterialInserted, this, &MaterialsMgmt::onUpdateMaterialNumOfAll);
+            connect(all, &Collection::signalEndMaterialRemoved, this, &MaterialsMgmt::onUpdateMaterialNumOfAll);
+        }
+        if (Collection* trash = manager->getCollection(CollectionTypeSystem, kTrashCollectionName)) {
+            connect(trash, &Collection::signalEndMaterialInserted, this, &MaterialsMgmt::onUpdateMaterialNumOfTrash);
+            connect(trash, &Collection::signalEndMaterialRemoved, this, &MaterialsMgmt::onUpdateMaterialNumOfTrash);
         }
     }
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    m_listModel = new MaterialInfoListModel(this);
-    m_view = new ViewWidget(this);
-    layout->addWidget(m_view);
-    auto* collections = QCoreApplication::instance()->findChild<CollectionManager*>(
-        QStringLiteral("CollectionManager"), Qt::FindDirectChildrenOnly);
-    if (collections)
-        m_listModel->setCollection(collections->getAllCollection());
-    m_view->setModel(m_listModel);
+    if (m_deleteAction)
+        connect(m_deleteAction, &QAction::triggered, this, &MaterialsMgmt::onDeletematerials);
+    if (m_deletePermanentAction)
+        connect(m_deletePermanentAction, &QAction::triggered, this, &MaterialsMgmt::onDeleteMaterialPermanent);
+    if (m_deleteCollectionAction)
+        connect(m_deleteCollectionAction, &QAction::triggered, this, &MaterialsMgmt::onDeleteCollection);
+
+    connect(m_listModel, &MaterialInfoListModel::signalDeleteClicked, this,
+        [this](int& id) { onDeletematerial(id); });
     connect(m_listModel, &MaterialInfoListModel::signalChecked, this, &MaterialsMgmt::onMaterialsChecked);
-    connect(m_listModel, &MaterialInfoListModel::signalUnChecked, this, [this]() { emit signalSelectedNumChanged(0); });
+    connect(m_listModel, &MaterialInfoListModel::signalUnChecked, this, &MaterialsMgmt::resetSelectionActions);
 }
 
-MaterialsMgmt::~MaterialsMgmt() = default;
+// Filters and order ------------------------------------------------------------
+
+void MaterialsMgmt::onAnnotationPreview(int row)
+{
+    const int value = comboValue(ui->Annotation, row);
+    m_view->setAnnotationFilter(value);
+    UIRecord().setAnnotationFilter(value);
+}
+
+void MaterialsMgmt::onColorTagPreview(int row)
+{
+    const int value = comboValue(ui->TagShow, row);
+    m_view->setColorTagFilter(value);
+    UIRecord().setTagShow(value);
+}
+
+void MaterialsMgmt::onTimeFilterPreview(int row)
+{
+    const int value = comboValue(ui->SortTime, row);
+    m_view->setTimeGrouping(value);
+    UIRecord().setSortTime(value);
+}
+
+void MaterialsMgmt::onRuleFilterPreview(int row)
+{
+    const int value = comboValue(ui->SortRule, row);
+    m_view->setSortOrder(value);
+    UIRecord().setSortRule(value);
+}
+
+void MaterialsMgmt::preview()
+{
+    Collection* collection = currentCollection();
+    if (!collection)
+        return;
+    m_listModel->setCollection(collection);
+    m_view->setModel(m_listModel);
+    UIRecord().setCollection(collection->getType(), QString::fromStdString(collection->getName()));
+}
+
+// The controls that follow the checked pictures ------------------------------------
+
+void MaterialsMgmt::setActionEnabled(QAction* action, bool enabled)
+{
+    if (action)
+        action->setEnabled(enabled);
+}
+
+void MaterialsMgmt::resetSelectionActions()
+{
+    ui->DeleteButton->setEnabled(false);
+    ui->AnalysisButton->setEnabled(false);
+    ui->MoreButton->setEnabled(false);
+    setActionEnabled(m_openFolderAction, false);
+    setActionEnabled(m_deleteAction, false);
+    setActionEnabled(m_deletePermanentAction, false);
+    setActionEnabled(m_renameAction, false);
+    emit signalSelectedNumChanged(0);
+}
 
 void MaterialsMgmt::onMaterialsChecked()
 {
-    emit signalSelectedNumChanged(m_listModel->getCheckedCount());
+    const std::vector<int> checked = m_listModel->getCheckedMaterials();
+    if (checked.empty())
+        return;
+    Collection* collection = currentCollection();
+    if (!MaterialManager::find() || !collection)
+        return;
+    updateCollectionMenus();
+    if (collection->getType() == CollectionTypeTrash) {
+        ui->DeleteButton->setEnabled(false);
+        setActionEnabled(m_deleteAction, false);
+    } else {
+        const bool one = checked.size() == 1;
+        setActionEnabled(m_openFolderAction, one);
+        setActionEnabled(m_renameAction, one);
+        ui->DeleteButton->setEnabled(true);
+        setActionEnabled(m_deleteAction, true);
+    }
+    setActionEnabled(m_deletePermanentAction, true);
+    ui->AnalysisButton->setEnabled(true);
+    ui->MoreButton->setEnabled(true);
+    emit signalSelectedNumChanged(static_cast<int>(checked.size()));
+}
+
+// Notices and questions ----------------------------------------------------------
+
+void MaterialsMgmt::showNotice(int state, const QString& text)
+{
+    QWidget* window = this->window();
+    if (!window)
+        return;
+    auto* notice = new Velkit::CNomalMessage(nullptr);
+    if (!notice) {
+        qWarning("pNomalMessage is null.");
+        return;
+    }
+    notice->setCloseEable(true);
+    notice->setMsgText(text);
+    notice->setState(state);
+    notice->adjustSize();
+    const QRect frame = window->geometry();
+    notice->customMove(frame.left() + (frame.width() - notice->width()) / 2, frame.top() + 64);
+    notice->show();
+}
+
+int MaterialsMgmt::askConfirmation(int model, const QString& text, int size)
+{
+    return CollectionDelegate::confirmCollectionRename(this, model, text, size);
+}
+
+int MaterialsMgmt::showTipDialog(int model, const QString& text)
+{
+    Velkit::CModalTipDialog dialog(this);
+    dialog.setDialogModel(model);
+    dialog.setContentText(text);
+    return dialog.exec();
+}
+
+int MaterialsMgmt::execCheckBoxDialog(
+    CheckBoxDialogWithButton& dialog, int kind, const QString& message, const QString& checkText, bool checked)
+{
+    dialog.setMinimumWidth(500);
+    dialog.setIconType(kind);
+    dialog.setMessageText(message);
+    dialog.setCheckBoxText(checkText);
+    dialog.setChecked(checked);
+    return dialog.exec();
 }
 
 } // namespace Zentho

@@ -1,14 +1,40 @@
-// The library page's content. This form claims the page's library actions
-// and shows the All collection in the thumbnail view, reporting the number
-// of checked pictures; the collection column and the tool row come with the
-// full library window.
+// The library tab: the collection column (All, Trash and the user's
+// collections), the tool row with its filters, the thumbnail view of the
+// current collection, and every operation the user starts from them. The
+// operations share one way of reporting (a notice) and of asking (a modal
+// question).
 #pragma once
 
+#include "MaterialInfo.h"
+
+#include <QPointer>
+#include <QStandardItemModel>
+#include <QStringList>
+#include <QVector>
 #include <QWidget>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class QAction;
+class QIcon;
+
+namespace Ui
+{
+class MaterialsMgmt;
+}
+
+namespace Velkit
+{
+class CMenu;
+}
 
 namespace Zentho
 {
 
+class CheckBoxDialogWithButton;
+class Collection;
 class MaterialInfoListModel;
 class ViewWidget;
 
@@ -16,22 +42,127 @@ class MaterialsMgmt : public QWidget
 {
     Q_OBJECT
 public:
-    // The page "MATERIAL_MGMT" must already be named and added.
+    // The All collection and the trash hold at most this many pictures each.
+    static constexpr int kCollectionCapacity = 1024;
+    // User collections, the default one included.
+    static constexpr int kMaxCustomCollections = 32;
+    // Roles of the collection list's rows.
+    static constexpr int collectionNameRole = 1025;
+    static constexpr int collectionCountRole = 1026;
+    static constexpr int collectionSortRole = 266;
+
     explicit MaterialsMgmt(QWidget* parent);
     ~MaterialsMgmt() override;
 
     MaterialInfoListModel* listModel() const { return m_listModel; }
     ViewWidget* view() const { return m_view; }
+    QStandardItemModel* collectionModel() const { return m_collectionModel.get(); }
+    Velkit::CMenu* moreMenu() const { return m_moreMenu; }
+    Velkit::CMenu* moveToMenu() const { return m_moveToMenu; }
+    Velkit::CMenu* appendToMenu() const { return m_appendToMenu; }
+    Velkit::CMenu* collectionMenu() const { return m_collectionMenu; }
+    QAction* renameAction() const { return m_renameAction; }
+
+    // All while "AllButton" is checked, the trash while "TrashButton" is,
+    // otherwise the user collection of the list's current row; null when none.
+    Collection* currentCollection() const;
+    std::string currentCollectionName() const;
+    // -1 when the name is empty, the manager or the collection is missing.
+    int collectionMaterialCount(int kind, const std::string& name) const;
+    // X, then X_02 to X_09, then X_10 and on: the first not yet taken.
+    std::string makeUniqueCollectionName(const std::string& base) const;
+    bool isInCollection(int id, const std::string& name) const;
+    // A row's display name: its text before the count's last "(", trimmed.
+    static QString displayNameOf(const QString& displayText);
+
+    // Shows the current collection in the view and remembers it.
+    void preview();
+
+    // A notice centred over the top-level window, 64 pixels below its top:
+    // 0 success, 1 failure about one picture, 2 refusal or partial result.
+    void showNotice(int state, const QString& text);
+    // A modal question (model 3) with confirm and cancel; non-zero when confirmed.
+    int askConfirmation(int model, const QString& text, int size);
+    // A modal report without the button set-up, e.g. a failure (model 1).
+    int showTipDialog(int model, const QString& text);
+    int execCheckBoxDialog(
+        CheckBoxDialogWithButton& dialog, int kind, const QString& message, const QString& checkText, bool checked);
+
+    // Deletes from the shown collection: to the trash from All, by the
+    // user's choice from a user collection, for good in the trash.
+    bool deleteMaterials(const std::vector<int>& ids);
+    // Removes the pictures for good; their library copies go last, once
+    // every record step has succeeded.
+    bool deleteMaterialsFromTrash(const std::vector<int>& ids);
 
 signals:
     void signalSelectedNumChanged(int newNum);
 
 public slots:
     void onMaterialsChecked();
+    void onAnnotationPreview(int row);
+    void onColorTagPreview(int row);
+    void onTimeFilterPreview(int row);
+    void onRuleFilterPreview(int row);
+
+    void onAllBtnClicked();
+    void onTrashBtnClicked();
+    void onCustomBtnClicked(QModelIndex index);
+    void onContextMenu(QPoint pos);
+    void onAddCollections();
+    void onCollectionRename();
+    void onDeleteCollection();
+    void onUpdateMaterialNumOfAll();
+    void onUpdateMaterialNumOfTrash();
+    void onUpdateMaterialNumOfCustom();
+
+    bool onDeletematerials();
+    bool onDeletematerial(int id);
+    void onDeleteMaterialPermanent();
+    void onClearnCollection();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void initUi();
+    void initConnection();
+    void initCollectionTree();
+    void initMoreMenu();
+    void initCollectionMenu();
+    void initFileMenuBindings();
+    void initViewMenus();
+    void resetSelectionActions();
+    void showLibraryTools();
+    void showTrashTools();
+    void setLibraryToolsVisible(bool visible);
+    void updateCollectionMenus();
+    void updateMoveMenu();
+    void updateAppendMenu();
+    QAction* collectionAction(Velkit::CMenu* menu, const QString& text, const QString& storedName) const;
+    void connectCustomCount(Collection* collection);
+    void labelSwitchButtons();
+    // Sets a File-menu action's state when it is bound.
+    static void setActionEnabled(QAction* action, bool enabled);
+    // Deletes the library copies listed after the records are gone.
+    static void deleteCopies(const QStringList& paths);
+
+    std::unique_ptr<Ui::MaterialsMgmt> ui;
+    std::unique_ptr<QStandardItemModel> m_collectionModel;
     MaterialInfoListModel* m_listModel = nullptr;
+    Velkit::CMenu* m_moreMenu = nullptr;
+    Velkit::CMenu* m_moveToMenu = nullptr;
+    Velkit::CMenu* m_appendToMenu = nullptr;
+    Velkit::CMenu* m_collectionMenu = nullptr;
     ViewWidget* m_view = nullptr;
+    QPointer<QAction> m_importAction;
+    QPointer<QAction> m_openFolderAction;
+    QPointer<QAction> m_deleteAction;
+    QPointer<QAction> m_deletePermanentAction;
+    QPointer<QAction> m_deleteCollectionAction;
+    QAction* m_renameAction = nullptr;
+    QAction* m_deleteCollectionMenuAction = nullptr;
+    QAction* m_renameCollectionMenuAction = nullptr;
 };
 
 } // namespace Zentho

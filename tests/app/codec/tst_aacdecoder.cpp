@@ -1,6 +1,8 @@
 // Tests of the AAC-LC decoder against ffmpeg's float decoder (and faad where the two
 // disagree on the standard), through the voice-remark playback's calling loop.
 #include "AacDecoder.h"
+#include "AacDecoderState.h"
+#include "AacTables.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -505,6 +508,108 @@ TEST(AacDecoderErrors, errorAfterGoodFramesStopsTheLoop)
     ASSERT_EQ(d.calls.size(), 3u);
     EXPECT_EQ(d.lastCode, 0x81000000u);
     EXPECT_EQ(d.pcm.size(), 2u * 2048u);
+}
+
+// The AVX2 stage loops must give the plain loops' results bit for bit, at the
+// extremes of their inputs as well as on ordinary values.
+class AacStageRoutinesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        aacPlainStageRoutines(&plain);
+        if (!__builtin_cpu_supports("avx2") || !aacAvx2StageRoutines(&vector))
+            GTEST_SKIP() << "no AVX2 routines on this build or processor";
+    }
+    // Random values of |v| < limit, with the limits themselves mixed in.
+    std::vector<int32_t> values(size_t n, int64_t limit)
+    {
+        std::uniform_int_distribution<int64_t> d(-limit + 1, limit - 1);
+        std::vector<int32_t> v(n);
+        for (size_t i = 0; i < n; ++i)
+            v[i] = (int32_t)(i % 17 == 0 ? (i % 2 ? limit - 1 : -limit + 1) : d(rng));
+        return v;
+    }
+    AacStageRoutines plain{}, vector{};
+    std::mt19937_64 rng{ 20260417 };
+};
+
+TEST_F(AacStageRoutinesTest, dequantisationMatchesAtEveryShift)
+{
+    // Quantised values of every size a band can hold, escapes past the table and the
+    // most negative value among them; band widths that are and are not multiples of 8.
+    for (int shift = 1; shift < 63; ++shift) {
+        for (int fracIndex = 0; fracIndex < 4; ++fracIndex) {
+            for (int count : { 4, 12, 32 }) {
+                std::vector<int32_t> a = values((size_t)count, shift % 3 == 0 ? (int64_t)1 << 31 : 20);
+                a[0] = INT32_MIN;
+                std::vector<int32_t> b = a;
+                plain.dequantiseBand(a.data(), count, kAacPow2Quarter[fracIndex], shift);
+                vector.dequantiseBand(b.data(), count, kAacPow2Quarter[fracIndex], shift);
+                ASSERT_EQ(a, b) << "shift " << shift << " frac " << fracIndex << " count " << count;
+            }
+        }
+    }
+}
+
+TEST_F(AacStageRoutinesTest, fftStagesMatch)
+{
+    // Inputs below 2^29 cannot overflow a butterfly.
+    std::vector<int32_t> tw = values(2 * 256, (int64_t)1 << 31);
+    for (int n : { 64, 512 }) {
+        for (int half = 4; half < n; half <<= 1) {
+            std::vector<int32_t> a = values(2 * (size_t)n, 1 << 29), b = a;
+            plain.fftStage(a.data(), n, half, tw.data());
+            vector.fftStage(b.data(), n, half, tw.data());
+            ASSERT_EQ(a, b) << "n " << n << " half " << half;
+        }
+    }
+}
+
+TEST_F(AacStageRoutinesTest, rotationsMatch)
+{
+    for (int m : { 128, 1024 }) {
+        const int32_t* pre = m == 1024 ? kAacPreRotationLong : kAacPreRotationShort;
+        const int32_t* post = m == 1024 ? kAacPostRotationLong : kAacPostRotationShort;
+        const uint16_t* rev = m == 1024 ? kAacBitReverse512 : kAacBitReverse64;
+        for (int round = 0; round < 4; ++round) {
+            const std::vector<int32_t> x = values((size_t)m, (int64_t)1 << 31);
+            std::vector<int32_t> a(m, 1), b(m, 2);
+            plain.preRotate(x.data(), a.data(), m, pre, rev);
+            vector.preRotate(x.data(), b.data(), m, pre, rev);
+            ASSERT_EQ(a, b) << "pre-rotation, m " << m;
+            plain.postRotate(x.data(), a.data(), m, post);
+            vector.postRotate(x.data(), b.data(), m, post);
+            ASSERT_EQ(a, b) << "post-rotation, m " << m;
+        }
+    }
+}
+
+TEST_F(AacStageRoutinesTest, longWindowsMatchAtEveryShift)
+{
+    // Shifts from the loudest blocks (no headroom, 26) to the quietest (57); the
+    // edge window stands for start and stop blocks.
+    std::vector<int32_t> edge(1024, 0);
+    for (int n = 448; n < 576; ++n)
+        edge[n] = kAacSineShort[n - 448];
+    for (int n = 576; n < 1024; ++n)
+        edge[n] = INT32_MAX;
+    const int32_t* windows[][2] = { { kAacSineLong, kAacKbdLong }, { edge.data(), kAacSineLong },
+        { kAacKbdLong, edge.data() } };
+    for (int shift = 26; shift <= 57; ++shift) {
+        for (const auto& w : windows) {
+            // Full-range values saturate the samples; values of PCM size test the rounding.
+            const bool full = shift % 2 == 0;
+            const int64_t xLimit = full ? (int64_t)1 << 31 : (int64_t)1 << std::min(31, shift - 13);
+            const std::vector<int32_t> x = values(1024, xLimit);
+            std::vector<int32_t> overlapA = values(1024, full ? (int64_t)1 << 31 : 1 << 18), overlapB = overlapA;
+            std::vector<int16_t> pcmA(1024), pcmB(1024);
+            plain.longWindow(x.data(), w[0], w[1], overlapA.data(), pcmA.data(), shift);
+            vector.longWindow(x.data(), w[0], w[1], overlapB.data(), pcmB.data(), shift);
+            ASSERT_EQ(pcmA, pcmB) << "shift " << shift;
+            ASSERT_EQ(overlapA, overlapB) << "shift " << shift;
+        }
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The main window: its form and pages, title-bar buttons per page, the quit
 // sequence with its checks, the analysis page's dock layout, the progress
 // overlay and the user manual.
+#include "AnalysisResultDock.h"
 #include "AppearanceSetting.h"
 #include "CoverPage.h"
 #include "DockHeader.h"

@@ -1,0 +1,263 @@
+// The rule result dock: its form, the table rebuilt on every update, and
+// the link from a clicked row to the rule on the picture.
+#include "AnalysisResultDock.h"
+
+#include "AnalysisResultRow.h"
+#include "CIconPushButton.h"
+#include "CLabel.h"
+#include "CScrollArea.h"
+#include "CToolTip.h"
+#include "CommonDelegate.h"
+#include "CustomTableView.h"
+#include "EditorMainFrame.h"
+#include "FreqHistogramWidget.h"
+#include "MaterialTakedManager.h"
+#include "PreferencesDialog.h"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QSpacerItem>
+#include <QStandardItemModel>
+#include <QVBoxLayout>
+
+namespace Zentho
+{
+
+namespace
+{
+
+constexpr int kRowHeight = 32;
+constexpr int kTableWidth = 269;
+constexpr int kHeaderHeight = 38;
+
+} // namespace
+
+AnalysisResultDock::AnalysisResultDock(QWidget* parent)
+    : QWidget(parent)
+{
+    setupUi();
+
+    m_model = new QStandardItemModel(0, 4, this);
+    m_pThermReusltView->setModel(m_model);
+    m_pThermReusltView->setItemDelegate(new CommonDelegate(m_pThermReusltView));
+    const QStringList headers { tr("Name"), tr("QIZEhxibNRaGfLpRe"), tr("BKvSIaxQszNcmxCtfJ"), tr("ZdYeZEGPIxoeKEJNMQ") };
+    for (int column = 0; column < headers.size(); ++column) {
+        m_model->setHeaderData(column, Qt::Horizontal, headers[column]);
+        m_model->setHeaderData(column, Qt::Horizontal, 0x84, Qt::TextAlignmentRole);
+    }
+    QHeaderView* header = m_pThermReusltView->horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::Stretch);
+    header->setSectionResizeMode(0, QHeaderView::Fixed);
+    header->resizeSection(0, 72);
+    header->setMinimumHeight(36);
+    m_pThermReusltView->verticalHeader()->hide();
+    m_pThermReusltView->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_pThermReusltView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_pThermReusltView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_model->setSortRole(ResultRow::SortRole);
+    // Until the user picks a column: by rule type, the whole picture first.
+    header->setSortIndicator(0, Qt::AscendingOrder);
+    m_pThermReusltView->setSortingEnabled(true);
+    m_pMoreInfoBtn->hide();
+    updateTableMinimumSize();
+
+    connect(m_pThermReusltView, &QAbstractItemView::clicked, this, &AnalysisResultDock::mouseClickedDeal);
+    if (EditorMainFrame* frame = EditorMainFrame::instance())
+        connect(frame->preferencesDialog(), &PreferencesDialog::signalTempUnitChanged, this,
+            &AnalysisResultDock::onUpdateTempUnit);
+    connect(m_pMoreInfoBtn, &QPushButton::clicked, this, &AnalysisResultDock::showMoreInfoTip);
+    m_pMoreInfoBtn->installEventFilter(this);
+    m_pMoreInfoBtn->setMouseTracking(true);
+}
+
+AnalysisResultDock::~AnalysisResultDock() = default;
+
+void AnalysisResultDock::setupUi()
+{
+    setObjectName(QStringLiteral("AnalysisResultDock"));
+    resize(550, 429);
+    setWindowTitle(QStringLiteral("AnalysisResultDock"));
+    setAttribute(Qt::WA_StyledBackground, true);
+
+    auto* grid = new QGridLayout(this);
+    grid->setObjectName(QStringLiteral("gridLayout"));
+    grid->setSpacing(6);
+    grid->setContentsMargins(6, 6, 6, 6);
+    m_scrollArea = new Velkit::CScrollArea(this);
+    m_scrollArea->setObjectName(QStringLiteral("scrollArea"));
+    m_scrollArea->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    m_scrollArea->setFrameShape(QFrame::NoFrame);
+    m_scrollArea->setFrameShadow(QFrame::Plain);
+    m_scrollArea->setLineWidth(0);
+    m_scrollArea->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    m_scrollArea->setWidgetResizable(true);
+    grid->addWidget(m_scrollArea, 0, 0);
+
+    auto* contents = new QWidget();
+    contents->setObjectName(QStringLiteral("scrollAreaWidgetContents"));
+    contents->setGeometry(0, 0, 538, 417);
+    auto* column = new QVBoxLayout(contents);
+    column->setObjectName(QStringLiteral("verticalLayout"));
+    column->setSpacing(6);
+    column->setContentsMargins(0, 0, 0, 0);
+
+    m_pThermReusltView = new CustomTableView(contents);
+    m_pThermReusltView->setObjectName(QStringLiteral("ThermReusltView"));
+    m_pThermReusltView->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_pThermReusltView->setMinimumSize(kTableWidth, 0);
+    m_pThermReusltView->setFrameShape(QFrame::NoFrame);
+    m_pThermReusltView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_pThermReusltView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_pThermReusltView->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    column->addWidget(m_pThermReusltView);
+
+    auto* nameRow = new QHBoxLayout();
+    nameRow->setObjectName(QStringLiteral("horizontalLayout"));
+    nameRow->setSpacing(6);
+    m_pRuleNameLabel = new Velkit::CLabel(contents);
+    m_pRuleNameLabel->setObjectName(QStringLiteral("m_pRuleNameLabel"));
+    // The label elides its text to its own width, so it must be given the
+    // row's room rather than sized by the (elided) text it holds.
+    m_pRuleNameLabel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_pRuleNameLabel->setAutoFillBackground(true);
+    m_pRuleNameLabel->setFrameShape(QFrame::NoFrame);
+    nameRow->addWidget(m_pRuleNameLabel, 1);
+    nameRow->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    m_pMoreInfoBtn = new Velkit::CIconPushButton(contents);
+    m_pMoreInfoBtn->setObjectName(QStringLiteral("m_pMoreInfoBtn"));
+    m_pMoreInfoBtn->setMinimumSize(0, 24);
+    m_pMoreInfoBtn->setMaximumSize(24, 24);
+    m_pMoreInfoBtn->setCheckable(true);
+    nameRow->addWidget(m_pMoreInfoBtn);
+    column->addLayout(nameRow);
+
+    auto* histogramColumn = new QVBoxLayout();
+    histogramColumn->setObjectName(QStringLiteral("verticalLayout_2"));
+    histogramColumn->setSpacing(6);
+    m_pHistogramWidget = new FreqHistogramWidget(contents);
+    m_pHistogramWidget->setObjectName(QStringLiteral("m_pHistogramWidget"));
+    m_pHistogramWidget->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    m_pHistogramWidget->setMinimumSize(0, 200);
+    m_pHistogramWidget->setMaximumSize(16777215, 200);
+    histogramColumn->addWidget(m_pHistogramWidget);
+    histogramColumn->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
+    column->addLayout(histogramColumn);
+
+    m_scrollArea->setWidget(contents);
+}
+
+void AnalysisResultDock::updateTableMinimumSize()
+{
+    m_pThermReusltView->setMinimumSize(kTableWidth, kRowHeight * m_model->rowCount() + kHeaderHeight);
+}
+
+void AnalysisResultDock::clearTable()
+{
+    m_model->removeRows(0, m_model->rowCount());
+    updateTableMinimumSize();
+}
+
+void AnalysisResultDock::appendResultRow(const ResultRow& row)
+{
+    m_model->appendRow(row.items());
+    m_pThermReusltView->setRowHeight(m_model->rowCount() - 1, kRowHeight);
+    // Sorting again puts the new row in place by the header's indicator.
+    m_pThermReusltView->setSortingEnabled(true);
+    updateTableMinimumSize();
+}
+
+void AnalysisResultDock::onUpdateWidget(int iMateriaIndex, int iRuleId)
+{
+    clearTable();
+    MaterialTakedManager* manager = MaterialTakedManager::find();
+    if (!manager || !manager->isMaterialTakedExist(iMateriaIndex)) {
+        qDebug("materialTakedManager is nullptr!");
+        return;
+    }
+    m_iMateriaIndex = iMateriaIndex;
+    MaterialTaked* picture = nullptr;
+    switch (manager->getMaterialTakedType(iMateriaIndex)) {
+    case MaterialTakedManager::RadiometricTaked:
+        picture = manager->getOfflinePicMaterialTaked(iMateriaIndex);
+        break;
+    case MaterialTakedManager::TrailerTaked:
+        picture = manager->getHotPicMaterialTaked(iMateriaIndex);
+        break;
+    default:
+        return;
+    }
+    if (!picture)
+        return;
+
+    const int unit = InternationalSetting().tempUnit();
+    const QMap<int32_t, Rule*> rules = picture->getRules();
+    for (auto it = rules.cbegin(); it != rules.cend(); ++it) {
+        if (!it.value())
+            continue;
+        appendResultRow(ResultRow::fromRule(it.key(), *it.value(), unit));
+        if (it.key() == iRuleId)
+            m_iRuleId = iRuleId;
+    }
+
+    // The row is found by the rule's id: a picture may carry two rules of
+    // one name.
+    m_pThermReusltView->clearSelection();
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        if (m_model->item(row, 0)->data(ResultRow::RuleIdRole).toInt() == iRuleId) {
+            m_pThermReusltView->selectRow(row);
+            break;
+        }
+    }
+
+    if (Rule* rule = picture->getRule(iRuleId)) {
+        const RuleParam param = rule->getRuleParam();
+        const RuleResult result = rule->getRuleResult();
+        m_pRuleNameLabel->SetText(tr("ABDZsdeJTXySjDhaaX").arg(QString::fromUtf8(param.name)));
+        m_pMoreInfoBtn->show();
+        m_pHistogramWidget->setValues(result.values);
+        m_pHistogramWidget->setRangeTexts(
+            rangeTemperatureText(result.minTemp, unit), rangeTemperatureText(result.maxTemp, unit));
+    } else {
+        m_pHistogramWidget->setValues(nullptr, 0);
+    }
+}
+
+void AnalysisResultDock::onResetWidget()
+{
+    clearTable();
+    m_pRuleNameLabel->SetText(QString());
+    m_pHistogramWidget->clearChart();
+    m_pMoreInfoBtn->hide();
+}
+
+void AnalysisResultDock::onUpdateTempUnit(
+    InternationalSetting::TempUnitEnum previous, InternationalSetting::TempUnitEnum current)
+{
+    Q_UNUSED(previous)
+    Q_UNUSED(current)
+    onUpdateWidget(m_iMateriaIndex, m_iRuleId);
+}
+
+void AnalysisResultDock::mouseClickedDeal(QModelIndex index)
+{
+    if (!index.isValid())
+        return;
+    emit signalSelectRule(m_model->index(index.row(), 0).data(ResultRow::RuleIdRole).toInt());
+}
+
+bool AnalysisResultDock::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_pMoreInfoBtn && event->type() == QEvent::ToolTip)
+        showMoreInfoTip();
+    return QWidget::eventFilter(watched, event);
+}
+
+void AnalysisResultDock::showMoreInfoTip()
+{
+    Velkit::CToolTip::showText(
+        m_pMoreInfoBtn->mapToGlobal(QPoint(0, m_pMoreInfoBtn->height())), tr("YZTWVmTrJVqAjvUBFo"), m_pMoreInfoBtn);
+}
+
+} // namespace Zentho

@@ -1,0 +1,650 @@
+// The measurement-parameter dock: its form, showing a picture's and a
+// rule's parameters in the user's units, and writing edits back.
+#include "ParamSettingDock.h"
+
+#include "CBaseComboBox.h"
+#include "CScrollArea.h"
+#include "Common.h"
+#include "EditorMainFrame.h"
+#include "MaterialTakedManager.h"
+#include "ParamSettingFields.h"
+#include "PreferencesDialog.h"
+
+#include <QDoubleSpinBox>
+#include <QDoubleValidator>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QSpacerItem>
+#include <QVBoxLayout>
+
+#include <memory>
+#include <vector>
+
+namespace Zentho
+{
+
+using namespace ParamSettingFields;
+
+namespace
+{
+
+QLabel* makeLabel(const QString& name, QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(name);
+    return label;
+}
+
+QLabel* makeRow(const QString& name, QWidget* parent)
+{
+    QLabel* label = makeLabel(name, parent);
+    label->setFixedHeight(32);
+    label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    return label;
+}
+
+QDoubleSpinBox* makeSpinBox(const QString& name, QWidget* parent)
+{
+    auto* box = new QDoubleSpinBox(parent);
+    box->setObjectName(name);
+    box->setFixedHeight(32);
+    box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    box->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    return box;
+}
+
+Velkit::CBaseComboBox* makeComboBox(const QString& name, QWidget* parent)
+{
+    auto* box = new Velkit::CBaseComboBox(parent);
+    box->setObjectName(name);
+    box->setFixedHeight(32);
+    box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // Short boxes whatever the longest preset text: the minimum contents
+    // length policy (this one is its form that also counts an icon).
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    return box;
+}
+
+// A 1-pixel rule drawn by the sheet.
+QLabel* makeRule(const QString& name, QWidget* parent, bool vertical)
+{
+    QLabel* rule = makeLabel(name, parent);
+    if (vertical) {
+        rule->setMinimumWidth(1);
+        rule->setMaximumWidth(2);
+    } else {
+        rule->setFixedHeight(1);
+    }
+    return rule;
+}
+
+QString unitSuffix(const QString& unitName)
+{
+    return QLatin1Char(' ') + unitName;
+}
+
+} // namespace
+
+ParamSettingDock::ParamSettingDock(QWidget* parent)
+    : QWidget(parent)
+{
+    setupUi();
+    initUi();
+    initConnection();
+}
+
+ParamSettingDock::~ParamSettingDock()
+{
+    // Destroying a focused field ends its editing; the slots must not run
+    // on a dock that is half gone.
+    for (QObject* field : std::initializer_list<QObject*> { m_emissivityBox, m_emissivityBox->lineEdit(),
+             m_distanceBox, m_reflectTempBox, m_envTempBox, m_envHumiBox, m_alarmTypeBox, m_alarmThresholdBox })
+        disconnect(field, nullptr, this, nullptr);
+}
+
+void ParamSettingDock::setupUi()
+{
+    setObjectName(QStringLiteral("ParamSettingDock"));
+    resize(353, 430);
+    setAttribute(Qt::WA_StyledBackground, true);
+
+    auto* top = new QVBoxLayout(this);
+    top->setObjectName(QStringLiteral("verticalLayout_6"));
+    top->setContentsMargins(0, 0, 0, 0);
+    top->setSpacing(0);
+    m_scrollArea = new Velkit::CScrollArea(this);
+    m_scrollArea->setObjectName(QStringLiteral("scrollArea"));
+    m_scrollArea->setFrameShape(QFrame::NoFrame);
+    m_scrollArea->setLineWidth(0);
+    m_scrollArea->setWidgetResizable(true);
+    m_scrollArea->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    top->addWidget(m_scrollArea);
+
+    auto* contents = new QWidget();
+    contents->setObjectName(QStringLiteral("scrollAreaWidgetContents"));
+    auto* grid = new QGridLayout(contents);
+    grid->setObjectName(QStringLiteral("gridLayout"));
+    grid->setSpacing(6);
+    grid->setContentsMargins(12, 4, 12, 4);
+    auto* column = new QVBoxLayout();
+    column->setObjectName(QStringLiteral("verticalLayout_5"));
+    column->setSpacing(0);
+    grid->addLayout(column, 0, 0);
+
+    m_publicParamLabel = makeLabel(QStringLiteral("PublicParamLabel"), contents);
+    m_publicParamLabel->setMinimumSize(56, 32);
+    column->addWidget(m_publicParamLabel, 1);
+
+    auto section = [&](const QString& rowName, const QString& labelsName, const QString& valuesName,
+                       const QList<QWidget*>& labels, const QList<QWidget*>& values, QLabel* rule) {
+        auto* row = new QHBoxLayout();
+        row->setObjectName(rowName);
+        row->setSpacing(0);
+        row->setSizeConstraint(QLayout::SetMaximumSize);
+        auto* labelColumn = new QVBoxLayout();
+        labelColumn->setObjectName(labelsName);
+        for (QWidget* w : labels)
+            labelColumn->addWidget(w);
+        auto* valueColumn = new QVBoxLayout();
+        valueColumn->setObjectName(valuesName);
+        for (QWidget* w : values)
+            valueColumn->addWidget(w);
+        row->addLayout(labelColumn, 80);
+        row->addLayout(valueColumn, 80);
+        row->addWidget(rule, 1);
+        column->addLayout(row, 1);
+    };
+
+    m_envTempLabel = makeRow(QStringLiteral("EnvTempLabel"), contents);
+    m_envHumiLabel = makeRow(QStringLiteral("EnvHumitLlabel"), contents);
+    m_envTempBox = makeSpinBox(QStringLiteral("EnvTempDoubleSpinBox"), contents);
+    m_envHumiBox = makeSpinBox(QStringLiteral("EnvHumiDoubleSpinBox"), contents);
+    m_label10 = makeRule(QStringLiteral("label_10"), contents, true);
+    section(QStringLiteral("horizontalLayout"), QStringLiteral("verticalLayout_2"), QStringLiteral("verticalLayout"),
+        { m_envTempLabel, m_envHumiLabel }, { m_envTempBox, m_envHumiBox }, m_label10);
+
+    m_label6 = makeRule(QStringLiteral("label_6"), contents, false);
+    column->addWidget(m_label6, 1);
+    m_privateParamLabel = makeLabel(QStringLiteral("PrivateParamLabel"), contents);
+    m_privateParamLabel->setMinimumSize(56, 32);
+    column->addWidget(m_privateParamLabel, 1);
+
+    m_emissivityLabel = makeRow(QStringLiteral("EmissivityLabel"), contents);
+    m_distanceLabel = makeRow(QStringLiteral("DistanceLabel"), contents);
+    m_reflectTempLabel = makeRow(QStringLiteral("ReflectTempLabel"), contents);
+    m_alarmTypeLabel = makeRow(QStringLiteral("AlarmTypeLabel"), contents);
+    m_alarmThresholdLabel = makeRow(QStringLiteral("AlarmThresholdLabel"), contents);
+    m_emissivityBox = makeComboBox(QStringLiteral("EmissivityComboBox"), contents);
+    m_distanceBox = makeSpinBox(QStringLiteral("DistanceDoubleSpinBox"), contents);
+    m_reflectTempBox = makeSpinBox(QStringLiteral("ReflectTempDoubleSpinBox"), contents);
+    m_alarmTypeBox = makeComboBox(QStringLiteral("AlarmTypeComboBox"), contents);
+    m_alarmThresholdBox = makeSpinBox(QStringLiteral("AlarmThredDoubleSpinBox"), contents);
+    m_label12 = makeRule(QStringLiteral("label_12"), contents, true);
+    section(QStringLiteral("horizontalLayout_2"), QStringLiteral("verticalLayout_4"), QStringLiteral("verticalLayout_3"),
+        { m_emissivityLabel, m_distanceLabel, m_reflectTempLabel, m_alarmTypeLabel, m_alarmThresholdLabel },
+        { m_emissivityBox, m_distanceBox, m_reflectTempBox, m_alarmTypeBox, m_alarmThresholdBox }, m_label12);
+
+    m_label11 = makeRule(QStringLiteral("label_11"), contents, false);
+    column->addWidget(m_label11, 1);
+    column->addItem(new QSpacerItem(68, 126, QSizePolicy::Minimum, QSizePolicy::Expanding));
+    column->setStretch(column->count() - 1, 100);
+
+    m_scrollArea->setWidget(contents);
+}
+
+void ParamSettingDock::setLabelTexts()
+{
+    const QList<QPair<QLabel*, const char*>> texts {
+        { m_publicParamLabel, QT_TR_NOOP("BasicTemperatureMeasnVLdBdID") },
+        { m_envTempLabel, QT_TR_NOOP("TheEnvironmentTemperCOFDvJQz") },
+        { m_envHumiLabel, QT_TR_NOOP("Humidity") },
+        { m_privateParamLabel, QT_TR_NOOP("DJAqHjsYlfElxPfHq") },
+        { m_emissivityLabel, QT_TR_NOOP("Emissivity") },
+        { m_distanceLabel, QT_TR_NOOP("Distance") },
+        { m_reflectTempLabel, QT_TR_NOOP("ReflectingTheTemperaLWgPJKU") },
+        { m_alarmTypeLabel, QT_TR_NOOP("AlarmType") },
+        { m_alarmThresholdLabel, QT_TR_NOOP("AlarmThreshold") },
+    };
+    for (const auto& text : texts) {
+        text.first->setText(tr(text.second));
+        text.first->setToolTip(tr(text.second));
+    }
+}
+
+void ParamSettingDock::initUi()
+{
+    setLabelTexts();
+
+    m_emissivityBox->setEditable(true);
+    m_emissivityBox->setCompleter(nullptr);
+    m_emissivityBox->setInsertPolicy(QComboBox::NoInsert);
+    auto* validator = new QDoubleValidator(0.01, 1.0, 2, m_emissivityBox);
+    validator->setNotation(QDoubleValidator::StandardNotation);
+    validator->setLocale(QLocale());
+    m_emissivityBox->lineEdit()->setValidator(validator);
+    for (const EmissivityPreset& preset : emissivityPresets()) {
+        const QString text = tr(preset.id) + QString::fromLatin1(preset.valueText);
+        m_emissivityBox->AddItem(text, text, preset.value);
+    }
+    m_emissivityBox->setToolTip(rangeToolTip(0.01, 1.0, 2));
+
+    const QLocale locale;
+    for (QDoubleSpinBox* box : { m_distanceBox, m_reflectTempBox, m_alarmThresholdBox, m_envTempBox })
+        box->setLocale(locale);
+    m_envTempBox->setDecimals(1);
+    m_distanceBox->setDecimals(1);
+    m_reflectTempBox->setDecimals(1);
+    m_alarmThresholdBox->setDecimals(1);
+    m_envHumiBox->setDecimals(0);
+    m_envHumiBox->setRange(0, 100);
+    m_envHumiBox->setToolTip(rangeToolTip(0, 100, 0));
+    m_envHumiBox->setSuffix(QStringLiteral("%"));
+
+    const QVector<const char*>& alarmIds = alarmTypeIds();
+    for (int type = 0; type < alarmIds.size(); ++type)
+        m_alarmTypeBox->AddItem(tr(alarmIds[type]), tr(alarmIds[type]), type);
+
+    const InternationalSetting international;
+    applyTempUnit(international.tempUnit());
+    applyDistUnit(international.lengthUnit());
+
+    resetContents();
+    m_iMateriaIndex = 0;
+    m_iRuleId = 0;
+    m_iMateriaType = 1;
+}
+
+void ParamSettingDock::initConnection()
+{
+    connect(m_emissivityBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+        &ParamSettingDock::setChooseEmissivity);
+    connect(m_emissivityBox->lineEdit(), &QLineEdit::editingFinished, this, &ParamSettingDock::setManualEmissivity);
+    connect(m_distanceBox, &QDoubleSpinBox::editingFinished, this, &ParamSettingDock::setDistance);
+    connect(m_reflectTempBox, &QDoubleSpinBox::editingFinished, this, &ParamSettingDock::setReflectTemp);
+    connect(m_envTempBox, &QDoubleSpinBox::editingFinished, this, &ParamSettingDock::setEnvTemp);
+    connect(m_envHumiBox, &QDoubleSpinBox::editingFinished, this, &ParamSettingDock::setEnvHumidity);
+    connect(m_alarmThresholdBox, &QDoubleSpinBox::editingFinished, this, &ParamSettingDock::setAlarmThreshold);
+    connect(m_alarmTypeBox, &QComboBox::currentTextChanged, this, &ParamSettingDock::setAlarmType);
+    if (EditorMainFrame* frame = EditorMainFrame::instance()) {
+        PreferencesDialog* preferences = frame->preferencesDialog();
+        connect(preferences, &PreferencesDialog::signalTempUnitChanged, this, &ParamSettingDock::onUpdateTempUnit);
+        connect(preferences, &PreferencesDialog::signalDistUnitChanged, this, &ParamSettingDock::onUpdateDistUnit);
+    }
+}
+
+void ParamSettingDock::setRange(QDoubleSpinBox* box, const QPair<double, double>& range, int decimals)
+{
+    box->setToolTip(rangeToolTip(range.first, range.second, decimals));
+    box->setRange(range.first, range.second);
+}
+
+void ParamSettingDock::applyTempUnit(int unit)
+{
+    const QString suffix = unitSuffix(temperatureUnitName(unit));
+    for (QDoubleSpinBox* box : { m_envTempBox, m_alarmThresholdBox, m_reflectTempBox })
+        box->setSuffix(suffix);
+    setRange(m_reflectTempBox, temperatureRangeIn(kReflectTempLow, kReflectTempHigh, unit), 1);
+    setRange(m_alarmThresholdBox, temperatureRangeIn(kReflectTempLow, kReflectTempHigh, unit), 1);
+    setRange(m_envTempBox, temperatureRangeIn(kEnvTempLow, kEnvTempHigh, unit), 1);
+}
+
+void ParamSettingDock::applyDistUnit(int unit)
+{
+    m_distanceBox->setSuffix(unitSuffix(lengthUnitName(unit)));
+    setRange(m_distanceBox, lengthRangeIn(kDistanceLow, kDistanceHigh, unit), 1);
+}
+
+void ParamSettingDock::resetContents()
+{
+    setLabelTexts();
+    {
+        const QSignalBlocker blocker(m_emissivityBox);
+        m_emissivityBox->setEditText(QString());
+    }
+    for (QDoubleSpinBox* box : { m_distanceBox, m_reflectTempBox, m_envTempBox, m_envHumiBox, m_alarmThresholdBox }) {
+        const QSignalBlocker blocker(box);
+        box->clear();
+    }
+    m_shownValues.clear();
+    m_shownEmissivity.clear();
+}
+
+void ParamSettingDock::onResetWidget()
+{
+    resetContents();
+}
+
+void ParamSettingDock::showThreshold(bool shown)
+{
+    m_alarmThresholdLabel->setVisible(shown);
+    m_alarmThresholdBox->setVisible(shown);
+}
+
+void ParamSettingDock::onUpdateWidget(int iMateriaIndex, int iRuleId)
+{
+    resetContents();
+    std::vector<std::unique_ptr<QSignalBlocker>> blockers;
+    for (QObject* field : std::initializer_list<QObject*> { m_emissivityBox, m_distanceBox, m_reflectTempBox,
+             m_envTempBox, m_envHumiBox, m_alarmTypeBox, m_alarmThresholdBox })
+        blockers.push_back(std::make_unique<QSignalBlocker>(field));
+
+    MaterialTakedManager* manager = MaterialTakedManager::find();
+    if (!manager || !manager->isMaterialTakedExist(iMateriaIndex)) {
+        m_iMateriaType = 1;
+        m_iMateriaIndex = -1;
+        return;
+    }
+    m_iMateriaIndex = iMateriaIndex;
+    m_iMateriaType = manager->getMaterialTakedType(iMateriaIndex);
+
+    const QList<QWidget*> publicSection { m_publicParamLabel, m_envTempLabel, m_envHumiLabel, m_envTempBox,
+        m_envHumiBox, m_label10, m_label6 };
+    const QList<QWidget*> cameraRuleRows { m_emissivityLabel, m_distanceLabel, m_reflectTempLabel, m_emissivityBox,
+        m_distanceBox, m_reflectTempBox };
+    const QList<QWidget*> alarmRows { m_privateParamLabel, m_alarmTypeLabel, m_alarmTypeBox, m_label11, m_label12 };
+    auto setShown = [](const QList<QWidget*>& widgets, bool shown) {
+        for (QWidget* w : widgets)
+            w->setVisible(shown);
+    };
+
+    if (m_iMateriaType == MaterialTakedManager::TrailerTaked) {
+        HotPicMaterialTaked* picture = manager->getHotPicMaterialTaked(iMateriaIndex);
+        if (!picture)
+            return;
+        m_iRuleId = picture->getRule(iRuleId) ? iRuleId : 0;
+        setShown(publicSection, false);
+        setShown(cameraRuleRows, false);
+        setShown(alarmRows, true);
+        fillRuleSection(*picture, { kTrailerThresholdLow, kTrailerThresholdHigh }, false);
+    } else if (m_iMateriaType == MaterialTakedManager::RadiometricTaked) {
+        OfflinePicMaterialTaked* picture = manager->getOfflinePicMaterialTaked(iMateriaIndex);
+        if (!picture) {
+            qDebug("Not Find iMateriaIndex");
+            return;
+        }
+        m_iRuleId = picture->getRule(iRuleId) ? iRuleId : 0;
+        setShown(publicSection, true);
+        setShown(cameraRuleRows, true);
+        setShown(alarmRows, true);
+        fillRuleSection(*picture, pictureTemperatureRange(picture->getThermalParam()), true);
+    } else {
+        m_publicParamLabel->setText(tr("ConfigurableParameteVsbZzojO"));
+        m_publicParamLabel->setVisible(true);
+        setShown(publicSection.mid(1), false);
+        setShown(cameraRuleRows, false);
+        setShown(alarmRows, false);
+        showThreshold(false);
+    }
+    rememberShown();
+}
+
+void ParamSettingDock::fillRuleSection(
+    MaterialTaked& picture, const QPair<double, double>& thresholdRange, bool camera)
+{
+    Rule* rule = picture.getRule(m_iRuleId);
+    if (!rule) {
+        qDebug("Not Find m_iRuleId");
+        return;
+    }
+    const RuleParam param = rule->getRuleParam();
+    const InternationalSetting international;
+    const int tempUnit = international.tempUnit();
+    const QString name = QString::fromUtf8(param.name);
+    m_privateParamLabel->setText(tr("DJAqHjsYlfElxPfHq") + QLatin1Char('-') + name);
+    m_privateParamLabel->setToolTip(name + tr("DJAqHjsYlfElxPfHq"));
+    if (camera) {
+        const ThermalParam thermal = picture.getThermalParam();
+        // A preset chosen earlier must be choosable again.
+        m_emissivityBox->setCurrentIndex(-1);
+        m_emissivityBox->setEditText(QLocale().toString(double(param.fRuleEmissivity), 'f', 2));
+        m_distanceBox->setValue(convertLength(param.distance, InternationalSetting::Metric, international.lengthUnit()));
+        m_reflectTempBox->setValue(convertTemperature(param.reflectedTemp, InternationalSetting::Celsius, tempUnit));
+        m_envTempBox->setValue(convertTemperature(thermal.ambientTemp, InternationalSetting::Celsius, tempUnit));
+        m_envHumiBox->setValue(thermal.humidity);
+    }
+    const bool point = rule->getType() == PointRule;
+    m_alarmTypeBox->setItemEnable(7, !point);
+    m_alarmTypeBox->setItemEnable(8, !point);
+    m_alarmTypeBox->setCurrentIndex(m_alarmTypeBox->findData(param.alarmType));
+    if (param.alarmType == AlarmOff) {
+        showThreshold(false);
+    } else {
+        m_alarmThresholdLabel->setVisible(true);
+        setRange(m_alarmThresholdBox, temperatureRangeIn(thresholdRange.first, thresholdRange.second, tempUnit), 1);
+        m_alarmThresholdBox->setVisible(true);
+    }
+    m_alarmThresholdBox->setValue(convertTemperature(param.alarmThreshold, InternationalSetting::Celsius, tempUnit));
+}
+
+void ParamSettingDock::rememberShown()
+{
+    for (QDoubleSpinBox* box : { m_distanceBox, m_reflectTempBox, m_envTempBox, m_envHumiBox, m_alarmThresholdBox })
+        m_shownValues.insert(box, box->value());
+    m_shownEmissivity = m_emissivityBox->currentText();
+}
+
+bool ParamSettingDock::movedFromShown(QDoubleSpinBox* box) const
+{
+    const auto it = m_shownValues.constFind(box);
+    return it == m_shownValues.cend() || it.value() != box->value();
+}
+
+MaterialTaked* ParamSettingDock::editablePicture(bool trailerAllowed) const
+{
+    MaterialTakedManager* manager = MaterialTakedManager::find();
+    if (!manager) {
+        qDebug("MaterialTakedManagerPtr is nullptr!");
+        return nullptr;
+    }
+    MaterialTaked* picture = nullptr;
+    if (m_iMateriaType == MaterialTakedManager::RadiometricTaked)
+        picture = manager->getOfflinePicMaterialTaked(m_iMateriaIndex);
+    else if (trailerAllowed && m_iMateriaType == MaterialTakedManager::TrailerTaked)
+        picture = manager->getHotPicMaterialTaked(m_iMateriaIndex);
+    else {
+        qDebug("m_iMateriaType is NOT SUPPORT!");
+        return nullptr;
+    }
+    if (!picture)
+        qDebug("m_iMateriaIndex is UnExit!");
+    return picture;
+}
+
+Rule* ParamSettingDock::editableRule(MaterialTaked* picture) const
+{
+    Rule* rule = picture ? picture->getRule(m_iRuleId) : nullptr;
+    if (picture && !rule)
+        qDebug("m_iRuleId is UnExit!");
+    return rule;
+}
+
+void ParamSettingDock::storeRuleChange(MaterialTaked* picture, Rule* rule, const RuleParam& param)
+{
+    const RuleParam before = rule->getRuleParam();
+    rule->setRuleParam(param);
+    if (m_iMateriaType == MaterialTakedManager::RadiometricTaked)
+        picture->setModified(true);
+    // The whole-picture rule's measuring parameters are the picture's own.
+    if (m_iRuleId == 0
+        && (before.fRuleEmissivity != param.fRuleEmissivity || before.distance != param.distance
+            || before.reflectedTemp != param.reflectedTemp)) {
+        ThermalParam thermal = picture->getThermalParam();
+        thermal.emissivity = param.fRuleEmissivity;
+        thermal.distance = param.distance;
+        thermal.reflectedTemp = param.reflectedTemp;
+        picture->setThermalParam(thermal);
+    }
+    emit signalChangeTAParam();
+}
+
+void ParamSettingDock::storeEmissivity(float value)
+{
+    MaterialTaked* picture = editablePicture(false);
+    Rule* rule = editableRule(picture);
+    if (!rule)
+        return;
+    RuleParam param = rule->getRuleParam();
+    if (!isChange(value, param.fRuleEmissivity))
+        return;
+    param.fRuleEmissivity = value;
+    storeRuleChange(picture, rule, param);
+}
+
+void ParamSettingDock::setChooseEmissivity(int index)
+{
+    Q_UNUSED(index)
+    const QVariant data = m_emissivityBox->currentData(Qt::UserRole);
+    if (!data.isValid())
+        return;
+    storeEmissivity(data.toFloat());
+}
+
+void ParamSettingDock::setManualEmissivity()
+{
+    const QString text = m_emissivityBox->lineEdit()->text();
+    if (text == m_shownEmissivity)
+        return;
+    MaterialTaked* picture = editablePicture(false);
+    Rule* rule = editableRule(picture);
+    if (!rule)
+        return;
+    qDebug() << "ruleParam.fRuleEmissivity is" << rule->getRuleParam().fRuleEmissivity;
+    bool ok = false;
+    const float value = QLocale().toFloat(text, &ok);
+    if (!ok)
+        return;
+    m_shownEmissivity = text;
+    storeEmissivity(value);
+}
+
+void ParamSettingDock::setDistance()
+{
+    if (!movedFromShown(m_distanceBox))
+        return;
+    MaterialTaked* picture = editablePicture(false);
+    Rule* rule = editableRule(picture);
+    if (!rule)
+        return;
+    RuleParam param = rule->getRuleParam();
+    const double metres
+        = convertLength(m_distanceBox->value(), InternationalSetting().lengthUnit(), InternationalSetting::Metric);
+    if (!isChange(metres, param.distance))
+        return;
+    param.distance = float(metres);
+    m_shownValues[m_distanceBox] = m_distanceBox->value();
+    storeRuleChange(picture, rule, param);
+}
+
+void ParamSettingDock::setReflectTemp()
+{
+    if (!movedFromShown(m_reflectTempBox))
+        return;
+    MaterialTaked* picture = editablePicture(false);
+    Rule* rule = editableRule(picture);
+    if (!rule)
+        return;
+    RuleParam param = rule->getRuleParam();
+    const double celsius = convertTemperature(
+        m_reflectTempBox->value(), InternationalSetting().tempUnit(), InternationalSetting::Celsius);
+    if (!isChange(celsius, param.reflectedTemp))
+        return;
+    param.reflectedTemp = float(celsius);
+    m_shownValues[m_reflectTempBox] = m_reflectTempBox->value();
+    storeRuleChange(picture, rule, param);
+}
+
+void ParamSettingDock::setAlarmThreshold()
+{
+    if (!movedFromShown(m_alarmThresholdBox))
+        return;
+    MaterialTaked* picture = editablePicture(true);
+    Rule* rule = editableRule(picture);
+    if (!rule)
+        return;
+    RuleParam param = rule->getRuleParam();
+    const double celsius = convertTemperature(
+        m_alarmThresholdBox->value(), InternationalSetting().tempUnit(), InternationalSetting::Celsius);
+    if (!isChange(celsius, param.alarmThreshold))
+        return;
+    param.alarmThreshold = float(celsius);
+    m_shownValues[m_alarmThresholdBox] = m_alarmThresholdBox->value();
+    storeRuleChange(picture, rule, param);
+}
+
+void ParamSettingDock::setAlarmType(QString alarmType)
+{
+    MaterialTaked* picture = editablePicture(true);
+    Rule* rule = editableRule(picture);
+    if (!rule)
+        return;
+    int type = -1;
+    for (int row = 0; row < m_alarmTypeBox->count(); ++row) {
+        if (m_alarmTypeBox->itemText(row) == alarmType) {
+            type = row;
+            break;
+        }
+    }
+    if (type < 0)
+        return;
+    RuleParam param = rule->getRuleParam();
+    if (param.alarmType == type)
+        return;
+    param.alarmType = type;
+    showThreshold(type != AlarmOff);
+    storeRuleChange(picture, rule, param);
+}
+
+void ParamSettingDock::setEnvTemp()
+{
+    if (!movedFromShown(m_envTempBox))
+        return;
+    MaterialTaked* picture = editablePicture(false);
+    if (!picture)
+        return;
+    ThermalParam thermal = picture->getThermalParam();
+    const double celsius
+        = convertTemperature(m_envTempBox->value(), InternationalSetting().tempUnit(), InternationalSetting::Celsius);
+    if (!isChange(celsius, thermal.ambientTemp))
+        return;
+    thermal.ambientTemp = float(celsius);
+    m_shownValues[m_envTempBox] = m_envTempBox->value();
+    picture->setThermalParam(thermal);
+    emit signalChangeTAParam();
+}
+
+void ParamSettingDock::setEnvHumidity()
+{
+    if (!movedFromShown(m_envHumiBox))
+        return;
+    MaterialTaked* picture = editablePicture(false);
+    if (!picture)
+        return;
+    ThermalParam thermal = picture->getThermalParam();
+    if (!isChange(m_envHumiBox->value(), thermal.humidity))
+        return;
+    thermal.humidity = float(m_envHumiBox->value());
+    m_shownValues[m_envHumiBox] = m_envHumiBox->value();
+    picture->setThermalParam(thermal);
+    emit signalChangeTAParam();
+}
+
+void ParamSettingDock::onUpdateTempUnit(
+    InternationalSetting::TempUnitEnum previous, InternationalSetting::TempUnitEnum current)
+{
+    Q_UNUSED(previous)
+    applyTempUnit(current);
+    onUpdateWidget(m_iMateriaIndex, m_iRuleId);
+}
+
+void ParamSettingDock::onUpdateDistUnit(
+    InternationalSetting::MetricSystemEnum previous, InternationalSetting::MetricSystemEnum current)
+{
+    Q_UNUSED(previous)
+    applyDistUnit(current);
+    onUpdateWidget(m_iMateriaIndex, m_iRuleId);
+}
+
+} // namespace Zentho
