@@ -104,6 +104,9 @@ bool renameDurably(const QString& from, const QString& to)
 {
     if (faultNow())
         return false;
+    // A replaced file keeps the permissions its owner gave it.
+    if (QFileInfo::exists(to))
+        QFile::setPermissions(from, QFile::permissions(to));
     // The C library's rename replaces the target in one step; Qt's refuses
     // an existing one.
     if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)

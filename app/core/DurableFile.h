@@ -25,7 +25,8 @@ using ByteWriter = qint64 (*)(QIODevice& file, const QByteArray& bytes);
 bool writeDurably(const QString& path, const QByteArray& bytes, ByteWriter writer = nullptr);
 // Copies the source to the target (replacing it) the same way.
 bool copyDurably(const QString& source, const QString& target);
-// Renames from over to (replacing it) and syncs the folder.
+// Renames from over to (replacing it, whose permissions it takes) and syncs
+// the folder.
 bool renameDurably(const QString& from, const QString& to);
 
 // Removes the files with a temporary name directly in the folder and

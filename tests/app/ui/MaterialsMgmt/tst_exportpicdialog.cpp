@@ -409,7 +409,7 @@ void TestExportPicDialog::refusedNameForReview()
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     confirm(dialog);
     QVERIFY(errorIconShown(dialog));
-    snapshot(&dialog, QStringLiteral("export-pic-dialog"));
+    Test::snapshot(&dialog, QStringLiteral("export-pic-dialog"));
 }
 
 OSTREL_TEST_MAIN_INITIALIZED(TestExportPicDialog)
