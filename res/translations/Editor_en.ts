@@ -495,12 +495,245 @@
     </message>
 </context>
 <context>
+    <name>ToolBar</name>
+    <message>
+        <source>ToolBar</source>
+        <translation>Tool bar</translation>
+    </message>
+    <message>
+        <source>RBxVoafXsFOEAhaIFT</source>
+        <translation>Select</translation>
+    </message>
+    <message>
+        <source>TheCustomPointXxcMEBunXwYHVn</source>
+        <translation>Point</translation>
+    </message>
+    <message>
+        <source>LineCMNS82I1</source>
+        <translation>Line</translation>
+    </message>
+    <message>
+        <source>Rectangle</source>
+        <translation>Rectangle</translation>
+    </message>
+    <message>
+        <source>Ellipse</source>
+        <translation>Circle or ellipse</translation>
+    </message>
+    <message>
+        <source>PolygonPoWzHAfyYZuybcKQ</source>
+        <translation>Polygon</translation>
+    </message>
+    <message>
+        <source>PtgKWJYczWLecpXHRj</source>
+        <translation>Delete rule</translation>
+    </message>
+    <message>
+        <source>ClearRulesDeQkUYcvYe</source>
+        <translation>Clear rules</translation>
+    </message>
+    <message>
+        <source>ExportPicture</source>
+        <translation>Export picture</translation>
+    </message>
+    <message>
+        <source>SaveThePictureAsOnVyMtEt</source>
+        <translation>Save as</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>More</source>
+        <translation>More</translation>
+    </message>
+    <message>
+        <source>LFpJCOmYVrLwmbjIjr</source>
+        <translation>Export report</translation>
+    </message>
+</context>
+<context>
+    <name>Zentho::ToolBar</name>
+    <message>
+        <source>DontShowbdmGgqFq</source>
+        <translation>No texts</translation>
+    </message>
+    <message>
+        <source>AlongRuleDisplayugxEGOiYoFSQ</source>
+        <translation>Beside the rules</translation>
+    </message>
+    <message>
+        <source>TheUpperLeftCorner</source>
+        <translation>Upper left</translation>
+    </message>
+    <message>
+        <source>TheHighTemperatureUJTTMQCHkZ</source>
+        <translation>Maximum</translation>
+    </message>
+    <message>
+        <source>TheLowTemperatureneVDMxkXB</source>
+        <translation>Minimum</translation>
+    </message>
+    <message>
+        <source>TheAverageTemperatureLrWRIyq</source>
+        <translation>Average</translation>
+    </message>
+    <message>
+        <source>OPhvgraHPzSYPxhdDm</source>
+        <translation>Centre</translation>
+    </message>
+    <message>
+        <source>Show</source>
+        <translation>Show</translation>
+    </message>
+    <message>
+        <source>ThermalImaging</source>
+        <translation>Thermal</translation>
+    </message>
+    <message>
+        <source>TheFusion</source>
+        <translation>Fusion</translation>
+    </message>
+    <message>
+        <source>PictureInPicture</source>
+        <translation>Picture in picture</translation>
+    </message>
+    <message>
+        <source>VisibleLight</source>
+        <translation>Visible light</translation>
+    </message>
+    <message>
+        <source>RounddljcVfQyzJgIZHGN</source>
+        <translation>Circle</translation>
+    </message>
+    <message>
+        <source>Ellipse</source>
+        <translation>Ellipse</translation>
+    </message>
+    <message>
+        <source>TheCustomPointXxcMEBunXwYHVn </source>
+        <translation>Point</translation>
+    </message>
+    <message>
+        <source>LineCMNS82I1</source>
+        <translation>Line</translation>
+    </message>
+    <message>
+        <source>Rectangle</source>
+        <translation>Rectangle</translation>
+    </message>
+    <message>
+        <source>PolygonPoWzHAfyYZuybcKQ</source>
+        <translation>Polygon</translation>
+    </message>
+    <message>
+        <source>TheResultsShowedBjmHYsTSwp</source>
+        <translation>Shown temperatures</translation>
+    </message>
+    <message>
+        <source>TheNumberOfRulesReachesAnUpperLimit</source>
+        <translation>The picture holds as many rules as it can.</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>HighTemperatureHighlHehmumj</source>
+        <translation>Above</translation>
+    </message>
+    <message>
+        <source>LowTemperatureHighlioiWsgBkr</source>
+        <translation>Below</translation>
+    </message>
+    <message>
+        <source>IntervalHighlightndLpVfBmWl</source>
+        <translation>Interval</translation>
+    </message>
+    <message>
+        <source>HeatPreservationHighePwvZzZM</source>
+        <translation>Insulation</translation>
+    </message>
+    <message>
+        <source>Incandescent</source>
+        <translation>White hot</translation>
+    </message>
+    <message>
+        <source>AndCold</source>
+        <translation>Ice and fire</translation>
+    </message>
+    <message>
+        <source>TheColoursOfTheRainbow</source>
+        <translation>Rainbow</translation>
+    </message>
+    <message>
+        <source>BlackHot</source>
+        <translation>Black hot</translation>
+    </message>
+    <message>
+        <source>RedES9CC4FA</source>
+        <translation>Red hot</translation>
+    </message>
+    <message>
+        <source>GreenHot</source>
+        <translation>Green hot</translation>
+    </message>
+    <message>
+        <source>Mix</source>
+        <translation>Fusion 1</translation>
+    </message>
+    <message>
+        <source>FusionOfBjVjssxdzOPANqSS</source>
+        <translation>Fusion 2</translation>
+    </message>
+    <message>
+        <source>ColourqNBTwQjclxIaLVx</source>
+        <translation>Colour 1</translation>
+    </message>
+    <message>
+        <source>ColourFlXBKemEfgxJNXn</source>
+        <translation>Colour 2</translation>
+    </message>
+    <message>
+        <source>DeepBrownrTKMuGsoLZLSKFSR</source>
+        <translation>Deep brown</translation>
+    </message>
+    <message>
+        <source>DarkBlue</source>
+        <translation>Deep blue</translation>
+    </message>
+    <message>
+        <source>IronOxideRed1</source>
+        <translation>Iron red 1</translation>
+    </message>
+    <message>
+        <source>IronOxideRed2</source>
+        <translation>Iron red 2</translation>
+    </message>
+    <message>
+        <source>TheRain</source>
+        <translation>Rain</translation>
+    </message>
+    <message>
+        <source>TheInputRangeIs</source>
+        <translation>Input range</translation>
+    </message>
+</context>
+<context>
+    <name>RuleSettingDialog</name>
     <name>Zentho::AnalysisResultDock</name>
     <message>
         <source>Name</source>
         <translation>Name</translation>
     </message>
     <message>
+        <source>Color</source>
+        <translation>Colour</translation>
+    </message>
+    <message>
+        <source>TemperatureMeasurementRange</source>
+        <translation>Range</translation>
         <source>QIZEhxibNRaGfLpRe</source>
         <translation>Max</translation>
     </message>
@@ -549,6 +782,46 @@
     </message>
     <message>
         <source>ReflectingTheTemperaLWgPJKU</source>
+        <translation>Reflected temp.</translation>
+    </message>
+    <message>
+        <source>TheEnvironmentTemperCOFDvJQz</source>
+        <translation>Ambient temp.</translation>
+    </message>
+    <message>
+        <source>Humidity</source>
+        <translation>Humidity</translation>
+    </message>
+    <message>
+        <source>AlarmType</source>
+        <translation>Alarm</translation>
+    </message>
+    <message>
+        <source>AlarmThreshold</source>
+        <translation>Threshold</translation>
+    </message>
+</context>
+<context>
+    <name>Zentho::RuleSettingDialog</name>
+    <message>
+        <source>DYhmjMhVaIilsJMOG</source>
+        <translation>Rule properties</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>UndoMerge</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Range</source>
+        <translation>Range</translation>
+    </message>
+    <message>
+        <source>InputRange%%NPDleOhplGiJyHVw</source>
+        <translation>Input range: %1 to %2</translation>
         <translation>Reflected temperature</translation>
     </message>
     <message>
@@ -573,6 +846,7 @@
     </message>
     <message>
         <source>PrintedCircuitBoardBkTTzTHVdx</source>
+        <translation>Circuit board</translation>
         <translation>Printed circuit board</translation>
     </message>
     <message>
@@ -613,6 +887,7 @@
     </message>
     <message>
         <source>CottonFabricyOzXmMqdWf</source>
+        <translation>Cotton</translation>
         <translation>Cotton fabric</translation>
     </message>
     <message>
@@ -629,6 +904,159 @@
     </message>
     <message>
         <source>Disabled</source>
+        <translation>Off</translation>
+    </message>
+    <message>
+        <source>HighTemperatureIsGreaterThanThe</source>
+        <translation>Maximum at or above</translation>
+    </message>
+    <message>
+        <source>HighTemperatureIsLessThan</source>
+        <translation>Maximum at or below</translation>
+    </message>
+    <message>
+        <source>LowTemperatureIsGreaterThanThe</source>
+        <translation>Minimum at or above</translation>
+    </message>
+    <message>
+        <source>LowTemperatureIsLessThan</source>
+        <translation>Minimum at or below</translation>
+    </message>
+    <message>
+        <source>AverageTemperatureIstCfHLOLq</source>
+        <translation>Average at or above</translation>
+    </message>
+    <message>
+        <source>AverageTemperatureIsSfBbvhDO</source>
+        <translation>Average at or below</translation>
+    </message>
+    <message>
+        <source>TemperatureIsGreaterrIuCZSZZ</source>
+        <translation>Difference at or above</translation>
+    </message>
+    <message>
+        <source>TemperatureDifferencSAIxgixS</source>
+        <translation>Difference at or below</translation>
+    </message>
+    <message>
+        <source>CannotBeEmpty</source>
+        <translation>This field cannot be empty.</translation>
+    </message>
+    <message>
+        <source>IllegalSpace5OHVM57N</source>
+        <translation>The name cannot be only blanks.</translation>
+    </message>
+    <message>
+        <source>TheTemperatureRuleNazDeKgNn</source>
+        <translation>Another rule of the picture has this name.</translation>
+    </message>
+    <message>
+        <source>ParameterOutOfRange</source>
+        <translation>The value is out of range.</translation>
+    </message>
+</context>
+<context>
+    <name>SelecColorDialog</name>
+    <message>
+        <source>Color</source>
+        <translation>Rule colour</translation>
+    </message>
+    <message>
+        <source>TheAlarmColorzPhhsHvcS</source>
+        <translation>Alarm colour</translation>
+    </message>
+</context>
+<context>
+    <name>Zentho::SelecColorDialog</name>
+    <message>
+        <source>Color</source>
+        <translation>Colours</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>UndoMerge</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>Zentho::ExportReportDialog</name>
+    <message>
+        <source>ExportReport</source>
+        <translation>Export report</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>UndoMerge</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>OpenedPictures</source>
+        <translation>Opened pictures</translation>
+    </message>
+    <message>
+        <source>SelectedPictures</source>
+        <translation>Chosen pictures</translation>
+    </message>
+</context>
+<context>
+    <name>Zentho::WorkAreaWidget</name>
+    <message>
+        <source>GlobalRulePropertynTHuhGzCoq</source>
+        <translation>Picture properties</translation>
+    </message>
+    <message>
+        <source>SaveSuccess</source>
+        <translation>Saved.</translation>
+    </message>
+    <message>
+        <source>SaveFailedNJOLQ1E0</source>
+        <translation>Saving failed.</translation>
+    </message>
+    <message>
+        <source>SaveAs</source>
+        <translation>Save as</translation>
+    </message>
+    <message>
+        <source>Picture</source>
+        <translation>Picture</translation>
+    </message>
+    <message>
+        <source>OpenFolder</source>
+        <translation>Open folder</translation>
+    </message>
+    <message>
+        <source>Caution</source>
+        <translation>Caution</translation>
+    </message>
+    <message>
+        <source>UndoMerge</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>DoYouWantToSaveYourCQFFlwqKq</source>
+        <translation>Do you want to save your changes?</translation>
+    </message>
+    <message>
+        <source>ExportSuccessful</source>
+        <translation>Exported.</translation>
+    </message>
+    <message>
+        <source>ExportFailure</source>
+        <translation>Export failed.</translation>
         <translation>Disabled</translation>
     </message>
     <message>

@@ -675,6 +675,9 @@ def valid_variants():
         # Two points and a polygon whose points run in no sorted order.
         "two_points_polygon": {"rules": [standard_rules()[i] for i in (0, 1, 4)],
                                "params": {"humidity": 60.0, "distance": 5.0}},
+        # A correction temperature, which the analysis never edits but a save
+        # must carry.
+        "corrected": {"params": {"correct": 1.5}},
     }
     return v
 

@@ -438,6 +438,8 @@ bool MaterialTakedManager::saveMaterialTaked(int32_t index, const QByteArray& pa
         saved.modifyTime = QDateTime::currentSecsSinceEpoch();
         saved.origin = OriginPath;
         picture->setSourceInfo(saved);
+        // The name list answers isMaterialNameExist; it follows the file.
+        m_allNames[index] = saved.name;
     }
     return true;
 }

@@ -6,6 +6,7 @@
 #include "EditorMainFrame.h"
 #include "ParamSettingDock.h"
 #include "TabWindow.h"
+#include "ToolBar.h"
 
 #include <QAction>
 #include <QDockWidget>
@@ -43,6 +44,7 @@ MateTakedAnlyzWidgetMag::MateTakedAnlyzWidgetMag(QObject* parent)
     }
     m_workArea = new QWidget(nullptr);
     m_workArea->setObjectName(QStringLiteral("WorkAreaWidget"));
+    m_toolBar = new ToolBar(nullptr);
     m_analysisResultDock = new AnalysisResultDock(nullptr);
     m_analysisResultDockWidget = new QDockWidget(nullptr);
     m_paramSettingDock = new ParamSettingDock(nullptr);
@@ -56,6 +58,7 @@ MateTakedAnlyzWidgetMag::~MateTakedAnlyzWidgetMag()
     // Never attached, the widgets have no owner but this object.
     if (!m_tabWindow) {
         delete m_workArea;
+        delete m_toolBar;
         delete m_analysisResultDockWidget;
         delete m_analysisResultDock;
         delete m_paramSettingDockWidget;
@@ -71,6 +74,7 @@ void MateTakedAnlyzWidgetMag::attachToTabWindow(TabWindow* tabWindow)
         return;
     m_tabWindow = tabWindow;
     tabWindow->setContentWidget(m_workArea, 1);
+    tabWindow->setTopWidget(m_toolBar);
 
     m_analysisResultDockWidget->setWidget(m_analysisResultDock);
     m_analysisResultDockWidget->setWindowTitle(tr("TemperatureMeasuremelqprMMLr"));

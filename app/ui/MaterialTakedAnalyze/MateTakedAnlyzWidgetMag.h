@@ -17,6 +17,7 @@ class AnalysisResultDock;
 class DockHeader;
 class ParamSettingDock;
 class TabWindow;
+class ToolBar;
 
 class MateTakedAnlyzWidgetMag : public QObject
 {
@@ -36,6 +37,7 @@ public:
 
     TabWindow* tabWindow() const { return m_tabWindow; }
     QWidget* workArea() const { return m_workArea; }
+    ToolBar* toolBar() const { return m_toolBar; }
     AnalysisResultDock* analysisResultDock() const { return m_analysisResultDock; }
     ParamSettingDock* paramSettingDock() const { return m_paramSettingDock; }
     QWidget* pictureInfoDock() const { return m_pictureInfoDock; }
@@ -50,6 +52,7 @@ private:
     // The work area and the dock contents are empty widgets until the
     // analysis parts that fill them are built.
     QWidget* m_workArea = nullptr;
+    ToolBar* m_toolBar = nullptr;
     AnalysisResultDock* m_analysisResultDock = nullptr;
     QDockWidget* m_analysisResultDockWidget = nullptr;
     DockHeader* m_analysisResultDockHeader = nullptr;
