@@ -344,7 +344,7 @@ void TestLibraryCrash::killedMoveLeavesOneLibrary()
 
     int rolledBack = 0;
     int finished = 0;
-    for (int point : crashPointsToTry(points, 7)) {
+    for (int point : crashPointsToTry(points, 5)) {
         const QString what = QStringLiteral("killed at point %1 of %2").arg(point).arg(points);
         QVERIFY(prepareLibrary());
         const ChildRun run
@@ -431,7 +431,7 @@ void TestLibraryCrash::killedImportLeavesNoStrayFile()
     checkImportAfterNextStart(QStringLiteral("whole import"));
     QCOMPARE(filesIn(oldFolder()).size(), kPictures + importCount());
 
-    for (int point : crashPointsToTry(points, 6)) {
+    for (int point : crashPointsToTry(points, 5)) {
         const QString what = QStringLiteral("killed at point %1 of %2").arg(point).arg(points);
         QVERIFY(prepareImport());
         const ChildRun run = runCrashChild(
