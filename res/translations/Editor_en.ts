@@ -1726,4 +1726,69 @@
         <translation>The file already exists. Replace it?</translation>
     </message>
 </context>
+<context>
+    <name>Zentho::StatusBar</name>
+    <message>
+        <source>TemperatureRangeRegurnUMivHm</source>
+        <translation>Manual temperature range</translation>
+    </message>
+</context>
+<context>
+    <name>Zentho::DeviceMoreInfoTip</name>
+    <message>
+        <source>TheSerialNumberuFqfkekG</source>
+        <translation>Serial number</translation>
+    </message>
+    <message>
+        <source>EquipmentModel</source>
+        <translation>Device model</translation>
+    </message>
+</context>
+<context>
+    <name>Zentho::PictureInfoDock</name>
+    <message>
+        <source>CapturedTime</source>
+        <translation>Captured</translation>
+    </message>
+    <message>
+        <source>MovementResolutionrbGxZtPxss</source>
+        <translation>Detector resolution</translation>
+    </message>
+    <message>
+        <source>ThermalImagingResoluoIhMFML</source>
+        <translation>Thermal resolution</translation>
+    </message>
+    <message>
+        <source>VisibleLightResolutiyoFudcO</source>
+        <translation>Visible resolution</translation>
+    </message>
+    <message>
+        <source>TemperatureMeasuremeUBCjtoIP</source>
+        <translation>Measurement range</translation>
+    </message>
+    <message>
+        <source>AtAnAltitudeOfRvGUZsUzNc</source>
+        <translation>Altitude</translation>
+    </message>
+    <message>
+        <source>LatitudeAndLongitude</source>
+        <translation>Latitude and longitude</translation>
+    </message>
+    <message>
+        <source>WideAngleDegreeWDtqMWxiNv</source>
+        <translation>Lens</translation>
+    </message>
+    <message>
+        <source>TheManufacturerhClkLIXOSH</source>
+        <translation>Manufacturer</translation>
+    </message>
+    <message>
+        <source>Tag</source>
+        <translation>Tag</translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <translation>Unknown</translation>
+    </message>
+</context>
 </TS>

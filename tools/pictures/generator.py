@@ -773,6 +773,8 @@ def trailer_variants():
         "trailer_no_extra": {},
         "trailer_width0": {"matrix_size": (0, 48)},
         "trailer_further_bytes": {"extra": b"x" * 10, "further": b"\0\1\2\3 padding before L"},
+        # A manufacturer that fills its 32 bytes, with no NUL behind it.
+        "trailer_full_manufacturer": {"model": "ORH-FULL-MANUFACTURER-NAME-32CHR"},
     }
 
 

@@ -72,16 +72,19 @@ const char* const kSelectMaterials
 
 // A row's place in "ORDER BY shoot_time ASC, rowid ASC", by SQLite's rule:
 // NULL first, then numbers by value, then texts and then blobs byte by byte.
+// A text is compared by its first 24 bytes packed into words, so sorting moves
+// small records and rarely looks at the text itself, which stays in a side table.
 struct ShootOrder {
     int rank = 0;
     bool isInteger = false;
+    int32_t textLength = 0;
     int64_t integer = 0;
     double real = 0.0;
-    std::string text;
+    uint64_t prefix[3] = { 0, 0, 0 }; // big-endian, zero-padded
     int64_t rowid = 0;
     int row = 0;
 
-    ShootOrder(const Tabrix::SelectQuery& query, int field, int64_t rowidOfRow, int rowIndex)
+    ShootOrder(const Tabrix::SelectQuery& query, int field, int64_t rowidOfRow, int rowIndex, std::string* text)
         : rowid(rowidOfRow)
         , row(rowIndex)
     {
@@ -91,11 +94,16 @@ struct ShootOrder {
         isInteger = storage == Class::Integer;
         integer = query.getInt64(field);
         real = isInteger ? static_cast<double>(integer) : query.getDouble(field);
-        if (rank >= 2)
-            text = query.getString(field);
+        if (rank >= 2) {
+            *text = query.getString(field);
+            textLength = static_cast<int32_t>(text->size());
+            for (size_t i = 0; i < text->size() && i < 24; ++i)
+                prefix[i / 8] |= static_cast<uint64_t>(static_cast<unsigned char>((*text)[i])) << (56 - 8 * (i % 8));
+        }
     }
 
-    bool operator<(const ShootOrder& other) const
+    // texts: the side table, by row.
+    bool before(const ShootOrder& other, const std::vector<std::string>& texts) const
     {
         if (rank != other.rank)
             return rank < other.rank;
@@ -107,15 +115,24 @@ struct ShootOrder {
                 return real < other.real;
             }
         } else if (rank >= 2) {
-            const int order = text.compare(other.text);
-            if (order != 0)
-                return order < 0;
+            for (int i = 0; i < 3; ++i) {
+                if (prefix[i] != other.prefix[i])
+                    return prefix[i] < other.prefix[i];
+            }
+            if (textLength > 24 && other.textLength > 24) {
+                const int order = texts[row].compare(texts[other.row]);
+                if (order != 0)
+                    return order < 0;
+            } else if (textLength != other.textLength) {
+                // Equal up to the shorter one's end: the shorter comes first.
+                return textLength < other.textLength;
+            }
         }
         return rowid < other.rowid;
     }
 
     // What Tabrix::SelectQuery::getDateTime answers for the column.
-    int64_t time(LocalTimeReader& reader) const
+    int64_t time(LocalTimeReader& reader, const std::string& text) const
     {
         if (rank == 0)
             return MaterialInfo::MissingTime;
@@ -239,8 +256,14 @@ bool FileMgmtDatabase::queryAllMaterials(QVector<MaterialInfo>& materials)
     static const char* const names[] = { "material_id", "file_name", "file_dir", "type", "pixel_width", "pixel_height",
         "device_serial", "color", "material_flag", "is_reference", "annotation_flag", "shoot_time" };
     const auto field = fieldIndexes(query, names);
-    QVector<MaterialInfo> rows;
+    // Read straight into the result, sized by a count, and put in order in place.
+    Tabrix::SelectQuery count = database.selectQuery("SELECT count(*) FROM materials");
+    if (count.isValid() && count.next())
+        materials.reserve(static_cast<int>(count.getInt64(0)));
     std::vector<ShootOrder> order;
+    std::vector<std::string> texts;
+    order.reserve(static_cast<size_t>(materials.capacity()));
+    texts.reserve(static_cast<size_t>(materials.capacity()));
     while (query.next()) {
         MaterialInfo info;
         info.id = query.getInt(field[Id]);
@@ -254,21 +277,39 @@ bool FileMgmtDatabase::queryAllMaterials(QVector<MaterialInfo>& materials)
         info.materialFlag = query.getInt(field[Flag]);
         info.isReference = query.getInt64(field[Reference]) != 0;
         info.annotationFlag = static_cast<AnnotationFlag>(query.getInt(field[Annotation]));
-        order.emplace_back(query, field[Shoot], query.getInt64(field[Id]), rows.size());
-        rows.append(info);
+        texts.emplace_back();
+        order.emplace_back(query, field[Shoot], query.getInt64(field[Id]), materials.size(), &texts.back());
+        materials.append(std::move(info));
     }
-    if (query.failed())
+    if (query.failed()) {
+        materials.clear();
         return false;
-    std::sort(order.begin(), order.end());
+    }
+    std::sort(order.begin(), order.end(),
+        [&texts](const ShootOrder& a, const ShootOrder& b) { return a.before(b, texts); });
+    // Position k takes row order[k].row: follow each cycle of the permutation once.
+    MaterialInfo* data = materials.data();
+    std::vector<bool> placed(order.size(), false);
+    for (size_t start = 0; start < order.size(); ++start) {
+        if (placed[start])
+            continue;
+        MaterialInfo held = std::move(data[start]);
+        size_t k = start;
+        for (;;) {
+            placed[k] = true;
+            const size_t from = static_cast<size_t>(order[k].row);
+            if (from == start)
+                break;
+            data[k] = std::move(data[from]);
+            k = from;
+        }
+        data[k] = std::move(held);
+    }
     // In shoot-time order neighbours mostly share an hour, which the reader
     // converts once.
     LocalTimeReader shootTimes;
-    materials.reserve(rows.size());
-    for (const ShootOrder& place : order) {
-        MaterialInfo& info = rows[place.row];
-        info.shootTime = place.time(shootTimes);
-        materials.append(std::move(info));
-    }
+    for (size_t k = 0; k < order.size(); ++k)
+        data[k].shootTime = order[k].time(shootTimes, texts[static_cast<size_t>(order[k].row)]);
     return true;
 }
 
