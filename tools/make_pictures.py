@@ -12,6 +12,7 @@ cjpeg; the voice remark is a fixed clip. Output is deterministic.
   make_pictures.py --adapter-out DIR    pictures for the picture-file adapter, with
                                         the display matrix each must read to
   make_pictures.py --bench DIR          the benchmark picture
+  make_pictures.py --workarea-out DIR   pictures for the analysis work area
 """
 import argparse
 import json
@@ -21,7 +22,8 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 # Scripts that build on the generator import this module as before.
 from pictures.generator import *  # noqa: E402,F401,F403
-from pictures.generator import make_adapter_fixtures, make_bench_picture, make_examples, make_fixtures  # noqa: E402
+from pictures.generator import (  # noqa: E402
+    make_adapter_fixtures, make_bench_picture, make_examples, make_fixtures, make_workarea_fixtures)
 from pictures.reader import dump  # noqa: E402
 
 
@@ -33,8 +35,9 @@ def main():
     ap.add_argument("--calibration", help="calibration file to embed instead of the built-in record")
     ap.add_argument("--adapter-out", help="write the picture-file adapter's pictures into this folder")
     ap.add_argument("--bench", help="write the benchmark picture into this folder")
+    ap.add_argument("--workarea-out", help="write the work area's pictures into this folder")
     args = ap.parse_args()
-    if not (args.out or args.examples or args.dump or args.adapter_out or args.bench):
+    if not (args.out or args.examples or args.dump or args.adapter_out or args.bench or args.workarea_out):
         ap.error("nothing to do")
     if args.out:
         make_fixtures(args.out, args.calibration)
@@ -44,6 +47,8 @@ def main():
         make_adapter_fixtures(args.adapter_out)
     if args.bench:
         make_bench_picture(args.bench)
+    if args.workarea_out:
+        make_workarea_fixtures(args.workarea_out)
     if args.dump:
         json.dump(dump(args.dump), sys.stdout, indent=1, sort_keys=True)
         sys.stdout.write("\n")

@@ -1268,6 +1268,71 @@
     </message>
 </context>
 <context>
+    <name>Zentho::WorkAreaWidget</name>
+    <message>
+        <source>WorkAreaWidget</source>
+        <translation>Work area</translation>
+    </message>
+    <message>
+        <source>TheFileFormatIsNotSupported</source>
+        <translation>The file format is not supported.</translation>
+    </message>
+    <message>
+        <source>TheUpperLimitOfTheNuGlSpmhiU</source>
+        <translation>At most 16 pictures can be open at once.</translation>
+    </message>
+    <message>
+        <source>XDcbFfwrQfSjQZlNEO</source>
+        <translation>The temperature could not be measured: the reading is outside the camera's calibration.</translation>
+    </message>
+    <message>
+        <source>IGJOulhWiwXODHgZlQ</source>
+        <translation>The display range lies outside the measurement range.</translation>
+    </message>
+    <message>
+        <source>NormalImagesDoNotSupFjoXJtqt</source>
+        <translation>Normal pictures do not support temperature analysis.</translation>
+    </message>
+    <message>
+        <source>Caution</source>
+        <translation>Caution</translation>
+    </message>
+    <message>
+        <source>UnsavedDataWillBeLosvfxLfsck</source>
+        <translation>Unsaved changes will be lost. Quit anyway?</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>No</translation>
+    </message>
+</context>
+<context>
+    <name>Zentho::WorkWidget</name>
+    <message>
+        <source>WorkWidget</source>
+        <translation>Picture view</translation>
+    </message>
+    <message>
+        <source>FullScreen</source>
+        <translation>Full screen</translation>
+    </message>
+    <message>
+        <source>QuitFullScreen</source>
+        <translation>Exit full screen</translation>
+    </message>
+</context>
+<context>
+    <name>Zentho::ThumbnailWidget</name>
+    <message>
+        <source>DeleteTheMaterial</source>
+        <translation>Close picture</translation>
+    </message>
+</context>
+<context>
     <name>Zentho::MaterialsMgmt</name>
     <message>
         <source>MaterialSetFpveFzRHpB</source>

@@ -948,3 +948,16 @@ def make_bench_picture(outdir):
                                    "text": b"Main switchboard, phase L2 warm.", "audio": True,
                                    "calibration": True, "exif": "2025:04:05 06:07:08"})
     write_fixture(outdir, "bench_picture", data, man)
+
+
+# ---------------------------------------------------------------------------
+# Pictures of the analysis work area
+
+def make_workarea_fixtures(outdir):
+    """A trailer picture 383 wide, whose RGB rows (3 x 383 bytes) are not a
+    multiple of four."""
+    os.makedirs(outdir, exist_ok=True)
+    scene = {"width": 383, "height": 100, "background": [18.0, 32.0],
+             "spots": [{"x": 300, "y": 400, "radius": 60, "temperature": 85.0}]}
+    data, man = build_trailer({"size": (383, 100), "scene": scene})
+    write_fixture(outdir, "trailer_383", data, man)

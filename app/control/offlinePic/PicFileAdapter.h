@@ -7,6 +7,7 @@
 #include "HotPicData.h"
 
 #include <QByteArray>
+#include <QSize>
 
 class QIODevice;
 class QImage;
@@ -41,6 +42,11 @@ public:
     // readOfflinePicFile adds.
     bool readOfflinePicFile(OfflinePicData& model, const QByteArray& path);
     bool parseOfflinePicture(OfflinePicData& model, const QByteArray& bytes);
+    // The visible picture as NV16 of the given size: decoded at the JPEG's
+    // own size, then scaled when the two differ, because the fusion's
+    // matching offsets count in pixels of the given size. Empty when the
+    // bytes do not decode or the size is empty.
+    static QByteArray visibleFrame(const QByteArray& jpeg, const QSize& size);
     // Writes through a temporary file in the target's folder, synced before
     // it is renamed over the target, so a failed save or a crash leaves the
     // original as it was.

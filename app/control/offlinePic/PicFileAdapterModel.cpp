@@ -515,8 +515,48 @@ bool PicFileAdapter::readOfflinePicFile(OfflinePicData& model, const QByteArray&
     }
     if (!parseOfflinePicture(model, file.readAll()))
         return false;
-    jpegToNv16Buffer(model.visibleJpeg, model.visibleSize, model.visibleNv16);
+    model.visibleNv16 = visibleFrame(model.visibleJpeg, model.visibleSize);
     return true;
+}
+
+QByteArray PicFileAdapter::visibleFrame(const QByteArray& jpeg, const QSize& size)
+{
+    if (jpeg.isEmpty() || size.isEmpty())
+        return QByteArray();
+    const QSize own = jpegSize(jpeg);
+    if (own.isEmpty())
+        return QByteArray();
+    QByteArray decoded;
+    jpegToNv16Buffer(jpeg, own, decoded);
+    if (decoded.isEmpty() || own == size)
+        return decoded;
+    const qint64 length = qint64(size.width()) * size.height() * 2;
+    if (length > INT_MAX)
+        return QByteArray();
+    // Nearest sample scaling of both planes: the luma plane per pixel, the
+    // chroma plane per Cb, Cr pair, so that a pair never mixes two sources.
+    const int w = own.width();
+    const int h = own.height();
+    const int W = size.width();
+    const int H = size.height();
+    const char* srcY = decoded.constData();
+    const char* srcC = srcY + qint64(w) * h;
+    QByteArray frame(int(length), Qt::Uninitialized);
+    char* dstY = frame.data();
+    char* dstC = dstY + qint64(W) * H;
+    for (int y = 0; y < H; ++y) {
+        const qint64 srcRow = qint64(y) * h / H * w;
+        const qint64 dstRow = qint64(y) * W;
+        for (int x = 0; x < W; ++x) {
+            const int sx = int(qint64(x) * w / W);
+            dstY[dstRow + x] = srcY[srcRow + sx];
+            int pair = (int(qint64(x & ~1) * w / W) & ~1) + (x & 1);
+            if (pair >= w)
+                pair = std::max(0, pair - 2);
+            dstC[dstRow + x] = srcC[srcRow + pair];
+        }
+    }
+    return frame;
 }
 
 bool PicFileAdapter::encodeOfflinePicFile(const OfflinePicData& model, QByteArray& bytes)

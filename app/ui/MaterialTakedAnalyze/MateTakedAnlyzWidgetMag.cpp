@@ -6,9 +6,11 @@
 #include "EditorMainFrame.h"
 #include "ParamSettingDock.h"
 #include "PictureInfoDock.h"
+#include "PreferencesDialog.h"
 #include "StatusBar.h"
 #include "TabWindow.h"
 #include "ToolBar.h"
+#include "WorkAreaWidget.h"
 
 #include <QAction>
 #include <QDockWidget>
@@ -44,8 +46,7 @@ MateTakedAnlyzWidgetMag::MateTakedAnlyzWidgetMag(QObject* parent)
             connect(restore, &QAction::triggered, this, &MateTakedAnlyzWidgetMag::onDefaultLayout);
         }
     }
-    m_workArea = new QWidget(nullptr);
-    m_workArea->setObjectName(QStringLiteral("WorkAreaWidget"));
+    m_workArea = new WorkAreaWidget(nullptr);
     m_toolBar = new ToolBar(nullptr);
     m_statusBar = new StatusBar(nullptr);
     m_analysisResultDock = new AnalysisResultDock(nullptr);
@@ -54,6 +55,42 @@ MateTakedAnlyzWidgetMag::MateTakedAnlyzWidgetMag(QObject* parent)
     m_paramSettingDockWidget = new QDockWidget(nullptr);
     m_pictureInfoDock = new PictureInfoDock(nullptr);
     m_pictureInfoDockWidget = new QDockWidget(nullptr);
+    connectAll();
+}
+
+void MateTakedAnlyzWidgetMag::connectAll()
+{
+    // The order matters: one update reaches the tool bar, then the docks.
+    connect(m_toolBar, &ToolBar::signalWorkModeSelected, m_workArea, &WorkAreaWidget::onSetWorkMode);
+    connect(m_toolBar, &ToolBar::signalExportPic, m_workArea, &WorkAreaWidget::onExportPic);
+    connect(m_toolBar, &ToolBar::signalSaveAs, m_workArea, &WorkAreaWidget::onSaveAs);
+    connect(m_toolBar, &ToolBar::signalSave, m_workArea, &WorkAreaWidget::onSave);
+    connect(m_toolBar, &ToolBar::signalPseudoColorChanged, m_workArea, &WorkAreaWidget::onPseudoColorChanged);
+    connect(m_toolBar, &ToolBar::signalShowModeChanged, m_workArea, &WorkAreaWidget::onShowModeChanged);
+    connect(m_toolBar, &ToolBar::signalShowTempChanged, m_workArea, &WorkAreaWidget::onShowTempChanged);
+    connect(m_toolBar, &ToolBar::signalTextShowPosChanged, m_workArea, &WorkAreaWidget::onTextShowPosChanged);
+    connect(m_toolBar, &ToolBar::signalClearAllRules, m_workArea, &WorkAreaWidget::onClearAllRules);
+    connect(m_toolBar, &ToolBar::signalSelectColor, m_workArea, &WorkAreaWidget::onSelectColor);
+    connect(m_toolBar, &ToolBar::signalExportReport, m_workArea, &WorkAreaWidget::onExportReport);
+    // The docks connect to the preferences dialog's unit signals in their
+    // own constructors, so they are told before the work area, which then
+    // announces the shown picture to them again.
+    EditorMainFrame* frame = EditorMainFrame::instance();
+    if (PreferencesDialog* preferences = frame ? frame->preferencesDialog() : nullptr) {
+        connect(preferences, &PreferencesDialog::signalDistUnitChanged, m_workArea,
+            &WorkAreaWidget::onLengthUnitChanged);
+        connect(preferences, &PreferencesDialog::signalTempUnitChanged, m_workArea,
+            &WorkAreaWidget::onTempUnitChanged);
+    }
+    connect(m_workArea, &WorkAreaWidget::signalUpdate, m_toolBar, &ToolBar::onUpdateToolBar);
+    connect(m_workArea, &WorkAreaWidget::signalReset, m_toolBar, &ToolBar::onResetToolBar);
+    connect(m_workArea, &WorkAreaWidget::signalResetDrawTool, m_toolBar, &ToolBar::onResetDrawTool);
+    connect(m_workArea, &WorkAreaWidget::signalUpdate, m_analysisResultDock, &AnalysisResultDock::onUpdateWidget);
+    connect(m_workArea, &WorkAreaWidget::signalReset, m_analysisResultDock, &AnalysisResultDock::onResetWidget);
+    connect(m_analysisResultDock, &AnalysisResultDock::signalSelectRule, m_workArea, &WorkAreaWidget::onSelectRule);
+    connect(m_workArea, &WorkAreaWidget::signalUpdate, m_paramSettingDock, &ParamSettingDock::onUpdateWidget);
+    connect(m_workArea, &WorkAreaWidget::signalReset, m_paramSettingDock, &ParamSettingDock::onResetWidget);
+    connect(m_paramSettingDock, &ParamSettingDock::signalChangeTAParam, m_workArea, &WorkAreaWidget::onChangeTAParam);
 }
 
 MateTakedAnlyzWidgetMag::~MateTakedAnlyzWidgetMag()

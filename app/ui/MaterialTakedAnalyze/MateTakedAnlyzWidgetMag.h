@@ -20,6 +20,7 @@ class PictureInfoDock;
 class StatusBar;
 class TabWindow;
 class ToolBar;
+class WorkAreaWidget;
 
 class MateTakedAnlyzWidgetMag : public QObject
 {
@@ -38,7 +39,7 @@ public:
     QVector<DockHeader*> dockHeaders() const;
 
     TabWindow* tabWindow() const { return m_tabWindow; }
-    QWidget* workArea() const { return m_workArea; }
+    WorkAreaWidget* workArea() const { return m_workArea; }
     ToolBar* toolBar() const { return m_toolBar; }
     AnalysisResultDock* analysisResultDock() const { return m_analysisResultDock; }
     ParamSettingDock* paramSettingDock() const { return m_paramSettingDock; }
@@ -50,11 +51,12 @@ public slots:
     void onDefaultLayoutDeal();
 
 private:
+    // The connections between the page's parts, in their fixed order.
+    void connectAll();
+
     TabWindow* m_tabWindow = nullptr;
     QAction* m_restoreLayoutAction = nullptr;
-    // The work area and the dock contents are empty widgets until the
-    // analysis parts that fill them are built.
-    QWidget* m_workArea = nullptr;
+    WorkAreaWidget* m_workArea = nullptr;
     ToolBar* m_toolBar = nullptr;
     StatusBar* m_statusBar = nullptr;
     AnalysisResultDock* m_analysisResultDock = nullptr;

@@ -213,6 +213,7 @@ private slots:
     void displayMatrix_data();
     void displayMatrix();
     void visibleNv16MatchesDecoder();
+    void visibleFrameTakesTheGivenSize();
     void ruleNameFillsItsField();
     void rawHeaderLargerThanDataIsRefused();
 
@@ -504,6 +505,33 @@ void TestPicFileAdapterModel::visibleNv16MatchesDecoder()
     QCOMPARE(model.visibleNv16, reference);
     // Decoding never touches the JPEG bytes the model writes back later.
     QCOMPARE(model.visibleJpeg, visible);
+}
+
+// A frame of another size than the JPEG's own is the decode scaled to it:
+// luma per pixel and whole Cb, Cr pairs from the nearest source pair.
+void TestPicFileAdapterModel::visibleFrameTakesTheGivenSize()
+{
+    const QByteArray file = PictureFixtures::readFile(fixturePath("full"));
+    const QByteArray visible = slice(file, manifestFor("full")["visible"]);
+    QByteArray own;
+    Zentho::jpegToNv16Buffer(visible, QSize(320, 240), own);
+    QCOMPARE(PicFileAdapter::visibleFrame(visible, QSize(320, 240)), own);
+
+    const QByteArray half = PicFileAdapter::visibleFrame(visible, QSize(160, 120));
+    QCOMPARE(half.size(), 160 * 120 * 2);
+    const char* luma = own.constData();
+    const char* chroma = luma + 320 * 240;
+    for (const QPoint p : { QPoint(0, 0), QPoint(37, 51), QPoint(159, 119), QPoint(80, 60) }) {
+        QCOMPARE(half[p.y() * 160 + p.x()], luma[p.y() * 2 * 320 + p.x() * 2]);
+        const int pair = (p.x() & ~1) * 2;
+        QCOMPARE(half[160 * 120 + p.y() * 160 + (p.x() & ~1)], chroma[p.y() * 2 * 320 + pair]);
+        QCOMPARE(half[160 * 120 + p.y() * 160 + (p.x() | 1)], chroma[p.y() * 2 * 320 + pair + 1]);
+    }
+    const QByteArray odd = PicFileAdapter::visibleFrame(visible, QSize(333, 17));
+    QCOMPARE(odd.size(), 333 * 17 * 2);
+
+    QVERIFY(PicFileAdapter::visibleFrame(QByteArray("not a picture"), QSize(320, 240)).isEmpty());
+    QVERIFY(PicFileAdapter::visibleFrame(visible, QSize(0, 0)).isEmpty());
 }
 
 // A name that fills its 32 bytes without a zero byte is read whole, no further.

@@ -12,6 +12,7 @@
 #include "TabWindow.h"
 #include "TestMain.h"
 #include "UIRecord.h"
+#include "WorkAreaWidget.h"
 
 #include <QAbstractButton>
 #include <QDesktopServices>

@@ -13,10 +13,11 @@
 #include "ProgramRunner.h"
 #include "Snapshot.h"
 #include "TestEnvironment.h"
+#include "WorkAreaWidget.h"
+#include "WorkWidget.h"
 
 #include <QGraphicsView>
 #include <QScreen>
-#include <QVBoxLayout>
 #include <QWindow>
 #include <QtTest>
 
@@ -108,14 +109,13 @@ void TestCanvasE2e::initTestCase()
     EditorMainFrame* window = EditorMainFrame::instance();
     QVERIFY(window);
     QVERIFY(window->analysisAssembler());
-    QWidget* workArea = window->analysisAssembler()->workArea();
+    WorkAreaWidget* workArea = window->analysisAssembler()->workArea();
     QVERIFY(workArea);
     window->switchToTab(QStringLiteral("FILE_ANALYSIS"));
     window->resize(1560, 960);
-    auto* layout = new QVBoxLayout(workArea);
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_canvas = new InfraredDiagram(workArea);
-    layout->addWidget(m_canvas, 0, Qt::AlignCenter);
+    // The work area's own canvas, with no picture opened: the work area
+    // leaves drawn items alone.
+    m_canvas = workArea->workWidget()->infraredDiagram();
     m_canvas->setBackgroundBrush(QColor(0x1A, 0x1F, 0x26));
     m_canvas->setDrawColor(kDrawColor);
     m_canvas->setImage(gradientPicture());
@@ -194,11 +194,12 @@ void TestCanvasE2e::drawMoveReshapeAndDelete()
     m_canvas->setSceneMode(DiagramScene::SceneSelect);
     // The rectangle dragged far past the right edge stops at it.
     m_driver->drag(QPointF(310, 90), QPointF(700, 90));
-    QTest::qWait(50);
+    // The moved item reports from a timer once it has stayed put.
+    QTRY_VERIFY(m_log.contains(QStringLiteral("stayed 3")));
     // The circle's right handle dragged out: the left edge limits the radius.
     m_driver->move(QPointF(120, 240));
     m_driver->drag(QPointF(180, 240), QPointF(240, 240));
-    QTest::qWait(50);
+    QTRY_VERIFY(m_log.contains(QStringLiteral("stayed 4")));
     m_canvas->setSceneMode(DiagramScene::SceneDelete);
     m_driver->move(QPointF(120, 70));
     m_driver->click(QPointF(120, 70));

@@ -1,0 +1,880 @@
+#include "WorkAreaWidget.h"
+
+#include "CModalTipDialog.h"
+#include "CNomalMessage.h"
+#include "Common.h"
+#include "DiagramScene.h"
+#include "EditorMainFrame.h"
+#include "HotPicAnlyzAlgo.h"
+#include "InfraredDiagram.h"
+#include "LastError.h"
+#include "MaterialTakedManager.h"
+#include "MeasureItem.h"
+#include "OfflinePicAnlyzAlgo.h"
+#include "PseudoColorBarWidget.h"
+#include "TakedCollection.h"
+#include "ThumbnailWidget.h"
+#include "WorkWidget.h"
+
+#include <QBuffer>
+#include <QDebug>
+#include <QHBoxLayout>
+#include <QLocale>
+#include <QPushButton>
+
+#include <cmath>
+
+namespace Zentho
+{
+
+namespace
+{
+
+constexpr int kMeasureRangeCategory = 5;
+constexpr int kMeasureRangeCode = 0xE10113;
+constexpr int kGrayRangeCategory = 3;
+constexpr int kGrayRangeHighCode = 0xE10133;
+constexpr int kGrayRangeLowCode = 0xE10132;
+
+bool isAnalysedKind(int kind)
+{
+    return kind == MaterialTakedManager::RadiometricTaked || kind == MaterialTakedManager::TrailerTaked;
+}
+
+bool isMeasureRangeError()
+{
+    const Plexo::ErrorCode error = Plexo::getLastError();
+    return error.category == kMeasureRangeCategory && error.code == kMeasureRangeCode;
+}
+
+// The picture of an opened id by its kind, null when it is not found.
+MaterialTaked* pictureOf(MaterialTakedManager& manager, int id, int* kind = nullptr)
+{
+    const int type = manager.getMaterialTakedType(id);
+    if (kind)
+        *kind = type;
+    if (type == MaterialTakedManager::RadiometricTaked)
+        return manager.getOfflinePicMaterialTaked(id);
+    if (type == MaterialTakedManager::TrailerTaked)
+        return manager.getHotPicMaterialTaked(id);
+    return manager.getPicMaterialTaked(id);
+}
+
+// The colouring's frame as an image of its own. The rows are packed 3 × w
+// bytes, so the stride is given (a QImage assumes 4-byte aligned rows), and
+// the bytes are copied before the frame goes. A frame too short for its size
+// gives an empty image.
+QImage imageOfFrame(const ColorizedImage& frame)
+{
+    const int width = frame.width;
+    const int height = frame.height;
+    if (width == 0 || height == 0 || frame.pixels.size() < qint64(width) * height * 3)
+        return QImage();
+    return QImage(reinterpret_cast<const uchar*>(frame.pixels.constData()), width, height, width * 3,
+        QImage::Format_RGB888)
+        .copy();
+}
+
+// A canvas pixel to thousandths of the shown picture.
+uint32_t toThousandths(int pixel, int size)
+{
+    if (size <= 0)
+        return 0;
+    return uint32_t(std::max(0, int((pixel + 0.5) / size * 1000.0)));
+}
+
+// The rule type of a measure item; 0 for anything else.
+int ruleTypeOfItem(const MeasureItem* item)
+{
+    switch (item->type()) {
+    case PointMeasureItem::Type:
+        return PointRule;
+    case LineMeasureItem::Type:
+        return LineRule;
+    case RectMeasureItem::Type:
+        return RectangleRule;
+    case PolygonMeasureItem::Type:
+        return PolygonRule;
+    case EggMeasureItem::Type:
+        return EllipseRule;
+    case CircleMeasureItem::Type:
+        return CircleRule;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+WorkAreaWidget::WorkAreaWidget(QWidget* parent)
+    : QWidget(parent)
+{
+    setupUi();
+
+    m_pShowHideBtn = new QPushButton(this);
+    m_pShowHideBtn->setText(QString());
+    m_pShowHideBtn->setObjectName(QStringLiteral("m_pShowHideBtn"));
+    m_pShowHideBtn->setCheckable(true);
+    m_pShowHideBtn->setChecked(false);
+    m_pShowHideBtn->setFixedSize(15, 46);
+    m_pShowHideBtn->setVisible(true);
+    m_pHorizontalLayout->setAlignment(Qt::AlignLeft);
+
+    PseudoColorBarWidget* bar = m_pWorkWidget->pseudoColorBar();
+    bar->setMaxTemperature(0, 0);
+    bar->setMinTemperature(0, 0);
+    bar->hide();
+
+    // The manager may outlive this work area and call back later: the
+    // guarded pointer turns such calls into nothing.
+    QPointer<WorkAreaWidget> self(this);
+    if (MaterialTakedManager* manager = MaterialTakedManager::find()) {
+        manager->setAddedCallback([self](std::vector<int> ids) {
+            if (self)
+                self->onMaterialsAdded(std::move(ids));
+        });
+        manager->setClearedCallback([self] {
+            if (self)
+                self->onMaterialsCleared();
+        });
+    }
+    m_pWorkWidget->infraredDiagram()->setCursorTextFunc([self](const QPointF& pos, const MeasureItem* item) {
+        return self ? self->cursorTemperatureText(pos, item) : QString();
+    });
+    if (EditorMainFrame* frame = EditorMainFrame::instance())
+        frame->registerQuitCheck([self] { return self ? self->confirmQuit() : true; });
+
+    connect(m_pThumbnailWidget, &ThumbnailWidget::signalItemChanged, this, &WorkAreaWidget::onMaterialChanged);
+    connect(m_pThumbnailWidget, &ThumbnailWidget::signalItemRemoved, this, &WorkAreaWidget::onRemoveOneMaterial);
+    connect(
+        m_pThumbnailWidget, &ThumbnailWidget::signalWillRemovedItem, this, &WorkAreaWidget::onWillRemovedMaterial);
+    connect(m_pThumbnailWidget, &ThumbnailWidget::signalFilesBeDragedIn, this, &WorkAreaWidget::onFilesBeDragIn);
+    connect(m_pWorkWidget, &WorkWidget::signalRuleDeleted, this, &WorkAreaWidget::onRuleDeleted);
+    connect(m_pWorkWidget, &WorkWidget::singalRuleInsert, this, &WorkAreaWidget::onRuleInsert);
+    connect(m_pWorkWidget, &WorkWidget::signalRulePositionModified, this, &WorkAreaWidget::onRulePostionModified);
+    connect(m_pWorkWidget, &WorkWidget::signalRulesSelected, this, &WorkAreaWidget::onRulesSelected);
+    connect(m_pWorkWidget, &WorkWidget::signalSettingRule, this, &WorkAreaWidget::onSettingRule);
+    connect(m_pWorkWidget, &WorkWidget::signalGlobalRuleSetting, this, &WorkAreaWidget::onGlobalRuleSetting);
+    connect(m_pShowHideBtn, &QPushButton::clicked, this, &WorkAreaWidget::onShowHideThumbnail);
+}
+
+WorkAreaWidget::~WorkAreaWidget() = default;
+
+void WorkAreaWidget::setupUi()
+{
+    if (objectName().isEmpty())
+        setObjectName(QStringLiteral("WorkAreaWidgetClass"));
+    resize(998, 613);
+    m_pHorizontalLayout = new QHBoxLayout(this);
+    m_pHorizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
+    m_pHorizontalLayout->setSpacing(0);
+    m_pHorizontalLayout->setContentsMargins(0, 0, 0, 0);
+    m_pThumbnailWidget = new ThumbnailWidget(this);
+    m_pThumbnailWidget->setObjectName(QStringLiteral("m_pThumbnailWidget"));
+    m_pThumbnailWidget->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
+    m_pThumbnailWidget->setMinimumWidth(144);
+    m_pThumbnailWidget->setMaximumWidth(144);
+    m_pHorizontalLayout->addWidget(m_pThumbnailWidget);
+    m_pWorkWidget = new WorkWidget(this);
+    m_pWorkWidget->setObjectName(QStringLiteral("m_pWorkWidget"));
+    m_pWorkWidget->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    m_pHorizontalLayout->addWidget(m_pWorkWidget);
+    setWindowTitle(tr("WorkAreaWidget"));
+    QMetaObject::connectSlotsByName(this);
+}
+
+int WorkAreaWidget::shownMaterialId() const
+{
+    return m_pThumbnailWidget->currentMaterialId();
+}
+
+MaterialTaked* WorkAreaWidget::shownAnalysedPicture(int* id) const
+{
+    const int shown = shownMaterialId();
+    MaterialTakedManager* manager = MaterialTakedManager::find();
+    if (shown < 0 || manager == nullptr)
+        return nullptr;
+    int kind = 0;
+    MaterialTaked* picture = pictureOf(*manager, shown, &kind);
+    if (!isAnalysedKind(kind) || picture == nullptr)
+        return nullptr;
+    if (id)
+        *id = shown;
+    return picture;
+}
+
+// Opening and closing ---------------------------------------------------------
+
+void WorkAreaWidget::onMaterialsAdded(std::vector<int> ids)
+{
+    MaterialTakedManager* manager = MaterialTakedManager::find();
+    if (manager == nullptr)
+        return;
+    for (int id : ids) {
+        int kind = 0;
+        MaterialTaked* picture = pictureOf(*manager, id, &kind);
+        if (picture == nullptr)
+            continue;
+        const MaterialSourceInfo source = picture->getSourceInfo();
+        const QByteArray thermal = picture->getThermalImage();
+        if (kind == MaterialTakedManager::TrailerTaked && picture->getRule(0) == nullptr) {
+            // Rounded to the nearest thousandth: the last pixel's centre.
+            const QSize size = picture->getPicInfo().rawFrameSize;
+            const ThermalParam thermalParam = picture->getThermalParam();
+            RuleParam param;
+            param.name = QByteArrayLiteral("G");
+            param.pointCount = 4;
+            const uint32_t x = size.width() > 0 ? uint32_t(std::lround((size.width() - 0.5) / size.width() * 1000))
+                                                : 0;
+            const uint32_t y = size.height() > 0
+                ? uint32_t(std::lround((size.height() - 0.5) / size.height() * 1000))
+                : 0;
+            param.points[1] = { x, 0 };
+            param.points[2] = { x, y };
+            param.points[3] = { 0, y };
+            param.fRuleEmissivity = thermalParam.emissivity;
+            param.distance = thermalParam.distance;
+            param.reflectedTemp = thermalParam.reflectedTemp;
+            param.showMax = param.showMin = param.showAvg = param.showCenter = 1;
+            picture->addRule(std::make_unique<Rule>(0, WholePictureRule, param));
+        }
+        auto* item = new FileListItem();
+        const QString name = QString::fromUtf8(source.name);
+        item->setName(name);
+        QImage thumbnail;
+        thumbnail.loadFromData(thermal);
+        item->setImage(thumbnail);
+        item->setMaterialId(id);
+        item->setToolTip(name);
+        item->setCheckBoxVisible(false);
+        m_pThumbnailWidget->addItem(item);
+    }
+    if (m_pThumbnailWidget->currentItem() == nullptr && m_pThumbnailWidget->count() > 0)
+        m_pThumbnailWidget->itemAt(0)->setSelected(true);
+}
+
+void WorkAreaWidget::onMaterialsCleared()
+{
+    m_pThumbnailWidget->clear();
+    m_pWorkWidget->clear();
+    emit signalReset();
+}
+
+void WorkAreaWidget::onRemoveOneMaterial(int index)
+{
+    MaterialTakedManager* manager = MaterialTakedManager::find();
+    if (manager == nullptr)
+        return;
+    manager->removeMaterialTaked(index);
+    if (manager->getMaterialTakedCount() == 0) {
+        m_pWorkWidget->clear();
+        emit signalReset();
+    }
+}
+
+void WorkAreaWidget::onFilesBeDragIn(QList<QUrl> lstFiles)
+{
+    MaterialTakedManager* manager = MaterialTakedManager::find();
+    if (lstFiles.isEmpty() || manager == nullptr)
+        return;
+    // The library holds the same limit for what it opens.
+    if (manager->getMaterialTakedCount() + lstFiles.size() > TakedCollection::kMaxOpened) {
+        showNotification(Velkit::CNomalMessage::Failure, tr("TheUpperLimitOfTheNuGlSpmhiU"));
+        return;
+    }
+    QList<QByteArray> paths;
+    for (const QUrl& url : lstFiles)
+        paths << url.toLocalFile().toUtf8();
+    if (!manager->addMaterialTakedByPaths(paths))
+        showNotification(Velkit::CNomalMessage::Failure, tr("TheFileFormatIsNotSupported"));
+}
+
+void WorkAreaWidget::onWillRemovedMaterial(FileListItem* item)
+{
+    // Asking about unsaved changes comes with saving.
+    if (item)
+        m_pThumbnailWidget->removeItem(item);
+}
+
+// Switching and the analysis steps ---------------------------------------------
+
+QImage WorkAreaWidget::storeCanvasRendering(MaterialTaked* picture, Qt::AspectRatioMode mode)
+{
+    if (picture == nullptr)
+        return QImage();
+    const QImage rendering = m_pWorkWidget->infraredDiagram()->grabImage();
+    // A failed colouring renders nothing; the picture keeps its own JPEG.
+    if (rendering.isNull())
+        return QImage();
+    const QImage scaled
+        = rendering.scaled(picture->getPicInfo().thermalImageSize, mode, Qt::SmoothTransformation);
+    if (scaled.isNull())
+        return QImage();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!scaled.save(&buffer, "JPEG", 100))
+        return QImage();
+    picture->setThermalImage(bytes);
+    return rendering;
+}
+
+void WorkAreaWidget::onMaterialChanged(FileListItem* preItem, FileListItem* curItem)
+{
+    MaterialTakedManager* manager = MaterialTakedManager::find();
+    if (manager == nullptr)
+        return;
+    if (preItem) {
+        MaterialTaked* previous = pictureOf(*manager, preItem->materialId());
+        // Only a changed picture pays for the encoding.
+        if (previous && previous->isModified()) {
+            const QImage rendering = storeCanvasRendering(previous, Qt::KeepAspectRatio);
+            if (!rendering.isNull()) {
+                preItem->setImage(rendering);
+                preItem->update();
+            }
+        }
+    }
+    m_pWorkWidget->clear();
+    emit signalReset();
+    m_pAnalysisAlgo.reset();
+    if (curItem == nullptr)
+        return;
+    const int id = curItem->materialId();
+    createAnalysisAlgo(id, manager->getMaterialTakedType(id));
+    runMeasurement();
+    m_pWorkWidget->loadRules(id);
+    m_pWorkWidget->updateOsdText(id);
+    m_pWorkWidget->updatePaletteBar(id);
+    emit signalUpdate(id, 0);
+}
+
+void WorkAreaWidget::createAnalysisAlgo(int id, int kind)
+{
+    if (kind == MaterialTakedManager::RadiometricTaked)
+        m_pAnalysisAlgo = std::make_unique<OfflinePicAnlyzAlgo>(id);
+    else if (kind == MaterialTakedManager::TrailerTaked)
+        m_pAnalysisAlgo = std::make_unique<HotPicAnlyzAlgo>(id);
+    else
+        m_pAnalysisAlgo.reset();
+}
+
+void WorkAreaWidget::showMeasureFailure()
+{
+    if (isMeasureRangeError())
+        showNotification(Velkit::CNomalMessage::Failure, tr("XDcbFfwrQfSjQZlNEO"));
+}
+
+void WorkAreaWidget::runMeasurement()
+{
+    if (m_pAnalysisAlgo) {
+        if (!m_pAnalysisAlgo->measureAllRules()) {
+            showMeasureFailure();
+            qDebug() << "All Temp Measured failed.";
+        }
+        renderPicture();
+        return;
+    }
+    MaterialTakedManager* manager = MaterialTakedManager::find();
+    const int id = shownMaterialId();
+    MaterialTaked* picture = manager && id >= 0 ? manager->getPicMaterialTaked(id) : nullptr;
+    if (picture == nullptr)
+        return;
+    const QByteArray bytes = picture->getThermalImage();
+    if (bytes.isEmpty())
+        return;
+    QImage image;
+    image.loadFromData(bytes, "JPG");
+    m_pWorkWidget->infraredDiagram()->setImage(image);
+    showNotification(Velkit::CNomalMessage::Notice, tr("NormalImagesDoNotSupFjoXJtqt"));
+}
+
+void WorkAreaWidget::renderPicture()
+{
+    if (!m_pAnalysisAlgo)
+        return;
+    if (!m_pAnalysisAlgo->processImage()) {
+        qDebug() << "ispProcess is failed!\n";
+        const Plexo::ErrorCode error = Plexo::getLastError();
+        if ((error.category == kGrayRangeCategory && error.code == kGrayRangeHighCode)
+            || error.code == kGrayRangeLowCode)
+            showNotification(Velkit::CNomalMessage::Failure, tr("IGJOulhWiwXODHgZlQ"));
+    }
+    ColorizedImage frame;
+    if (!m_pAnalysisAlgo->colorizeImage(frame)) {
+        qDebug() << "imaqonProcess is failed!\n";
+        frame = ColorizedImage();
+    }
+    m_pWorkWidget->infraredDiagram()->setImage(imageOfFrame(frame));
+}
+
+bool WorkAreaWidget::colorizeToCanvas()
+{
+    if (!m_pAnalysisAlgo)
+        return false;
+    ColorizedImage frame;
+    if (!m_pAnalysisAlgo->colorizeImage(frame))
+        return false;
+    m_pWorkWidget->infraredDiagram()->setImage(imageOfFrame(frame));
+    return true;
+}
+
+// Parameter slots --------------------------------------------------------------
+
+void WorkAreaWidget::onChangeTAParam()
+{
+    runMeasurement();
+    const int id = shownMaterialId();
+    if (id < 0)
+        return;
+    m_pWorkWidget->updateOsdText(id);
+    m_pWorkWidget->updatePaletteBar(id);
+    const QList<MeasureItem*> selected = m_pWorkWidget->infraredDiagram()->selectedMeasureItems();
+    emit signalUpdate(id, selected.isEmpty() ? 0 : selected.first()->id);
+}
+
+void WorkAreaWidget::onChangeAGCMode(AgcMode agcmode)
+{
+    MaterialTakedManager* manager = MaterialTakedManager::find();
+    const int id = shownMaterialId();
+    if (manager == nullptr || id < 0)
+        return;
+    const int kind = manager->getMaterialTakedType(id);
+    if (kind == MaterialTakedManager::RadiometricTaked) {
+        OfflinePicMaterialTaked* picture = manager->getOfflinePicMaterialTaked(id);
+        if (picture == nullptr)
+            return;
+        OfflineImageParam param = picture->getImageParam();
+        if (param.agcMode == agcmode)
+            return;
+        param.agcMode = agcmode;
+        picture->setImageParam(param);
+    } else if (kind == MaterialTakedManager::TrailerTaked) {
+        HotPicMaterialTaked* picture = manager->getHotPicMaterialTaked(id);
+        if (picture == nullptr)
+            return;
+        HotImageParam param = picture->getImageParam();
+        if (param.agcMode == agcmode)
+            return;
+        param.agcMode = agcmode;
+        picture->setImageParam(param);
+    } else {
+        return;
+    }
+    renderPicture();
+    m_pWorkWidget->updatePaletteBar(id);
+}
+
+void WorkAreaWidget::onChangeManualAGCValues(double LeftSliderValue, double RightSliderValue)
+{
+    qDebug() << "enter onChangeManualAGCValues";
+    MaterialTakedManager* manager = MaterialTakedManager::find();
+    const int id = shownMaterialId();
+    if (manager == nullptr || id < 0)
+        return;
+    const int unit = InternationalSetting().tempUnit();
+    const float lower = float(convertTemperature(LeftSliderValue, unit, InternationalSetting::Celsius));
+    const float upper = float(convertTemperature(RightSliderValue, unit, InternationalSetting::Celsius));
+    const auto unchanged = [upper, lower](float storedUpper, float storedLower) {
+        return std::fabs(storedUpper - upper) < 0.01f && std::fabs(storedLower - lower) < 0.01f;
+    };
+    const int kind = manager->getMaterialTakedType(id);
+    if (kind == MaterialTakedManager::RadiometricTaked) {
+        qDebug() << "enter onChangeManualAGCValues1";
+        OfflinePicMaterialTaked* picture = manager->getOfflinePicMaterialTaked(id);
+        if (picture == nullptr) {
+            qDebug() << "enter onChangeManualAGCValuesA1";
+            return;
+        }
+        OfflineImageParam param = picture->getImageParam();
+        if (unchanged(param.manualHigh, param.manualLow)) {
+            qDebug() << "enter onChangeManualAGCValuesA2";
+            return;
+        }
+        param.manualHigh = upper;
+        param.manualLow = lower;
+        picture->setImageParam(param);
+    } else if (kind == MaterialTakedManager::TrailerTaked) {
+        qDebug() << "enter onChangeManualAGCValues2";
+        HotPicMaterialTaked* picture = manager->getHotPicMaterialTaked(id);
+        if (picture == nullptr)
+            return;
+        HotImageParam param = picture->getImageParam();
+        if (unchanged(param.manualHigh, param.manualLow))
+            return;
+        param.manualHigh = upper;
+        param.manualLow = lower;
+        picture->setImageParam(param);
+    } else {
+        qDebug() << "enter onChangeManualAGCValues3";
+        return;
+    }
+    renderPicture();
+    m_pWorkWidget->updatePaletteBar(id);
+}
+
+void WorkAreaWidget::onPseudoColorChanged(PseudoColorMode pseudoColorMode)
+{
+    MaterialTakedManager* manager = MaterialTakedManager::find();
+    const int id = shownMaterialId();
+    if (manager == nullptr || id < 0)
+        return;
+    const bool highlight = pseudoColorMode.mode >= 15 && pseudoColorMode.mode <= 18;
+    const uint8_t code = uint8_t(highlight ? customPaletteFromPaletteIndex(pseudoColorMode.mode)
+                                           : cameraPaletteFromPaletteIndex(pseudoColorMode.mode));
+    const int kind = manager->getMaterialTakedType(id);
+    if (kind == MaterialTakedManager::RadiometricTaked) {
+        OfflinePicMaterialTaked* picture = manager->getOfflinePicMaterialTaked(id);
+        if (picture == nullptr)
+            return;
+        OfflineImageParam param = picture->getImageParam();
+        param.highlightOn = highlight ? 1 : 0;
+        param.colorCode = code;
+        param.threshold1 = pseudoColorMode.upperThreshold;
+        param.threshold2 = pseudoColorMode.lowerThreshold;
+        picture->setImageParam(param);
+    } else if (kind == MaterialTakedManager::TrailerTaked) {
+        HotPicMaterialTaked* picture = manager->getHotPicMaterialTaked(id);
+        if (picture == nullptr)
+            return;
+        HotImageParam param = picture->getImageParam();
+        param.highlightOn = highlight ? 1 : 0;
+        param.colorCode = code;
+        param.threshold1 = pseudoColorMode.upperThreshold;
+        param.threshold2 = pseudoColorMode.lowerThreshold;
+        picture->setImageParam(param);
+    } else {
+        return;
+    }
+    if (colorizeToCanvas())
+        m_pWorkWidget->pseudoColorBar()->setPseudoColorMode(pseudoColorMode);
+}
+
+void WorkAreaWidget::onShowModeChanged(int showMode)
+{
+    MaterialTakedManager* manager = MaterialTakedManager::find();
+    const int id = shownMaterialId();
+    if (manager == nullptr || id < 0 || manager->getMaterialTakedType(id) != MaterialTakedManager::RadiometricTaked)
+        return;
+    OfflinePicMaterialTaked* picture = manager->getOfflinePicMaterialTaked(id);
+    if (picture == nullptr)
+        return;
+    OfflineImageParam param = picture->getImageParam();
+    param.setDisplayMode(storedShowModeFromShowMode(showMode));
+    picture->setImageParam(param);
+    colorizeToCanvas();
+}
+
+void WorkAreaWidget::onLengthUnitChanged(InternationalSetting::MetricSystemEnum, InternationalSetting::MetricSystemEnum)
+{
+    const int id = shownMaterialId();
+    if (id < 0) {
+        m_pWorkWidget->clear();
+        emit signalReset();
+        return;
+    }
+    m_pWorkWidget->updatePaletteBar(id);
+    m_pWorkWidget->updateOsdText(id);
+    emit signalUpdate(id, 0);
+}
+
+void WorkAreaWidget::onTempUnitChanged(InternationalSetting::TempUnitEnum, InternationalSetting::TempUnitEnum)
+{
+    // The texts are written anew in the new unit; the values stay in Celsius.
+    onLengthUnitChanged(InternationalSetting::Metric, InternationalSetting::Metric);
+}
+
+// Rule editing ---------------------------------------------------------------
+
+void WorkAreaWidget::onSetWorkMode(int workMode)
+{
+    InfraredDiagram* canvas = m_pWorkWidget->infraredDiagram();
+    static const int kShapes[] = { DiagramScene::ShapePoint, DiagramScene::ShapeLine, DiagramScene::ShapeCircle,
+        DiagramScene::ShapeEllipse, DiagramScene::ShapeRect, DiagramScene::ShapePolygon };
+    if (workMode == 1) {
+        canvas->setSceneMode(DiagramScene::SceneDelete);
+    } else if (workMode >= 2 && workMode <= 7) {
+        canvas->setSceneMode(DiagramScene::SceneDraw);
+        canvas->setShapeKind(kShapes[workMode - 2]);
+    } else {
+        canvas->setSceneMode(DiagramScene::SceneSelect);
+    }
+}
+
+void WorkAreaWidget::updateRuleGeometry(Rule* rule, const MeasureItem* item) const
+{
+    if (rule == nullptr || item == nullptr)
+        return;
+    MaterialTakedManager* manager = MaterialTakedManager::find();
+    MaterialTaked* picture = manager ? pictureOf(*manager, shownMaterialId()) : nullptr;
+    const QSize size = picture ? picture->getPicInfo().analysisFrameSize : QSize();
+    QPolygon pixels;
+    switch (item->type()) {
+    case PointMeasureItem::Type:
+        pixels << item->pos().toPoint();
+        break;
+    case LineMeasureItem::Type: {
+        const QLine line = static_cast<const LineMeasureItem*>(item)->line().toLine();
+        pixels << line.p1() << line.p2();
+        break;
+    }
+    case RectMeasureItem::Type:
+    case CircleMeasureItem::Type:
+    case EggMeasureItem::Type: {
+        const QRect rect = item->type() == RectMeasureItem::Type
+            ? static_cast<const RectMeasureItem*>(item)->rect().toRect()
+            : static_cast<const CircleMeasureItem*>(item)->rect().toRect();
+        pixels << rect.topLeft() << rect.topRight() << rect.bottomRight() << rect.bottomLeft();
+        break;
+    }
+    case PolygonMeasureItem::Type:
+        pixels = static_cast<const PolygonMeasureItem*>(item)->polygon().toPolygon();
+        break;
+    default:
+        break;
+    }
+    RuleParam param = rule->getRuleParam();
+    const int count = std::min(int(pixels.size()), int(RuleParam::MaxPoints));
+    param.pointCount = count;
+    for (int i = 0; i < RuleParam::MaxPoints; ++i) {
+        param.points[i] = i < count
+            ? RulePoint { toThousandths(pixels[i].x(), size.width()), toThousandths(pixels[i].y(), size.height()) }
+            : RulePoint {};
+    }
+    rule->setRuleParam(param);
+}
+
+void WorkAreaWidget::onRuleInsert(MeasureItem* item)
+{
+    int id = -1;
+    MaterialTaked* picture = shownAnalysedPicture(&id);
+    if (item == nullptr || picture == nullptr || !m_pAnalysisAlgo)
+        return;
+    InfraredDiagram* canvas = m_pWorkWidget->infraredDiagram();
+    const Rule* whole = picture->getRule(0);
+    if (whole == nullptr) {
+        canvas->deleteItem(item);
+        return;
+    }
+    const RuleParam wholeParam = whole->getRuleParam();
+    const QMap<int32_t, Rule*> rules = picture->getRules();
+    if (rules.contains(item->id))
+        return;
+    const int ruleId = picture->getNewRuleId();
+    item->id = ruleId;
+    const int type = ruleTypeOfItem(item);
+    const QString prefix = getRuleTypePrefix(type);
+    QString name;
+    for (int n = 1;; ++n) {
+        name = prefix + QString::number(n);
+        const bool taken = std::any_of(rules.cbegin(), rules.cend(),
+            [&name](const Rule* rule) { return QString::fromUtf8(rule->getRuleParam().name) == name; });
+        if (!taken)
+            break;
+    }
+    const ShowTemp showTemp = picture->getShowTemp();
+    RuleParam param;
+    param.name = name.toUtf8();
+    param.fRuleEmissivity = wholeParam.fRuleEmissivity;
+    param.distance = wholeParam.distance;
+    param.reflectedTemp = wholeParam.reflectedTemp;
+    param.color = item->color().rgba();
+    param.showMax = showTemp.showMax;
+    param.showMin = showTemp.showMin;
+    param.showAvg = showTemp.showAvg;
+    param.showCenter = 0;
+    if (!picture->addRule(std::make_unique<Rule>(ruleId, type, param))) {
+        canvas->deleteItem(item);
+        return;
+    }
+    updateRuleGeometry(picture->getRule(ruleId), item);
+    if (!m_pAnalysisAlgo->measureRule(ruleId)) {
+        showMeasureFailure();
+        picture->removeRule(ruleId);
+        canvas->deleteItem(item);
+        return;
+    }
+    m_pWorkWidget->updateOsdText(id);
+    emit signalUpdate(id, ruleId);
+    emit signalResetDrawTool();
+}
+
+void WorkAreaWidget::onRulePostionModified(MeasureItem* item)
+{
+    int id = -1;
+    MaterialTaked* picture = shownAnalysedPicture(&id);
+    if (item == nullptr || picture == nullptr || !m_pAnalysisAlgo)
+        return;
+    if (Rule* rule = picture->getRule(item->id)) {
+        updateRuleGeometry(rule, item);
+        if (!m_pAnalysisAlgo->measureRule(item->id)) {
+            showMeasureFailure();
+            return;
+        }
+    } else if (!m_pAnalysisAlgo->measureRule(item->id)) {
+        showMeasureFailure();
+    }
+    m_pWorkWidget->updateOsdText(id);
+    emit signalUpdate(id, item->id);
+}
+
+void WorkAreaWidget::onRuleDeleted(QList<int> itemId)
+{
+    MaterialTakedManager* manager = MaterialTakedManager::find();
+    const int id = shownMaterialId();
+    if (manager == nullptr || id < 0)
+        return;
+    if (MaterialTaked* picture = pictureOf(*manager, id)) {
+        for (int ruleId : itemId)
+            picture->removeRule(ruleId);
+    }
+    m_pWorkWidget->updateOsdText(id);
+    emit signalUpdate(id, 0);
+}
+
+void WorkAreaWidget::onClearAllRules()
+{
+    m_pWorkWidget->infraredDiagram()->removeAllMeasureItems();
+    int id = -1;
+    MaterialTaked* picture = shownAnalysedPicture(&id);
+    if (picture == nullptr)
+        return;
+    picture->clearAllRules();
+    m_pWorkWidget->updateOsdText(id);
+    emit signalUpdate(id, 0);
+}
+
+void WorkAreaWidget::onRulesSelected(QList<MeasureItem*> lst)
+{
+    const int id = shownMaterialId();
+    if (id >= 0)
+        emit signalUpdate(id, lst.isEmpty() ? 0 : lst.first()->id);
+}
+
+void WorkAreaWidget::onSelectRule(int ruleId)
+{
+    for (MeasureItem* item : m_pWorkWidget->infraredDiagram()->measureItems())
+        item->setSelected(item->id == ruleId);
+    const int id = shownMaterialId();
+    if (id >= 0)
+        emit signalUpdate(id, ruleId);
+}
+
+void WorkAreaWidget::onShowTempChanged(ShowTemp showTemp)
+{
+    int id = -1;
+    MaterialTaked* picture = shownAnalysedPicture(&id);
+    if (picture == nullptr)
+        return;
+    for (Rule* rule : picture->getRules()) {
+        RuleParam param = rule->getRuleParam();
+        param.showMax = showTemp.showMax;
+        param.showMin = showTemp.showMin;
+        param.showAvg = showTemp.showAvg;
+        rule->setRuleParam(param);
+    }
+    picture->setShowTemp(showTemp);
+    m_pWorkWidget->updateOsdText(id);
+    emit signalUpdate(id, 0);
+}
+
+void WorkAreaWidget::onTextShowPosChanged(TextShowPos textShowPos)
+{
+    int id = -1;
+    MaterialTaked* picture = shownAnalysedPicture(&id);
+    if (picture == nullptr)
+        return;
+    picture->setTextShowPos(textShowPos);
+    m_pWorkWidget->updateOsdText(id);
+}
+
+// The rule and colour dialogs, saving and exporting arrive with the tool bar.
+void WorkAreaWidget::onSettingRule() {}
+void WorkAreaWidget::onGlobalRuleSetting() {}
+void WorkAreaWidget::onSelectColor() {}
+void WorkAreaWidget::onSave() {}
+void WorkAreaWidget::onSaveAs() {}
+void WorkAreaWidget::onExportPic() {}
+void WorkAreaWidget::onExportReport() {}
+
+// Cursor, tips, quitting, the strip toggle --------------------------------------
+
+QString WorkAreaWidget::cursorTemperatureText(const QPointF& pos, const MeasureItem*) const
+{
+    if (!m_pAnalysisAlgo || shownMaterialId() < 0)
+        return QString();
+    float temperature = 0;
+    int symbolCode = 0;
+    const QPoint pixel = pos.toPoint();
+    if (!m_pAnalysisAlgo->getPointTemp(temperature, symbolCode, pixel.x(), pixel.y()))
+        return QStringLiteral("#");
+    const int unit = InternationalSetting().tempUnit();
+    return comparisonSymbol(symbolCode)
+        + QLocale().toString(convertTemperature(temperature, InternationalSetting::Celsius, unit), 'f', 1)
+        + temperatureUnitName(unit);
+}
+
+void WorkAreaWidget::showNotification(int state, const QString& text, bool closeEnabled)
+{
+    if (!m_pTip) {
+        m_pTip = new Velkit::CNomalMessage(this);
+        m_pTip->setShadowIsShow(true);
+    }
+    m_pTip->setState(state);
+    m_pTip->setMsgText(text);
+    m_pTip->setCloseEable(closeEnabled);
+    // A tip already showing shows again, so the new text gets its full time.
+    if (m_pTip->isVisible())
+        m_pTip->hide();
+    const QWidget* top = window();
+    const QPoint origin = top->mapToGlobal(QPoint(0, 0));
+    m_pTip->customMove(origin.x() + (top->width() - m_pTip->width()) / 2, origin.y() + 64);
+    m_pTip->show();
+}
+
+bool WorkAreaWidget::confirmQuit()
+{
+    MaterialTakedManager* manager = MaterialTakedManager::find();
+    if (manager == nullptr)
+        return true;
+    for (FileListItem* item : m_pThumbnailWidget->items()) {
+        const int id = item->materialId();
+        if (manager->getMaterialTakedType(id) != MaterialTakedManager::RadiometricTaked)
+            continue;
+        const OfflinePicMaterialTaked* picture = manager->getOfflinePicMaterialTaked(id);
+        if (picture == nullptr || !picture->isModified())
+            continue;
+        Velkit::CModalTipDialog dialog(this);
+        dialog.SetCloseBtnVisible(true);
+        dialog.setDialogSize(1);
+        dialog.setDialogModel(Velkit::CModalTipDialog::CautionModel);
+        dialog.SetTitle(tr("Caution"));
+        dialog.setContentText(tr("UnsavedDataWillBeLosvfxLfsck"));
+        dialog.SetConfirmBtnVisible(true);
+        dialog.SetConfirmBtnText(tr("Yes"));
+        dialog.SetCancelBtnText(tr("No"));
+        return dialog.exec() == QDialog::Accepted;
+    }
+    return true;
+}
+
+void WorkAreaWidget::onShowHideThumbnail()
+{
+    m_pThumbnailWidget->setVisible(!m_pThumbnailWidget->isVisible());
+    m_thumbnailShown = !m_thumbnailShown;
+    positionShowHideButton();
+}
+
+void WorkAreaWidget::positionShowHideButton()
+{
+    const int y = (m_pThumbnailWidget->height() - m_pShowHideBtn->height()) / 2;
+    m_pShowHideBtn->move(m_thumbnailShown ? m_pThumbnailWidget->width() : 0, y);
+}
+
+void WorkAreaWidget::paintEvent(QPaintEvent* event)
+{
+    positionShowHideButton();
+    QWidget::paintEvent(event);
+}
+
+} // namespace Zentho

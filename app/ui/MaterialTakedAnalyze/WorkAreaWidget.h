@@ -1,0 +1,137 @@
+// The centre of the analysis page: the strip of opened pictures and the view
+// of the one shown. It owns the shown picture's analysis, runs measurement,
+// the image pipeline and the colouring on the GUI thread, turns drawn items
+// into rules, and announces every change with signalUpdate.
+#pragma once
+
+#include "CNomalMessage.h"
+#include "InternationalSetting.h"
+#include "MaterialTakedTypes.h"
+
+#include <QImage>
+#include <QList>
+#include <QPointer>
+#include <QUrl>
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+class QHBoxLayout;
+class QPushButton;
+
+namespace Zentho
+{
+
+class FileListItem;
+class MaterialTaked;
+class MaterialTakedManager;
+class MeasureItem;
+class PicAnlyzAlgo;
+class Rule;
+class ThumbnailWidget;
+class WorkWidget;
+
+class WorkAreaWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit WorkAreaWidget(QWidget* parent = nullptr);
+    ~WorkAreaWidget() override;
+
+    ThumbnailWidget* thumbnailWidget() const { return m_pThumbnailWidget; }
+    WorkWidget* workWidget() const { return m_pWorkWidget; }
+    QPushButton* showHideButton() const { return m_pShowHideBtn; }
+    PicAnlyzAlgo* analysisAlgo() const { return m_pAnalysisAlgo.get(); }
+    // The material id of the shown picture, -1 without one.
+    int shownMaterialId() const;
+    // The current tip, null when none shows.
+    Velkit::CNomalMessage* notification() const { return m_pTip; }
+
+    // The manager's callbacks.
+    void onMaterialsAdded(std::vector<int> ids);
+    void onMaterialsCleared();
+    // The text beside the cursor on the canvas; empty without a shown
+    // analysed picture, "#" where the temperature cannot be read.
+    QString cursorTemperatureText(const QPointF& pos, const MeasureItem* item) const;
+    // Asked before the program quits: false keeps it open.
+    bool confirmQuit();
+
+    // Shows a short tip: 0 success, 2 failure, 3 notice.
+    void showNotification(int state, const QString& text, bool closeEnabled = true);
+
+    // Stores the canvas rendering, scaled to the picture's JPEG size, as the
+    // picture's thermal JPEG (quality 100) and answers the unscaled
+    // rendering; a failed rendering stores nothing and answers a null image.
+    QImage storeCanvasRendering(MaterialTaked* picture, Qt::AspectRatioMode mode);
+
+signals:
+    void signalUpdate(int iMaterialndex, int iRuleId);
+    void signalReset();
+    void signalResetDrawTool();
+
+public slots:
+    void onSetWorkMode(int workMode);
+    void onExportPic();
+    void onSave();
+    void onSaveAs();
+    void onPseudoColorChanged(PseudoColorMode pseudoColorMode);
+    void onShowModeChanged(int showMode);
+    void onShowTempChanged(ShowTemp showTemp);
+    void onTextShowPosChanged(TextShowPos textShowPos);
+    void onClearAllRules();
+    void onSelectColor();
+    void onExportReport();
+    void onChangeTAParam();
+    void onSelectRule(int ruleId);
+    void onChangeAGCMode(AgcMode agcmode);
+    void onChangeManualAGCValues(double LeftSliderValue, double RightSliderValue);
+    void onLengthUnitChanged(InternationalSetting::MetricSystemEnum previous,
+        InternationalSetting::MetricSystemEnum current);
+    void onTempUnitChanged(InternationalSetting::TempUnitEnum previous, InternationalSetting::TempUnitEnum current);
+    void onMaterialChanged(FileListItem* preItem, FileListItem* curItem);
+    void onFilesBeDragIn(QList<QUrl> lstFiles);
+    void onRemoveOneMaterial(int index);
+    void onWillRemovedMaterial(FileListItem* item);
+    void onRuleInsert(MeasureItem* item);
+    void onRulePostionModified(MeasureItem* item);
+    void onRuleDeleted(QList<int> itemId);
+    void onRulesSelected(QList<MeasureItem*> lst);
+    void onSettingRule();
+    void onGlobalRuleSetting();
+    void onShowHideThumbnail();
+
+protected:
+    // Builds the analysis of the shown picture: camera radiometric (3) and
+    // temperature-trailer (2) pictures have one, plain pictures none.
+    virtual void createAnalysisAlgo(int id, int kind);
+    void runMeasurement();
+    void renderPicture();
+    void positionShowHideButton();
+    // Writes the item's geometry, in thousandths of the shown picture, into
+    // its rule.
+    void updateRuleGeometry(Rule* rule, const MeasureItem* item) const;
+
+    void paintEvent(QPaintEvent* event) override;
+
+    std::unique_ptr<PicAnlyzAlgo> m_pAnalysisAlgo;
+
+private:
+    void setupUi();
+    // The tip shown when a measurement failed on an out-of-range reading.
+    void showMeasureFailure();
+    // The colouring alone; false when it failed.
+    bool colorizeToCanvas();
+    // The picture of the shown card when it is of kind 2 or 3, else null.
+    MaterialTaked* shownAnalysedPicture(int* id = nullptr) const;
+
+    QHBoxLayout* m_pHorizontalLayout = nullptr;
+    ThumbnailWidget* m_pThumbnailWidget = nullptr;
+    WorkWidget* m_pWorkWidget = nullptr;
+    QPushButton* m_pShowHideBtn = nullptr;
+    // The notice frees itself when it closes.
+    QPointer<Velkit::CNomalMessage> m_pTip;
+    bool m_thumbnailShown = true;
+};
+
+} // namespace Zentho

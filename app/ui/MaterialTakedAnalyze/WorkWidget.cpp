@@ -1,0 +1,632 @@
+#include "WorkWidget.h"
+
+#include "CMenu.h"
+#include "Common.h"
+#include "EditorMainFrame.h"
+#include "InfraredDiagram.h"
+#include "InternationalSetting.h"
+#include "MaterialTakedManager.h"
+#include "MeasureItem.h"
+#include "PseudoColorBarWidget.h"
+#include "TabWindow.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QPainter>
+#include <QStyleOption>
+
+namespace Zentho
+{
+
+namespace
+{
+
+const QString kTableBody = QStringLiteral(
+    "<head></head><body style=\"color:rgba(255,255,255,0.7);font-size:14pt;\"><table>%1</table></body>");
+const QString kTitleRow = QStringLiteral(
+    "<tr><td colspan=\"%1\" style=\"font-size:16pt; font-weight:bold; color:rgba(255,255,255,1)\">%2</td></tr>");
+const QString kValueRow = QStringLiteral("<tr><td>%1 </td><td align=\"right\"> %2</td></tr>");
+const QString kUnitBox = QStringLiteral(
+    "<head><style type=\"text/css\">p{color:rgba(255,255,255,1);font-size:14pt;}</style></head><p>%1</p>");
+const QString kAverageBox = QStringLiteral(
+    "<head><style type=\"text/css\">p{color:rgba(255,255,255,0.7);font-size:14pt;}</style></head><body><p><span "
+    "style=\"color:white;font-size:16pt;font-weight:bold\">%1</span><table><tr><td>%2 </td><td align=\"right\"> "
+    "%3</td></tr></table></p></body>");
+
+// Thousandths of the shown picture to a canvas pixel.
+int toPixel(int thousandths, int size)
+{
+    return int(thousandths / 1000.0 * size - 0.5);
+}
+
+QPoint toPixel(int x, int y, const QSize& size)
+{
+    return QPoint(toPixel(x, size.width()), toPixel(y, size.height()));
+}
+
+QPointF pointOf(const RulePoint& point, const QSize& size)
+{
+    return QPointF(toPixel(int(point.x), size.width()), toPixel(int(point.y), size.height()));
+}
+
+// Rule names come from picture files and users: shown as text, never markup.
+QString nameHtml(const RuleParam& param)
+{
+    return QString::fromUtf8(param.name).toHtmlEscaped();
+}
+
+QString titleRow(int colspan, const RuleParam& param)
+{
+    return kTitleRow.arg(colspan).arg(nameHtml(param));
+}
+
+QString valueRow(const QString& caption, const QString& value)
+{
+    return kValueRow.arg(caption, value);
+}
+
+// A camera radiometric or temperature-trailer picture; null for other kinds.
+MaterialTaked* analysedPicture(const MaterialTakedManager& manager, int id)
+{
+    const int kind = manager.getMaterialTakedType(id);
+    if (kind == MaterialTakedManager::RadiometricTaked)
+        return manager.getOfflinePicMaterialTaked(id);
+    if (kind == MaterialTakedManager::TrailerTaked)
+        return manager.getHotPicMaterialTaked(id);
+    return nullptr;
+}
+
+MeasureItem* itemForRule(const Rule& rule, const QSize& size)
+{
+    const RuleParam param = rule.getRuleParam();
+    const auto rectOf = [&] { return QRectF(pointOf(param.points[0], size), pointOf(param.points[2], size)); };
+    switch (rule.getType()) {
+    case PointRule: {
+        auto* item = new PointMeasureItem(rule.getId(), nullptr);
+        item->setPos(pointOf(param.points[0], size));
+        return item;
+    }
+    case LineRule: {
+        auto* item = new LineMeasureItem(rule.getId(), nullptr);
+        item->setLine(QLineF(pointOf(param.points[0], size), pointOf(param.points[1], size)));
+        return item;
+    }
+    case RectangleRule: {
+        auto* item = new RectMeasureItem(rule.getId(), nullptr);
+        item->setRect(rectOf());
+        return item;
+    }
+    case PolygonRule: {
+        auto* item = new PolygonMeasureItem(rule.getId(), nullptr);
+        QPolygonF polygon;
+        const int count = qBound(0, int(param.pointCount), int(RuleParam::MaxPoints));
+        for (int i = 0; i < count; ++i)
+            polygon << pointOf(param.points[i], size);
+        item->setPolygon(polygon);
+        return item;
+    }
+    case EllipseRule: {
+        auto* item = new EggMeasureItem(rule.getId(), nullptr);
+        item->setRect(rectOf());
+        return item;
+    }
+    case CircleRule: {
+        auto* item = new CircleMeasureItem(rule.getId(), nullptr);
+        item->setRect(rectOf());
+        return item;
+    }
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
+WorkWidget::WorkWidget(QWidget* parent)
+    : QWidget(parent)
+{
+    setupUi();
+    setAcceptDrops(true);
+    m_pInfraredDiagram->setBackgroundBrush(QBrush(QColor(0x1A1F26)));
+    m_pInfraredDiagram->setDrawColor(QColor(0x08FF00));
+    m_alarmColor = QColor(0xFF0000);
+
+    EditorMainFrame* frame = EditorMainFrame::instance();
+    if (frame && frame->tabWindow(QStringLiteral("FILE_ANALYSIS"))) {
+        m_pItemMenu = new Velkit::CMenu(nullptr);
+        m_pInfraredDiagram->setItemMenu(m_pItemMenu);
+        if (QAction* remove = measurementAction(TabWindow::DeleteRules)) {
+            m_pItemMenu->addAction(remove);
+            remove->setVisible(true);
+            remove->setEnabled(false);
+            connect(remove, &QAction::triggered, this, &WorkWidget::onDeleteRule);
+        }
+        if (QAction* property = measurementAction(TabWindow::RuleProperty)) {
+            m_pItemMenu->addAction(property);
+            property->setVisible(true);
+            property->setEnabled(false);
+            connect(property, &QAction::triggered, this, &WorkWidget::signalSettingRule);
+        }
+        if (QAction* global = measurementAction(TabWindow::GlobalRuleProperty)) {
+            global->setVisible(true);
+            global->setEnabled(false);
+            connect(global, &QAction::triggered, this, &WorkWidget::signalGlobalRuleSetting);
+        }
+        if (QAction* fullScreen = fullScreenAction()) {
+            fullScreen->setVisible(true);
+            fullScreen->setEnabled(false);
+            fullScreen->setText(tr("FullScreen"));
+            connect(fullScreen, &QAction::triggered, this, &WorkWidget::onFullScreenMode);
+        }
+    }
+
+    connect(m_pInfraredDiagram, &InfraredDiagram::signalItemInserted, this, &WorkWidget::singalRuleInsert);
+    connect(m_pInfraredDiagram, &InfraredDiagram::signalItemDeleted, this, &WorkWidget::signalRuleDeleted);
+    connect(m_pInfraredDiagram, &InfraredDiagram::signalItemNodeEndEdit, this,
+        &WorkWidget::signalRulePositionModified);
+    connect(m_pInfraredDiagram, &InfraredDiagram::signalItemStayedNewPosition, this,
+        &WorkWidget::signalRulePositionModified);
+    connect(m_pInfraredDiagram, &InfraredDiagram::signalItemSelectionChange, this, &WorkWidget::onRulesSelected);
+}
+
+WorkWidget::~WorkWidget()
+{
+    // The menu has no parent: the canvas only points at it.
+    if (m_pItemMenu) {
+        m_pInfraredDiagram->setItemMenu(nullptr);
+        delete m_pItemMenu;
+    }
+}
+
+void WorkWidget::setupUi()
+{
+    if (objectName().isEmpty())
+        setObjectName(QStringLiteral("WorkWidget"));
+    resize(813, 445);
+    m_pHorizontalLayout = new QHBoxLayout(this);
+    m_pHorizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
+    m_pHorizontalLayout->setSpacing(0);
+    m_pHorizontalLayout->setContentsMargins(10, 10, 16, 10);
+    m_pInfraredDiagram = new InfraredDiagram(this);
+    m_pInfraredDiagram->setObjectName(QStringLiteral("m_pInfraredDiagram"));
+    m_pHorizontalLayout->addWidget(m_pInfraredDiagram);
+    m_pPseudoColorWidget = new PseudoColorBarWidget(this);
+    m_pPseudoColorWidget->setObjectName(QStringLiteral("m_pPseudoColorWidget"));
+    m_pPseudoColorWidget->setMinimumWidth(72);
+    m_pPseudoColorWidget->setMaximumWidth(72);
+    m_pHorizontalLayout->addWidget(m_pPseudoColorWidget);
+    setWindowTitle(tr("WorkWidget"));
+    QMetaObject::connectSlotsByName(this);
+}
+
+QAction* WorkWidget::measurementAction(int number) const
+{
+    EditorMainFrame* frame = EditorMainFrame::instance();
+    TabWindow* page = frame ? frame->tabWindow(QStringLiteral("FILE_ANALYSIS")) : nullptr;
+    return page ? page->actionFor<TabWindow::MeasurementMenu>(number) : nullptr;
+}
+
+QAction* WorkWidget::fullScreenAction() const
+{
+    EditorMainFrame* frame = EditorMainFrame::instance();
+    TabWindow* page = frame ? frame->tabWindow(QStringLiteral("FILE_ANALYSIS")) : nullptr;
+    return page ? page->actionFor<TabWindow::ViewMenu>(TabWindow::FullScreen) : nullptr;
+}
+
+void WorkWidget::disablePictureActions()
+{
+    if (QAction* fullScreen = fullScreenAction())
+        fullScreen->setEnabled(false);
+    if (QAction* global = measurementAction(TabWindow::GlobalRuleProperty)) {
+        global->setVisible(true);
+        global->setEnabled(false);
+    }
+}
+
+QString WorkWidget::temperatureText(float celsius, int symbolCode)
+{
+    const int unit = InternationalSetting().tempUnit();
+    return escapeHtmlAngle(comparisonSymbol(symbolCode))
+        + QLocale().toString(convertTemperature(celsius, InternationalSetting::Celsius, unit), 'f', 1);
+}
+
+void WorkWidget::loadRules(int materialId)
+{
+    const bool wasBlocked = m_pInfraredDiagram->blockSignals(true);
+    m_pInfraredDiagram->removeAllMeasureItems();
+    MaterialTakedManager* manager = MaterialTakedManager::find();
+    MaterialTaked* picture = manager ? analysedPicture(*manager, materialId) : nullptr;
+    if (picture == nullptr) {
+        m_pInfraredDiagram->blockSignals(wasBlocked);
+        return;
+    }
+    const QSize size = picture->getPicInfo().analysisFrameSize;
+    const ShowTemp showTemp = picture->getShowTemp();
+    const QMap<int32_t, Rule*> rules = picture->getRules();
+    for (Rule* rule : rules) {
+        RuleParam param = rule->getRuleParam();
+        param.showMax = showTemp.showMax;
+        param.showMin = showTemp.showMin;
+        param.showAvg = showTemp.showAvg;
+        param.showCenter = showTemp.showCenter;
+        // A rule without a colour of its own takes the drawing colour for good.
+        if (param.color == 0)
+            param.color = m_pInfraredDiagram->drawColor().rgba();
+        rule->setRuleParam(param);
+        MeasureItem* item = itemForRule(*rule, size);
+        if (item == nullptr)
+            continue;
+        if (!m_pInfraredDiagram->insertItem(item)) {
+            delete item;
+            continue;
+        }
+        item->setColor(rule->getRuleResult().isAlarm ? m_alarmColor : QColor::fromRgba(param.color));
+    }
+    for (MeasureItem* item : m_pInfraredDiagram->selectedMeasureItems())
+        item->setSelected(false);
+    m_pInfraredDiagram->blockSignals(wasBlocked);
+}
+
+void WorkWidget::updateOsdText(int materialId)
+{
+    MaterialTakedManager* manager = MaterialTakedManager::find();
+    if (manager == nullptr)
+        return;
+    const int kind = manager->getMaterialTakedType(materialId);
+    if (kind == MaterialTakedManager::NotOpen) {
+        m_pInfraredDiagram->removeAllMeasureItems();
+        m_pInfraredDiagram->setImage(QImage());
+        disablePictureActions();
+        m_currentMaterialId = -1;
+        return;
+    }
+    if (kind != MaterialTakedManager::RadiometricTaked && kind != MaterialTakedManager::TrailerTaked) {
+        if (QAction* fullScreen = fullScreenAction())
+            fullScreen->setEnabled(true);
+        if (QAction* global = measurementAction(TabWindow::GlobalRuleProperty)) {
+            global->setVisible(true);
+            global->setEnabled(false);
+        }
+        m_currentMaterialId = materialId;
+        return;
+    }
+    MaterialTaked* picture = analysedPicture(*manager, materialId);
+    if (picture == nullptr) {
+        m_currentMaterialId = -1;
+        m_pInfraredDiagram->removeAllMeasureItems();
+        m_pInfraredDiagram->setImage(QImage());
+        disablePictureActions();
+        return;
+    }
+    m_currentMaterialId = materialId;
+    if (QAction* fullScreen = fullScreenAction())
+        fullScreen->setEnabled(true);
+    if (QAction* global = measurementAction(TabWindow::GlobalRuleProperty)) {
+        global->setVisible(true);
+        global->setEnabled(true);
+    }
+
+    const TextShowPos position = picture->getTextShowPos();
+    const ShowTemp flags = picture->getShowTemp();
+    const QSize size = picture->getPicInfo().analysisFrameSize;
+    const Rule* whole = picture->getRule(0);
+    const QList<MeasureItem*> items = m_pInfraredDiagram->measureItems();
+    const QMap<int32_t, Rule*> rules = picture->getRules();
+    const QString unitBox = kUnitBox.arg(temperatureUnitName(InternationalSetting().tempUnit()));
+    const auto pixelOf = [&size](int x, int y) { return QVariant(toPixel(x, y, size)); };
+    const auto itemColour = [this](const Rule& rule) {
+        return rule.getRuleResult().isAlarm ? m_alarmColor : QColor::fromRgba(rule.getRuleParam().color);
+    };
+
+    if (position == TextUpperLeft) {
+        QString rows;
+        if (whole) {
+            const RuleParam param = whole->getRuleParam();
+            const RuleResult result = whole->getRuleResult();
+            for (int index = 0; index < 3; ++index)
+                m_pInfraredDiagram->setFeaturePoint(index, QVariant(), QString());
+            if (flags.showMax || flags.showMin || flags.showAvg || flags.showCenter)
+                rows += titleRow(2, param);
+            if (flags.showMax) {
+                rows += valueRow(QStringLiteral("Max"), temperatureText(result.maxTemp, result.maxRangeState));
+                m_pInfraredDiagram->setFeaturePoint(1, pixelOf(result.maxX, result.maxY), QString());
+            }
+            if (flags.showMin) {
+                rows += valueRow(QStringLiteral("Min"), temperatureText(result.minTemp, result.minRangeState));
+                m_pInfraredDiagram->setFeaturePoint(0, pixelOf(result.minX, result.minY), QString());
+            }
+            if (flags.showAvg)
+                rows += valueRow(QStringLiteral("Average"), temperatureText(result.avgTemp, result.avgRangeState));
+            if (flags.showCenter) {
+                rows += valueRow(
+                    QStringLiteral("Center"), temperatureText(result.centerTemp, result.centerRangeState));
+                m_pInfraredDiagram->setFeaturePoint(2, pixelOf(result.centerX, result.centerY), QString());
+            }
+        }
+        for (MeasureItem* item : items) {
+            const Rule* rule = rules.value(item->id, nullptr);
+            if (rule == nullptr)
+                continue;
+            const RuleParam param = rule->getRuleParam();
+            const RuleResult result = rule->getRuleResult();
+            item->setAnnotation(LabelRole, QString::fromUtf8(param.name), QString());
+            item->setAnnotation(HottestMarkerRole, QVariant(), QString());
+            item->setAnnotation(ColdestMarkerRole, QVariant(), QString());
+            if (flags.showMax || flags.showMin || flags.showAvg) {
+                if (rule->getType() == PointRule) {
+                    if (flags.showAvg) {
+                        QString row = titleRow(1, param);
+                        const int end = row.lastIndexOf(QStringLiteral("</tr>"));
+                        row.insert(end,
+                            QStringLiteral("<td>%1</td>").arg(temperatureText(result.avgTemp, result.avgRangeState)));
+                        rows += row;
+                    }
+                } else {
+                    rows += titleRow(2, param);
+                    if (flags.showMax) {
+                        rows += valueRow(
+                            QStringLiteral("Max"), temperatureText(result.maxTemp, result.maxRangeState));
+                        item->setAnnotation(HottestMarkerRole, pixelOf(result.maxX, result.maxY), QString());
+                    }
+                    if (flags.showMin) {
+                        rows += valueRow(
+                            QStringLiteral("Min"), temperatureText(result.minTemp, result.minRangeState));
+                        item->setAnnotation(ColdestMarkerRole, pixelOf(result.minX, result.minY), QString());
+                    }
+                    if (flags.showAvg) {
+                        rows += valueRow(
+                            QStringLiteral("Average"), temperatureText(result.avgTemp, result.avgRangeState));
+                    }
+                }
+            }
+            item->setColor(itemColour(*rule));
+        }
+        m_pInfraredDiagram->setOsdText(rows.isEmpty() ? QString() : kTableBody.arg(rows), unitBox);
+    } else if (position == TextAlongRule) {
+        m_pInfraredDiagram->setOsdText(QString(), unitBox);
+        if (whole) {
+            const RuleParam param = whole->getRuleParam();
+            const RuleResult result = whole->getRuleResult();
+            m_pInfraredDiagram->setFeaturePoint(1, flags.showMax ? pixelOf(result.maxX, result.maxY) : QVariant(),
+                flags.showMax ? temperatureText(result.maxTemp, result.maxRangeState) : QString());
+            m_pInfraredDiagram->setFeaturePoint(0, flags.showMin ? pixelOf(result.minX, result.minY) : QVariant(),
+                flags.showMin ? temperatureText(result.minTemp, result.minRangeState) : QString());
+            if (flags.showAvg) {
+                m_pInfraredDiagram->setOsdText(kAverageBox.arg(nameHtml(param), QStringLiteral("Average"),
+                                                   temperatureText(result.avgTemp, result.avgRangeState)),
+                    unitBox);
+            }
+            m_pInfraredDiagram->setFeaturePoint(2,
+                flags.showCenter ? pixelOf(result.centerX, result.centerY) : QVariant(),
+                flags.showCenter ? temperatureText(result.centerTemp, result.centerRangeState) : QString());
+        }
+        for (MeasureItem* item : items) {
+            const Rule* rule = rules.value(item->id, nullptr);
+            if (rule == nullptr)
+                continue;
+            const RuleParam param = rule->getRuleParam();
+            const RuleResult result = rule->getRuleResult();
+            item->setAnnotation(HottestMarkerRole, QVariant(), QString());
+            item->setAnnotation(ColdestMarkerRole, QVariant(), QString());
+            item->setAnnotation(LabelRole, QString::fromUtf8(param.name),
+                flags.showAvg ? temperatureText(result.avgTemp, result.avgRangeState) : QString());
+            if (rule->getType() != PointRule) {
+                if (flags.showMax) {
+                    item->setAnnotation(HottestMarkerRole, pixelOf(result.maxX, result.maxY),
+                        temperatureText(result.maxTemp, result.maxRangeState));
+                }
+                if (flags.showMin) {
+                    item->setAnnotation(ColdestMarkerRole, pixelOf(result.minX, result.minY),
+                        temperatureText(result.minTemp, result.minRangeState));
+                }
+            }
+            item->setColor(itemColour(*rule));
+        }
+    } else {
+        if (whole) {
+            const RuleResult result = whole->getRuleResult();
+            m_pInfraredDiagram->setFeaturePoint(
+                0, flags.showMin ? pixelOf(result.minX, result.minY) : QVariant(), QString());
+            m_pInfraredDiagram->setFeaturePoint(
+                1, flags.showMax ? pixelOf(result.maxX, result.maxY) : QVariant(), QString());
+            m_pInfraredDiagram->setFeaturePoint(
+                2, flags.showCenter ? pixelOf(result.centerX, result.centerY) : QVariant(), QString());
+        }
+        m_pInfraredDiagram->setOsdText(QString(), QString());
+        for (MeasureItem* item : items) {
+            const Rule* rule = rules.value(item->id, nullptr);
+            if (rule == nullptr)
+                continue;
+            const RuleResult result = rule->getRuleResult();
+            item->setAnnotation(LabelRole, QString::fromUtf8(rule->getRuleParam().name), QString());
+            if (rule->getType() == PointRule)
+                continue;
+            item->setAnnotation(
+                HottestMarkerRole, flags.showMax ? pixelOf(result.maxX, result.maxY) : QVariant(), QString());
+            item->setAnnotation(
+                ColdestMarkerRole, flags.showMin ? pixelOf(result.minX, result.minY) : QVariant(), QString());
+        }
+    }
+}
+
+void WorkWidget::updatePaletteBar(int materialId)
+{
+    MaterialTakedManager* manager = MaterialTakedManager::find();
+    if (manager == nullptr)
+        return;
+    PseudoColorMode mode;
+    float maxTemp = 0;
+    int maxCode = 0;
+    float minTemp = 0;
+    int minCode = 0;
+    const auto fromWholeRule = [&](const MaterialTaked& picture) {
+        if (const Rule* whole = picture.getRule(0)) {
+            const RuleResult result = whole->getRuleResult();
+            maxTemp = result.maxTemp;
+            maxCode = result.maxRangeState;
+            minTemp = result.minTemp;
+            minCode = result.minRangeState;
+        }
+    };
+    const auto paletteOf = [&mode](int highlightOn, int code) {
+        if (highlightOn == 0)
+            mode.mode = paletteIndexFromCameraPalette(code);
+        else if (highlightOn == 1)
+            mode.mode = paletteIndexFromCustomPalette(code);
+    };
+    const int kind = manager->getMaterialTakedType(materialId);
+    if (kind == MaterialTakedManager::RadiometricTaked) {
+        if (const OfflinePicMaterialTaked* picture = manager->getOfflinePicMaterialTaked(materialId)) {
+            const OfflineImageParam param = picture->getImageParam();
+            paletteOf(param.highlightOn, param.colorCode);
+            if (param.agcMode == AgcAutomatic) {
+                maxTemp = param.autoHigh;
+                maxCode = param.autoHighState;
+                minTemp = param.autoLow;
+                minCode = param.autoLowState;
+            } else if (param.agcMode == AgcManual) {
+                maxTemp = param.manualHigh;
+                minTemp = param.manualLow;
+            } else {
+                fromWholeRule(*picture);
+            }
+        }
+    } else if (kind == MaterialTakedManager::TrailerTaked) {
+        const HotPicMaterialTaked* picture = manager->getHotPicMaterialTaked(materialId);
+        if (picture == nullptr)
+            return;
+        const HotImageParam param = picture->getImageParam();
+        paletteOf(param.highlightOn, param.colorCode);
+        if (param.agcMode == AgcAutomatic) {
+            fromWholeRule(*picture);
+        } else if (param.agcMode == AgcManual) {
+            maxTemp = param.manualHigh;
+            minTemp = param.manualLow;
+        }
+    }
+    m_pPseudoColorWidget->setPseudoColorMode(mode);
+    m_pPseudoColorWidget->setMaxTemperature(maxTemp, maxCode);
+    m_pPseudoColorWidget->setMinTemperature(minTemp, minCode);
+    m_pPseudoColorWidget->show();
+}
+
+void WorkWidget::clear()
+{
+    const bool wasBlocked = m_pInfraredDiagram->blockSignals(true);
+    m_pInfraredDiagram->clear();
+    m_pInfraredDiagram->setImage(QImage());
+    m_pInfraredDiagram->blockSignals(wasBlocked);
+    m_pPseudoColorWidget->setMaxTemperature(0, 0);
+    m_pPseudoColorWidget->setMinTemperature(0, 0);
+    m_pPseudoColorWidget->setPseudoColorMode(PseudoColorMode());
+    m_pPseudoColorWidget->hide();
+    if (isFullScreenMode()) {
+        setWindowFlags(Qt::SubWindow);
+        showNormal();
+    }
+    m_currentMaterialId = -1;
+    if (QAction* fullScreen = fullScreenAction()) {
+        fullScreen->setEnabled(false);
+        fullScreen->setText(tr("FullScreen"));
+    }
+    if (QAction* global = measurementAction(TabWindow::GlobalRuleProperty)) {
+        global->setVisible(true);
+        global->setEnabled(false);
+    }
+}
+
+bool WorkWidget::isFullScreenMode() const
+{
+    return isFullScreen();
+}
+
+void WorkWidget::enterFullScreen()
+{
+    if (QAction* fullScreen = fullScreenAction()) {
+        fullScreen->setText(tr("QuitFullScreen"));
+        fullScreen->setShortcut(QKeySequence(QKeySequence::Cancel));
+    }
+    setWindowFlags(Qt::Window);
+    showFullScreen();
+}
+
+void WorkWidget::leaveFullScreen()
+{
+    if (QAction* fullScreen = fullScreenAction()) {
+        fullScreen->setText(tr("FullScreen"));
+        fullScreen->setShortcut(QKeySequence(QKeySequence::FullScreen));
+    }
+    setWindowFlags(Qt::SubWindow);
+    showNormal();
+}
+
+void WorkWidget::onFullScreenMode(bool)
+{
+    if (isFullScreenMode())
+        leaveFullScreen();
+    else
+        enterFullScreen();
+}
+
+void WorkWidget::keyPressEvent(QKeyEvent* event)
+{
+    // Escape always brings the view back into the work area; other keys do
+    // nothing here and go nowhere else.
+    if (event->key() == Qt::Key_Escape)
+        leaveFullScreen();
+}
+
+void WorkWidget::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (m_currentMaterialId == -1)
+        return;
+    onFullScreenMode(false);
+    QWidget::mouseDoubleClickEvent(event);
+}
+
+void WorkWidget::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::RightButton) {
+        MaterialTakedManager* manager = MaterialTakedManager::find();
+        const int kind = manager ? manager->getMaterialTakedType(m_currentMaterialId) : MaterialTakedManager::NotOpen;
+        if (kind == MaterialTakedManager::RadiometricTaked || kind == MaterialTakedManager::TrailerTaked) {
+            Velkit::CMenu menu(this);
+            if (QAction* clearRules = measurementAction(TabWindow::ClearRules))
+                menu.addAction(clearRules);
+            if (QAction* global = measurementAction(TabWindow::GlobalRuleProperty))
+                menu.addAction(global);
+            menu.exec(event->globalPos());
+        }
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void WorkWidget::paintEvent(QPaintEvent*)
+{
+    QStyleOption option;
+    option.initFrom(this);
+    QPainter painter(this);
+    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+}
+
+void WorkWidget::onRulesSelected()
+{
+    QList<MeasureItem*> selected = m_pInfraredDiagram->selectedMeasureItems();
+    const bool any = !selected.isEmpty();
+    if (QAction* property = measurementAction(TabWindow::RuleProperty))
+        property->setEnabled(any);
+    if (QAction* remove = measurementAction(TabWindow::DeleteRules))
+        remove->setEnabled(any);
+    emit signalRulesSelected(selected);
+}
+
+void WorkWidget::onDeleteRule(bool)
+{
+    for (MeasureItem* item : m_pInfraredDiagram->selectedMeasureItems())
+        m_pInfraredDiagram->deleteItem(item);
+}
+
+} // namespace Zentho

@@ -1,0 +1,399 @@
+// The picture view: measure items for the rules of an opened picture, the
+// on-picture texts in their three positions with the exact HTML, escaping,
+// item colours, the palette bar, a plain picture, and leaving full screen.
+#include "DiagramScene.h"
+#include "InfraredDiagram.h"
+#include "LabelItems.h"
+#include "MaterialTakedManager.h"
+#include "MeasureItem.h"
+#include "PseudoColorBarWidget.h"
+#include "TestMain.h"
+#include "WorkWidget.h"
+
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTextDocument>
+
+Q_DECLARE_METATYPE(Zentho::ShowTemp)
+
+using namespace Zentho;
+
+namespace
+{
+
+const QString kTitle = QStringLiteral(
+    "<tr><td colspan=\"%1\" style=\"font-size:16pt; font-weight:bold; color:rgba(255,255,255,1)\">%2</td></tr>");
+const QString kValue = QStringLiteral("<tr><td>%1 </td><td align=\"right\"> %2</td></tr>");
+const QString kUnit = QStringLiteral(
+    "<head><style type=\"text/css\">p{color:rgba(255,255,255,1);font-size:14pt;}</style></head><p>°C</p>");
+
+QString table(const QString& rows)
+{
+    return QStringLiteral(
+        "<head></head><body style=\"color:rgba(255,255,255,0.7);font-size:14pt;\"><table>%1</table></body>")
+        .arg(rows);
+}
+
+QString averageBox(const QString& name, const QString& value)
+{
+    return QStringLiteral(
+        "<head><style type=\"text/css\">p{color:rgba(255,255,255,0.7);font-size:14pt;}</style></head><body><p><span "
+        "style=\"color:white;font-size:16pt;font-weight:bold\">%1</span><table><tr><td>Average </td><td "
+        "align=\"right\"> %2</td></tr></table></p></body>")
+        .arg(name, value);
+}
+
+// Qt keeps a box's HTML in its own form: compare against the same form.
+QString normalised(const QString& html)
+{
+    if (html.isEmpty())
+        return QString();
+    QTextDocument document;
+    document.setHtml(html);
+    return document.toHtml();
+}
+
+// What a box shows; the canvas moves the unit box into the first box when
+// the table is empty.
+QString boxHtml(const QGraphicsTextItem* box)
+{
+    return !box->isVisible() || box->toPlainText().isEmpty() ? QString() : box->toHtml();
+}
+
+RuleResult result(float max, int maxCode, float min, int minCode, float avg, int avgCode, float centre = 30.0f)
+{
+    RuleResult r;
+    r.maxTemp = max;
+    r.maxRangeState = maxCode;
+    r.maxX = 500;
+    r.maxY = 500;
+    r.minTemp = min;
+    r.minRangeState = minCode;
+    r.minX = 250;
+    r.minY = 250;
+    r.avgTemp = avg;
+    r.avgRangeState = avgCode;
+    r.centerTemp = centre;
+    r.centerX = 750;
+    r.centerY = 750;
+    return r;
+}
+
+RuleParam param(const char* name, std::initializer_list<RulePoint> points, uint32_t colour = 0xFFFF0000)
+{
+    RuleParam p;
+    p.name = name;
+    int i = 0;
+    for (const RulePoint& point : points)
+        p.points[i++] = point;
+    p.pointCount = i;
+    p.color = colour;
+    return p;
+}
+
+QStringList childTexts(const QGraphicsItem* item)
+{
+    QStringList texts;
+    for (const QGraphicsItem* child : item->childItems()) {
+        if (child->type() == TextItem::Type)
+            texts << static_cast<const TextItem*>(child)->text();
+    }
+    return texts;
+}
+
+int markerCount(const QGraphicsItem* item)
+{
+    int count = 0;
+    for (const QGraphicsItem* child : item->childItems())
+        count += child->type() == TriangleItem::Type;
+    return count;
+}
+
+} // namespace
+
+class TestWorkWidget : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void loadRulesMakesItemsAtPixels();
+    void tableWithAllFlags();
+    void texts_data();
+    void texts();
+    void namesShowLiterally();
+    void alarmColourAndColourZero();
+    void paletteBar_data();
+    void paletteBar();
+    void plainPictureLeavesNoItems();
+    void escapeLeavesFullScreen();
+
+private:
+    // Rule 0, the point P1 and the rectangle R1 with known results.
+    void setRules(const ShowTemp& flags, TextShowPos position, int codes = 0);
+
+    MaterialTakedManager* m_manager = nullptr;
+    int m_id = 0;
+    OfflinePicMaterialTaked* m_picture = nullptr;
+    std::unique_ptr<WorkWidget> m_view;
+};
+
+void TestWorkWidget::initTestCase()
+{
+    m_manager = MaterialTakedManager::find();
+    QVERIFY(m_manager);
+    QLocale::setDefault(QLocale::c());
+}
+
+void TestWorkWidget::init()
+{
+    QVERIFY(m_manager->addMaterialTaked(QByteArray(OSTREL_ANALYSIS_PICTURES "/scene_radiometric.jpg")));
+    for (int i = 1; i < 1000; ++i) {
+        if (m_manager->isMaterialTakedExist(i))
+            m_id = i;
+    }
+    m_picture = m_manager->getOfflinePicMaterialTaked(m_id);
+    QVERIFY(m_picture);
+    m_view = std::make_unique<WorkWidget>();
+    m_view->resize(800, 600);
+    m_view->infraredDiagram()->setImage(QImage(640, 480, QImage::Format_RGB888));
+}
+
+void TestWorkWidget::cleanup()
+{
+    m_view.reset();
+    m_manager->removeMaterialTaked(m_id);
+    m_picture = nullptr;
+}
+
+void TestWorkWidget::setRules(const ShowTemp& flags, TextShowPos position, int codes)
+{
+    m_picture->clearAllRules();
+    m_picture->getRule(0)->setRuleResult(result(41.5f, codes, 18.2f, codes, 25.0f, codes, 30.0f));
+    RuleParam whole = m_picture->getRule(0)->getRuleParam();
+    whole.name = "G";
+    m_picture->getRule(0)->setRuleParam(whole);
+    QVERIFY(m_picture->addRule(std::make_unique<Rule>(1, PointRule, param("P1", { { 500, 500 } }))));
+    QVERIFY(m_picture->addRule(std::make_unique<Rule>(
+        2, RectangleRule, param("R1", { { 100, 100 }, { 400, 100 }, { 400, 300 }, { 100, 300 } }))));
+    m_picture->getRule(1)->setRuleResult(result(33.0f, 0, 33.0f, 0, 33.0f, codes));
+    m_picture->getRule(2)->setRuleResult(result(35.2f, codes, 22.7f, 0, 28.0f, 0));
+    m_picture->setShowTemp(flags);
+    m_picture->setTextShowPos(position);
+    m_view->loadRules(m_id);
+    m_view->updateOsdText(m_id);
+}
+
+void TestWorkWidget::loadRulesMakesItemsAtPixels()
+{
+    setRules(ShowTemp { 1, 1, 1, 1 }, TextUpperLeft);
+    const QList<MeasureItem*> items = m_view->infraredDiagram()->measureItems();
+    QCOMPARE(items.size(), 2);
+    QVERIFY(m_view->infraredDiagram()->selectedMeasureItems().isEmpty());
+    const auto* point = dynamic_cast<PointMeasureItem*>(items.at(0));
+    const auto* rect = dynamic_cast<RectMeasureItem*>(items.at(1));
+    QVERIFY(point && rect);
+    QCOMPARE(point->id, 1);
+    // The integer part of v / 1000 × size − 0.5.
+    QCOMPARE(point->pos(), QPointF(319, 239));
+    QCOMPARE(rect->rect(), QRectF(QPointF(63, 47), QPointF(255, 143)));
+    // The picture's flags reach every rule.
+    QCOMPARE(m_picture->getRule(2)->getRuleParam().showCenter, uint8_t(1));
+}
+
+void TestWorkWidget::tableWithAllFlags()
+{
+    setRules(ShowTemp { 1, 1, 1, 1 }, TextUpperLeft);
+    const QString rows = kTitle.arg(2).arg("G") + kValue.arg("Max", " 41.5") + kValue.arg("Min", " 18.2")
+        + kValue.arg("Average", " 25.0") + kValue.arg("Center", " 30.0")
+        + kTitle.arg(1).arg("P1").insert(kTitle.arg(1).arg("P1").lastIndexOf("</tr>"), "<td> 33.0</td>")
+        + kTitle.arg(2).arg("R1") + kValue.arg("Max", " 35.2") + kValue.arg("Min", " 22.7")
+        + kValue.arg("Average", " 28.0");
+    DiagramScene* scene = m_view->infraredDiagram()->scene();
+    QCOMPARE(boxHtml(scene->primaryOsdBox()), normalised(table(rows)));
+    QCOMPARE(boxHtml(scene->secondaryOsdBox()), normalised(kUnit));
+    // Feature points without texts: 0 the minimum, 1 the maximum, 2 the centre.
+    const QPointF places[] = { { 159, 119 }, { 319, 239 }, { 479, 359 } };
+    for (int i = 0; i < 3; ++i) {
+        QVERIFY2(scene->featurePoint(i) && scene->featurePoint(i)->isVisible(), qPrintable(QString::number(i)));
+        QCOMPARE(scene->featurePoint(i)->pos(), places[i]);
+        QVERIFY(scene->featurePoint(i)->textItem().text().isEmpty());
+    }
+    const QList<MeasureItem*> items = m_view->infraredDiagram()->measureItems();
+    QCOMPARE(childTexts(items.at(1)), QStringList { "R1" });
+    QCOMPARE(markerCount(items.at(0)), 0);
+    QCOMPARE(markerCount(items.at(1)), 2);
+}
+
+void TestWorkWidget::texts_data()
+{
+    QTest::addColumn<ShowTemp>("flags");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<int>("codes");
+    QTest::addColumn<QString>("primary");
+    QTest::addColumn<QString>("secondary");
+    QTest::addColumn<QStringList>("labels");
+    QTest::addColumn<int>("markers");
+
+    QTest::newRow("table, no flags: only the unit")
+        << ShowTemp { 0, 0, 0, 0 } << 2 << 0 << kUnit << QString() << QStringList { "P1", "R1" } << 0;
+    QTest::newRow("table, codes 2 and 3 escaped")
+        << ShowTemp { 1, 1, 0, 0 } << 2 << 3 << table(kTitle.arg(2).arg("G") + kValue.arg("Max", "&gt;41.5")
+               + kValue.arg("Min", "&gt;18.2") + kTitle.arg(2).arg("R1") + kValue.arg("Max", "&gt;35.2")
+               + kValue.arg("Min", " 22.7"))
+        << kUnit << QStringList { "P1", "R1" } << 2;
+    QTest::newRow("beside the rules, average only")
+        << ShowTemp { 0, 0, 1, 0 } << 1 << 2 << averageBox("G", "&lt;25.0") << kUnit
+        << QStringList { "P1(&lt;33.0)", "R1( 28.0)" } << 0;
+    QTest::newRow("markers only") << ShowTemp { 1, 1, 1, 1 } << 0 << 0 << QString() << QString()
+                                  << QStringList { "P1", "R1" } << 2;
+}
+
+void TestWorkWidget::texts()
+{
+    QFETCH(ShowTemp, flags);
+    QFETCH(int, position);
+    QFETCH(int, codes);
+    QFETCH(QString, primary);
+    QFETCH(QString, secondary);
+    QFETCH(QStringList, labels);
+    QFETCH(int, markers);
+    setRules(flags, TextShowPos(position), codes);
+    DiagramScene* scene = m_view->infraredDiagram()->scene();
+    QCOMPARE(boxHtml(scene->primaryOsdBox()), normalised(primary));
+    QCOMPARE(boxHtml(scene->secondaryOsdBox()), normalised(secondary));
+    const QList<MeasureItem*> items = m_view->infraredDiagram()->measureItems();
+    QStringList shown;
+    for (const MeasureItem* item : items)
+        shown << childTexts(item);
+    QCOMPARE(shown, labels);
+    QCOMPARE(markerCount(items.at(1)), markers);
+}
+
+void TestWorkWidget::namesShowLiterally()
+{
+    setRules(ShowTemp { 1, 0, 1, 0 }, TextUpperLeft);
+    RuleParam p = m_picture->getRule(2)->getRuleParam();
+    p.name = "<b>x&";
+    m_picture->getRule(2)->setRuleParam(p);
+    m_view->updateOsdText(m_id);
+    const QString text = m_view->infraredDiagram()->scene()->primaryOsdBox()->toPlainText();
+    QVERIFY2(text.contains("<b>x&"), qPrintable(text));
+
+    m_picture->setTextShowPos(TextAlongRule);
+    RuleParam whole = m_picture->getRule(0)->getRuleParam();
+    whole.name = "a<i>b";
+    m_picture->getRule(0)->setRuleParam(whole);
+    m_view->updateOsdText(m_id);
+    const QString box = m_view->infraredDiagram()->scene()->primaryOsdBox()->toPlainText();
+    QVERIFY2(box.contains("a<i>b"), qPrintable(box));
+}
+
+void TestWorkWidget::alarmColourAndColourZero()
+{
+    setRules(ShowTemp { 1, 1, 1, 0 }, TextUpperLeft);
+    RuleResult alarm = m_picture->getRule(2)->getRuleResult();
+    alarm.isAlarm = 1;
+    m_picture->getRule(2)->setRuleResult(alarm);
+    RuleParam p = m_picture->getRule(1)->getRuleParam();
+    p.color = 0;
+    m_picture->getRule(1)->setRuleParam(p);
+    m_view->loadRules(m_id);
+    m_view->updateOsdText(m_id);
+    const QList<MeasureItem*> items = m_view->infraredDiagram()->measureItems();
+    const QColor drawColour(0x08, 0xFF, 0x00);
+    QCOMPARE(items.at(0)->color(), drawColour);
+    QCOMPARE(m_picture->getRule(1)->getRuleParam().color, drawColour.rgba());
+    QCOMPARE(items.at(1)->color(), QColor(Qt::red));
+
+    // The colour dialog's alarm colour reaches the next update; colour 0
+    // was replaced for good, so a new drawing colour leaves P1 alone.
+    m_view->setAlarmColor(QColor(Qt::magenta));
+    m_view->infraredDiagram()->setDrawColor(Qt::cyan);
+    m_view->updateOsdText(m_id);
+    QCOMPARE(items.at(1)->color(), QColor(Qt::magenta));
+    QCOMPARE(items.at(0)->color(), drawColour);
+}
+
+void TestWorkWidget::paletteBar_data()
+{
+    QTest::addColumn<int>("agcMode");
+    QTest::addColumn<QString>("top");
+    QTest::addColumn<QString>("bottom");
+    QTest::newRow("automatic: the stored range with its codes") << 1 << ">120.0°C" << "<-10.0°C";
+    QTest::newRow("manual") << 2 << " 60.0°C" << " 5.0°C";
+    QTest::newRow("other: the whole picture's result") << 0 << " 41.5°C" << " 18.2°C";
+}
+
+void TestWorkWidget::paletteBar()
+{
+    QFETCH(int, agcMode);
+    QFETCH(QString, top);
+    QFETCH(QString, bottom);
+    setRules(ShowTemp { 1, 1, 0, 0 }, TextUpperLeft);
+    OfflineImageParam ip = m_picture->getImageParam();
+    ip.agcMode = uint8_t(agcMode);
+    ip.autoHigh = 120.0f;
+    ip.autoHighState = 3;
+    ip.autoLow = -10.0f;
+    ip.autoLowState = 2;
+    ip.manualHigh = 60.0f;
+    ip.manualLow = 5.0f;
+    m_picture->setImageParam(ip);
+    m_view->updatePaletteBar(m_id);
+    PseudoColorBarWidget* bar = m_view->pseudoColorBar();
+    QVERIFY(!bar->isHidden());
+    QCOMPARE(bar->findChild<QLabel*>("m_pMaxTempLabel")->text(), top);
+    QCOMPARE(bar->findChild<QLabel*>("m_pMinTempLabel")->text(), bottom);
+}
+
+void TestWorkWidget::plainPictureLeavesNoItems()
+{
+    setRules(ShowTemp { 1, 1, 0, 0 }, TextUpperLeft);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("plain.jpg");
+    QImage plain(40, 30, QImage::Format_RGB32);
+    plain.fill(Qt::darkCyan);
+    QVERIFY(plain.save(path, "JPG"));
+    QVERIFY(m_manager->addMaterialTaked(path.toUtf8()));
+    const int plainId = m_id + 1;
+    QCOMPARE(m_manager->getMaterialTakedType(plainId), int(MaterialTakedManager::PlainTaked));
+
+    m_view->clear();
+    m_view->loadRules(plainId);
+    m_view->updateOsdText(plainId);
+    m_view->updatePaletteBar(plainId);
+    QVERIFY(m_view->infraredDiagram()->measureItems().isEmpty());
+    QCOMPARE(m_view->currentMaterialId(), plainId);
+    QCOMPARE(m_view->pseudoColorBar()->maxTemperature(), 0.0f);
+    QCOMPARE(m_view->pseudoColorBar()->minTemperature(), 0.0f);
+
+    // The canvas's signals work again after loading.
+    QSignalSpy inserted(m_view.get(), &WorkWidget::singalRuleInsert);
+    auto* item = new PointMeasureItem(-1, nullptr);
+    QVERIFY(m_view->infraredDiagram()->insertItem(item));
+    QCOMPARE(inserted.count(), 1);
+    m_manager->removeMaterialTaked(plainId);
+}
+
+void TestWorkWidget::escapeLeavesFullScreen()
+{
+    setRules(ShowTemp { 1, 0, 0, 0 }, TextUpperLeft);
+    QWidget host;
+    auto* view = new WorkWidget(&host);
+    host.show();
+    view->updateOsdText(m_id);
+    QTest::mouseDClick(view, Qt::LeftButton);
+    QVERIFY(view->windowFlags().testFlag(Qt::Window));
+    QVERIFY(view->isFullScreen());
+    QTest::keyClick(view, Qt::Key_Escape);
+    QVERIFY(!view->isWindow());
+    QVERIFY(!view->isFullScreen());
+    QCOMPARE(view->parentWidget(), &host);
+}
+
+OSTREL_TEST_MAIN_INITIALIZED(TestWorkWidget)
+
+#include "tst_workwidget.moc"
