@@ -982,53 +982,6 @@
     </message>
 </context>
 <context>
-    <name>ExportPicDialog</name>
-    <message>
-        <source>DerivedTypeqNblxPyRgNqhwhD</source>
-        <translation>Pictures</translation>
-    </message>
-    <message>
-        <source>ImageFileNameZoSTjJZAIZKeexd</source>
-        <translation>File name</translation>
-    </message>
-    <message>
-        <source>VisibleImageNameWPEBTfRMHVE</source>
-        <translation>Visible picture</translation>
-    </message>
-    <message>
-        <source>ThermalImageNamermvKywjGeRvm</source>
-        <translation>Thermal picture</translation>
-    </message>
-    <message>
-        <source>CapturePath</source>
-        <translation>Folder</translation>
-    </message>
-    <message>
-        <source>ExportPicture</source>
-        <translation>Export picture</translation>
-    </message>
-    <message>
-        <source>Confirm</source>
-        <translation>Confirm</translation>
-    </message>
-    <message>
-        <source>UndoMerge</source>
-        <translation>Cancel</translation>
-    </message>
-    <message>
-        <source>ThermalAndVisibleImaEPfhiJIh</source>
-        <translation>Thermal and visible</translation>
-    </message>
-    <message>
-        <source>OnlyThermalImagesCtKvLGdEfQV</source>
-        <translation>Thermal only</translation>
-    </message>
-    <message>
-        <source>VisibleImageOnlyRpJMtIiYYssj</source>
-        <translation>Visible only</translation>
-    </message>
-</context>
-<context>
     <name>Zentho::ExportReportDialog</name>
     <message>
         <source>ExportReport</source>
@@ -1738,6 +1691,104 @@
     <message>
         <source>ExampleFactoryPpragkoEEG</source>
         <translation>Example: Factory001</translation>
+    </message>
+</context>
+<context>
+    <name>ExportPicDialog</name>
+    <message>
+        <source>DerivedTypeqNblxPyRgNqhwhD</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>ImageFileNameZoSTjJZAIZKeexd</source>
+        <translation>File name</translation>
+    </message>
+    <message>
+        <source>VisibleImageNameWPEBTfRMHVE</source>
+        <translation>Visible image</translation>
+    </message>
+    <message>
+        <source>ThermalImageNamermvKywjGeRvm</source>
+        <translation>Thermal image</translation>
+    </message>
+    <message>
+        <source>CapturePath</source>
+        <translation>Folder</translation>
+    </message>
+</context>
+<context>
+    <name>Zentho::ExportPicDialog</name>
+    <message>
+        <source>ExportPicture</source>
+        <translation>Export Picture</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>UndoMerge</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>ThermalAndVisibleImaEPfhiJIh</source>
+        <translation>Thermal and visible images</translation>
+    </message>
+    <message>
+        <source>OnlyThermalImagesCtKvLGdEfQV</source>
+        <translation>Thermal image only</translation>
+    </message>
+    <message>
+        <source>VisibleImageOnlyRpJMtIiYYssj</source>
+        <translation>Visible image only</translation>
+    </message>
+    <message>
+        <source>ChooseThePathrvTIdySvPfnjVtV</source>
+        <translation>Choose the folder</translation>
+    </message>
+    <message>
+        <source>PromptU8IQO549</source>
+        <translation>Prompt</translation>
+    </message>
+    <message>
+        <source>TheFilePathIsTooLong</source>
+        <translation>The folder path is too long.</translation>
+    </message>
+    <message>
+        <source>TheFileNameCannotBeEswZZNxhZ</source>
+        <translation>The file name cannot be empty.</translation>
+    </message>
+    <message>
+        <source>IllegalSpace5OHVM57N</source>
+        <translation>The file name cannot consist of blanks only.</translation>
+    </message>
+    <message>
+        <source>A file name can't contain any of the following characters:</source>
+        <translation>A file name can&apos;t contain any of the following characters:</translation>
+    </message>
+    <message>
+        <source>TheSavePathCannotBeEriGCTdR</source>
+        <translation>The folder cannot be empty.</translation>
+    </message>
+    <message>
+        <source>TheFolderWhereTheFilbLZbJdjV</source>
+        <translation>The folder does not exist.</translation>
+    </message>
+    <message>
+        <source>DirectoryWritesWithovNBIbbtM</source>
+        <translation>The folder cannot be written to.</translation>
+    </message>
+    <message>
+        <source>InsufficientDiskSpacevbnDqtcm</source>
+        <translation>There is not enough free disk space in the folder.</translation>
+    </message>
+    <message>
+        <source>Caution</source>
+        <translation>Caution</translation>
+    </message>
+    <message>
+        <source>TheFileAlreadyExistselsWvfIh</source>
+        <translation>The file already exists. Replace it?</translation>
     </message>
 </context>
 <context>
