@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
+#include <QIcon>
 #include <QPixmap>
 #include <QPushButton>
 
@@ -68,6 +69,8 @@ ExportPicDialog::ExportPicDialog(QWidget* parent)
              m_pUi->visiblePicNameHintLabel, m_pUi->thermalPicNameHintLabel, m_pUi->savedPathLabel })
         caption->setToolTip(caption->text());
     m_pUi->savedPathLineEdit->setToolTip(folder);
+    // The chooser shows the control library's folder picture instead of a text.
+    m_pUi->savedPathSelectBtn->setIcon(QIcon(QStringLiteral(":/Velkit/Images/folder.svg")));
     SetConfirmBtnText(tr("Confirm"));
     SetCancelBtnText(tr("UndoMerge"));
 
