@@ -5,7 +5,9 @@
 #include "DockHeader.h"
 #include "EditorMainFrame.h"
 #include "ParamSettingDock.h"
+#include "PictureInfoDock.h"
 #include "PreferencesDialog.h"
+#include "StatusBar.h"
 #include "TabWindow.h"
 #include "ToolBar.h"
 #include "WorkAreaWidget.h"
@@ -46,11 +48,12 @@ MateTakedAnlyzWidgetMag::MateTakedAnlyzWidgetMag(QObject* parent)
     }
     m_workArea = new WorkAreaWidget(nullptr);
     m_toolBar = new ToolBar(nullptr);
+    m_statusBar = new StatusBar(nullptr);
     m_analysisResultDock = new AnalysisResultDock(nullptr);
     m_analysisResultDockWidget = new QDockWidget(nullptr);
     m_paramSettingDock = new ParamSettingDock(nullptr);
     m_paramSettingDockWidget = new QDockWidget(nullptr);
-    m_pictureInfoDock = new QWidget(nullptr);
+    m_pictureInfoDock = new PictureInfoDock(nullptr);
     m_pictureInfoDockWidget = new QDockWidget(nullptr);
     connectAll();
 }
@@ -96,6 +99,7 @@ MateTakedAnlyzWidgetMag::~MateTakedAnlyzWidgetMag()
     if (!m_tabWindow) {
         delete m_workArea;
         delete m_toolBar;
+        delete m_statusBar;
         delete m_analysisResultDockWidget;
         delete m_analysisResultDock;
         delete m_paramSettingDockWidget;
@@ -138,6 +142,8 @@ void MateTakedAnlyzWidgetMag::attachToTabWindow(TabWindow* tabWindow)
         dockIcon(QStringLiteral(":/Editor/DockWidget/Images/DockWidget/common_picture.svg"),
             QStringLiteral(":/Editor/DockWidget/Images/DockWidget/common_picture_sel.svg")),
         tr("ImageInformationiSyPLtIhMm"));
+
+    tabWindow->setBottomWidget(m_statusBar);
 }
 
 QVector<QDockWidget*> MateTakedAnlyzWidgetMag::dockWidgets() const

@@ -1,17 +1,13 @@
-// The picture export dialog: the base name of the exported files and which
-// pictures to write (thermal, visible or both). It writes nothing itself;
-// the caller reads the answers and writes the files.
+// The dialog that asks which JPEG pictures of the current analysis picture to
+// export, under which base name and into which folder. It checks the answers
+// before it closes and writes nothing itself; the caller writes the files.
 #pragma once
 
 #include "CBaseDialogWithBottom.h"
 
-#include <QString>
-
-namespace Velkit
+namespace Ui
 {
-class CBaseComboBox;
-class CLabel;
-class CLineEdit;
+class ExportPicDialog;
 }
 
 namespace Zentho
@@ -20,36 +16,48 @@ namespace Zentho
 class ExportPicDialog : public Velkit::CBaseDialogWithBottom
 {
     Q_OBJECT
+
 public:
-    // Picture types of the type choice.
+    // What the type box offers, stored as each row's Qt::UserRole data.
     enum PicType { ThermalAndVisible = 0, ThermalOnly = 1, VisibleOnly = 2 };
+
+    // The free bytes a target folder needs before the dialog closes.
+    static constexpr int32_t kRequiredFreeBytes = 10000000;
 
     explicit ExportPicDialog(QWidget* parent = nullptr);
     ~ExportPicDialog() override;
 
     void setPicFileName(const QString& name);
-    // With a visible picture the three types, without it thermal only.
+    // All three types with a visible image, otherwise thermal only.
     void initPicTypes(bool hasVisible);
 
-    // The chosen folder, ending with a separator.
+    // The target folder, always ending with "/".
     QString savedPath() const;
     bool isThermalPicWanted() const;
     bool isVisiblePicWanted() const;
     QString thermalPicPath() const;
     QString visiblePicPath() const;
 
+    // The characters a base name may not hold, in the order the tip lists them.
+    static QString forbiddenCharacters();
+
 public slots:
+    void onSelectSavedPath();
     void onPicNameChanged(const QString& text);
     void onConfirmButtonClicked();
 
-private:
-    int currentType() const;
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
-    Velkit::CBaseComboBox* picTypeComboBox = nullptr;
-    Velkit::CLineEdit* picFilenameLineEdit = nullptr;
-    Velkit::CLabel* thermalPicNameLabel = nullptr;
-    Velkit::CLabel* visiblePicNameLabel = nullptr;
-    Velkit::CLineEdit* savedPathLineEdit = nullptr;
+private:
+    int currentPicType() const;
+    bool checkName();
+    bool checkFolder();
+    bool overwriteAgreed();
+    void refuse(QWidget* field, const QString& tip);
+    void showNameError(bool shown);
+
+    Ui::ExportPicDialog* m_pUi = nullptr;
 };
 
 } // namespace Zentho
