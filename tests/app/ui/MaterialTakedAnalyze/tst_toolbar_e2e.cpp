@@ -12,6 +12,7 @@
 #include "MateTakedAnlyzWidgetMag.h"
 #include "MaterialManager.h"
 #include "MaterialTakedManager.h"
+#include "MaterialsMgmt.h"
 #include "MeasureItem.h"
 #include "ProgramRunner.h"
 #include "RuleColors.h"
@@ -40,12 +41,6 @@ namespace
 {
 
 const QRgb kSwatch = ruleColors()[8];
-
-bool near(const QColor& a, const QColor& b, int slack)
-{
-    return std::abs(a.red() - b.red()) <= slack && std::abs(a.green() - b.green()) <= slack
-        && std::abs(a.blue() - b.blue()) <= slack;
-}
 
 } // namespace
 
@@ -91,12 +86,20 @@ void TestToolBarE2e::initTestCase()
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
 
     // Rule colours and alarms live in the library's rule rows, so the
-    // picture comes through the library.
-    MaterialManager* library = MaterialManager::find();
-    QVERIFY(library);
-    const QByteArray path = QByteArrayLiteral(OSTREL_TOOLBAR_PICTURES "/analysis/scene_radiometric.jpg");
-    QVERIFY(library->addBatchNewMaterial(m_ids, { path }, false));
-    QCOMPARE(m_ids.size(), 1);
+    // picture comes through the library's import: the record learns the
+    // picture's kind from the background reading, and the file is copied
+    // into the library folder before it is opened.
+    auto* libraryWindow = m_window->findChild<MaterialsMgmt*>();
+    QVERIFY(libraryWindow);
+    const std::string path = OSTREL_TOOLBAR_PICTURES "/analysis/scene_radiometric.jpg";
+    std::vector<int> ids;
+    QVERIFY(libraryWindow->addMaterialFiles(ids, { path }, false, false));
+    QCOMPARE(int(ids.size()), 1);
+    m_ids = { ids.front() };
+    const QString copy = QDir(LocationsSetting().materialManagePath()).filePath(QStringLiteral("scene_radiometric.jpg"));
+    QTRY_VERIFY_WITH_TIMEOUT(libraryWindow->pendingRecordCount() == 0 && QFile::exists(copy), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(MaterialManager::find()->getMaterial(m_ids.front())->getFilePath(), copy.toUtf8(), 20000);
+    QCOMPARE(int(MaterialManager::find()->getMaterial(m_ids.front())->getMaterialInfo().type), int(RadiometricMaterial));
     QVERIFY(openInAnalysis());
     m_canvas = m_workArea->workWidget()->infraredDiagram();
     m_driver = std::make_unique<CanvasDriver>(m_canvas);
@@ -172,7 +175,7 @@ void TestToolBarE2e::ruleSettingsThroughTheDialog()
         settings->findChild<QComboBox*>("m_pAlarmTypeCob")->setCurrentIndex(1);
         QLineEdit* threshold = settings->findChild<QLineEdit*>("m_pThresholdEdit");
         threshold->selectAll();
-        QTest::keyClicks(threshold, "40");
+        QTest::keyClicks(threshold, "150");
         settings->repaint();
         snapshot(settings, QStringLiteral("rule-dialog"));
         return TestResponder::Answer::Confirm;
@@ -185,7 +188,9 @@ void TestToolBarE2e::ruleSettingsThroughTheDialog()
     QCOMPARE(param.fRuleEmissivity, 0.5f);
     QCOMPARE(param.color, kSwatch);
     QCOMPARE(param.alarmType, 1);
-    QCOMPARE(param.alarmThreshold, 40.0f);
+    QCOMPARE(param.alarmThreshold, 150.0f);
+    // R1 stays below its threshold, so it is drawn in its own colour.
+    QVERIFY(!ruleNamed("R1")->getRuleResult().isAlarm);
     QCOMPARE(item->color().rgb(), kSwatch);
     QVERIFY(shown()->isModified());
 }
@@ -197,7 +202,9 @@ void TestToolBarE2e::intervalHighlight()
     auto* lower = child<QDoubleSpinBox>("m_pMinTempEdit");
     auto* upper = child<QDoubleSpinBox>("m_pMaxTempEdit");
     QVERIFY(lower->isVisible() && upper->isVisible());
-    for (auto [edit, text] : { std::pair<QDoubleSpinBox*, const char*> { upper, "30" }, { lower, "20" } }) {
+    // The lower bound first: a lower value above the upper one would raise
+    // the upper one.
+    for (auto [edit, text] : { std::pair<QDoubleSpinBox*, const char*> { lower, "20" }, { upper, "30" } }) {
         edit->setFocus();
         edit->selectAll();
         QTest::keyClicks(edit, text);
@@ -232,7 +239,7 @@ void TestToolBarE2e::saveAndOpenAgain()
     QCOMPARE(param.fRuleEmissivity, 0.5f);
     QCOMPARE(param.color, kSwatch);
     QCOMPARE(param.alarmType, 1);
-    QCOMPARE(param.alarmThreshold, 40.0f);
+    QCOMPARE(param.alarmThreshold, 150.0f);
     for (int i = 0; i < 4; ++i) {
         QVERIFY2(param.points[i].x == m_geometry[i].x && param.points[i].y == m_geometry[i].y,
             qPrintable(QStringLiteral("corner %1 moved").arg(i)));
@@ -253,21 +260,29 @@ void TestToolBarE2e::exportShowsTheRule()
     QVERIFY(!exported.isNull());
     QCOMPARE(exported.size(), shown()->getPicInfo().thermalImageSize);
 
-    // R1's left edge, in the exported picture's pixels, in the swatch colour.
+    // R1's left edge, in the exported picture's pixels: a one-pixel line,
+    // which the JPEG blends into the highlight's yellow, so a row counts
+    // when the edge is clearly nearer the swatch colour than the picture a
+    // few pixels to either side.
     const RuleParam param = ruleNamed("R1")->getRuleParam();
     const int x = int(param.points[0].x / 1000.0 * exported.width());
     const int top = int(param.points[0].y / 1000.0 * exported.height());
     const int bottom = int(param.points[3].y / 1000.0 * exported.height());
+    const auto distance = [&exported](int px, int py) {
+        const QColor c = exported.pixelColor(px, py);
+        const QColor s = QColor(kSwatch);
+        return std::hypot(std::hypot(c.red() - s.red(), c.green() - s.green()), c.blue() - s.blue());
+    };
     int hits = 0;
     for (int y = top + 4; y < bottom - 4; ++y) {
-        for (int dx = -2; dx <= 2; ++dx) {
-            if (near(exported.pixelColor(x + dx, y), QColor(kSwatch), 60)) {
-                ++hits;
-                break;
-            }
-        }
+        double edge = 1000.0;
+        for (int dx = -2; dx <= 2; ++dx)
+            edge = std::min(edge, distance(x + dx, y));
+        if (edge + 60.0 < std::min(distance(x - 8, y), distance(x + 8, y)))
+            ++hits;
     }
-    QVERIFY2(hits > (bottom - top) / 2, qPrintable(QStringLiteral("%1 of %2 rows show the outline").arg(hits).arg(bottom - top)));
+    QVERIFY2(hits > (bottom - top) / 2,
+        qPrintable(QStringLiteral("%1 of %2 rows show the outline").arg(hits).arg(bottom - top)));
 }
 
 int main(int argc, char** argv)

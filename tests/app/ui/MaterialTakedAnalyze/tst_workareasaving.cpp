@@ -3,6 +3,7 @@
 // as with its folder link, the question when a changed picture is closed,
 // picture export through the export dialog, the report wizard's ids, and
 // the palette preview that leaves the picture unchanged.
+#include "AddPicturesWidget.h"
 #include "CanvasDriver.h"
 #include "EditorMainFrame.h"
 #include "ExportPicDialog.h"
@@ -13,6 +14,7 @@
 #include "MaterialTakedManager.h"
 #include "MeasureItem.h"
 #include "RuleSettingDialog.h"
+#include "SelectedPicModel.h"
 #include "SelecColorDialog.h"
 #include "TestMain.h"
 #include "TestResponder.h"
@@ -27,6 +29,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QDesktopServices>
 #include <QGraphicsScene>
 #include <QLabel>
@@ -38,6 +41,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QMenu>
+#include <QTimer>
 #include <QToolButton>
 
 #include <memory>
@@ -540,17 +544,26 @@ void TestWorkAreaSaving::reportGetsStripOrderTwice()
     QCOMPARE(strip.size(), 3);
     QList<int> workingSet;
     QList<int> selected;
-    TestResponder::install([&](QDialog* dialog) {
-        if (auto* report = qobject_cast<ExportReportDialog*>(dialog)) {
-            workingSet = report->workingSetIds();
-            selected = report->selectedPictures();
+    QWidget* parent = nullptr;
+    // The wizard is a plain dialog with its own loop: read it from inside
+    // that loop, then close it.
+    QTimer::singleShot(0, this, [&] {
+        ExportReportDialog* report = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* dialog = qobject_cast<ExportReportDialog*>(widget); dialog && dialog->isVisible())
+                report = dialog;
         }
-        return TestResponder::Answer::Cancel;
+        if (!report)
+            return;
+        workingSet = report->findChild<AddPicturesWidget*>("m_pSelectPicWidget2")->offeredIds();
+        selected = report->resultPictureModel()->pictureIds();
+        parent = report->parentWidget();
+        report->reject();
     });
     QTest::mouseClick(m_bar->findChild<QWidget*>("m_pExportReportBtn"), Qt::LeftButton);
     QCOMPARE(workingSet, strip);
     QCOMPARE(selected, strip);
-    QCOMPARE(TestResponder::dialogs().last().parent.data(), static_cast<QWidget*>(m_workArea));
+    QCOMPARE(parent, static_cast<QWidget*>(m_workArea));
 }
 
 void TestWorkAreaSaving::palettePreviewLeavesPictureUnchanged()
