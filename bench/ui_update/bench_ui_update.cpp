@@ -124,6 +124,20 @@ void BM_ParameterEdit(benchmark::State& state)
     state.SetLabel("budget 16 ms");
 }
 
+void BM_PanelsAlone(benchmark::State& state)
+{
+    for (auto _ : state)
+        emit g_workArea->signalUpdate(g_index, 0);
+    state.SetLabel("reference: one announcement through the panels, whole-picture histogram");
+}
+
+void BM_RepaintAlone(benchmark::State& state)
+{
+    for (auto _ : state)
+        g_frame->repaint();
+    state.SetLabel("reference: repainting the window");
+}
+
 void BM_HistogramResize(benchmark::State& state)
 {
     FreqHistogramWidget histogram;
@@ -144,6 +158,8 @@ void BM_HistogramResize(benchmark::State& state)
 BENCHMARK(BM_RuleDrag)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MeasureRuleAlone)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParameterEdit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PanelsAlone)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RepaintAlone)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HistogramResize)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)

@@ -2,7 +2,9 @@
 #include "HistogramBins.h"
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <vector>
 
 namespace Zentho
 {
@@ -27,19 +29,29 @@ bool HistogramBins::compute(const QVector<double>& values, int binCount, Histogr
     bins.maximum = high;
     bins.step = (high - low) / binCount;
     bins.counts = QVector<double>(binCount, 0.0);
-    for (double v : values) {
+    // Neighbouring pixels mostly fall into one bin; counting into four
+    // interleaved tables keeps each increment from waiting on the one before.
+    constexpr int kLanes = 4;
+    std::vector<uint32_t> lanes(size_t(binCount) * kLanes, 0);
+    const double step = bins.step;
+    const double last = binCount;
+    const double* data = values.constData();
+    const int size = values.size();
+    for (int k = 0; k < size; ++k) {
+        const double v = data[k];
         if (!std::isfinite(v))
             continue;
-        const double position = std::floor((v - low) / bins.step);
-        // Only a span too wide for a double gets here without a finite
-        // place; converting that to int would be undefined.
-        if (!std::isfinite(position))
-            continue;
-        int i = position >= binCount ? binCount : int(position);
-        if (i == binCount)
-            i = binCount - 1;
-        if (i >= 0 && i < binCount)
-            bins.counts[i] += 1.0;
+        // Never negative, so truncation is the floor. The maximum, and a
+        // place that is not a number (only a span too wide for a double
+        // gives one), go to the last bin; converting either to int would be
+        // undefined.
+        const double position = (v - low) / step;
+        const int i = position < last ? int(position) : binCount - 1;
+        ++lanes[size_t(i) * kLanes + size_t(k % kLanes)];
+    }
+    for (int i = 0; i < binCount; ++i) {
+        const uint32_t* lane = &lanes[size_t(i) * kLanes];
+        bins.counts[i] = double(lane[0]) + lane[1] + lane[2] + lane[3];
     }
     return true;
 }
