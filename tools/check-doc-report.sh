@@ -20,10 +20,17 @@ report=$(readlink -f "$1")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# The report refers to its pictures relative to itself, so it is converted
-# where it lies; only the output goes to the temporary folder.
-soffice --headless -env:UserInstallation="file://$work/profile" \
-  --convert-to pdf --outdir "$work/out" "$report" >"$work/soffice.log" 2>&1 || true
+# A throwaway profile and home, so that no running office instance, stale
+# lock or unwritable home can make the conversion wait. The file is read with
+# the word processor's HTML import: the web-page import prints blank pages
+# when run headless. The report refers to its pictures relative to itself, so
+# it is converted where it lies; only the output goes to the temporary folder.
+mkdir -p "$work/home"
+HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_CACHE_HOME="$work/home/.cache" \
+  timeout --kill-after=10 "${CHECK_DOC_TIMEOUT:-240}" \
+  soffice --headless --norestore --nologo --nolockcheck --nodefault \
+  -env:UserInstallation="file://$work/profile" --infilter="HTML (StarWriter)" \
+  --convert-to pdf:writer_pdf_Export --outdir "$work/out" "$report" </dev/null >"$work/soffice.log" 2>&1 || true
 
 pdf="$work/out/$(basename "${report%.*}").pdf"
 if [ ! -s "$pdf" ]; then

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Builds the AAC test streams and their reference PCM into a folder.
 
-  make_aac.py OUT_DIR
+  make_aac.py OUT_DIR [--only NAME,NAME...]
+
+--only builds just the named real streams (no hand-built ones), for tests that need a few.
 
 Real streams come from ffmpeg's AAC encoder (sine sweeps, two-tone stereo, noise,
 clicks, silence and, where espeak-ng is installed, speech); their references are ffmpeg's
@@ -22,6 +24,7 @@ import subprocess
 import sys
 
 OUT = sys.argv[1] if len(sys.argv) > 1 else "aac_fixtures"
+ONLY = set(sys.argv[3].split(",")) if len(sys.argv) > 3 and sys.argv[2] == "--only" else None
 SAMPLE_RATES = [96000, 88200, 64000, 48000, 44100, 32000, 24000, 22050, 16000, 12000, 11025, 8000]
 manifest = []
 
@@ -32,6 +35,8 @@ def run(cmd):
 
 def encode(name, source, channels, rate, bitrate, extra=(), duration=2, check="snr"):
     path = os.path.join(OUT, name + ".aac")
+    if ONLY is not None and name not in ONLY:
+        return path
     cmd = ["ffmpeg", "-v", "error", "-y"] + source(duration) + [
         "-ac", str(channels), "-ar", str(rate), "-c:a", "aac", "-b:a", bitrate] + list(extra) + [path]
     run(cmd)
@@ -355,7 +360,8 @@ def hand_built():
 if __name__ == "__main__":
     os.makedirs(OUT, exist_ok=True)
     real_streams()
-    hand_built()
+    if ONLY is None:
+        hand_built()
     with open(os.path.join(OUT, "manifest.tsv"), "w") as f:
         for row in manifest:
             f.write("\t".join(str(v) for v in row) + "\n")

@@ -12,6 +12,10 @@ cjpeg; the voice remark is a fixed clip. Output is deterministic.
   make_pictures.py --adapter-out DIR    pictures for the picture-file adapter, with
                                         the display matrix each must read to
   make_pictures.py --bench DIR          the benchmark picture
+  make_pictures.py --dated DIR [--stamp "YYYY:MM:DD hh:mm:ss" ...] [--count N]
+                                        small radiometric pictures IR_1.jpg ... with the
+                                        given EXIF shoot times (or N days of 2024 in turn)
+                                        and their manifest dated.json
   make_pictures.py --workarea-out DIR   pictures for the analysis work area
 """
 import argparse
@@ -23,7 +27,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 # Scripts that build on the generator import this module as before.
 from pictures.generator import *  # noqa: E402,F401,F403
 from pictures.generator import (  # noqa: E402
-    make_adapter_fixtures, make_bench_picture, make_examples, make_fixtures, make_workarea_fixtures)
+    make_adapter_fixtures, make_bench_picture, make_dated_pictures, make_examples, make_fixtures,
+    make_workarea_fixtures)
 from pictures.reader import dump  # noqa: E402
 
 
@@ -35,9 +40,13 @@ def main():
     ap.add_argument("--calibration", help="calibration file to embed instead of the built-in record")
     ap.add_argument("--adapter-out", help="write the picture-file adapter's pictures into this folder")
     ap.add_argument("--bench", help="write the benchmark picture into this folder")
+    ap.add_argument("--dated", help="write small pictures with chosen shoot times into this folder")
+    ap.add_argument("--stamp", action="append", help="an EXIF shoot time for --dated (repeatable)")
+    ap.add_argument("--count", type=int, default=6, help="number of --dated pictures without --stamp")
     ap.add_argument("--workarea-out", help="write the work area's pictures into this folder")
     args = ap.parse_args()
-    if not (args.out or args.examples or args.dump or args.adapter_out or args.bench or args.workarea_out):
+    if not (args.out or args.examples or args.dump or args.adapter_out or args.bench or args.dated
+            or args.workarea_out):
         ap.error("nothing to do")
     if args.out:
         make_fixtures(args.out, args.calibration)
@@ -47,6 +56,10 @@ def main():
         make_adapter_fixtures(args.adapter_out)
     if args.bench:
         make_bench_picture(args.bench)
+    if args.dated:
+        stamps = args.stamp or ["2024:%02d:%02d 10:00:00" % (1 + (i // 28) % 12, 1 + i % 28)
+                                for i in range(args.count)]
+        make_dated_pictures(args.dated, stamps)
     if args.workarea_out:
         make_workarea_fixtures(args.workarea_out)
     if args.dump:

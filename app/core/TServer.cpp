@@ -74,6 +74,21 @@ TServer::~TServer()
     m_private.reset();
 }
 
+namespace
+{
+bool g_neutralEdition = true;
+}
+
+bool TServer::isNeutralEdition()
+{
+    return g_neutralEdition;
+}
+
+void TServer::setNeutralEditionForTesting(bool neutral)
+{
+    g_neutralEdition = neutral;
+}
+
 TServer* TServer::instance()
 {
     return g_instance;

@@ -30,6 +30,10 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 
     QString appName() const;
+    // A neutral edition carries no maker's logo; this build is one. The
+    // setter is for tests that reach the built-in logo.
+    static bool isNeutralEdition();
+    static void setNeutralEditionForTesting(bool neutral);
     QActionGroup* languageActionGroup() const;
 
     // Languages, style and locale, run once by initialize().

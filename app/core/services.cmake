@@ -5,12 +5,17 @@
 add_library(ostrel_common STATIC
   ${CMAKE_CURRENT_LIST_DIR}/Common.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Common.h
+  ${CMAKE_CURRENT_LIST_DIR}/CrashPoint.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CrashPoint.h
+  ${CMAKE_CURRENT_LIST_DIR}/DurableFile.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DurableFile.h
   ${CMAKE_CURRENT_LIST_DIR}/LocalTimeReader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LocalTimeReader.h
 )
 target_include_directories(ostrel_common PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-# The JPEG-to-NV16 helper decodes with the program's own decoder.
-target_link_libraries(ostrel_common PUBLIC Qt5::Core PRIVATE ostrel_codec)
+# The JPEG-to-NV16 helper decodes with the program's own decoder; durable
+# file steps sync through the platform layer.
+target_link_libraries(ostrel_common PUBLIC Qt5::Core PRIVATE ostrel_codec ostrel_platform_system)
 ostrel_target_defaults(ostrel_common)
 
 set(_core ${CMAKE_CURRENT_LIST_DIR})

@@ -1,6 +1,11 @@
 #include "SystemCalls.h"
 
+#include <QFile>
+
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -17,6 +22,28 @@ void debuggerOutput(const QString& text)
     const QByteArray bytes = text.toUtf8();
     std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stderr);
     std::fflush(stderr);
+}
+
+bool syncFile(int descriptor)
+{
+    return descriptor >= 0 && ::fsync(descriptor) == 0;
+}
+
+bool syncFolder(const QString& folder)
+{
+    const int descriptor = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    const bool synced = ::fsync(descriptor) == 0;
+    ::close(descriptor);
+    return synced;
+}
+
+void killProcessNow()
+{
+    ::kill(::getpid(), SIGKILL);
+    // SIGKILL cannot be caught; should delivery lag, nothing runs meanwhile.
+    std::_Exit(137);
 }
 
 } // namespace OstrelPlatform

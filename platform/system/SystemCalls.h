@@ -13,4 +13,14 @@ std::uint64_t currentThreadId();
 // Text for a developer watching the process: standard error here.
 void debuggerOutput(const QString& text);
 
+// Hands what was written to an open file (by its descriptor) to the disk;
+// false when the system refuses.
+bool syncFile(int descriptor);
+// The same for a folder's entries, so a rename inside it survives a power loss.
+bool syncFolder(const QString& folder);
+
+// Ends the process at once, as a power loss or a kill by the user would:
+// no handler, no clean-up, no flushing of buffers.
+[[noreturn]] void killProcessNow();
+
 } // namespace OstrelPlatform

@@ -93,10 +93,12 @@ void CBaseDialog::SetContentWnd(QWidget* content)
     if (!content || content == m_pContent)
         return;
     const int index = m_pFrameLayout->indexOf(m_pContent);
+    // The new content may have been built on the widget it replaces: take it
+    // out before that widget goes.
+    content->setParent(this);
     m_pFrameLayout->removeWidget(m_pContent);
     delete m_pContent;
     m_pContent = content;
-    content->setParent(this);
     m_pFrameLayout->insertWidget(index, content, 1);
     content->show();
 }

@@ -495,12 +495,245 @@
     </message>
 </context>
 <context>
+    <name>ToolBar</name>
+    <message>
+        <source>ToolBar</source>
+        <translation>Tool bar</translation>
+    </message>
+    <message>
+        <source>RBxVoafXsFOEAhaIFT</source>
+        <translation>Select</translation>
+    </message>
+    <message>
+        <source>TheCustomPointXxcMEBunXwYHVn</source>
+        <translation>Point</translation>
+    </message>
+    <message>
+        <source>LineCMNS82I1</source>
+        <translation>Line</translation>
+    </message>
+    <message>
+        <source>Rectangle</source>
+        <translation>Rectangle</translation>
+    </message>
+    <message>
+        <source>Ellipse</source>
+        <translation>Circle or ellipse</translation>
+    </message>
+    <message>
+        <source>PolygonPoWzHAfyYZuybcKQ</source>
+        <translation>Polygon</translation>
+    </message>
+    <message>
+        <source>PtgKWJYczWLecpXHRj</source>
+        <translation>Delete rule</translation>
+    </message>
+    <message>
+        <source>ClearRulesDeQkUYcvYe</source>
+        <translation>Clear rules</translation>
+    </message>
+    <message>
+        <source>ExportPicture</source>
+        <translation>Export picture</translation>
+    </message>
+    <message>
+        <source>SaveThePictureAsOnVyMtEt</source>
+        <translation>Save as</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>More</source>
+        <translation>More</translation>
+    </message>
+    <message>
+        <source>LFpJCOmYVrLwmbjIjr</source>
+        <translation>Export report</translation>
+    </message>
+</context>
+<context>
+    <name>Zentho::ToolBar</name>
+    <message>
+        <source>DontShowbdmGgqFq</source>
+        <translation>No texts</translation>
+    </message>
+    <message>
+        <source>AlongRuleDisplayugxEGOiYoFSQ</source>
+        <translation>Beside the rules</translation>
+    </message>
+    <message>
+        <source>TheUpperLeftCorner</source>
+        <translation>Upper left</translation>
+    </message>
+    <message>
+        <source>TheHighTemperatureUJTTMQCHkZ</source>
+        <translation>Maximum</translation>
+    </message>
+    <message>
+        <source>TheLowTemperatureneVDMxkXB</source>
+        <translation>Minimum</translation>
+    </message>
+    <message>
+        <source>TheAverageTemperatureLrWRIyq</source>
+        <translation>Average</translation>
+    </message>
+    <message>
+        <source>OPhvgraHPzSYPxhdDm</source>
+        <translation>Centre</translation>
+    </message>
+    <message>
+        <source>Show</source>
+        <translation>Show</translation>
+    </message>
+    <message>
+        <source>ThermalImaging</source>
+        <translation>Thermal</translation>
+    </message>
+    <message>
+        <source>TheFusion</source>
+        <translation>Fusion</translation>
+    </message>
+    <message>
+        <source>PictureInPicture</source>
+        <translation>Picture in picture</translation>
+    </message>
+    <message>
+        <source>VisibleLight</source>
+        <translation>Visible light</translation>
+    </message>
+    <message>
+        <source>RounddljcVfQyzJgIZHGN</source>
+        <translation>Circle</translation>
+    </message>
+    <message>
+        <source>Ellipse</source>
+        <translation>Ellipse</translation>
+    </message>
+    <message>
+        <source>TheCustomPointXxcMEBunXwYHVn </source>
+        <translation>Point</translation>
+    </message>
+    <message>
+        <source>LineCMNS82I1</source>
+        <translation>Line</translation>
+    </message>
+    <message>
+        <source>Rectangle</source>
+        <translation>Rectangle</translation>
+    </message>
+    <message>
+        <source>PolygonPoWzHAfyYZuybcKQ</source>
+        <translation>Polygon</translation>
+    </message>
+    <message>
+        <source>TheResultsShowedBjmHYsTSwp</source>
+        <translation>Shown temperatures</translation>
+    </message>
+    <message>
+        <source>TheNumberOfRulesReachesAnUpperLimit</source>
+        <translation>The picture holds as many rules as it can.</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>HighTemperatureHighlHehmumj</source>
+        <translation>Above</translation>
+    </message>
+    <message>
+        <source>LowTemperatureHighlioiWsgBkr</source>
+        <translation>Below</translation>
+    </message>
+    <message>
+        <source>IntervalHighlightndLpVfBmWl</source>
+        <translation>Interval</translation>
+    </message>
+    <message>
+        <source>HeatPreservationHighePwvZzZM</source>
+        <translation>Insulation</translation>
+    </message>
+    <message>
+        <source>Incandescent</source>
+        <translation>White hot</translation>
+    </message>
+    <message>
+        <source>AndCold</source>
+        <translation>Ice and fire</translation>
+    </message>
+    <message>
+        <source>TheColoursOfTheRainbow</source>
+        <translation>Rainbow</translation>
+    </message>
+    <message>
+        <source>BlackHot</source>
+        <translation>Black hot</translation>
+    </message>
+    <message>
+        <source>RedES9CC4FA</source>
+        <translation>Red hot</translation>
+    </message>
+    <message>
+        <source>GreenHot</source>
+        <translation>Green hot</translation>
+    </message>
+    <message>
+        <source>Mix</source>
+        <translation>Fusion 1</translation>
+    </message>
+    <message>
+        <source>FusionOfBjVjssxdzOPANqSS</source>
+        <translation>Fusion 2</translation>
+    </message>
+    <message>
+        <source>ColourqNBTwQjclxIaLVx</source>
+        <translation>Colour 1</translation>
+    </message>
+    <message>
+        <source>ColourFlXBKemEfgxJNXn</source>
+        <translation>Colour 2</translation>
+    </message>
+    <message>
+        <source>DeepBrownrTKMuGsoLZLSKFSR</source>
+        <translation>Deep brown</translation>
+    </message>
+    <message>
+        <source>DarkBlue</source>
+        <translation>Deep blue</translation>
+    </message>
+    <message>
+        <source>IronOxideRed1</source>
+        <translation>Iron red 1</translation>
+    </message>
+    <message>
+        <source>IronOxideRed2</source>
+        <translation>Iron red 2</translation>
+    </message>
+    <message>
+        <source>TheRain</source>
+        <translation>Rain</translation>
+    </message>
+    <message>
+        <source>TheInputRangeIs</source>
+        <translation>Input range</translation>
+    </message>
+</context>
+<context>
+    <name>RuleSettingDialog</name>
     <name>Zentho::AnalysisResultDock</name>
     <message>
         <source>Name</source>
         <translation>Name</translation>
     </message>
     <message>
+        <source>Color</source>
+        <translation>Colour</translation>
+    </message>
+    <message>
+        <source>TemperatureMeasurementRange</source>
+        <translation>Range</translation>
         <source>QIZEhxibNRaGfLpRe</source>
         <translation>Max</translation>
     </message>
@@ -549,6 +782,46 @@
     </message>
     <message>
         <source>ReflectingTheTemperaLWgPJKU</source>
+        <translation>Reflected temp.</translation>
+    </message>
+    <message>
+        <source>TheEnvironmentTemperCOFDvJQz</source>
+        <translation>Ambient temp.</translation>
+    </message>
+    <message>
+        <source>Humidity</source>
+        <translation>Humidity</translation>
+    </message>
+    <message>
+        <source>AlarmType</source>
+        <translation>Alarm</translation>
+    </message>
+    <message>
+        <source>AlarmThreshold</source>
+        <translation>Threshold</translation>
+    </message>
+</context>
+<context>
+    <name>Zentho::RuleSettingDialog</name>
+    <message>
+        <source>DYhmjMhVaIilsJMOG</source>
+        <translation>Rule properties</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>UndoMerge</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Range</source>
+        <translation>Range</translation>
+    </message>
+    <message>
+        <source>InputRange%%NPDleOhplGiJyHVw</source>
+        <translation>Input range: %1 to %2</translation>
         <translation>Reflected temperature</translation>
     </message>
     <message>
@@ -573,6 +846,7 @@
     </message>
     <message>
         <source>PrintedCircuitBoardBkTTzTHVdx</source>
+        <translation>Circuit board</translation>
         <translation>Printed circuit board</translation>
     </message>
     <message>
@@ -613,6 +887,7 @@
     </message>
     <message>
         <source>CottonFabricyOzXmMqdWf</source>
+        <translation>Cotton</translation>
         <translation>Cotton fabric</translation>
     </message>
     <message>
@@ -629,6 +904,159 @@
     </message>
     <message>
         <source>Disabled</source>
+        <translation>Off</translation>
+    </message>
+    <message>
+        <source>HighTemperatureIsGreaterThanThe</source>
+        <translation>Maximum at or above</translation>
+    </message>
+    <message>
+        <source>HighTemperatureIsLessThan</source>
+        <translation>Maximum at or below</translation>
+    </message>
+    <message>
+        <source>LowTemperatureIsGreaterThanThe</source>
+        <translation>Minimum at or above</translation>
+    </message>
+    <message>
+        <source>LowTemperatureIsLessThan</source>
+        <translation>Minimum at or below</translation>
+    </message>
+    <message>
+        <source>AverageTemperatureIstCfHLOLq</source>
+        <translation>Average at or above</translation>
+    </message>
+    <message>
+        <source>AverageTemperatureIsSfBbvhDO</source>
+        <translation>Average at or below</translation>
+    </message>
+    <message>
+        <source>TemperatureIsGreaterrIuCZSZZ</source>
+        <translation>Difference at or above</translation>
+    </message>
+    <message>
+        <source>TemperatureDifferencSAIxgixS</source>
+        <translation>Difference at or below</translation>
+    </message>
+    <message>
+        <source>CannotBeEmpty</source>
+        <translation>This field cannot be empty.</translation>
+    </message>
+    <message>
+        <source>IllegalSpace5OHVM57N</source>
+        <translation>The name cannot be only blanks.</translation>
+    </message>
+    <message>
+        <source>TheTemperatureRuleNazDeKgNn</source>
+        <translation>Another rule of the picture has this name.</translation>
+    </message>
+    <message>
+        <source>ParameterOutOfRange</source>
+        <translation>The value is out of range.</translation>
+    </message>
+</context>
+<context>
+    <name>SelecColorDialog</name>
+    <message>
+        <source>Color</source>
+        <translation>Rule colour</translation>
+    </message>
+    <message>
+        <source>TheAlarmColorzPhhsHvcS</source>
+        <translation>Alarm colour</translation>
+    </message>
+</context>
+<context>
+    <name>Zentho::SelecColorDialog</name>
+    <message>
+        <source>Color</source>
+        <translation>Colours</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>UndoMerge</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>Zentho::ExportReportDialog</name>
+    <message>
+        <source>ExportReport</source>
+        <translation>Export report</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>UndoMerge</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>OpenedPictures</source>
+        <translation>Opened pictures</translation>
+    </message>
+    <message>
+        <source>SelectedPictures</source>
+        <translation>Chosen pictures</translation>
+    </message>
+</context>
+<context>
+    <name>Zentho::WorkAreaWidget</name>
+    <message>
+        <source>GlobalRulePropertynTHuhGzCoq</source>
+        <translation>Picture properties</translation>
+    </message>
+    <message>
+        <source>SaveSuccess</source>
+        <translation>Saved.</translation>
+    </message>
+    <message>
+        <source>SaveFailedNJOLQ1E0</source>
+        <translation>Saving failed.</translation>
+    </message>
+    <message>
+        <source>SaveAs</source>
+        <translation>Save as</translation>
+    </message>
+    <message>
+        <source>Picture</source>
+        <translation>Picture</translation>
+    </message>
+    <message>
+        <source>OpenFolder</source>
+        <translation>Open folder</translation>
+    </message>
+    <message>
+        <source>Caution</source>
+        <translation>Caution</translation>
+    </message>
+    <message>
+        <source>UndoMerge</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>DoYouWantToSaveYourCQFFlwqKq</source>
+        <translation>Do you want to save your changes?</translation>
+    </message>
+    <message>
+        <source>ExportSuccessful</source>
+        <translation>Exported.</translation>
+    </message>
+    <message>
+        <source>ExportFailure</source>
+        <translation>Export failed.</translation>
         <translation>Disabled</translation>
     </message>
     <message>
@@ -1263,6 +1691,518 @@
     <message>
         <source>ExampleFactoryPpragkoEEG</source>
         <translation>Example: Factory001</translation>
+    </message>
+</context>
+<context>
+    <name>ExportPicDialog</name>
+    <message>
+        <source>DerivedTypeqNblxPyRgNqhwhD</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>ImageFileNameZoSTjJZAIZKeexd</source>
+        <translation>File name</translation>
+    </message>
+    <message>
+        <source>VisibleImageNameWPEBTfRMHVE</source>
+        <translation>Visible image</translation>
+    </message>
+    <message>
+        <source>ThermalImageNamermvKywjGeRvm</source>
+        <translation>Thermal image</translation>
+    </message>
+    <message>
+        <source>CapturePath</source>
+        <translation>Folder</translation>
+    </message>
+</context>
+<context>
+    <name>Zentho::ExportPicDialog</name>
+    <message>
+        <source>ExportPicture</source>
+        <translation>Export Picture</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>UndoMerge</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>ThermalAndVisibleImaEPfhiJIh</source>
+        <translation>Thermal and visible images</translation>
+    </message>
+    <message>
+        <source>OnlyThermalImagesCtKvLGdEfQV</source>
+        <translation>Thermal image only</translation>
+    </message>
+    <message>
+        <source>VisibleImageOnlyRpJMtIiYYssj</source>
+        <translation>Visible image only</translation>
+    </message>
+    <message>
+        <source>ChooseThePathrvTIdySvPfnjVtV</source>
+        <translation>Choose the folder</translation>
+    </message>
+    <message>
+        <source>PromptU8IQO549</source>
+        <translation>Prompt</translation>
+    </message>
+    <message>
+        <source>TheFilePathIsTooLong</source>
+        <translation>The folder path is too long.</translation>
+    </message>
+    <message>
+        <source>TheFileNameCannotBeEswZZNxhZ</source>
+        <translation>The file name cannot be empty.</translation>
+    </message>
+    <message>
+        <source>IllegalSpace5OHVM57N</source>
+        <translation>The file name cannot consist of blanks only.</translation>
+    </message>
+    <message>
+        <source>A file name can't contain any of the following characters:</source>
+        <translation>A file name can&apos;t contain any of the following characters:</translation>
+    </message>
+    <message>
+        <source>TheSavePathCannotBeEriGCTdR</source>
+        <translation>The folder cannot be empty.</translation>
+    </message>
+    <message>
+        <source>TheFolderWhereTheFilbLZbJdjV</source>
+        <translation>The folder does not exist.</translation>
+    </message>
+    <message>
+        <source>DirectoryWritesWithovNBIbbtM</source>
+        <translation>The folder cannot be written to.</translation>
+    </message>
+    <message>
+        <source>InsufficientDiskSpacevbnDqtcm</source>
+        <translation>There is not enough free disk space in the folder.</translation>
+    </message>
+    <message>
+        <source>Caution</source>
+        <translation>Caution</translation>
+    </message>
+    <message>
+        <source>TheFileAlreadyExistselsWvfIh</source>
+        <translation>The file already exists. Replace it?</translation>
+    </message>
+</context>
+<context>
+    <name>Zentho::StatusBar</name>
+    <message>
+        <source>TemperatureRangeRegurnUMivHm</source>
+        <translation>Manual temperature range</translation>
+    </message>
+</context>
+<context>
+    <name>Zentho::DeviceMoreInfoTip</name>
+    <message>
+        <source>TheSerialNumberuFqfkekG</source>
+        <translation>Serial number</translation>
+    </message>
+    <message>
+        <source>EquipmentModel</source>
+        <translation>Device model</translation>
+    </message>
+</context>
+<context>
+    <name>Zentho::PictureInfoDock</name>
+    <message>
+        <source>CapturedTime</source>
+        <translation>Captured</translation>
+    </message>
+    <message>
+        <source>MovementResolutionrbGxZtPxss</source>
+        <translation>Detector resolution</translation>
+    </message>
+    <message>
+        <source>ThermalImagingResoluoIhMFML</source>
+        <translation>Thermal resolution</translation>
+    </message>
+    <message>
+        <source>VisibleLightResolutiyoFudcO</source>
+        <translation>Visible resolution</translation>
+    </message>
+    <message>
+        <source>TemperatureMeasuremeUBCjtoIP</source>
+        <translation>Measurement range</translation>
+    </message>
+    <message>
+        <source>AtAnAltitudeOfRvGUZsUzNc</source>
+        <translation>Altitude</translation>
+    </message>
+    <message>
+        <source>LatitudeAndLongitude</source>
+        <translation>Latitude and longitude</translation>
+    </message>
+    <message>
+        <source>WideAngleDegreeWDtqMWxiNv</source>
+        <translation>Lens</translation>
+    </message>
+    <message>
+        <source>TheManufacturerhClkLIXOSH</source>
+        <translation>Manufacturer</translation>
+    </message>
+    <message>
+        <source>Tag</source>
+        <translation>Tag</translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <translation>Unknown</translation>
+    </message>
+</context>
+<context>
+    <name>ExportReportDialog</name>
+    <message>
+        <source>ExportReportDialog</source>
+        <translation>Export report</translation>
+    </message>
+    <message>
+        <source>FZFlDpuzyxCKkqWJdK</source>
+        <translation>Export report</translation>
+    </message>
+    <message>
+        <source>SelectATemplatekGLqLDTndD</source>
+        <translation>Select a template</translation>
+    </message>
+    <message>
+        <source>SetTheParametersmUCrPWiGGv</source>
+        <translation>Set the parameters</translation>
+    </message>
+    <message>
+        <source>Complete</source>
+        <translation>Complete</translation>
+    </message>
+    <message>
+        <source>ATemplateJVwEcDKqtF</source>
+        <translation>Template 1</translation>
+    </message>
+    <message>
+        <source>TheTemplategAOisEjfVx</source>
+        <translation>Template 2</translation>
+    </message>
+    <message>
+        <source>BasicInformation</source>
+        <translation>Basic information</translation>
+    </message>
+    <message>
+        <source>FileName</source>
+        <translation>File name</translation>
+    </message>
+    <message>
+        <source>CapturePath</source>
+        <translation>Save to</translation>
+    </message>
+    <message>
+        <source>Format</source>
+        <translation>Format</translation>
+    </message>
+    <message>
+        <source>ReportOnTheHomePagexhxQJxuyIo</source>
+        <translation>Report title page</translation>
+    </message>
+    <message>
+        <source>TheReportTopickbDlQDBBrL</source>
+        <translation>Report topic</translation>
+    </message>
+    <message>
+        <source>TheAuthorKppMmhsbnjvzZWpg</source>
+        <translation>Author</translation>
+    </message>
+    <message>
+        <source>TheLogoDdNvwqItqY</source>
+        <translation>Logo</translation>
+    </message>
+    <message>
+        <source>TheLogo</source>
+        <translation>Logo</translation>
+    </message>
+    <message>
+        <source>NoteTheUploadedImagexSgteyjj</source>
+        <translation>Note: the picture may be at most 1 MB.</translation>
+    </message>
+    <message>
+        <source>TheLogoLocationszwHeDBrRO</source>
+        <translation>Logo position</translation>
+    </message>
+    <message>
+        <source>FilePhotoShKSxOSxwF</source>
+        <translation>Pictures in the report</translation>
+    </message>
+    <message>
+        <source>TemperatureMeasuremetyektHjO</source>
+        <translation>Pictures (scene)</translation>
+    </message>
+    <message>
+        <source>TemperatureMeasuremelqprMMLr</source>
+        <translation>Pictures (result)</translation>
+    </message>
+    <message>
+        <source>ReportContent</source>
+        <translation>Report content</translation>
+    </message>
+    <message>
+        <source>DisplayDatarUcbCgDyGr</source>
+        <translation>Data shown</translation>
+    </message>
+    <message>
+        <source>PreviousStep</source>
+        <translation>Previous</translation>
+    </message>
+    <message>
+        <source>NextStep</source>
+        <translation>Next</translation>
+    </message>
+    <message>
+        <source>OpenFolder</source>
+        <translation>Open folder</translation>
+    </message>
+</context>
+<context>
+    <name>Zentho::ExportReportDialog</name>
+    <message>
+        <source>TheLeft7LOKJVW5</source>
+        <translation>Left</translation>
+    </message>
+    <message>
+        <source>InTheMiddleYcRkYMuclN</source>
+        <translation>Centre</translation>
+    </message>
+    <message>
+        <source>AlignRight</source>
+        <translation>Right</translation>
+    </message>
+    <message>
+        <source>CElLgftGZHfZCkKcPt</source>
+        <translation>Word document (%1)</translation>
+    </message>
+    <message>
+        <source>PDF</source>
+        <translation>PDF</translation>
+    </message>
+    <message>
+        <source>AHbBcAzq</source>
+        <translation> document (%1)</translation>
+    </message>
+    <message>
+        <source>Picture</source>
+        <translation>Pictures</translation>
+    </message>
+    <message>
+        <source>(scenario)</source>
+        <translation>(scene)</translation>
+    </message>
+    <message>
+        <source>Result</source>
+        <translation>result</translation>
+    </message>
+    <message>
+        <source>TemperatureMeasuremenaqqvuSB</source>
+        <translation>Temperatures</translation>
+    </message>
+    <message>
+        <source>OkgLdFQCYllFzBFXUE</source>
+        <translation>Device information</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>Emissivity</source>
+        <translation>Emissivity</translation>
+    </message>
+    <message>
+        <source>Distance</source>
+        <translation>Distance</translation>
+    </message>
+    <message>
+        <source>Humidity</source>
+        <translation>Humidity</translation>
+    </message>
+    <message>
+        <source>TheEnvironmentTemperature</source>
+        <translation>Ambient temperature</translation>
+    </message>
+    <message>
+        <source>ReflectingTheTemperature</source>
+        <translation>Reflected temperature</translation>
+    </message>
+    <message>
+        <source>TextAnnotationsieJFGeNTYsydX</source>
+        <translation>Text remark</translation>
+    </message>
+    <message>
+        <source>OpenFile</source>
+        <translation>Open file</translation>
+    </message>
+    <message>
+        <source>ImagejpgPNGJpegjGKlNFTAemIo</source>
+        <translation>Images (*.jpg *.png *.jpeg)</translation>
+    </message>
+    <message>
+        <source>ThePictureSizeShouldSdNyCPHJ</source>
+        <translation>The picture must not be larger than 1 MB.</translation>
+    </message>
+    <message>
+        <source>SelectReportFileCCqLyvVQnZQz</source>
+        <translation>Select the report folder</translation>
+    </message>
+    <message>
+        <source>PromptU8IQO549</source>
+        <translation>Prompt</translation>
+    </message>
+    <message>
+        <source>TheFilePathIsTooLong</source>
+        <translation>The folder path is too long.</translation>
+    </message>
+    <message>
+        <source>CannotBeEmpty</source>
+        <translation>This field cannot be empty.</translation>
+    </message>
+    <message>
+        <source>ChooseAtLeastOneOfflmjVimUHb</source>
+        <translation>Choose at least one picture.</translation>
+    </message>
+    <message>
+        <source>TheSavePathCannotBeEriGCTdR</source>
+        <translation>The save folder cannot be empty.</translation>
+    </message>
+    <message>
+        <source>TheFolderWhereTheFilbLZbJdjV</source>
+        <translation>The save folder does not exist.</translation>
+    </message>
+    <message>
+        <source>DirectoryWritesWithovNBIbbtM</source>
+        <translation>The save folder is not writable.</translation>
+    </message>
+    <message>
+        <source>InsufficientDiskSpacevbnDqtcm</source>
+        <translation>Not enough free disk space.</translation>
+    </message>
+    <message>
+        <source>UndoMerge</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>TheFileAlreadyExistselsWvfIh</source>
+        <translation>A report of this name exists. Replace it?</translation>
+    </message>
+    <message>
+        <source>RnvmXrwpcVaVvkXTnf</source>
+        <translation>The report was exported.</translation>
+    </message>
+    <message>
+        <source>TTDCgGAXcCWCfrTdEl</source>
+        <translation>The report could not be exported.</translation>
+    </message>
+</context>
+<context>
+    <name>Zentho::SDataCheckBoxModel</name>
+    <message>
+        <source>SelectAll</source>
+        <translation>Select all</translation>
+    </message>
+</context>
+<context>
+    <name>Zentho::LogoWidget</name>
+    <message>
+        <source>UploadPicture</source>
+        <translation>Upload</translation>
+    </message>
+    <message>
+        <source>Upload Picture</source>
+        <translation>Upload picture</translation>
+    </message>
+</context>
+<context>
+    <name>LogoWidget</name>
+    <message>
+        <source>LogoWidget</source>
+        <translation>Logo</translation>
+    </message>
+    <message>
+        <source>LOGO</source>
+        <translation>LOGO</translation>
+    </message>
+</context>
+<context>
+    <name>LogoShadeFrame</name>
+    <message>
+        <source>LogoShadeFrame</source>
+        <translation>Logo</translation>
+    </message>
+    <message>
+        <source>Delete9MAFC19R</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>ReUpload</source>
+        <translation>Replace</translation>
+    </message>
+</context>
+<context>
+    <name>ClientAddWidget</name>
+    <message>
+        <source>SelectAll</source>
+        <translation>Select all</translation>
+    </message>
+    <message>
+        <source>ClientAddaQCfVeycZ</source>
+        <translation>Add pictures</translation>
+    </message>
+    <message>
+        <source>HereIsThePictureThatayqZSWZT</source>
+        <translation>The pictures open in the analysis tab:</translation>
+    </message>
+    <message>
+        <source>ConfirmVRJ8P15E</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>UndoMerge</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>Zentho::AddPicturesWidget</name>
+    <message>
+        <source>Add</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>ChooseFile</source>
+        <translation>Choose files</translation>
+    </message>
+</context>
+<context>
+    <name>AddPicturesWidget</name>
+    <message>
+        <source>AddPicturesWidget</source>
+        <translation>Add pictures</translation>
+    </message>
+</context>
+<context>
+    <name>PicSelectWidget</name>
+    <message>
+        <source>ThumbnailWidget</source>
+        <translation>Thumbnail</translation>
+    </message>
+</context>
+<context>
+    <name>ShowTumbnailWidget</name>
+    <message>
+        <source>ShowTumbnailWidget</source>
+        <translation>Preview</translation>
     </message>
 </context>
 </TS>

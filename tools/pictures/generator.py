@@ -675,6 +675,9 @@ def valid_variants():
         # Two points and a polygon whose points run in no sorted order.
         "two_points_polygon": {"rules": [standard_rules()[i] for i in (0, 1, 4)],
                                "params": {"humidity": 60.0, "distance": 5.0}},
+        # A correction temperature, which the analysis never edits but a save
+        # must carry.
+        "corrected": {"params": {"correct": 1.5}},
     }
     return v
 
@@ -770,6 +773,8 @@ def trailer_variants():
         "trailer_no_extra": {},
         "trailer_width0": {"matrix_size": (0, 48)},
         "trailer_further_bytes": {"extra": b"x" * 10, "further": b"\0\1\2\3 padding before L"},
+        # A manufacturer that fills its 32 bytes, with no NUL behind it.
+        "trailer_full_manufacturer": {"model": "ORH-FULL-MANUFACTURER-NAME-32CHR"},
     }
 
 
@@ -943,6 +948,22 @@ def make_bench_picture(outdir):
                                    "text": b"Main switchboard, phase L2 warm.", "audio": True,
                                    "calibration": True, "exif": "2025:04:05 06:07:08"})
     write_fixture(outdir, "bench_picture", data, man)
+
+
+def make_dated_pictures(outdir, stamps, prefix="IR_"):
+    """Small radiometric pictures, one per EXIF shoot time ("YYYY:MM:DD hh:mm:ss"),
+    named prefix + number + ".jpg", with a manifest "dated.json"."""
+    os.makedirs(outdir, exist_ok=True)
+    rows = []
+    for number, stamp in enumerate(stamps, start=1):
+        name = "%s%d.jpg" % (prefix, number)
+        data, _ = build_radiometric({"size": (32, 24), "visible_size": (64, 48), "exif": stamp,
+                                     "seed": number, "serial": "SN-DATED"})
+        with open(os.path.join(outdir, name), "wb") as f:
+            f.write(data)
+        rows.append({"name": name, "type": 3, "shoot_time": stamp.replace(":", "-", 2)})
+    with open(os.path.join(outdir, "dated.json"), "w") as f:
+        json.dump(rows, f, indent=1)
 
 
 # ---------------------------------------------------------------------------

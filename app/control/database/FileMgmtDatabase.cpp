@@ -72,16 +72,19 @@ const char* const kSelectMaterials
 
 // A row's place in "ORDER BY shoot_time ASC, rowid ASC", by SQLite's rule:
 // NULL first, then numbers by value, then texts and then blobs byte by byte.
+// A text is compared by its first 24 bytes packed into words, so sorting moves
+// small records and rarely looks at the text itself, which stays in a side table.
 struct ShootOrder {
     int rank = 0;
     bool isInteger = false;
+    int32_t textLength = 0;
     int64_t integer = 0;
     double real = 0.0;
-    std::string text;
+    uint64_t prefix[3] = { 0, 0, 0 }; // big-endian, zero-padded
     int64_t rowid = 0;
     int row = 0;
 
-    ShootOrder(const Tabrix::SelectQuery& query, int field, int64_t rowidOfRow, int rowIndex)
+    ShootOrder(const Tabrix::SelectQuery& query, int field, int64_t rowidOfRow, int rowIndex, std::string* text)
         : rowid(rowidOfRow)
         , row(rowIndex)
     {
@@ -91,11 +94,16 @@ struct ShootOrder {
         isInteger = storage == Class::Integer;
         integer = query.getInt64(field);
         real = isInteger ? static_cast<double>(integer) : query.getDouble(field);
-        if (rank >= 2)
-            text = query.getString(field);
+        if (rank >= 2) {
+            *text = query.getString(field);
+            textLength = static_cast<int32_t>(text->size());
+            for (size_t i = 0; i < text->size() && i < 24; ++i)
+                prefix[i / 8] |= static_cast<uint64_t>(static_cast<unsigned char>((*text)[i])) << (56 - 8 * (i % 8));
+        }
     }
 
-    bool operator<(const ShootOrder& other) const
+    // texts: the side table, by row.
+    bool before(const ShootOrder& other, const std::vector<std::string>& texts) const
     {
         if (rank != other.rank)
             return rank < other.rank;
@@ -107,15 +115,24 @@ struct ShootOrder {
                 return real < other.real;
             }
         } else if (rank >= 2) {
-            const int order = text.compare(other.text);
-            if (order != 0)
-                return order < 0;
+            for (int i = 0; i < 3; ++i) {
+                if (prefix[i] != other.prefix[i])
+                    return prefix[i] < other.prefix[i];
+            }
+            if (textLength > 24 && other.textLength > 24) {
+                const int order = texts[row].compare(texts[other.row]);
+                if (order != 0)
+                    return order < 0;
+            } else if (textLength != other.textLength) {
+                // Equal up to the shorter one's end: the shorter comes first.
+                return textLength < other.textLength;
+            }
         }
         return rowid < other.rowid;
     }
 
     // What Tabrix::SelectQuery::getDateTime answers for the column.
-    int64_t time(LocalTimeReader& reader) const
+    int64_t time(LocalTimeReader& reader, const std::string& text) const
     {
         if (rank == 0)
             return MaterialInfo::MissingTime;
@@ -143,14 +160,14 @@ FileMgmtDatabase::FileMgmtDatabase(QObject* parent)
 
 FileMgmtDatabase::~FileMgmtDatabase()
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     database.close();
     opened = false;
 }
 
 bool FileMgmtDatabase::openDatabase(const QString& appFolder, const QString& fileName)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     if (opened)
         return false;
     const QString target = dbFilePath(fileName);
@@ -162,6 +179,14 @@ bool FileMgmtDatabase::openDatabase(const QString& appFolder, const QString& fil
         createdFromTemplate = true;
     }
     opened = database.open(target.toUtf8().toStdString(), true, std::string());
+    // The journal of file steps that the library rows already count on;
+    // older library files lack it.
+    if (opened
+        && !(database.exec("CREATE TABLE IF NOT EXISTS pending_renames (temp_path TEXT PRIMARY KEY, "
+                           "final_path TEXT NOT NULL, old_path TEXT NOT NULL DEFAULT '')")
+            && database.exec("CREATE TABLE IF NOT EXISTS library_move (source TEXT NOT NULL, target TEXT NOT NULL, "
+                             "state INTEGER NOT NULL)")))
+        qWarning("create journal tables failed.");
     return opened;
 }
 
@@ -172,6 +197,14 @@ bool FileMgmtDatabase::isCreatedFromTemplate() const
 
 bool FileMgmtDatabase::inTransaction(FailLog failLog, const std::function<bool()>& body)
 {
+    // Inside a change the statements join its transaction; a failure spoils
+    // the whole change.
+    if (m_inChange) {
+        const bool ok = body();
+        if (!ok)
+            m_changeFailed = true;
+        return ok;
+    }
     if (!database.begin())
         return false;
     if (body() && database.commit())
@@ -193,7 +226,7 @@ bool FileMgmtDatabase::inTransaction(FailLog failLog, const std::function<bool()
 bool FileMgmtDatabase::execForEachId(
     const char* sql, const SqlValue& first, const QVector<int32_t>& ids, FailLog failLog)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     if (!opened || ids.isEmpty())
         return false;
     std::vector<SqlParams> rows;
@@ -212,7 +245,7 @@ bool FileMgmtDatabase::updateOneColumnForIds(const char* sql, const QVector<int3
 
 bool FileMgmtDatabase::queryAllMaterials(QVector<MaterialInfo>& materials)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     materials.clear();
     if (!opened)
         return false;
@@ -223,8 +256,14 @@ bool FileMgmtDatabase::queryAllMaterials(QVector<MaterialInfo>& materials)
     static const char* const names[] = { "material_id", "file_name", "file_dir", "type", "pixel_width", "pixel_height",
         "device_serial", "color", "material_flag", "is_reference", "annotation_flag", "shoot_time" };
     const auto field = fieldIndexes(query, names);
-    QVector<MaterialInfo> rows;
+    // Read straight into the result, sized by a count, and put in order in place.
+    Tabrix::SelectQuery count = database.selectQuery("SELECT count(*) FROM materials");
+    if (count.isValid() && count.next())
+        materials.reserve(static_cast<int>(count.getInt64(0)));
     std::vector<ShootOrder> order;
+    std::vector<std::string> texts;
+    order.reserve(static_cast<size_t>(materials.capacity()));
+    texts.reserve(static_cast<size_t>(materials.capacity()));
     while (query.next()) {
         MaterialInfo info;
         info.id = query.getInt(field[Id]);
@@ -238,28 +277,46 @@ bool FileMgmtDatabase::queryAllMaterials(QVector<MaterialInfo>& materials)
         info.materialFlag = query.getInt(field[Flag]);
         info.isReference = query.getInt64(field[Reference]) != 0;
         info.annotationFlag = static_cast<AnnotationFlag>(query.getInt(field[Annotation]));
-        order.emplace_back(query, field[Shoot], query.getInt64(field[Id]), rows.size());
-        rows.append(info);
+        texts.emplace_back();
+        order.emplace_back(query, field[Shoot], query.getInt64(field[Id]), materials.size(), &texts.back());
+        materials.append(std::move(info));
     }
-    if (query.failed())
+    if (query.failed()) {
+        materials.clear();
         return false;
-    std::sort(order.begin(), order.end());
+    }
+    std::sort(order.begin(), order.end(),
+        [&texts](const ShootOrder& a, const ShootOrder& b) { return a.before(b, texts); });
+    // Position k takes row order[k].row: follow each cycle of the permutation once.
+    MaterialInfo* data = materials.data();
+    std::vector<bool> placed(order.size(), false);
+    for (size_t start = 0; start < order.size(); ++start) {
+        if (placed[start])
+            continue;
+        MaterialInfo held = std::move(data[start]);
+        size_t k = start;
+        for (;;) {
+            placed[k] = true;
+            const size_t from = static_cast<size_t>(order[k].row);
+            if (from == start)
+                break;
+            data[k] = std::move(data[from]);
+            k = from;
+        }
+        data[k] = std::move(held);
+    }
     // In shoot-time order neighbours mostly share an hour, which the reader
     // converts once.
     LocalTimeReader shootTimes;
-    materials.reserve(rows.size());
-    for (const ShootOrder& place : order) {
-        MaterialInfo& info = rows[place.row];
-        info.shootTime = place.time(shootTimes);
-        materials.append(std::move(info));
-    }
+    for (size_t k = 0; k < order.size(); ++k)
+        data[k].shootTime = order[k].time(shootTimes, texts[static_cast<size_t>(order[k].row)]);
     return true;
 }
 
 bool FileMgmtDatabase::addBatchMaterialsToDB(
     QVector<int32_t>& newIds, const QVector<QByteArray>& paths, bool isReference)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     if (!opened || paths.isEmpty())
         return false;
     std::vector<SqlParams> rows;
@@ -281,7 +338,7 @@ bool FileMgmtDatabase::addBatchMaterialsToDB(
 
 bool FileMgmtDatabase::deleteBatchMaterialsFromDB(const QVector<int32_t>& ids)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     if (!opened || ids.isEmpty())
         return false;
     std::vector<SqlParams> rows;
@@ -308,7 +365,7 @@ bool FileMgmtDatabase::upDateBatchMaterialReferenceToDB(const QVector<int32_t>& 
 
 bool FileMgmtDatabase::upDateBatchMaterialDirToDB(const QVector<int32_t>& ids, const QVector<QByteArray>& paths)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     if (!opened || ids.isEmpty() || paths.size() < ids.size())
         return false;
     std::vector<SqlParams> rows;
@@ -320,7 +377,7 @@ bool FileMgmtDatabase::upDateBatchMaterialDirToDB(const QVector<int32_t>& ids, c
 
 bool FileMgmtDatabase::upDateBatchMaterialNameToDB(const QVector<int32_t>& ids, const QVector<QByteArray>& names)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     if (!opened || ids.isEmpty() || names.size() < ids.size())
         return false;
     std::vector<SqlParams> rows;
@@ -332,7 +389,7 @@ bool FileMgmtDatabase::upDateBatchMaterialNameToDB(const QVector<int32_t>& ids, 
 
 bool FileMgmtDatabase::updateBatchRemanentInfoToDB(const QVector<MaterialInfo>& infos)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     if (!opened || infos.isEmpty())
         return false;
     std::vector<SqlParams> rows;
@@ -346,7 +403,7 @@ bool FileMgmtDatabase::updateBatchRemanentInfoToDB(const QVector<MaterialInfo>& 
 
 bool FileMgmtDatabase::upDateBatchAnalysedInfoToDB(const QVector<int32_t>& ids, const QVector<MaterialInfo>& infos)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     if (!opened || ids.isEmpty() || infos.size() < ids.size())
         return false;
     std::vector<SqlParams> rows;
@@ -361,7 +418,7 @@ bool FileMgmtDatabase::upDateBatchAnalysedInfoToDB(const QVector<int32_t>& ids, 
 
 bool FileMgmtDatabase::updateRemanentInfoToDB(const MaterialInfo& info)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     if (!opened)
         return false;
     SqlParams row = remanentValues(info);
@@ -371,32 +428,32 @@ bool FileMgmtDatabase::updateRemanentInfoToDB(const MaterialInfo& info)
 
 bool FileMgmtDatabase::upDateMaterialDirToDB(int32_t id, const QByteArray& path)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     return opened && database.exec("UPDATE materials SET file_dir = ? WHERE rowid = ?", { text(path), id });
 }
 
 bool FileMgmtDatabase::upDateMaterialNameToDB(int32_t id, const QByteArray& name)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     return opened && database.exec("UPDATE materials SET file_name = ? WHERE rowid = ?", { text(name), id });
 }
 
 bool FileMgmtDatabase::upDateMaterialFlagToDB(int32_t id, int32_t materialFlag)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     return opened && database.exec("UPDATE materials SET material_flag = ? WHERE rowid = ?", { materialFlag, id });
 }
 
 bool FileMgmtDatabase::upDateMaterialReferenceToDB(int32_t id, bool isReference)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     return opened
         && database.exec("UPDATE materials SET is_reference = ? WHERE rowid = ?", { isReference ? 1 : 0, id });
 }
 
 bool FileMgmtDatabase::upDateMaterialAnnotationFlagToDB(int32_t id, AnnotationFlag annotationFlag)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     return opened
         && database.exec(
             "UPDATE materials SET annotation_flag = ? WHERE rowid = ?", { static_cast<int>(annotationFlag), id });
@@ -404,21 +461,21 @@ bool FileMgmtDatabase::upDateMaterialAnnotationFlagToDB(int32_t id, AnnotationFl
 
 bool FileMgmtDatabase::upDateMaterialColorTagToDB(int32_t id, ColorTag colorTag)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     return opened
         && database.exec("UPDATE materials SET color = ? WHERE rowid = ?", { static_cast<int>(colorTag), id });
 }
 
 bool FileMgmtDatabase::upDateMaterialNameByNameToDB(const QByteArray& newName, const QByteArray& oldName)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     return opened
         && database.exec("UPDATE materials SET file_name = ? WHERE file_name = ?", { text(newName), text(oldName) });
 }
 
 bool FileMgmtDatabase::addMaterialToDB(int32_t& id, const MaterialInfo& info)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     if (!opened)
         return false;
     SqlParams row = remanentValues(info);
@@ -434,13 +491,13 @@ bool FileMgmtDatabase::addMaterialToDB(int32_t& id, const MaterialInfo& info)
 
 bool FileMgmtDatabase::deleteMaterialFromDB(int32_t id)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     return opened && database.exec("DELETE FROM materials WHERE rowid = ?", { id });
 }
 
 bool FileMgmtDatabase::queryMaterialTime(const char* sql, int64_t& time, int32_t id)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     if (!opened)
         return false;
     Tabrix::SelectQuery query = database.selectQuery(sql, { id });
@@ -465,7 +522,7 @@ bool FileMgmtDatabase::queryMaterialModifyTime(int64_t& time, int32_t id)
 
 bool FileMgmtDatabase::queryAllCollections(QVector<CollectionRecord>& collections)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     collections.clear();
     if (!opened)
         return false;
@@ -513,7 +570,7 @@ bool FileMgmtDatabase::queryAllCollections(QVector<CollectionRecord>& collection
 
 bool FileMgmtDatabase::addCollectionToDB(int32_t& id, const QByteArray& name)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     if (!opened || !database.exec("INSERT INTO collections (name, type) VALUES (?, 5)", { text(name) }))
         return false;
     id = static_cast<int32_t>(database.lastInsertRowId());
@@ -522,13 +579,13 @@ bool FileMgmtDatabase::addCollectionToDB(int32_t& id, const QByteArray& name)
 
 bool FileMgmtDatabase::deleteCollectionFromDB(const QByteArray& name)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     return opened && database.exec("DELETE FROM collections WHERE name = ?", { text(name) });
 }
 
 bool FileMgmtDatabase::renameCollectionInDB(const QByteArray& newName, const QByteArray& oldName)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     return opened && database.exec("UPDATE collections SET name = ? WHERE name = ?", { text(newName), text(oldName) });
 }
 
@@ -546,7 +603,7 @@ bool FileMgmtDatabase::removeCollectionMaterialsFromDB(int32_t collectionId, con
 
 bool FileMgmtDatabase::clearCollectionMaterialsInDB(int32_t collectionId)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     if (!opened)
         return false;
     return inTransaction(FailLog::CommitFailed, [&] {
@@ -556,7 +613,7 @@ bool FileMgmtDatabase::clearCollectionMaterialsInDB(int32_t collectionId)
 
 bool FileMgmtDatabase::addCollectionMaterialToDB(int32_t collectionId, int32_t materialId)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     return opened
         && database.exec("INSERT INTO collection_materials (collections_rowid, materials_rowid) VALUES (?, ?)",
             { collectionId, materialId });
@@ -564,7 +621,7 @@ bool FileMgmtDatabase::addCollectionMaterialToDB(int32_t collectionId, int32_t m
 
 bool FileMgmtDatabase::removeCollectionMaterialFromDB(int32_t collectionId, int32_t materialId)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     return opened
         && database.exec("DELETE FROM collection_materials WHERE collections_rowid = ? AND materials_rowid = ?",
             { collectionId, materialId });
@@ -574,7 +631,7 @@ bool FileMgmtDatabase::removeCollectionMaterialFromDB(int32_t collectionId, int3
 
 bool FileMgmtDatabase::queryMaterialExtendData(QVector<MaterialExtendRecord>& records, int32_t materialId)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     if (!opened)
         return false;
     Tabrix::SelectQuery query
@@ -598,7 +655,7 @@ bool FileMgmtDatabase::queryMaterialExtendData(QVector<MaterialExtendRecord>& re
 
 bool FileMgmtDatabase::deleteMaterialExtendData(int32_t materialId)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     if (!opened)
         return false;
     return inTransaction(FailLog::Silent,
@@ -626,7 +683,7 @@ bool FileMgmtDatabase::insertExtendRows(const std::vector<SqlParams>& rows)
 
 bool FileMgmtDatabase::addMaterialExtendData(int32_t materialId, const QVector<MaterialExtendRecord>& records)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     if (!opened)
         return false;
     const std::vector<SqlParams> rows = extendRows(materialId, records);
@@ -635,7 +692,7 @@ bool FileMgmtDatabase::addMaterialExtendData(int32_t materialId, const QVector<M
 
 bool FileMgmtDatabase::replaceMaterialExtendData(int32_t materialId, const QVector<MaterialExtendRecord>& records)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     if (!opened)
         return false;
     const std::vector<SqlParams> rows = extendRows(materialId, records);
@@ -647,13 +704,127 @@ bool FileMgmtDatabase::replaceMaterialExtendData(int32_t materialId, const QVect
 
 bool FileMgmtDatabase::deleteOrphanExtendData()
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     if (!opened)
         return false;
     return inTransaction(FailLog::Silent, [&] {
         return database.exec(
             "DELETE FROM material_extend_data WHERE materials_rowid NOT IN (SELECT rowid FROM materials)");
     });
+}
+
+// Changes that span several calls, and the journal of file steps -----------------
+
+bool FileMgmtDatabase::beginChange()
+{
+    m_mutex.lock();
+    if (!opened || m_inChange || !database.begin()) {
+        m_mutex.unlock();
+        return false;
+    }
+    m_inChange = true;
+    m_changeFailed = false;
+    return true;
+}
+
+bool FileMgmtDatabase::commitChange()
+{
+    if (!m_inChange)
+        return false;
+    const bool committed = !m_changeFailed && database.commit();
+    if (!committed) {
+        database.rollback();
+        qCritical("[FAIL] commit failed.");
+    }
+    m_inChange = false;
+    m_mutex.unlock();
+    return committed;
+}
+
+void FileMgmtDatabase::rollbackChange()
+{
+    if (!m_inChange)
+        return;
+    database.rollback();
+    m_inChange = false;
+    m_mutex.unlock();
+}
+
+bool FileMgmtDatabase::addPendingRenames(const QVector<PendingRename>& renames)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    if (!opened)
+        return false;
+    std::vector<SqlParams> rows;
+    rows.reserve(size_t(renames.size()));
+    for (const PendingRename& rename : renames)
+        rows.push_back({ text(rename.tempPath), text(rename.finalPath), text(rename.oldPath) });
+    return inTransaction(FailLog::Silent, [&] {
+        return database.execEach(
+            "INSERT OR REPLACE INTO pending_renames (temp_path, final_path, old_path) VALUES (?, ?, ?)", rows);
+    });
+}
+
+bool FileMgmtDatabase::removePendingRenames(const QVector<QByteArray>& tempPaths)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    if (!opened)
+        return false;
+    std::vector<SqlParams> rows;
+    rows.reserve(size_t(tempPaths.size()));
+    for (const QByteArray& path : tempPaths)
+        rows.push_back({ text(path) });
+    return inTransaction(
+        FailLog::Silent, [&] { return database.execEach("DELETE FROM pending_renames WHERE temp_path = ?", rows); });
+}
+
+bool FileMgmtDatabase::queryPendingRenames(QVector<PendingRename>& renames)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    if (!opened)
+        return false;
+    Tabrix::SelectQuery query
+        = database.selectQuery("SELECT temp_path, final_path, old_path FROM pending_renames ORDER BY rowid");
+    if (!query.isValid())
+        return false;
+    while (query.next())
+        renames.append({ bytes(query.getString(0)), bytes(query.getString(1)), bytes(query.getString(2)) });
+    return !query.failed();
+}
+
+bool FileMgmtDatabase::setLibraryMove(const LibraryMoveRecord& move)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    if (!opened)
+        return false;
+    return inTransaction(FailLog::Silent, [&] {
+        return database.exec("DELETE FROM library_move")
+            && database.exec("INSERT INTO library_move (source, target, state) VALUES (?, ?, ?)",
+                { move.source.toStdString(), move.target.toStdString(), static_cast<int>(move.state) });
+    });
+}
+
+bool FileMgmtDatabase::queryLibraryMove(LibraryMoveRecord& move)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    if (!opened)
+        return false;
+    Tabrix::SelectQuery query = database.selectQuery("SELECT source, target, state FROM library_move LIMIT 1");
+    if (!query.isValid())
+        return false;
+    move = LibraryMoveRecord();
+    if (query.next()) {
+        move.source = QString::fromStdString(query.getString(0));
+        move.target = QString::fromStdString(query.getString(1));
+        move.state = static_cast<LibraryMoveRecord::State>(query.getInt(2));
+    }
+    return !query.failed();
+}
+
+bool FileMgmtDatabase::clearLibraryMove()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    return opened && database.exec("DELETE FROM library_move");
 }
 
 } // namespace Zentho

@@ -36,6 +36,24 @@ struct MaterialExtendRecord {
     int32_t alarmLowerThreshold = 0;
 };
 
+// A file written under a temporary name whose final name the rows already
+// hold: until the rename is done, the next start finishes it. oldPath, when
+// set, is a copy the rename makes redundant (a picture of a moved library).
+struct PendingRename {
+    QByteArray tempPath;
+    QByteArray finalPath;
+    QByteArray oldPath;
+};
+
+// A library move in progress: Copying until the rows and the setting switch
+// to the target, Switched after.
+struct LibraryMoveRecord {
+    enum State { None = 0, Copying = 1, Switched = 2 };
+    QString source;
+    QString target;
+    State state = None;
+};
+
 class FileMgmtDatabase : public QObject
 {
     Q_OBJECT
@@ -93,6 +111,22 @@ public:
     bool replaceMaterialExtendData(int32_t materialId, const QVector<MaterialExtendRecord>& records);
     bool deleteOrphanExtendData();
 
+    // One transaction over every call until commitChange or rollbackChange,
+    // made on this thread; other threads wait for its end. A failed call
+    // inside makes commitChange roll back and answer false.
+    bool beginChange();
+    bool commitChange();
+    void rollbackChange();
+
+    // The journal of file steps (see PendingRename), kept with the rows.
+    bool addPendingRenames(const QVector<PendingRename>& renames);
+    bool removePendingRenames(const QVector<QByteArray>& tempPaths);
+    bool queryPendingRenames(QVector<PendingRename>& renames);
+    // The one library move on record; state None when there is none.
+    bool setLibraryMove(const LibraryMoveRecord& move);
+    bool queryLibraryMove(LibraryMoveRecord& move);
+    bool clearLibraryMove();
+
 private:
     enum class FailLog { CommitFailed, CommitFailedBang, Silent };
 
@@ -108,7 +142,10 @@ private:
     Tabrix::SqlDatabase database;
     bool opened = false;
     bool createdFromTemplate = false;
-    std::mutex m_mutex;
+    // Recursive, so a change holds it across the calls it joins.
+    std::recursive_mutex m_mutex;
+    bool m_inChange = false;
+    bool m_changeFailed = false;
 };
 
 } // namespace Zentho

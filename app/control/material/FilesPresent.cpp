@@ -20,16 +20,17 @@ bool exists(const QByteArray& path)
     return QFileInfo::exists(QString::fromUtf8(path));
 }
 
-// The folder part of a path whose last part is a plain name, else empty.
-QByteArray folderOf(const QByteArray& path)
+// Length of the folder part of a path whose last part is a plain name, else -1.
+int folderLength(const QByteArray& path)
 {
     const int slash = path.lastIndexOf('/');
     if (slash <= 0 || slash == path.size() - 1)
-        return QByteArray();
-    const QByteArray name = path.mid(slash + 1);
-    if (name == "." || name == "..")
-        return QByteArray();
-    return path.left(slash);
+        return -1;
+    const int nameLength = path.size() - slash - 1;
+    const char* name = path.constData() + slash + 1;
+    if ((nameLength == 1 && name[0] == '.') || (nameLength == 2 && name[0] == '.' && name[1] == '.'))
+        return -1;
+    return slash;
 }
 
 } // namespace
@@ -37,13 +38,15 @@ QByteArray folderOf(const QByteArray& path)
 QVector<bool> filesPresent(const QVector<QByteArray>& paths)
 {
     QVector<bool> present(paths.size(), false);
+    // Folder and name are looked up as views into the paths, which outlive the
+    // tables, so a path costs no copy of its parts.
     QHash<QByteArray, QVector<int>> byFolder;
     for (int i = 0; i < paths.size(); ++i) {
-        const QByteArray folder = folderOf(paths[i]);
-        if (folder.isEmpty())
+        const int length = folderLength(paths[i]);
+        if (length < 0)
             present[i] = exists(paths[i]);
         else
-            byFolder[folder].append(i);
+            byFolder[QByteArray::fromRawData(paths[i].constData(), length)].append(i);
     }
     for (auto it = byFolder.constBegin(); it != byFolder.constEnd(); ++it) {
         const QVector<int>& indexes = it.value();
@@ -63,16 +66,19 @@ QVector<bool> filesPresent(const QVector<QByteArray>& paths)
         }
         // The listing's type comes from the directory entry itself; a link
         // counts only when its target exists, as QFileInfo::exists says.
-        QSet<QString> names;
-        QSet<QString> links;
+        QSet<QByteArray> names;
+        QSet<QByteArray> links;
+        names.reserve(indexes.size());
         QDirIterator entries(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
         while (entries.hasNext()) {
             entries.next();
             const QFileInfo entry = entries.fileInfo();
-            (entry.isSymLink() ? links : names).insert(entry.fileName());
+            (entry.isSymLink() ? links : names).insert(entry.fileName().toUtf8());
         }
+        const int nameStart = it.key().size() + 1;
         for (int i : indexes) {
-            const QString name = QString::fromUtf8(paths[i].mid(it.key().size() + 1));
+            const QByteArray name
+                = QByteArray::fromRawData(paths[i].constData() + nameStart, paths[i].size() - nameStart);
             present[i] = names.contains(name) || (links.contains(name) && exists(paths[i]));
         }
     }

@@ -19,6 +19,12 @@ QString libraryFolder()
     return LocationsSetting().materialManagePath();
 }
 
+bool switchLibraryFolder(const QString& folder)
+{
+    // The settings object writes its file when it goes out of scope.
+    return LocationsSetting().setManagePath(folder);
+}
+
 void readMaterialInfo(MaterialInfo& info, const QByteArray& path)
 {
     // One adapter per call: imports run on several pool threads at once.

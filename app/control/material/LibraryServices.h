@@ -18,6 +18,8 @@ void postLibraryTask(std::function<void()> task);
 
 // The library folder as the settings hold it now, created when missing.
 QString libraryFolder();
+// Points the settings at a new library folder and writes them out at once.
+bool switchLibraryFolder(const QString& folder);
 
 // Fills info and its image from the picture file at the UTF-8 path.
 void readMaterialInfo(MaterialInfo& info, const QByteArray& path);

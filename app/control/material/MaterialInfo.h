@@ -56,4 +56,6 @@ struct MaterialInfo {
 
 } // namespace Zentho
 
+// Its members are all relocatable, so containers move records by memory copy.
+Q_DECLARE_TYPEINFO(Zentho::MaterialInfo, Q_MOVABLE_TYPE);
 Q_DECLARE_METATYPE(Zentho::MaterialInfo)

@@ -1,10 +1,13 @@
 #include "MaterialManager.h"
 
 #include "CopyFile.h"
+#include "CrashPoint.h"
 #include "DelayedProcesser.h"
+#include "DurableFile.h"
 #include "FileMgmtDatabase.h"
 #include "FilesPresent.h"
 #include "Folders.h"
+#include "LibraryRecovery.h"
 #include "LibraryServices.h"
 #include "OfflinePicData.h"
 
@@ -15,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QThread>
 
 #include <algorithm>
@@ -58,18 +62,19 @@ QString joinPath(const QString& folder, const QByteArray& name)
 
 } // namespace
 
-QString freeCopyTarget(const QString& source, const QString& wanted, bool* reused)
+QString freeCopyTarget(const QString& source, const QString& wanted, bool* reused, const QSet<QString>* taken)
 {
+    auto isTaken = [taken](const QString& path) { return QFileInfo::exists(path) || (taken && taken->contains(path)); };
     if (reused)
         *reused = false;
-    if (!QFileInfo::exists(wanted))
+    if (!isTaken(wanted))
         return wanted;
-    if (reused && sameContent(source, wanted)) {
+    if (reused && QFileInfo::exists(wanted) && sameContent(source, wanted)) {
         *reused = true;
         return wanted;
     }
     const QByteArray stamped = MaterialManager::timeStampedName(wanted.toUtf8());
-    if (!QFileInfo::exists(QString::fromUtf8(stamped)))
+    if (!isTaken(QString::fromUtf8(stamped)))
         return QString::fromUtf8(stamped);
     // Two files of one name within one second: number the later ones.
     const int slash = stamped.lastIndexOf('/');
@@ -77,7 +82,7 @@ QString freeCopyTarget(const QString& source, const QString& wanted, bool* reuse
     const int cut = dot > slash ? dot : stamped.size();
     for (int n = 2;; ++n) {
         const QByteArray candidate = stamped.left(cut) + " (" + QByteArray::number(n) + ")" + stamped.mid(cut);
-        if (!QFileInfo::exists(QString::fromUtf8(candidate)))
+        if (!isTaken(QString::fromUtf8(candidate)))
             return QString::fromUtf8(candidate);
     }
 }
@@ -90,6 +95,69 @@ bool isInsideFolder(const QString& file, const QString& folder)
         return false;
     return canonicalFile.startsWith(canonicalFolder + QLatin1Char('/'));
 }
+
+namespace
+{
+
+// Final names of copies still under their temporary names, taken for any
+// other copy into the library folder until they are renamed or dropped.
+std::mutex g_reservedMutex;
+QSet<QString> g_reservedTargets;
+
+QString reserveCopyTarget(const QString& source, const QString& wanted, bool* reused)
+{
+    std::lock_guard<std::mutex> lock(g_reservedMutex);
+    const QString target = freeCopyTarget(source, wanted, reused, &g_reservedTargets);
+    if (!reused || !*reused)
+        g_reservedTargets.insert(target);
+    return target;
+}
+
+void releaseCopyTargets(const QVector<PendingRename>& copies)
+{
+    std::lock_guard<std::mutex> lock(g_reservedMutex);
+    for (const PendingRename& copy : copies)
+        g_reservedTargets.remove(QString::fromUtf8(copy.finalPath));
+}
+
+// Copies of pictures into the library folder, made under temporary names,
+// become the rows' files in one step: the rows' new paths and the journal of
+// the renames are committed together (with `alsoInTransaction`), then the
+// copies are renamed. Without the commit the copies are dropped and the rows
+// keep naming the pictures where they were. Answers whether it committed.
+bool commitLibraryCopies(FileMgmtDatabase* db, const QVector<int32_t>& ids, const QVector<PendingRename>& copies,
+    const std::function<bool(FileMgmtDatabase&)>& alsoInTransaction)
+{
+    QVector<QByteArray> paths;
+    for (const PendingRename& copy : copies)
+        paths.append(copy.finalPath);
+    bool committed = false;
+    if (db && db->beginChange()) {
+        const bool recorded = (!alsoInTransaction || alsoInTransaction(*db))
+            && (ids.isEmpty() || db->upDateBatchMaterialDirToDB(ids, paths))
+            && (copies.isEmpty() || db->addPendingRenames(copies));
+        if (recorded)
+            committed = db->commitChange();
+        else
+            db->rollbackChange();
+    }
+    crashPoint();
+    QVector<QByteArray> done;
+    for (const PendingRename& copy : copies) {
+        const QString temp = QString::fromUtf8(copy.tempPath);
+        if (!committed)
+            QFile::remove(temp);
+        else if (renameDurably(temp, QString::fromUtf8(copy.finalPath)))
+            done.append(copy.tempPath);
+    }
+    // A rename that failed stays in the journal for the next start.
+    if (!done.isEmpty())
+        db->removePendingRenames(done);
+    releaseCopyTargets(copies);
+    return committed;
+}
+
+} // namespace
 
 MaterialManager::MaterialManager(QObject* parent)
     : QObject(parent)
@@ -290,6 +358,9 @@ bool MaterialManager::init()
     FileMgmtDatabase* db = database();
     if (!db)
         return false;
+    // A crash may have left a save, an import or a move half done.
+    if (!recoverLibrary(*db))
+        qWarning("recoverLibrary failed.");
     QVector<MaterialInfo> rows;
     if (!db->queryAllMaterials(rows))
         return false;
@@ -463,7 +534,8 @@ bool MaterialManager::analysisMaterialBroken(const QVector<AnalysisEntry>& entri
 {
     QVector<MaterialInfo> results;
     QVector<int32_t> movedIds;
-    QVector<QByteArray> movedPaths;
+    QVector<PendingRename> copies;
+    QMap<int32_t, QByteArray> originals;
     for (const AnalysisEntry& entry : entries) {
         const int32_t id = std::get<0>(entry);
         const QByteArray& path = std::get<1>(entry);
@@ -480,33 +552,65 @@ bool MaterialManager::analysisMaterialBroken(const QVector<AnalysisEntry>& entri
             const QString source = QString::fromUtf8(path);
             if (wanted != source) {
                 bool reused = false;
-                const QString target = freeCopyTarget(source, wanted, &reused);
-                if (!reused && !copyFile(source, target, false))
-                    continue;
+                const QString target = reserveCopyTarget(source, wanted, &reused);
+                if (!reused) {
+                    const QString temp = temporaryPathFor(target);
+                    if (!copyDurably(source, temp)) {
+                        releaseCopyTargets({ PendingRename { QByteArray(), target.toUtf8(), QByteArray() } });
+                        continue;
+                    }
+                    copies.append({ temp.toUtf8(), target.toUtf8(), QByteArray() });
+                    movedIds.append(id);
+                } else {
+                    // The same bytes are in place already: only the row moves.
+                    copies.append({ QByteArray(), target.toUtf8(), QByteArray() });
+                    movedIds.append(id);
+                }
+                originals.insert(id, path);
                 info.filePath = target.toUtf8();
-                movedIds.append(id);
-                movedPaths.append(info.filePath);
             }
         }
-        execOnMain([info]() {
-            MaterialManager* manager = find();
-            if (Material* material = manager ? manager->getMaterial(info.id) : nullptr)
-                material->updateRemanentInfo(info);
-        });
-        MaterialInfo stored = info;
-        stored.image = QImage();
-        results.append(stored);
+        results.append(info);
     }
     if (results.isEmpty())
         return true;
-    execDelayed([results, movedIds, movedPaths]() {
-        FileMgmtDatabase* db = database();
-        if (!db || !db->updateBatchRemanentInfoToDB(results))
-            qWarning().nospace() << "updateBatchRemanentInfoToDB failed." << results.size();
-        // The remanent update leaves the path alone; a copy made here must be
-        // recorded too, or the next start would point at the outside file.
-        if (!movedIds.isEmpty() && (!db || !db->upDateBatchMaterialDirToDB(movedIds, movedPaths)))
-            qWarning().nospace() << "upDateBatchMaterialDirToDB failed." << movedIds.size();
+    execDelayed([results, movedIds, copies, originals]() {
+        QVector<PendingRename> renamed;
+        for (const PendingRename& copy : copies) {
+            if (!copy.tempPath.isEmpty())
+                renamed.append(copy);
+        }
+        QVector<MaterialInfo> stored = results;
+        for (MaterialInfo& info : stored)
+            info.image = QImage();
+        // The records, the copies' paths and their renames in one commit: a
+        // crash leaves the rows naming either the copies or the originals.
+        const bool committed = commitLibraryCopies(database(), QVector<int32_t>(), renamed, [&](FileMgmtDatabase& db) {
+            if (!db.updateBatchRemanentInfoToDB(stored)) {
+                qWarning().nospace() << "updateBatchRemanentInfoToDB failed." << stored.size();
+                return false;
+            }
+            // The remanent update leaves the path alone; a copy made here must
+            // be recorded too, or the next start would point at the outside file.
+            QVector<QByteArray> paths;
+            for (const PendingRename& copy : copies)
+                paths.append(copy.finalPath);
+            if (!movedIds.isEmpty() && !db.upDateBatchMaterialDirToDB(movedIds, paths)) {
+                qWarning().nospace() << "upDateBatchMaterialDirToDB failed." << movedIds.size();
+                return false;
+            }
+            return true;
+        });
+        // The pictures show what the database holds.
+        for (MaterialInfo info : results) {
+            if (!committed && originals.contains(info.id))
+                info.filePath = originals.value(info.id);
+            execOnMain([info]() {
+                MaterialManager* manager = find();
+                if (Material* material = manager ? manager->getMaterial(info.id) : nullptr)
+                    material->updateRemanentInfo(info);
+            });
+        }
     });
     return true;
 }
@@ -540,9 +644,14 @@ bool MaterialManager::copyBatchMaterialToLibrary(const QVector<int32_t>& ids, co
     const QString folder = libraryFolder();
     std::lock_guard<std::mutex> lock(mutex);
     for (int i = 0; i < ids.size() && i < paths.size(); ++i) {
-        const QString target = freeCopyTarget(QString(), joinPath(folder, fileNameOfPath(paths[i])), nullptr);
-        if (QFile::copy(QString::fromUtf8(paths[i]), target))
-            pendingPaths.insert(ids[i], target.toUtf8());
+        // Copied under a temporary name; the name becomes the picture's only
+        // when its row names it (drainPendingPaths).
+        const QString target = reserveCopyTarget(QString(), joinPath(folder, fileNameOfPath(paths[i])), nullptr);
+        const QString temp = temporaryPathFor(target);
+        if (copyDurably(QString::fromUtf8(paths[i]), temp))
+            pendingPaths.insert(ids[i], { temp.toUtf8(), target.toUtf8(), QByteArray() });
+        else
+            releaseCopyTargets({ PendingRename { QByteArray(), target.toUtf8(), QByteArray() } });
     }
     execLatestByKey(
         kPendingPathsKey,
@@ -560,10 +669,24 @@ void MaterialManager::drainPendingPaths()
     if (pendingPaths.isEmpty())
         return;
     const QVector<int32_t> ids = pendingPaths.keys().toVector();
-    const QVector<QByteArray> paths = pendingPaths.values().toVector();
+    const QVector<PendingRename> copies = pendingPaths.values().toVector();
     pendingPaths.clear();
-    if (!modBatchMaterialDir(ids, paths))
+    if (!commitLibraryCopies(database(), ids, copies, nullptr)) {
+        qWarning().nospace() << "size" << ids.size();
         qWarning("modBatchMaterialDir failed.");
+        return;
+    }
+    // The records belong to the GUI thread.
+    QVector<QByteArray> paths;
+    for (const PendingRename& copy : copies)
+        paths.append(copy.finalPath);
+    execOnMain([ids, paths]() {
+        MaterialManager* manager = find();
+        for (int i = 0; manager && i < ids.size(); ++i) {
+            if (Material* material = manager->getMaterial(ids[i]))
+                material->setFilePath(paths[i]);
+        }
+    });
 }
 
 bool MaterialManager::modBatchMaterialDir(const QVector<int32_t>& ids, const QVector<QByteArray>& paths)
@@ -842,6 +965,12 @@ void MaterialManager::runOnOwnThread(const std::function<void()>& task)
         QMetaObject::invokeMethod(this, task, Qt::BlockingQueuedConnection);
 }
 
+// A move is recorded in the library database before the first copy, and the
+// copies are made under temporary names. The rows, the journal of renames and
+// the move's state switch to the new folder in one transaction; only then are
+// the copies renamed and the old files removed. The next start finishes a
+// switched move and drops the copies of one that never switched, so a crash
+// leaves the library either at the old place or at the new one.
 bool MaterialManager::copyOrigMgmtMaterialsToNew(const QString& newFolder, const ProgressCallback& progress, int total)
 {
     if (newFolder.isEmpty())
@@ -850,13 +979,31 @@ bool MaterialManager::copyOrigMgmtMaterialsToNew(const QString& newFolder, const
     const QString oldFolder = libraryFolder();
     if (QDir::cleanPath(oldFolder) == QDir::cleanPath(newFolder))
         return false;
+    FileMgmtDatabase* db = database();
+    if (!db)
+        return false;
 
     // The records belong to the GUI thread; the copying runs wherever we are.
     QMap<int32_t, QByteArray> sources;
     runOnOwnThread([this, &sources]() { sources = pathSnapshot(nonReferenceIds()); });
+    if (sources.isEmpty())
+        return false;
+    QDir target(newFolder);
+    if (!target.exists() && !QDir().mkdir(target.absolutePath())) {
+        qWarning().nospace().noquote() << "mkdir targetDir: " << newFolder << "failed.";
+        return false;
+    }
+    if (!db->setLibraryMove({ oldFolder, newFolder, LibraryMoveRecord::Copying }))
+        return false;
+    crashPoint();
 
-    QMap<int32_t, QByteArray> newPaths;
-    if (!copyMaterialsToFolder(newPaths, sources, newFolder, progress, total)) {
+    QVector<MovedCopy> copies;
+    if (!copyMaterialsToFolder(copies, sources, target.absolutePath(), progress, total)) {
+        // A library split over two folders is no state a user can name: a
+        // picture that cannot be copied keeps the whole library where it is.
+        for (const MovedCopy& copy : qAsConst(copies))
+            QFile::remove(QString::fromUtf8(copy.tempPath));
+        db->clearLibraryMove();
         qWarning().nospace().noquote() << "copyOrigMgmtMaterialsToNew failed. ori: " << oldFolder
                                        << " new: " << newFolder;
         return false;
@@ -864,66 +1011,99 @@ bool MaterialManager::copyOrigMgmtMaterialsToNew(const QString& newFolder, const
     // The records belong to the GUI thread. Off it, the move waits for their
     // recording, so its answer tells whether the library really moved.
     bool moved = false;
-    runOnOwnThread([&]() { moved = finishLibraryMove(newPaths, sources, oldFolder); });
+    runOnOwnThread([&]() { moved = finishLibraryMove(copies, oldFolder, newFolder); });
+    if (!moved)
+        qWarning().nospace().noquote() << "copyOrigMgmtMaterialsToNew failed. ori: " << oldFolder
+                                       << " new: " << newFolder;
     if (progress)
         progress(total / 100);
     return moved;
 }
 
-bool MaterialManager::copyMaterialsToFolder(QMap<int32_t, QByteArray>& newPaths,
-    const QMap<int32_t, QByteArray>& sources, const QString& folder, const ProgressCallback& progress, int total)
+bool MaterialManager::copyMaterialsToFolder(QVector<MovedCopy>& copies, const QMap<int32_t, QByteArray>& sources,
+    const QString& folder, const ProgressCallback& progress, int total)
 {
-    if (sources.isEmpty())
-        return false;
-    QDir target(folder);
-    if (!target.exists() && !QDir().mkdir(target.absolutePath())) {
-        qWarning().nospace().noquote() << "mkdir targetDir: " << folder << "failed.";
-        return false;
-    }
     const unsigned step = static_cast<unsigned>(total) / static_cast<unsigned>(sources.size());
     unsigned acc = 0;
+    QSet<QString> taken;
     for (auto it = sources.constBegin(); it != sources.constEnd(); ++it) {
         const QString source = QString::fromUtf8(it.value());
-        const QString copy
-            = freeCopyTarget(QString(), joinPath(target.absolutePath(), fileNameOfPath(it.value())), nullptr);
+        const QString finalPath
+            = freeCopyTarget(QString(), joinPath(folder, fileNameOfPath(it.value())), nullptr, &taken);
+        const QString temp = temporaryPathFor(finalPath);
         acc += step;
-        if (QFile::copy(source, copy)) {
-            newPaths.insert(it.key(), copy.toUtf8());
+        if (copyDurably(source, temp)) {
+            taken.insert(finalPath);
+            copies.append({ it.key(), temp.toUtf8(), finalPath.toUtf8(), it.value() });
             if (progress && acc > 100) {
                 progress(static_cast<int>(acc / 100));
                 acc %= 100;
             }
         } else {
             qWarning().nospace().noquote() << "copy materialDir: " << source << "failed.";
+            return false;
         }
     }
     return true;
 }
 
 bool MaterialManager::finishLibraryMove(
-    const QMap<int32_t, QByteArray>& newPaths, const QMap<int32_t, QByteArray>& oldPaths, const QString& oldFolder)
+    const QVector<MovedCopy>& copies, const QString& oldFolder, const QString& newFolder)
 {
-    if (newPaths.isEmpty())
+    FileMgmtDatabase* db = database();
+    QVector<int32_t> ids;
+    QVector<QByteArray> paths;
+    QVector<PendingRename> renames;
+    QVector<QByteArray> temps;
+    for (const MovedCopy& copy : copies) {
+        ids.append(copy.id);
+        paths.append(copy.finalPath);
+        renames.append({ copy.tempPath, copy.finalPath, copy.oldPath });
+        temps.append(copy.tempPath);
+    }
+    bool switched = false;
+    if (db && !copies.isEmpty() && db->beginChange()) {
+        if (db->upDateBatchMaterialDirToDB(ids, paths) && db->addPendingRenames(renames)
+            && db->setLibraryMove({ oldFolder, newFolder, LibraryMoveRecord::Switched }))
+            switched = db->commitChange();
+        else
+            db->rollbackChange();
+    }
+    if (!switched) {
+        // The database still names the old files: keep them, and drop the copies.
+        for (const QByteArray& temp : qAsConst(temps))
+            QFile::remove(QString::fromUtf8(temp));
+        if (db)
+            db->clearLibraryMove();
         return false;
-    const QVector<int32_t> ids = newPaths.keys().toVector();
-    const QVector<QByteArray> paths = newPaths.values().toVector();
-    if (modBatchMaterialDir(ids, paths)) {
-        for (int32_t id : ids) {
-            const QString old = QString::fromUtf8(oldPaths.value(id));
-            if (isInsideFolder(old, oldFolder))
-                QFile::remove(old);
-            else
-                qWarning().nospace().noquote() << "kept file not owned by the library: " << old;
+    }
+    crashPoint();
+    switchLibraryFolder(newFolder);
+    for (const MovedCopy& copy : copies) {
+        if (Material* material = getMaterial(copy.id))
+            material->setFilePath(copy.finalPath);
+    }
+    // A failed rename stays in the journal for the next start to finish.
+    QVector<QByteArray> done;
+    for (const MovedCopy& copy : copies) {
+        if (renameDurably(QString::fromUtf8(copy.tempPath), QString::fromUtf8(copy.finalPath)))
+            done.append(copy.tempPath);
+    }
+    for (const MovedCopy& copy : copies) {
+        const QString old = QString::fromUtf8(copy.oldPath);
+        if (!isInsideFolder(old, oldFolder)) {
+            qWarning().nospace().noquote() << "kept file not owned by the library: " << old;
+            continue;
         }
-        return true;
+        if (sameFileContent(old, QString::fromUtf8(copy.finalPath))) {
+            QFile::remove(old);
+            crashPoint();
+        }
     }
-    // The database still names the old files: keep them, and drop the copies.
-    for (int32_t id : ids) {
-        if (Material* material = getMaterial(id))
-            material->setFilePath(oldPaths.value(id));
-        QFile::remove(QString::fromUtf8(newPaths.value(id)));
-    }
-    return false;
+    db->removePendingRenames(done);
+    if (done.size() == copies.size())
+        db->clearLibraryMove();
+    return true;
 }
 
 void MaterialManager::onMaterialShootTimeChanged(qint64 newTime, qint64 oldTime)

@@ -4,6 +4,7 @@
 // library folder and passes every change on to the database.
 #pragma once
 
+#include "FileMgmtDatabase.h"
 #include "Material.h"
 #include "MaterialInfo.h"
 
@@ -11,6 +12,7 @@
 #include <QHash>
 #include <QMap>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -106,18 +108,27 @@ private:
     // Runs the task on the manager's thread and waits for it.
     void runOnOwnThread(const std::function<void()>& task);
     QMap<int32_t, QByteArray> pathSnapshot(const QVector<int32_t>& ids);
-    static bool copyMaterialsToFolder(QMap<int32_t, QByteArray>& newPaths, const QMap<int32_t, QByteArray>& sources,
+    // A picture of a library move, copied under a temporary name.
+    struct MovedCopy {
+        int32_t id;
+        QByteArray tempPath;
+        QByteArray finalPath;
+        QByteArray oldPath;
+    };
+    // Stops at the first picture that cannot be copied and answers false.
+    static bool copyMaterialsToFolder(QVector<MovedCopy>& copies, const QMap<int32_t, QByteArray>& sources,
         const QString& folder, const ProgressCallback& progress, int total);
-    // Records the new paths; answers whether the database took them.
-    bool finishLibraryMove(
-        const QMap<int32_t, QByteArray>& newPaths, const QMap<int32_t, QByteArray>& oldPaths, const QString& oldFolder);
+    // Switches the rows and the setting to the new folder, then puts the
+    // copies in place; answers whether the library now lives there.
+    bool finishLibraryMove(const QVector<MovedCopy>& copies, const QString& oldFolder, const QString& newFolder);
     void drainPendingPaths();
 
     QMap<int32_t, Material*> materials;
     // Looked up by name only, never walked in order.
     QHash<QByteArray, int32_t> names;
     std::mutex mutex;
-    QMap<int32_t, QByteArray> pendingPaths;
+    // Copies made for imports, waiting for their rows: temporary and final path.
+    QMap<int32_t, PendingRename> pendingPaths;
     QVector<int32_t> libraryIds;
     QVector<int32_t> trashIds;
 };
@@ -128,8 +139,10 @@ extern std::mutex libraryFolderMutex;
 // A target for a copy into a folder that never replaces a different file:
 // the wanted path when it is free or already holds the same bytes as the
 // source (then *reused is set), otherwise a time-stamped name, numbered when
-// that is taken too.
-QString freeCopyTarget(const QString& source, const QString& wanted, bool* reused);
+// that is taken too. Paths in `taken` count as taken though no file is there
+// yet (copies of one batch still under temporary names).
+QString freeCopyTarget(
+    const QString& source, const QString& wanted, bool* reused, const QSet<QString>* taken = nullptr);
 
 // Whether the file lies inside the folder, symbolic links resolved.
 bool isInsideFolder(const QString& file, const QString& folder);

@@ -371,6 +371,7 @@ bool fillFromModel(OfflinePicMaterialTaked* picture, const OfflinePicData& model
     thermal.rangeLow = model.rangeLowTemp;
     thermal.rangeHigh = model.rangeHighTemp;
     picture->setThermalParam(thermal);
+    picture->setCarriedParams({ model.correct_temp, model.paramByte4, model.paramByte9 });
     return true;
 }
 
@@ -461,6 +462,10 @@ void modelFromPicture(OfflinePicData& model, const OfflinePicMaterialTaked& pict
     model.tempRangeFlag = thermal.customRange;
     model.rangeLowTemp = thermal.rangeLow;
     model.rangeHighTemp = thermal.rangeHigh;
+    const OfflinePicMaterialTaked::CarriedParams carried = picture.getCarriedParams();
+    model.correct_temp = carried.correctTemp;
+    model.paramByte4 = carried.paramByte4;
+    model.paramByte9 = carried.paramByte9;
 
     // After the picture-wide values: rule 0's emissivity, distance and
     // reflected temperature are what the file keeps for the whole picture.

@@ -2,6 +2,8 @@
 #include "MaterialTakedManager.h"
 
 #include "Common.h"
+#include "CrashPoint.h"
+#include "DurableFile.h"
 #include "ExifAnalysis.h"
 #include "FileMgmtDatabase.h"
 #include "HotPicData.h"
@@ -15,6 +17,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDebug>
+#include <QFile>
 #include <QImage>
 
 namespace Zentho
@@ -78,9 +81,8 @@ MaterialTakedManager::~MaterialTakedManager() = default;
 MaterialTakedManager* MaterialTakedManager::find()
 {
     QCoreApplication* app = QCoreApplication::instance();
-    return app
-        ? app->findChild<MaterialTakedManager*>(materialTakedManagerName(), Qt::FindDirectChildrenOnly)
-        : nullptr;
+    return app ? app->findChild<MaterialTakedManager*>(materialTakedManagerName(), Qt::FindDirectChildrenOnly)
+               : nullptr;
 }
 
 bool MaterialTakedManager::init()
@@ -416,15 +418,12 @@ bool MaterialTakedManager::saveMaterialTaked(int32_t index, const QByteArray& pa
     const MaterialSourceInfo source = picture->getSourceInfo();
     const bool saveAs = !path.isEmpty();
     const QByteArray target = saveAs ? path : source.path;
-    {
+    if (!saveAs && source.origin == OriginLibrary) {
+        if (!saveLibraryPictureInPlace(*picture, model, target))
+            return false;
+    } else {
         PicFileAdapter adapter;
         if (!adapter.writeOfflinePicFile(model, target))
-            return false;
-    }
-
-    if (!saveAs && source.origin == OriginLibrary) {
-        MaterialManager::refreshSavedMaterial(source.name, model);
-        if (!saveRulesToLibrary(*picture))
             return false;
     }
     picture->setModified(false);
@@ -439,7 +438,57 @@ bool MaterialTakedManager::saveMaterialTaked(int32_t index, const QByteArray& pa
         saved.modifyTime = QDateTime::currentSecsSinceEpoch();
         saved.origin = OriginPath;
         picture->setSourceInfo(saved);
+        // The name list answers isMaterialNameExist; it follows the file.
+        m_allNames[index] = saved.name;
     }
+    return true;
+}
+
+// The file and the library's rows change together. The new file is written
+// and synced under a temporary name first; the rule rows, the record refresh
+// and a journal entry for the rename are committed in one transaction; only
+// then is the file renamed into place. A crash before the commit leaves the
+// old file and rows (the next start drops the temporary file), one after it
+// the new rows, whose rename the next start finishes.
+bool MaterialTakedManager::saveLibraryPictureInPlace(
+    const OfflinePicMaterialTaked& picture, const OfflinePicData& model, const QByteArray& target) const
+{
+    QByteArray bytes;
+    if (!PicFileAdapter().encodeOfflinePicFile(model, bytes))
+        return false;
+    const QString finalPath = QString::fromUtf8(target);
+    const QString temp = temporaryPathFor(finalPath);
+    if (!PicFileAdapter::writeFileBytes(bytes, temp))
+        return false;
+
+    FileMgmtDatabase* database = libraryDatabase();
+    if (database && !database->beginChange()) {
+        QFile::remove(temp);
+        return false;
+    }
+    MaterialManager::refreshSavedMaterial(picture.getSourceInfo().name, model);
+    crashPoint();
+    if (database) {
+        const bool recorded = saveRulesToLibrary(picture)
+            && database->addPendingRenames({ PendingRename { temp.toUtf8(), target, QByteArray() } });
+        crashPoint();
+        if (!recorded) {
+            database->rollbackChange();
+            QFile::remove(temp);
+            return false;
+        }
+        if (!database->commitChange()) {
+            QFile::remove(temp);
+            return false;
+        }
+    }
+    crashPoint();
+    // Should the rename fail now, the journal entry stays and the next start
+    // finishes it: the rows already describe the new file.
+    if (!renameDurably(temp, finalPath))
+        return false;
+    if (database)
+        database->removePendingRenames({ temp.toUtf8() });
     return true;
 }
 
@@ -460,8 +509,8 @@ bool MaterialTakedManager::saveRulesToLibrary(const OfflinePicMaterialTaked& pic
         record.alarmLowerThreshold = 0;
         records.append(record);
     }
-    // One transaction: a failed insert must not leave the picture without
-    // the colours and alarms saved before.
+    // One transaction (or a part of the caller's): a failed insert must not
+    // leave the picture without the colours and alarms saved before.
     return database->replaceMaterialExtendData(picture.getSourceInfo().materialId, records);
 }
 

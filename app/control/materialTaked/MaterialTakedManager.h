@@ -21,6 +21,8 @@
 namespace Zentho
 {
 
+struct OfflinePicData;
+
 using MaterialsAddedCallback = std::function<void(std::vector<int>)>;
 using MaterialsClearedCallback = std::function<void()>;
 
@@ -85,6 +87,8 @@ private:
     bool openTrailer(int32_t index, Source& source);
     bool openPlain(int32_t index, Source& source);
     void applySavedRules(OfflinePicMaterialTaked& picture, int32_t materialId) const;
+    bool saveLibraryPictureInPlace(
+        const OfflinePicMaterialTaked& picture, const OfflinePicData& model, const QByteArray& target) const;
     bool saveRulesToLibrary(const OfflinePicMaterialTaked& picture) const;
 
     std::map<int32_t, std::unique_ptr<OfflinePicMaterialTaked>> m_offlinePics;

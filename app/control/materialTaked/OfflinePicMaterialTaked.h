@@ -43,6 +43,17 @@ public:
     QByteArray getCalibration() const { return m_calibration; }
     void setCalibration(const QByteArray& calibration);
 
+    // Values of the temperature parameters the analysis never edits; a save
+    // writes them back as read, so they are kept beside the picture and
+    // setting them leaves the modified flag alone.
+    struct CarriedParams {
+        float correctTemp = 0.0f;
+        int paramByte4 = 0;
+        int paramByte9 = 0;
+    };
+    CarriedParams getCarriedParams() const { return m_carriedParams; }
+    void setCarriedParams(const CarriedParams& params) { m_carriedParams = params; }
+
 private:
     PresenceFlags m_presenceFlags {};
     QByteArray m_rawFrame;
@@ -54,6 +65,7 @@ private:
     uint8_t m_lensCode = 0;
     uint32_t m_shootTime32 = 0;
     QByteArray m_calibration;
+    CarriedParams m_carriedParams;
 };
 
 } // namespace Zentho

@@ -47,9 +47,14 @@ public:
     // matching offsets count in pixels of the given size. Empty when the
     // bytes do not decode or the size is empty.
     static QByteArray visibleFrame(const QByteArray& jpeg, const QSize& size);
-    // Writes through a temporary file in the target's folder, so a failed
-    // save leaves the original as it was.
+    // Writes through a temporary file in the target's folder, synced before
+    // it is renamed over the target, so a failed save or a crash leaves the
+    // original as it was.
     bool writeOfflinePicFile(const OfflinePicData& model, const QByteArray& path);
+    // The container bytes of the model, for a caller that places them itself.
+    bool encodeOfflinePicFile(const OfflinePicData& model, QByteArray& bytes);
+    // Writes and syncs bytes to the path through the file writer below.
+    static bool writeFileBytes(const QByteArray& bytes, const QString& path);
 
     // The file's EXIF DateTimeOriginal as "yyyy-MM-dd hh:mm:ss" into the
     // shoot-time text and into text; both stay as they were when there is none.

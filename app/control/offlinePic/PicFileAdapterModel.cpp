@@ -3,6 +3,7 @@
 #include "PicFileAdapter.h"
 
 #include "Common.h"
+#include "DurableFile.h"
 #include "MaterialInfo.h"
 #include "OffLineCapture.h"
 #include "OfflinePicData.h"
@@ -11,7 +12,6 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <algorithm>
@@ -559,10 +559,8 @@ QByteArray PicFileAdapter::visibleFrame(const QByteArray& jpeg, const QSize& siz
     return frame;
 }
 
-bool PicFileAdapter::writeOfflinePicFile(const OfflinePicData& model, const QByteArray& path)
+bool PicFileAdapter::encodeOfflinePicFile(const OfflinePicData& model, QByteArray& bytes)
 {
-    if (path.isEmpty())
-        return false;
     std::unique_ptr<OfflinePicInfo> holder(new OfflinePicInfo());
     OfflinePicInfo& info = *holder;
     if (!fillContainer(model, info))
@@ -570,23 +568,38 @@ bool PicFileAdapter::writeOfflinePicFile(const OfflinePicData& model, const QByt
     int size = 0;
     if (Offline_Pic_Get_Size(&info, &size) != 0 || size <= 0)
         return false;
-    QByteArray bytes(size, '\0');
+    QByteArray encoded(size, '\0');
     int length = size;
-    if (Offline_Pic_Generate_V2(&info, reinterpret_cast<unsigned char*>(bytes.data()), &length) != 0)
+    if (Offline_Pic_Generate_V2(&info, reinterpret_cast<unsigned char*>(encoded.data()), &length) != 0)
         return false;
-    bytes.truncate(length);
+    encoded.truncate(length);
+    bytes = encoded;
+    return true;
+}
 
-    // A temporary file beside the target, renamed over it only when every
-    // byte is written: a failed save never costs the user the original.
-    QSaveFile file(QString::fromUtf8(path));
-    if (!file.open(QIODevice::WriteOnly))
+bool PicFileAdapter::writeFileBytes(const QByteArray& bytes, const QString& path)
+{
+    return writeDurably(path, bytes, g_fileWriter);
+}
+
+bool PicFileAdapter::writeOfflinePicFile(const OfflinePicData& model, const QByteArray& path)
+{
+    if (path.isEmpty())
         return false;
-    if (g_fileWriter(file, bytes) != bytes.size()) {
-        file.cancelWriting();
-        file.commit();
+    QByteArray bytes;
+    if (!encodeOfflinePicFile(model, bytes))
+        return false;
+    // A temporary file beside the target, renamed over it only when every
+    // byte is on the disk: a failed save never costs the user the original.
+    const QString target = QString::fromUtf8(path);
+    const QString temp = temporaryPathFor(target);
+    if (!writeFileBytes(bytes, temp))
+        return false;
+    if (!renameDurably(temp, target)) {
+        QFile::remove(temp);
         return false;
     }
-    return file.commit();
+    return true;
 }
 
 bool PicFileAdapter::keepExifShootTime()

@@ -5,8 +5,11 @@
 #include "DockHeader.h"
 #include "EditorMainFrame.h"
 #include "ParamSettingDock.h"
+#include "PictureInfoDock.h"
 #include "PreferencesDialog.h"
+#include "StatusBar.h"
 #include "TabWindow.h"
+#include "ToolBar.h"
 #include "WorkAreaWidget.h"
 
 #include <QAction>
@@ -44,17 +47,31 @@ MateTakedAnlyzWidgetMag::MateTakedAnlyzWidgetMag(QObject* parent)
         }
     }
     m_workArea = new WorkAreaWidget(nullptr);
+    m_toolBar = new ToolBar(nullptr);
+    m_statusBar = new StatusBar(nullptr);
     m_analysisResultDock = new AnalysisResultDock(nullptr);
     m_analysisResultDockWidget = new QDockWidget(nullptr);
     m_paramSettingDock = new ParamSettingDock(nullptr);
     m_paramSettingDockWidget = new QDockWidget(nullptr);
-    m_pictureInfoDock = new QWidget(nullptr);
+    m_pictureInfoDock = new PictureInfoDock(nullptr);
     m_pictureInfoDockWidget = new QDockWidget(nullptr);
     connectAll();
 }
 
 void MateTakedAnlyzWidgetMag::connectAll()
 {
+    // The order matters: one update reaches the tool bar, then the docks.
+    connect(m_toolBar, &ToolBar::signalWorkModeSelected, m_workArea, &WorkAreaWidget::onSetWorkMode);
+    connect(m_toolBar, &ToolBar::signalExportPic, m_workArea, &WorkAreaWidget::onExportPic);
+    connect(m_toolBar, &ToolBar::signalSaveAs, m_workArea, &WorkAreaWidget::onSaveAs);
+    connect(m_toolBar, &ToolBar::signalSave, m_workArea, &WorkAreaWidget::onSave);
+    connect(m_toolBar, &ToolBar::signalPseudoColorChanged, m_workArea, &WorkAreaWidget::onPseudoColorChanged);
+    connect(m_toolBar, &ToolBar::signalShowModeChanged, m_workArea, &WorkAreaWidget::onShowModeChanged);
+    connect(m_toolBar, &ToolBar::signalShowTempChanged, m_workArea, &WorkAreaWidget::onShowTempChanged);
+    connect(m_toolBar, &ToolBar::signalTextShowPosChanged, m_workArea, &WorkAreaWidget::onTextShowPosChanged);
+    connect(m_toolBar, &ToolBar::signalClearAllRules, m_workArea, &WorkAreaWidget::onClearAllRules);
+    connect(m_toolBar, &ToolBar::signalSelectColor, m_workArea, &WorkAreaWidget::onSelectColor);
+    connect(m_toolBar, &ToolBar::signalExportReport, m_workArea, &WorkAreaWidget::onExportReport);
     // The docks connect to the preferences dialog's unit signals in their
     // own constructors, so they are told before the work area, which then
     // announces the shown picture to them again.
@@ -65,7 +82,9 @@ void MateTakedAnlyzWidgetMag::connectAll()
         connect(preferences, &PreferencesDialog::signalTempUnitChanged, m_workArea,
             &WorkAreaWidget::onTempUnitChanged);
     }
-    // One update reaches the docks in this order.
+    connect(m_workArea, &WorkAreaWidget::signalUpdate, m_toolBar, &ToolBar::onUpdateToolBar);
+    connect(m_workArea, &WorkAreaWidget::signalReset, m_toolBar, &ToolBar::onResetToolBar);
+    connect(m_workArea, &WorkAreaWidget::signalResetDrawTool, m_toolBar, &ToolBar::onResetDrawTool);
     connect(m_workArea, &WorkAreaWidget::signalUpdate, m_analysisResultDock, &AnalysisResultDock::onUpdateWidget);
     connect(m_workArea, &WorkAreaWidget::signalReset, m_analysisResultDock, &AnalysisResultDock::onResetWidget);
     connect(m_analysisResultDock, &AnalysisResultDock::signalSelectRule, m_workArea, &WorkAreaWidget::onSelectRule);
@@ -79,6 +98,8 @@ MateTakedAnlyzWidgetMag::~MateTakedAnlyzWidgetMag()
     // Never attached, the widgets have no owner but this object.
     if (!m_tabWindow) {
         delete m_workArea;
+        delete m_toolBar;
+        delete m_statusBar;
         delete m_analysisResultDockWidget;
         delete m_analysisResultDock;
         delete m_paramSettingDockWidget;
@@ -94,6 +115,7 @@ void MateTakedAnlyzWidgetMag::attachToTabWindow(TabWindow* tabWindow)
         return;
     m_tabWindow = tabWindow;
     tabWindow->setContentWidget(m_workArea, 1);
+    tabWindow->setTopWidget(m_toolBar);
 
     m_analysisResultDockWidget->setWidget(m_analysisResultDock);
     m_analysisResultDockWidget->setWindowTitle(tr("TemperatureMeasuremelqprMMLr"));
@@ -120,6 +142,8 @@ void MateTakedAnlyzWidgetMag::attachToTabWindow(TabWindow* tabWindow)
         dockIcon(QStringLiteral(":/Editor/DockWidget/Images/DockWidget/common_picture.svg"),
             QStringLiteral(":/Editor/DockWidget/Images/DockWidget/common_picture_sel.svg")),
         tr("ImageInformationiSyPLtIhMm"));
+
+    tabWindow->setBottomWidget(m_statusBar);
 }
 
 QVector<QDockWidget*> MateTakedAnlyzWidgetMag::dockWidgets() const

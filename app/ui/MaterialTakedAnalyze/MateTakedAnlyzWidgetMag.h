@@ -16,7 +16,10 @@ namespace Zentho
 class AnalysisResultDock;
 class DockHeader;
 class ParamSettingDock;
+class PictureInfoDock;
+class StatusBar;
 class TabWindow;
+class ToolBar;
 class WorkAreaWidget;
 
 class MateTakedAnlyzWidgetMag : public QObject
@@ -37,9 +40,11 @@ public:
 
     TabWindow* tabWindow() const { return m_tabWindow; }
     WorkAreaWidget* workArea() const { return m_workArea; }
+    ToolBar* toolBar() const { return m_toolBar; }
     AnalysisResultDock* analysisResultDock() const { return m_analysisResultDock; }
     ParamSettingDock* paramSettingDock() const { return m_paramSettingDock; }
-    QWidget* pictureInfoDock() const { return m_pictureInfoDock; }
+    PictureInfoDock* pictureInfoDock() const { return m_pictureInfoDock; }
+    StatusBar* statusBar() const { return m_statusBar; }
 
 public slots:
     void onDefaultLayout();
@@ -52,13 +57,15 @@ private:
     TabWindow* m_tabWindow = nullptr;
     QAction* m_restoreLayoutAction = nullptr;
     WorkAreaWidget* m_workArea = nullptr;
+    ToolBar* m_toolBar = nullptr;
+    StatusBar* m_statusBar = nullptr;
     AnalysisResultDock* m_analysisResultDock = nullptr;
     QDockWidget* m_analysisResultDockWidget = nullptr;
     DockHeader* m_analysisResultDockHeader = nullptr;
     ParamSettingDock* m_paramSettingDock = nullptr;
     QDockWidget* m_paramSettingDockWidget = nullptr;
     DockHeader* m_paramSettingDockHeader = nullptr;
-    QWidget* m_pictureInfoDock = nullptr;
+    PictureInfoDock* m_pictureInfoDock = nullptr;
     QDockWidget* m_pictureInfoDockWidget = nullptr;
     DockHeader* m_pictureInfoDockHeader = nullptr;
 };

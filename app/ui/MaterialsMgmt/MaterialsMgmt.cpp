@@ -18,6 +18,7 @@
 #include "EditorMainFrame.h"
 #include "MaterialInfoListModel.h"
 #include "MaterialManager.h"
+#include "MaterialMetaTypes.h"
 #include "TabWindow.h"
 #include "UIRecord.h"
 #include "ViewWidget.h"
@@ -75,6 +76,8 @@ MaterialsMgmt::MaterialsMgmt(QWidget* parent)
     static const bool imagesReady = (initLibraryWindowImages(), true);
     Q_UNUSED(imagesReady);
     m_listModel = new MaterialInfoListModel(this);
+    m_analysisGate = std::make_shared<AnalysisGate>();
+    m_analysisGate->window = this;
 
     ui->setupUi(this);
     initUi();
@@ -87,6 +90,7 @@ MaterialsMgmt::MaterialsMgmt(QWidget* parent)
 
 MaterialsMgmt::~MaterialsMgmt()
 {
+    closeAnalysisGate();
     // The list and its delegate go before the model they show.
     delete ui->listView;
     delete m_listModel;
@@ -200,6 +204,7 @@ void MaterialsMgmt::initMoreMenu()
     m_renameAction = new QAction(tr("Rename"), m_moreMenu);
     m_renameAction->setObjectName(QStringLiteral("RenameAction"));
     m_moreMenu->addAction(m_renameAction);
+    connect(m_renameAction, &QAction::triggered, this, &MaterialsMgmt::onRenameChoose);
     updateCollectionMenus();
 }
 
@@ -246,6 +251,7 @@ void MaterialsMgmt::initViewMenus()
     library->addMenu(m_appendToMenu);
     QAction* addToWorkingSet = library->addAction(tr("AddToWorkingSetxccLHpjPUw"));
     addToWorkingSet->setObjectName(QStringLiteral("AddToWorkingSetAction"));
+    connect(addToWorkingSet, &QAction::triggered, this, &MaterialsMgmt::onAddToWorkingset);
     library->addMenu(m_moveToMenu);
     if (m_deleteAction)
         library->addAction(m_deleteAction);
@@ -253,6 +259,7 @@ void MaterialsMgmt::initViewMenus()
         library->addAction(m_deletePermanentAction);
     QAction* clearTag = library->addAction(tr("DeleteTag"));
     clearTag->setObjectName(QStringLiteral("DeleteTagAction"));
+    connect(clearTag, &QAction::triggered, this, &MaterialsMgmt::onClearColorTag);
     library->addAction(m_renameAction);
     m_renameAction->setVisible(true);
     if (m_openFolderAction)
@@ -276,7 +283,9 @@ void MaterialsMgmt::initViewMenus()
 
 void MaterialsMgmt::initConnection()
 {
+    connect(ui->LeadButton, &QPushButton::clicked, this, &MaterialsMgmt::onLead);
     connect(ui->DeleteButton, &QPushButton::clicked, this, &MaterialsMgmt::onDeletematerials);
+    connect(ui->AnalysisButton, &QPushButton::clicked, this, &MaterialsMgmt::onAnalysis);
     connect(ui->AddButton, &QPushButton::clicked, this, &MaterialsMgmt::onAddCollections);
     connect(ui->ClearnButton, &QPushButton::clicked, this, &MaterialsMgmt::onClearnCollection);
     connect(ui->Annotation, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
@@ -290,6 +299,10 @@ void MaterialsMgmt::initConnection()
     connect(ui->TrashButton, &QPushButton::clicked, this, &MaterialsMgmt::onTrashBtnClicked);
     connect(ui->listView, &QListView::clicked, this, &MaterialsMgmt::onCustomBtnClicked);
     connect(ui->listView, &QListView::customContextMenuRequested, this, &MaterialsMgmt::onContextMenu);
+    connect(this, &MaterialsMgmt::signalMultiMaterialRename, this, &MaterialsMgmt::onMaterialRename);
+    registerMaterialMetaTypes();
+    qRegisterMetaType<const Zentho::Collection*>("const Zentho::Collection*");
+    connect(this, &MaterialsMgmt::signalMaterialAnalyzeFinished, this, &MaterialsMgmt::onMaterialAnalyzeFinished);
 
     if (CollectionManager* manager = collectionManager()) {
         if (Collection* all = manager->getCollection(CollectionTypeSystem, kAllCollectionName)) {
@@ -302,6 +315,13 @@ void MaterialsMgmt::initConnection()
         }
     }
 
+    connect(m_view, &ViewWidget::signalDragMaterials, this, &MaterialsMgmt::onDragMaterials);
+    connect(m_moveToMenu, &QMenu::triggered, this, &MaterialsMgmt::onMovetoCollections);
+    connect(m_appendToMenu, &QMenu::triggered, this, &MaterialsMgmt::onAppendtoCollections);
+    if (m_importAction)
+        connect(m_importAction, &QAction::triggered, this, &MaterialsMgmt::onLead);
+    if (m_openFolderAction)
+        connect(m_openFolderAction, &QAction::triggered, this, &MaterialsMgmt::onOpenTheFolder);
     if (m_deleteAction)
         connect(m_deleteAction, &QAction::triggered, this, &MaterialsMgmt::onDeletematerials);
     if (m_deletePermanentAction)
@@ -309,6 +329,7 @@ void MaterialsMgmt::initConnection()
     if (m_deleteCollectionAction)
         connect(m_deleteCollectionAction, &QAction::triggered, this, &MaterialsMgmt::onDeleteCollection);
 
+    connect(m_listModel, &MaterialInfoListModel::signalDBClicked, this, &MaterialsMgmt::onDoubleClick);
     connect(m_listModel, &MaterialInfoListModel::signalDeleteClicked, this,
         [this](int& id) { onDeletematerial(id); });
     connect(m_listModel, &MaterialInfoListModel::signalChecked, this, &MaterialsMgmt::onMaterialsChecked);

@@ -5,15 +5,19 @@
 // question).
 #pragma once
 
+#include "Collection.h"
 #include "MaterialInfo.h"
 
+#include <QMetaType>
 #include <QPointer>
+#include <QSet>
 #include <QStandardItemModel>
 #include <QStringList>
 #include <QVector>
 #include <QWidget>
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -50,6 +54,13 @@ public:
     static constexpr int collectionNameRole = 1025;
     static constexpr int collectionCountRole = 1026;
     static constexpr int collectionSortRole = 266;
+
+    // Checked ids as the operations see them: the valid pictures in order and
+    // a count of the invalid ones; ids without a picture are dropped.
+    struct Split {
+        std::vector<int32_t> valid;
+        int invalid = 0;
+    };
 
     explicit MaterialsMgmt(QWidget* parent);
     ~MaterialsMgmt() override;
@@ -95,8 +106,32 @@ public:
     // every record step has succeeded.
     bool deleteMaterialsFromTrash(const std::vector<int>& ids);
 
+    // Imports picture files: copied into the library folder, or used where
+    // they lie when referenceOnly is set.
+    void importMaterials(const QStringList& paths, bool referenceOnly);
+    bool addMaterialFiles(
+        std::vector<int>& newIds, const std::vector<std::string>& paths, bool addToCustom, bool referenceOnly);
+    // Replaces the opened pictures by the valid ones of the list (at most 16).
+    void sendToWorkingSet(const std::vector<int>& ids);
+    // Out of the trash into All, and into the named collection unless toAll;
+    // pictures whose addition to All fails go back to the trash.
+    bool recoverFromTrash(const std::vector<int32_t>& ids, bool toAll, const std::string& target);
+
+    // Imported pictures not yet in the All collection's stored side, and
+    // analysed records not yet in the database.
+    int pendingIdCount() const { return static_cast<int>(m_pendingIds.size()); }
+    int pendingRecordCount() const { return m_pendingRecords.size(); }
+    // How often the two coalesced runs after the copies ran.
+    int flushRuns() const { return m_flushRuns; }
+    int batchRuns() const { return m_batchRuns; }
+    void resetRunCounts() { m_flushRuns = m_batchRuns = 0; }
+
 signals:
     void signalSelectedNumChanged(int newNum);
+    void signalMultiMaterialRename();
+    // Emitted on a pool thread when a new picture has been read.
+    void signalMaterialAnalyzeFinished(
+        const Zentho::Collection* collection, Zentho::MaterialInfo materialInfo, int id, bool bNeedCopyFile);
 
 public slots:
     void onMaterialsChecked();
@@ -121,10 +156,33 @@ public slots:
     void onDeleteMaterialPermanent();
     void onClearnCollection();
 
+    void onLead();
+    void onDragMaterials(QStringList materialsList);
+    void onMaterialAnalyzeFinished(
+        const Zentho::Collection* collection, Zentho::MaterialInfo materialInfo, int id, bool bNeedCopyFile);
+
+    void onAnalysis();
+    void onDoubleClick(int id);
+    void onAddToWorkingset();
+    void onClearColorTag();
+    void onRenameChoose();
+    void onMaterialRename();
+
+    void onMovetoCollections(QAction* action);
+    void onAppendtoCollections(QAction* action);
+    void onOpenTheFolder();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Pool tasks reach the window only through this gate: the window closes
+    // it when it goes, so no task emits on a window that is gone.
+    struct AnalysisGate {
+        std::mutex mutex;
+        MaterialsMgmt* window = nullptr;
+    };
+
     void initUi();
     void initConnection();
     void initCollectionTree();
@@ -146,6 +204,24 @@ private:
     static void setActionEnabled(QAction* action, bool enabled);
     // Deletes the library copies listed after the records are gone.
     static void deleteCopies(const QStringList& paths);
+    int picturesBeingRead(const Collection* all);
+    void flushPendingIds();
+    void storePendingRecords();
+    void closeAnalysisGate();
+    bool applyColorTag(QObject* button);
+    void recoverCheckedFromTrash(const Split& split, const std::string& target);
+    // The notice after moving or appending: pictures already in the target,
+    // invalid ones, or both.
+    struct TargetTexts {
+        QString both;
+        QString invalidOnly;
+        QString alreadyOnly;
+    };
+    // The common start of moving and appending: the checked pictures and the
+    // action's target; false when there is nothing to do.
+    bool checkedForTarget(QAction* action, Split* split, std::string* target);
+    std::vector<int32_t> notYetIn(const std::vector<int32_t>& valid, const std::string& target, int* already) const;
+    void reportTargetCounts(int already, int invalid, const std::string& target, const TargetTexts& texts);
 
     std::unique_ptr<Ui::MaterialsMgmt> ui;
     std::unique_ptr<QStandardItemModel> m_collectionModel;
@@ -163,6 +239,15 @@ private:
     QAction* m_renameAction = nullptr;
     QAction* m_deleteCollectionMenuAction = nullptr;
     QAction* m_renameCollectionMenuAction = nullptr;
+    QVector<MaterialInfo> m_pendingRecords;
+    std::vector<int32_t> m_pendingIds;
+    // Ids handed to the pool that the All collection does not list yet.
+    QSet<int> m_beingRead;
+    std::shared_ptr<AnalysisGate> m_analysisGate;
+    int m_flushRuns = 0;
+    int m_batchRuns = 0;
 };
 
 } // namespace Zentho
+
+Q_DECLARE_METATYPE(const Zentho::Collection*)

@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QCursor>
 #include <QKeyEvent>
+#include <QMouseEvent>
 
 #include <algorithm>
 
@@ -307,6 +308,11 @@ void MaterialsMgmt::onContextMenu(QPoint pos)
 
 bool MaterialsMgmt::eventFilter(QObject* watched, QEvent* event)
 {
+    // A left press on a tag button tags the checked pictures; the button
+    // sees the press only when no tag changed.
+    if (event->type() == QEvent::MouseButtonPress && watched != ui->listView
+        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && applyColorTag(watched))
+        return true;
     if (watched == ui->listView && event->type() == QEvent::KeyPress) {
         // The keypad's Enter is left to the list.
         auto* key = static_cast<QKeyEvent*>(event);

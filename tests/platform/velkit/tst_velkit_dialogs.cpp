@@ -79,6 +79,7 @@ private slots:
     void tipDialogModels_data();
     void tipDialogModels();
     void callerTitleSurvivesModel();
+    void contentBuiltOnTheSetUpWidget();
     void tipDialogSizes();
     void warningDialogButtons();
     void draggingTheTitleRowMovesTheDialog();
@@ -269,6 +270,19 @@ void TestVelkitDialogs::tipDialogModels()
     // The model leaves the buttons to the caller.
     QVERIFY(dialog.GetConfirmBtn()->isHidden());
     QVERIFY(!dialog.GetCancelBtn()->isHidden());
+}
+
+void TestVelkitDialogs::contentBuiltOnTheSetUpWidget()
+{
+    // A host dialog whose content was made a child of the widget it replaces.
+    Velkit::CBaseDialogWithBottom dialog;
+    QPointer<QWidget> old = dialog.GetSetUpUiWidget();
+    QPointer<QLineEdit> content = new QLineEdit(old);
+    dialog.SetContentWnd(content);
+    QVERIFY(content);
+    QVERIFY(!old);
+    QCOMPARE(dialog.GetSetUpUiWidget(), content.data());
+    QCOMPARE(content->parentWidget(), &dialog);
 }
 
 void TestVelkitDialogs::callerTitleSurvivesModel()

@@ -519,7 +519,11 @@ void TestFileMgmtDatabase::rowsComeInShootTimeOrder()
         QVERIFY(raw.exec("DELETE FROM materials"));
         const char* values[] = { "'2024-05-06 07:08:09'", "NULL", "'2024-05-06 07:08:09'", "'2023-12-31 23:59:59'",
             "1700000000", "1700000000.75", "-5", "''", "'2024-05-06 07:08:0'", "'2024-05-06 07:08:09 '", "x'00ff'",
-            "'\xc3\xa4'", "'z'", "NULL", "1699999999", "'2024-05-06 06:59:59'", "2.5", "'1999-01-01 00:00:00'" };
+            "'\xc3\xa4'", "'z'", "NULL", "1699999999", "'2024-05-06 06:59:59'", "2.5", "'1999-01-01 00:00:00'",
+            // Texts that differ only past their first 24 bytes, one that ends there, and
+            // blobs that differ only in trailing zero bytes.
+            "'2024-05-06 07:08:09.1234 later'", "'2024-05-06 07:08:09.1234 early'", "'2024-05-06 07:08:09.1234'",
+            "'2024-05-06 07:08:09.1234 early'", "x'0000'", "x'00'", "x''" };
         int id = 40;
         for (const char* value : values) {
             const std::string sql = "INSERT INTO materials (rowid, file_name, file_dir, shoot_time) VALUES ("

@@ -392,13 +392,15 @@ void TestMaterialManager::filesPresentAnswersAsFileInfoExists()
     QVERIFY(writeFile(root + "/few/one.jpg", "x"));
     QVERIFY(QFile::link(root + "/many/f0.jpg", root + "/many/link.jpg"));
     QVERIFY(QFile::link(root + "/many/f3.jpg", root + "/many/broken.jpg"));
-    for (const char* name : { "/many/.hidden.jpg", "/many/W\xc3\xa4rme.jpg", "/many/sub", "/many/link.jpg",
-             "/many/broken.jpg", "/many/F0.jpg", "/many/sub/", "/many/.", "/many/..", "/few/one.jpg",
-             "/few/two.jpg", "/many//f1.jpg" })
+    for (const char* name :
+        { "/many/.hidden.jpg", "/many/W\xc3\xa4rme.jpg", "/many/sub", "/many/link.jpg", "/many/broken.jpg",
+            "/many/F0.jpg", "/many/sub/", "/many/.", "/many/..", "/few/one.jpg", "/few/two.jpg", "/many//f1.jpg" })
         paths << root.toUtf8() + name;
     for (int i = 0; i < 10; ++i)
         paths << root.toUtf8() + "/absent/f" + QByteArray::number(i) + ".jpg";
-    paths << "" << "relative.jpg" << "/";
+    paths << ""
+          << "relative.jpg"
+          << "/";
 
     const QVector<bool> present = filesPresent(paths);
     QCOMPARE(present.size(), paths.size());
@@ -683,8 +685,7 @@ void TestMaterialManager::libraryMoveKeepsOldFilesWhenDatabaseFails()
                          "BEGIN SELECT RAISE(ABORT, 'no'); END"));
 
     const QString target = fixture.outside + "/moved";
-    QTest::ignoreMessage(QtCriticalMsg, "commit failed!");
-    QTest::ignoreMessage(QtWarningMsg, "size2");
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^copyOrigMgmtMaterialsToNew failed"));
     // The caller must learn that the library stayed where it was.
     QVERIFY(!moveLibrary(manager, target, onWorker));
     drainLibraryTasks();

@@ -11,6 +11,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 
 namespace Plexo
 {
@@ -109,6 +112,16 @@ public:
 
 const QByteArray kPlainA = "plain.jpg";
 
+// The temperature parameters of a picture file as the generator reads them.
+QJsonObject dumpedParams(const QString& path)
+{
+    QProcess python;
+    python.start(QStringLiteral(OSTREL_PYTHON), { QStringLiteral(OSTREL_MAKE_PICTURES), "--dump", path });
+    if (!python.waitForFinished(60000) || python.exitCode() != 0)
+        return QJsonObject();
+    return QJsonDocument::fromJson(python.readAllStandardOutput()).object().value("params").toObject();
+}
+
 } // namespace
 
 class TestMaterialTakedManager : public QObject
@@ -133,6 +146,8 @@ private slots:
     void failingInsertKeepsOldRows();
     void failedWriteLeavesDatabaseAndFlag();
     void saveAsRewritesOnlyTheSource();
+    void saveCarriesUneditedParams();
+    void saveAsRenamesInTheNameList();
     void onlyRadiometricPicturesSave();
     void clearingAndDestroying();
 };
@@ -564,6 +579,42 @@ void TestMaterialTakedManager::saveAsRewritesOnlyTheSource()
     QVERIFY(copy);
     QCOMPARE(copy->getRuleCount(), 4);
     QCOMPARE(copy->getThermalParam().humidity, 60.0f);
+}
+
+void TestMaterialTakedManager::saveCarriesUneditedParams()
+{
+    ManagerFixture f;
+    const QString path = f.copyOf("corrected");
+    const QJsonObject before = dumpedParams(path);
+    QCOMPARE(before.value("correct").toDouble(), 1.5);
+    QCOMPARE(before.value("byte4").toInt(), 7);
+    QCOMPARE(before.value("byte9").toInt(), 3);
+    QVERIFY(f.manager->addMaterialTaked(utf8(path)));
+    OfflinePicMaterialTaked* picture = f.manager->getOfflinePicMaterialTaked(1);
+    QVERIFY(picture);
+    Rule* rule = picture->getRule(1);
+    QVERIFY(rule);
+    RuleParam param = rule->getRuleParam();
+    param.fRuleEmissivity = 0.5f;
+    rule->setRuleParam(param);
+    picture->setModified(true);
+
+    QVERIFY(f.manager->saveMaterialTaked(1, QByteArray()));
+    const QJsonObject after = dumpedParams(path);
+    for (const char* key : { "correct", "byte4", "byte9", "range_code", "humidity" })
+        QVERIFY2(after.value(key) == before.value(key), key);
+}
+
+void TestMaterialTakedManager::saveAsRenamesInTheNameList()
+{
+    ManagerFixture f;
+    QVERIFY(f.manager->addMaterialTaked(utf8(f.copyOf("corrected"))));
+    QVERIFY(f.manager->isMaterialNameExist("corrected.jpg"));
+    const QByteArray target = utf8(f.library.outside + "/renamed.jpeg");
+
+    QVERIFY(f.manager->saveMaterialTaked(1, target));
+    QVERIFY(f.manager->isMaterialNameExist("renamed.jpeg"));
+    QVERIFY(!f.manager->isMaterialNameExist("corrected.jpg"));
 }
 
 void TestMaterialTakedManager::onlyRadiometricPicturesSave()

@@ -1,13 +1,15 @@
 // The report writer inside the running program, checked as a user would
 // check the result: the PDF with poppler's tools, the ".doc" by opening it
-// in LibreOffice (tools/check-doc-report.sh, by hand for now). The program opens the two fixture radiometric pictures and
-// writes reports with a logo and one plain picture. Pages of the PDF are
+// in LibreOffice (tools/check-doc-report.sh). The program opens the two
+// fixture radiometric pictures and writes reports with a logo and one plain
+// picture. Pages of the PDF are
 // shown side by side for a person to look at (snapshot "report-pages").
 #include "Common.h"
 #include "ExportPdfReportThread.h"
 #include "InternationalSetting.h"
 #include "MaterialTakedManager.h"
 #include "ProgramRunner.h"
+#include "ReportTools.h"
 #include "Snapshot.h"
 #include "TestEnvironment.h"
 
@@ -16,44 +18,14 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QtTest>
 
 using namespace Zentho;
+using namespace Zentho::Test;
 
 namespace
 {
-
-struct Tool {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-Tool runTool(const QString& program, const QStringList& arguments, int timeoutMs = 120000)
-{
-    QProcess process;
-    process.start(program, arguments);
-    Tool result;
-    if (!process.waitForStarted(10000)) {
-        result.err = QStringLiteral("%1 could not be started").arg(program);
-        return result;
-    }
-    if (!process.waitForFinished(timeoutMs)) {
-        process.kill();
-        process.waitForFinished();
-        result.err = QStringLiteral("%1 did not finish").arg(program);
-        return result;
-    }
-    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.out = QString::fromUtf8(process.readAllStandardOutput());
-    result.err = QString::fromUtf8(process.readAllStandardError());
-    return result;
-}
-
-QString reportPicture(const char* name)
-{
-    return QStringLiteral(OSTREL_REPORT_PICTURES "/") + QLatin1String(name) + QStringLiteral(".jpg");
-}
 
 // "width height" of each image pdfimages lists.
 QStringList imageSizes(const QString& listing)
@@ -68,12 +40,6 @@ QStringList imageSizes(const QString& listing)
     return sizes;
 }
 
-// Collapses the blanks pdftotext writes, U+00A0 counted as one.
-QString simplifiedText(QString text)
-{
-    return text.replace(QChar(0x00A0), QLatin1Char(' ')).simplified();
-}
-
 } // namespace
 
 class TestReportE2E : public QObject
@@ -86,6 +52,8 @@ private:
     QList<int> m_ids;
     QString m_plainPicture;
     QImage m_logo;
+    // The ".doc" reports written, with the number of pictures each refers to.
+    QList<QPair<QString, int>> m_docReports;
 
     ReportExportInfo job(const QString& name, const QString& suffix, int templateId) const
     {
@@ -141,6 +109,7 @@ private slots:
     void initTestCase();
     void sectionedPdfAsAUserSeesIt();
     void fixedLayoutAndDocSources();
+    void docReportsOpenInTheWordProcessor();
 };
 
 void TestReportE2E::initTestCase()
@@ -175,7 +144,8 @@ void TestReportE2E::sectionedPdfAsAUserSeesIt()
     const Tool info = runTool(QStringLiteral("pdfinfo"), { pdf });
     QCOMPARE(info.exitCode, 0);
     // The PDF engine writes whole points: 595 x 842 for 595.28 x 841.89.
-    QVERIFY2(info.out.contains(QRegularExpression(QStringLiteral("Page size:\\s+595(\\.\\d+)? x 84[12](\\.\\d+)? pts \\(A4\\)"))),
+    QVERIFY2(info.out.contains(
+                 QRegularExpression(QStringLiteral("Page size:\\s+595(\\.\\d+)? x 84[12](\\.\\d+)? pts \\(A4\\)"))),
         qPrintable(info.out));
     // Title, plain pictures and one page per picture.
     const int pages = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info.out).captured(1).toInt();
@@ -227,7 +197,8 @@ void TestReportE2E::sectionedPdfAsAUserSeesIt()
 
     // Title page and first picture page side by side, for a person to look at.
     QCOMPARE(runTool(QStringLiteral("pdftoppm"),
-                 { QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-png"), pdf, pngBase }).exitCode,
+                 { QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-png"), pdf, pngBase })
+                 .exitCode,
         0);
     QWidget pages2;
     auto* layout = new QHBoxLayout(&pages2);
@@ -252,8 +223,8 @@ void TestReportE2E::fixedLayoutAndDocSources()
     QVERIFY(pdfSizes.contains(QStringLiteral("320 240")));
 
     for (int templateId : { 1, 2 }) {
-        const ReportExportInfo report = job(QStringLiteral("Word%1").arg(templateId), QStringLiteral(".doc"),
-            templateId);
+        const ReportExportInfo report
+            = job(QStringLiteral("Word%1").arg(templateId), QStringLiteral(".doc"), templateId);
         const QString doc = write(report);
         QVERIFY(!doc.isEmpty());
         const QString jobFolder = QFileInfo(doc).absolutePath();
@@ -263,8 +234,10 @@ void TestReportE2E::fixedLayoutAndDocSources()
         QRegularExpressionMatchIterator sources
             = QRegularExpression(QStringLiteral("src=\"([^\"]*)\"")).globalMatch(html);
         int relative = 0;
+        int all = 0;
         while (sources.hasNext()) {
             const QString source = sources.next().captured(1);
+            ++all;
             if (QFileInfo(source).isAbsolute()) {
                 QVERIFY2(QFile::exists(source), qPrintable(source));
                 continue;
@@ -273,6 +246,7 @@ void TestReportE2E::fixedLayoutAndDocSources()
             QVERIFY2(QFile::exists(jobFolder + QLatin1Char('/') + source), qPrintable(source));
         }
         QVERIFY(relative >= 5);
+        m_docReports.append({ doc, all });
 
         const QString shots = qEnvironmentVariable("OSTREL_SNAPSHOT_DIR");
         if (!shots.isEmpty()) {
@@ -284,6 +258,40 @@ void TestReportE2E::fixedLayoutAndDocSources()
             for (const QString& name : QDir(jobFolder + QStringLiteral("/res")).entryList(QDir::Files))
                 QFile::copy(jobFolder + QStringLiteral("/res/") + name, kept + QStringLiteral("/res/") + name);
         }
+    }
+}
+
+// Each ".doc" opened as a user's word processor would open it: the text holds
+// topic, author and remark, and every picture the report refers to shows.
+void TestReportE2E::docReportsOpenInTheWordProcessor()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())
+        QSKIP("soffice not found: scripts/install-deps.sh test installs libreoffice-writer-nogui");
+    QVERIFY(!m_docReports.isEmpty());
+    for (const auto& report : qAsConst(m_docReports)) {
+        const Tool check = runTool(QStringLiteral("bash"),
+            { QStringLiteral(OSTREL_SOURCE_DIR "/tools/check-doc-report.sh"), report.first }, 300000);
+        QVERIFY2(check.exitCode == 0, qPrintable(report.first + QLatin1Char('\n') + check.err + check.out));
+        const int images = check.out.indexOf(QStringLiteral("== images"));
+        QVERIFY2(images > 0, qPrintable(check.out));
+        const QString words = simplifiedText(check.out.left(images));
+        for (const QString& expected :
+            { QStringLiteral("Roof survey"), QStringLiteral("Ada Inspector"), QStringLiteral("<b>50%2 & co</b>") })
+            QVERIFY2(words.contains(expected), qPrintable(expected + QStringLiteral(" not in:\n") + words));
+        // Every source, "res//logo.png" included, is one picture placed in
+        // the converted pages (soft masks are listed as entries of their own).
+        const QStringList listing = check.out.mid(images).split(QLatin1Char('\n'));
+        int placed = 0;
+        for (const QString& line : listing) {
+            const QStringList fields = line.simplified().split(QLatin1Char(' '));
+            if (fields.size() > 2 && fields[2] == QLatin1String("image"))
+                ++placed;
+        }
+        QVERIFY2(placed == report.second,
+            qPrintable(QStringLiteral("%1 pictures shown, %2 referred to:\n%3")
+                           .arg(placed)
+                           .arg(report.second)
+                           .arg(check.out.mid(images))));
     }
 }
 

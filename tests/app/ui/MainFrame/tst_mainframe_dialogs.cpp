@@ -315,7 +315,8 @@ void TestMainFrameDialogs::libraryMoveFollowsTheDatabase()
     dialog->onConfirmBtnClicked();
     QTRY_COMPARE_WITH_TIMEOUT(moved.count(), 1, 20000);
     QTRY_COMPARE(LocationsSetting().managePath(), target.path());
-    QCOMPARE(dialog->savedManagePath(), target.path());
+    // The setting switches with the rows; the dialog hears of it queued.
+    QTRY_COMPARE(dialog->savedManagePath(), target.path());
     QVERIFY(!QDir(target.path()).entryList(QDir::Files).isEmpty());
     // Moved back, so later tests find the library where it was.
     dialog->pathFrame()->GetPathSelEdit()->setText(saved);

@@ -194,11 +194,12 @@ void TestCanvasE2e::drawMoveReshapeAndDelete()
     m_canvas->setSceneMode(DiagramScene::SceneSelect);
     // The rectangle dragged far past the right edge stops at it.
     m_driver->drag(QPointF(310, 90), QPointF(700, 90));
-    QTest::qWait(50);
+    // The moved item reports from a timer once it has stayed put.
+    QTRY_VERIFY(m_log.contains(QStringLiteral("stayed 3")));
     // The circle's right handle dragged out: the left edge limits the radius.
     m_driver->move(QPointF(120, 240));
     m_driver->drag(QPointF(180, 240), QPointF(240, 240));
-    QTest::qWait(50);
+    QTRY_VERIFY(m_log.contains(QStringLiteral("stayed 4")));
     m_canvas->setSceneMode(DiagramScene::SceneDelete);
     m_driver->move(QPointF(120, 70));
     m_driver->click(QPointF(120, 70));

@@ -1,0 +1,91 @@
+// A thumbnail cell of the picture choice.
+#include "PicSelectWidget.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QPixmap>
+
+namespace Zentho
+{
+
+namespace
+{
+const int kCellSize = 60;
+}
+
+PicSelectWidget::PicSelectWidget(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("PicSelectWidget"));
+    setWindowTitle(QCoreApplication::translate("PicSelectWidget", "ThumbnailWidget"));
+    auto* grid = new QGridLayout(this);
+    grid->setObjectName(QStringLiteral("gridLayout"));
+    grid->setSpacing(0);
+    grid->setContentsMargins(0, 0, 0, 0);
+    m_pWidget = new QWidget(this);
+    m_pWidget->setObjectName(QStringLiteral("widget"));
+    auto* inner = new QGridLayout(m_pWidget);
+    inner->setObjectName(QStringLiteral("gridLayout_2"));
+    inner->setSpacing(0);
+    inner->setContentsMargins(32, 0, 0, 40);
+    m_pCheckBox = new QCheckBox(m_pWidget);
+    m_pCheckBox->setObjectName(QStringLiteral("checkBox"));
+    m_pCheckBox->setFixedSize(16, 16);
+    inner->addWidget(m_pCheckBox, 0, 0);
+    grid->addWidget(m_pWidget, 0, 0);
+
+    setFixedSize(kCellSize, kCellSize);
+    m_pWidget->setFixedSize(kCellSize, kCellSize);
+    connect(m_pCheckBox, &QCheckBox::stateChanged, this, &PicSelectWidget::onSelectPic);
+}
+
+QString PicSelectWidget::styleSheetUrl(const QString& path)
+{
+    QString quoted = path;
+    quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\""));
+    return QStringLiteral("url(\"%1\")").arg(quoted);
+}
+
+void PicSelectWidget::setPicture(const QString& path, int id)
+{
+    m_pWidget->setAutoFillBackground(true);
+    QPixmap picture(path);
+    if (!picture.isNull())
+        picture = picture.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QPalette palette = m_pWidget->palette();
+    palette.setBrush(QPalette::All, QPalette::Window, QBrush(picture));
+    m_pWidget->setPalette(palette);
+    m_pWidget->show();
+    // Quoted with its own escapes: a path holding ")" or a double quote
+    // would otherwise end the URL and the rest would read as rules.
+    m_pWidget->setStyleSheet(QStringLiteral("border-image:%1").arg(styleSheetUrl(path)));
+    m_pCheckBox->setStyleSheet(QStringLiteral("border-image:transparent"));
+    m_picturePath = path;
+    m_pictureId = id;
+}
+
+bool PicSelectWidget::isChecked() const
+{
+    return m_pCheckBox->isChecked();
+}
+
+void PicSelectWidget::setChecked(bool checked)
+{
+    m_pCheckBox->setChecked(checked);
+}
+
+void PicSelectWidget::onSelectPic(int state)
+{
+    emit selectOnePic(state);
+}
+
+void PicSelectWidget::onSelectAll(int state)
+{
+    if (state == Qt::Checked)
+        m_pCheckBox->setChecked(true);
+    else if (state == Qt::Unchecked)
+        m_pCheckBox->setChecked(false);
+}
+
+} // namespace Zentho

@@ -1,0 +1,43 @@
+// One 60 x 60 thumbnail with its check box: a cell of the picture choice.
+#pragma once
+
+#include <QWidget>
+
+class QCheckBox;
+
+namespace Zentho
+{
+
+class PicSelectWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit PicSelectWidget(QWidget* parent = nullptr);
+
+    void setPicture(const QString& path, int id);
+    bool isChecked() const;
+    void setChecked(bool checked);
+    int pictureId() const { return m_pictureId; }
+    QString picturePath() const { return m_picturePath; }
+    QCheckBox* checkBox() const { return m_pCheckBox; }
+    QWidget* pictureWidget() const { return m_pWidget; }
+
+    // The style-sheet URL of a path: quoted, so that any character of a
+    // file name stays inside it.
+    static QString styleSheetUrl(const QString& path);
+
+signals:
+    void selectOnePic(int state);
+
+public slots:
+    void onSelectPic(int state);
+    void onSelectAll(int state);
+
+private:
+    QWidget* m_pWidget = nullptr;
+    QCheckBox* m_pCheckBox = nullptr;
+    QString m_picturePath;
+    int m_pictureId = -1;
+};
+
+} // namespace Zentho

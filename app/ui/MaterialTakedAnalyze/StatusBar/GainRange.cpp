@@ -1,0 +1,106 @@
+#include "GainRange.h"
+
+#include "Common.h"
+
+#include <cmath>
+
+namespace Zentho
+{
+
+namespace
+{
+
+double toUnit(double celsius, int unit)
+{
+    return convertTemperature(celsius, 0, unit);
+}
+
+double toCelsius(double value, int unit)
+{
+    return convertTemperature(value, unit, 0);
+}
+
+} // namespace
+
+GainRange GainRange::forCamera(double minimum, double maximum, int relevance, const ThermalParam& thermal,
+    double storedLow, double storedHigh, int tempUnit)
+{
+    GainRange range;
+    double lower = 0.0;
+    double upper = 0.0;
+    if (relevance == 1) {
+        const double half = (maximum - minimum) * 0.5;
+        lower = minimum - half;
+        upper = maximum + half;
+    } else if (thermal.customRange == 1) {
+        lower = thermal.rangeLow;
+        upper = thermal.rangeHigh;
+    } else {
+        const QPair<double, double> preset = temperatureRangePreset(thermal.rangeMode);
+        lower = preset.first;
+        upper = preset.second;
+    }
+    range.lower = toUnit(lower, tempUnit);
+    range.upper = toUnit(upper, tempUnit);
+    range.lowMark = qMax(toUnit(minimum, tempUnit), range.lower);
+    range.highMark = qMin(toUnit(maximum, tempUnit), range.upper);
+
+    double low = toUnit(storedLow, tempUnit);
+    double high = toUnit(storedHigh, tempUnit);
+    if (relevance == 1) {
+        if (low < range.lower)
+            low = range.lowMark;
+        if (high > range.upper)
+            high = range.highMark;
+    } else {
+        if (low < range.lower)
+            low = range.lower;
+        if (high > range.upper)
+            high = range.upper;
+    }
+    if (low > range.upper)
+        low = range.lowMark;
+    if (high < range.lower)
+        high = range.highMark;
+    if (low + MinimumSpan > high)
+        high = low + MinimumSpan;
+    range.low = low;
+    range.high = high;
+    range.storedLow = toCelsius(low, tempUnit);
+    range.storedHigh = toCelsius(high, tempUnit);
+    range.store = std::fabs(range.storedLow - storedLow) > 0.001 || std::fabs(range.storedHigh - storedHigh) > 0.001;
+    if (!range.store) {
+        range.storedLow = storedLow;
+        range.storedHigh = storedHigh;
+    }
+    return range;
+}
+
+GainRange GainRange::forTrailer(double minimum, double maximum, double storedLow, double storedHigh, int tempUnit)
+{
+    GainRange range;
+    const double half = (maximum - minimum) * 0.5;
+    range.lower = toUnit(minimum - half, tempUnit);
+    range.upper = toUnit(maximum + half, tempUnit);
+    range.lowMark = toUnit(minimum, tempUnit);
+    range.highMark = toUnit(maximum, tempUnit);
+    range.storedLow = storedLow;
+    range.storedHigh = storedHigh;
+    if (std::fabs(storedHigh - storedLow) < 0.5) {
+        double low = range.lowMark;
+        double high = range.highMark;
+        if (low + MinimumSpan > high)
+            high = low + MinimumSpan;
+        range.low = low;
+        range.high = high;
+        range.store = true;
+        range.storedLow = toCelsius(low, tempUnit);
+        range.storedHigh = toCelsius(high, tempUnit);
+        return range;
+    }
+    range.low = toUnit(storedLow, tempUnit);
+    range.high = toUnit(storedHigh, tempUnit);
+    return range;
+}
+
+} // namespace Zentho

@@ -1,0 +1,456 @@
+// What the library does with checked pictures besides deleting them:
+// opening them for analysis, clearing and setting colour tags, renaming,
+// moving and appending them between collections, restoring them from the
+// trash with their name clashes settled, and opening a picture's folder.
+#include "CIconPushButton.h"
+#include "CModalTipDialog.h"
+#include "CSpecialDialogWithBottom.h"
+#include "CheckBoxDialogWithButton.h"
+#include "Collection.h"
+#include "CollectionLookup.h"
+#include "CollectionManager.h"
+#include "EditorMainFrame.h"
+#include "MaterialInfoListModel.h"
+#include "MaterialManager.h"
+#include "MaterialsMgmt.h"
+#include "RenameDialog.h"
+#include "TakedCollection.h"
+#include "ViewWidget.h"
+#include "ui_MaterialsMgmt.h"
+
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QMouseEvent>
+#include <QSet>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace Zentho
+{
+
+namespace
+{
+
+MaterialsMgmt::Split splitChecked(const std::vector<int>& ids, const MaterialManager* materials)
+{
+    MaterialsMgmt::Split split;
+    for (int id : ids) {
+        const Material* material = materials->getMaterial(id);
+        if (!material)
+            continue;
+        if (material->checkFileState() == 2)
+            ++split.invalid;
+        else
+            split.valid.push_back(id);
+    }
+    return split;
+}
+
+QString textOf(const QByteArray& utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+} // namespace
+
+// Sending to analysis ----------------------------------------------------------------
+
+void MaterialsMgmt::sendToWorkingSet(const std::vector<int>& ids)
+{
+    CollectionManager* collections = CollectionLookup::collectionManager();
+    MaterialManager* materials = MaterialManager::find();
+    if (!collections || !materials || ids.empty())
+        return;
+    Collection* working = collections->getWorkCollection();
+    if (!working) {
+        qCritical("[FAIL] WorkingCollection is null.");
+        return;
+    }
+    const Split split = splitChecked(ids, materials);
+    if (split.valid.empty()) {
+        showNotice(1, tr("InvalidFootageWillNofSbUBmtB").arg(split.invalid));
+        return;
+    }
+    if (split.valid.size() > static_cast<size_t>(TakedCollection::kMaxOpened)) {
+        showNotice(2, tr("TheUpperLimitOfTheNuGlSpmhiU"));
+        return;
+    }
+    if (!working->isEmpty()) {
+        const QString text
+            = working->hasModifiedMaterial() ? tr("HtxPswrhLHhMdBIENM") : tr("AllWorkingSetsWillBejCShfoTA");
+        if (!askConfirmation(Velkit::CModalTipDialog::QuestionModel, text, 0))
+            return;
+        working->clearMaterials();
+    }
+    if (!working->addMaterials(split.valid)) {
+        showNotice(1, tr("FailedToAddToWorkingmOYIptUr"));
+        return;
+    }
+    if (split.invalid > 0)
+        showNotice(1, tr("InvalidFootageWillNofSbUBmtB").arg(split.invalid));
+    if (EditorMainFrame* frame = EditorMainFrame::instance())
+        frame->switchToTab(QStringLiteral("FILE_ANALYSIS"));
+    ui->AnalysisButton->setEnabled(false);
+}
+
+void MaterialsMgmt::onAnalysis()
+{
+    sendToWorkingSet(m_listModel->getCheckedMaterials());
+}
+
+void MaterialsMgmt::onDoubleClick(int id)
+{
+    MaterialManager* materials = MaterialManager::find();
+    const Material* material = materials ? materials->getMaterial(id) : nullptr;
+    if (!material)
+        return;
+    if (material->getMaterialFlag() == MaterialInTrash) {
+        showNotice(2, tr("GtijfJGHeLQMubXwMt"));
+        return;
+    }
+    if (material->checkFileState() == 2) {
+        showNotice(2, tr("IsInvalidMaterialKaODWzboYK").arg(textOf(material->getName())) + tr("FailedToAddToWorkingmOYIptUr"));
+        return;
+    }
+    sendToWorkingSet({ id });
+}
+
+void MaterialsMgmt::onAddToWorkingset()
+{
+    const std::vector<int> checked = m_listModel->getCheckedMaterials();
+    CollectionManager* collections = CollectionLookup::collectionManager();
+    MaterialManager* materials = MaterialManager::find();
+    if (!collections || !materials)
+        return;
+    Collection* working = collections->getWorkCollection();
+    if (!working) {
+        qCritical("[FAIL] WorkingCollection is null.");
+        return;
+    }
+    const Split split = splitChecked(checked, materials);
+    if (split.valid.empty())
+        return;
+    if (static_cast<int>(split.valid.size()) > TakedCollection::kMaxOpened - working->getMaterialCount()) {
+        showNotice(2, tr("TheUpperLimitOfTheNuGlSpmhiU"));
+        return;
+    }
+    if (working->addMaterials(split.valid))
+        showNotice(0, tr("TheSelectedValidMateJlVHHTzs"));
+    else
+        showNotice(2, tr("FailedToAddTheSelectVQnTDnVh"));
+}
+
+// Tags and renaming ----------------------------------------------------------------
+
+void MaterialsMgmt::onClearColorTag()
+{
+    const std::vector<int> checked = m_listModel->getCheckedMaterials();
+    MaterialManager* materials = MaterialManager::find();
+    if (!materials)
+        return;
+    QVector<int32_t> tagged;
+    for (int id : checked) {
+        const Material* material = materials->getMaterial(id);
+        if (material && material->getColorTag() != NoColorTag)
+            tagged.append(id);
+    }
+    if (!tagged.isEmpty())
+        materials->modBatchMaterialColorTag(tagged, NoColorTag);
+}
+
+void MaterialsMgmt::onRenameChoose()
+{
+    if (m_listModel->getCheckedMaterials().size() == 1)
+        m_view->onSingleMaterialRename();
+    else
+        emit signalMultiMaterialRename();
+}
+
+void MaterialsMgmt::onMaterialRename()
+{
+    Velkit::CSpecialDialogWithBottom dialog(this);
+    dialog.SetCloseBtnVisible(true);
+    dialog.setBtnSize(96, 32);
+    dialog.setFixedSize(480, 252);
+    dialog.SetTitle(tr("RenamingOfMaterialmcbOQrSfnJ"));
+    dialog.setTitleHeight(36);
+    dialog.SetConfirmBtnVisible(true);
+    dialog.SetCancelBtnVisible(true);
+    dialog.SetYesAndNoText(tr("ConfirmVRJ8P15E"), tr("UndoMerge"));
+    auto* content = new RenameDialog(dialog.GetSetUpUiWidget());
+    QString values[2];
+    content->getValues(values);
+    dialog.SetContentWnd(content);
+    // The prefix and the start number are collected; nothing names pictures from them.
+    dialog.exec();
+}
+
+bool MaterialsMgmt::applyColorTag(QObject* button)
+{
+    ColorTag tag = NoColorTag;
+    if (button == ui->R_Button)
+        tag = RedTag;
+    else if (button == ui->Y_Button)
+        tag = YellowTag;
+    else if (button == ui->G_Button)
+        tag = GreenTag;
+    else if (button != ui->N_Button)
+        return false;
+    MaterialManager* materials = MaterialManager::find();
+    if (!materials)
+        return false;
+    QVector<int32_t> valid;
+    bool changes = false;
+    for (int id : m_listModel->getCheckedMaterials()) {
+        const Material* material = materials->getMaterial(id);
+        if (!material || material->checkFileState() == 2)
+            continue;
+        valid.append(id);
+        changes = changes || material->getColorTag() != tag;
+    }
+    return !valid.isEmpty() && changes && materials->modBatchMaterialColorTag(valid, tag);
+}
+
+// Moving, appending and restoring -------------------------------------------------------
+
+std::vector<int32_t> MaterialsMgmt::notYetIn(
+    const std::vector<int32_t>& valid, const std::string& target, int* already) const
+{
+    std::vector<int32_t> missing;
+    for (int32_t id : valid) {
+        if (isInCollection(id, target))
+            ++*already;
+        else
+            missing.push_back(id);
+    }
+    return missing;
+}
+
+void MaterialsMgmt::reportTargetCounts(int already, int invalid, const std::string& target, const TargetTexts& texts)
+{
+    const QString name = QString::fromStdString(target);
+    if (invalid > 0 && already > 0)
+        showNotice(2, texts.both.arg(already).arg(invalid).arg(name));
+    else if (invalid > 0)
+        showNotice(2, texts.invalidOnly.arg(invalid).arg(name));
+    else if (already > 0)
+        showNotice(2, texts.alreadyOnly.arg(already).arg(name));
+}
+
+bool MaterialsMgmt::checkedForTarget(QAction* action, Split* split, std::string* target)
+{
+    MaterialManager* materials = MaterialManager::find();
+    if (!CollectionLookup::collectionManager() || !materials || !action)
+        return false;
+    const std::vector<int> checked = m_listModel->getCheckedMaterials();
+    if (checked.empty()) {
+        showNotice(2, tr("PleaseCheckTheMaterialFirst"));
+        return false;
+    }
+    *split = splitChecked(checked, materials);
+    *target = action->data().toString().trimmed().toStdString();
+    return true;
+}
+
+void MaterialsMgmt::onMovetoCollections(QAction* action)
+{
+    CollectionManager* collections = CollectionLookup::collectionManager();
+    Split split;
+    std::string target;
+    if (!checkedForTarget(action, &split, &target))
+        return;
+    Collection* current = currentCollection();
+    if (!current) {
+        qCritical("[FAIL] CurrentCollection is null.");
+        return;
+    }
+    if (current->getType() == CollectionTypeTrash) {
+        recoverCheckedFromTrash(split, target);
+        return;
+    }
+    int already = 0;
+    const std::vector<int32_t> moving = notYetIn(split.valid, target, &already);
+    // The pictures leave this collection only once the target holds them.
+    if (!moving.empty() && collections->copyToCollection(moving, target, CollectionTypeCustom))
+        current->removeMaterials(moving);
+    reportTargetCounts(already, split.invalid, target,
+        { tr("BwrFyOckjsgPVmHzF"), tr("InvalidFootageWillNoBuqJuxLO"), tr("VSImOFDBQnjAmnEHNz") });
+    preview();
+}
+
+void MaterialsMgmt::onAppendtoCollections(QAction* action)
+{
+    CollectionManager* collections = CollectionLookup::collectionManager();
+    Split split;
+    std::string target;
+    if (!checkedForTarget(action, &split, &target))
+        return;
+    int already = 0;
+    const std::vector<int32_t> adding = notYetIn(split.valid, target, &already);
+    if (!adding.empty() && !collections->copyToCollection(adding, target, CollectionTypeCustom)) {
+        qDebug("copyToCollection failed.");
+        return;
+    }
+    reportTargetCounts(already, split.invalid, target,
+        { tr("IygxGrbNTTaSrkFZUt"), tr("InvalidFootageWillNoNAtUqNYy"), tr("XOrQELSdCptuGfAavc") });
+    preview();
+}
+
+void MaterialsMgmt::recoverCheckedFromTrash(const Split& split, const std::string& target)
+{
+    CollectionManager* collections = CollectionLookup::collectionManager();
+    MaterialManager* materials = MaterialManager::find();
+    const int inLibrary = collectionMaterialCount(CollectionTypeSystem, kAllCollectionName);
+    if (inLibrary + static_cast<int>(split.valid.size()) > kCollectionCapacity) {
+        showNotice(2, tr("TheNumberOfRecoverabcFRriwoQ").arg(kCollectionCapacity - inLibrary));
+        return;
+    }
+    if (!collections->getAllCollection()) {
+        qCritical("[FAIL] AllCollection is null.");
+        return;
+    }
+    const bool toAll = !collections->getCollection(CollectionTypeCustom, target);
+
+    // A name counts as taken when a library picture has it or an earlier
+    // picture of this batch keeps it; names given here are unique among
+    // themselves too.
+    QSet<QByteArray> claimed;
+    auto taken = [materials, &claimed](const QByteArray& name) {
+        return materials->isNameExist(name) || claimed.contains(name);
+    };
+    auto freshName = [materials, &taken](const QByteArray& name) {
+        QByteArray candidate = materials->getSoleNewName(name);
+        if (!taken(candidate))
+            return candidate;
+        const int dot = name.indexOf('.');
+        const QByteArray base = dot < 0 ? name : name.left(dot);
+        const QByteArray rest = dot < 0 ? QByteArray() : name.mid(dot);
+        for (int n = 2;; ++n) {
+            candidate = base + " (" + QByteArray::number(n) + ")" + rest;
+            if (!taken(candidate))
+                return candidate;
+        }
+    };
+    std::vector<int32_t> free;
+    std::vector<std::pair<int32_t, QByteArray>> clashes;
+    for (int32_t id : split.valid) {
+        const QByteArray name = materials->getMaterial(id)->getName();
+        if (taken(name)) {
+            clashes.emplace_back(id, name);
+        } else {
+            free.push_back(id);
+            claimed.insert(name);
+        }
+    }
+    if (!free.empty() && !recoverFromTrash(free, toAll, target))
+        qWarning("vecUnRepetNameId recoverFromTrash failed.");
+
+    int remaining = static_cast<int>(clashes.size());
+    for (size_t i = 0; i < clashes.size(); ++i) {
+        const auto& [id, name] = clashes[i];
+        const QByteArray newName = freshName(name);
+        const QString text = tr("EMonpjkloYahQESYMG").arg(textOf(name), textOf(newName));
+        if (remaining == 1) {
+            if (askConfirmation(Velkit::CModalTipDialog::QuestionModel, text, 0)
+                && materials->modMaterialSoleName(id, newName)) {
+                claimed.insert(materials->getMaterial(id)->getName());
+                if (!recoverFromTrash({ id }, toAll, target))
+                    qWarning("vecRepetId recoverFromTrash failed.");
+            }
+            continue;
+        }
+        CheckBoxDialogWithButton dialog(nullptr);
+        if (!execCheckBoxDialog(dialog, CheckBoxDialogWithButton::QuestionIcon, text,
+                tr("DoThisForTheNextStorcWfxqrsL").arg(remaining - 1), false))
+            break;
+        if (dialog.isChecked()) {
+            QVector<int32_t> ids;
+            QVector<QByteArray> names;
+            for (size_t j = i; j < clashes.size(); ++j) {
+                const QByteArray given = freshName(clashes[j].second);
+                claimed.insert(given);
+                ids.append(clashes[j].first);
+                names.append(given);
+            }
+            if (!materials->modBatchMaterialName(ids, names))
+                qWarning("renameBatchMaterialById failed.");
+            if (!recoverFromTrash(std::vector<int32_t>(ids.begin(), ids.end()), toAll, target))
+                qWarning("vecUnRepetNameId recoverFromTrash failed.");
+            break;
+        }
+        if (!materials->modMaterialSoleName(id, newName))
+            continue;
+        claimed.insert(materials->getMaterial(id)->getName());
+        if (!recoverFromTrash({ id }, toAll, target))
+            showNotice(1, tr("YwsGSruOZHjJNQKAY").arg(textOf(name)));
+        --remaining;
+    }
+    if (split.invalid > 0) {
+        const QString where = toAll ? tr("AllMaterialSetsRsqmulBQgx") : QString::fromStdString(target);
+        showNotice(2, tr("InvalidFootageWillNodXvaIrH").arg(split.invalid).arg(where));
+    }
+    preview();
+}
+
+bool MaterialsMgmt::recoverFromTrash(const std::vector<int32_t>& ids, bool toAll, const std::string& target)
+{
+    CollectionManager* collections = CollectionLookup::collectionManager();
+    Collection* current = currentCollection();
+    if (!collections || !current)
+        return false;
+    if (!current->removeMaterials(ids)) {
+        qWarning("vecId removeMaterials failed.");
+        return false;
+    }
+    Collection* all = collections->getAllCollection();
+    if (!all || !all->addMaterials(ids)) {
+        qWarning("vecId addMaterials failed.");
+        // Back into the trash, or they would belong to no collection.
+        if (!current->addMaterials(ids))
+            qWarning("vecId back to the trash failed.");
+        return false;
+    }
+    if (toAll)
+        return true;
+    if (!collections->copyToCollection(ids, target, CollectionTypeCustom)) {
+        qWarning("vecId copyToCollection failed.");
+        return false;
+    }
+    return true;
+}
+
+// Opening a picture's folder ------------------------------------------------------------
+
+void MaterialsMgmt::onOpenTheFolder()
+{
+    const std::vector<int> checked = m_listModel->getCheckedMaterials();
+    if (checked.empty()) {
+        showNotice(2, tr("PleaseCheckTheMaterialFirst"));
+        return;
+    }
+    MaterialManager* materials = MaterialManager::find();
+    if (!materials)
+        return;
+    const Material* material = materials->getMaterial(checked.front());
+    if (!material) {
+        qCritical("[FAIL] Null Pointer.");
+        return;
+    }
+    const QString name = textOf(material->getName());
+    switch (material->checkFileState()) {
+    case 2:
+        showNotice(1, tr("IsInvalidMaterialKaODWzboYK").arg(name));
+        return;
+    case 0:
+        showNotice(1, tr("NlPQrJleNceWqEeFB").arg(name));
+        return;
+    default:
+        break;
+    }
+    const QString folder = QFileInfo(textOf(material->getFilePath())).absolutePath();
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(folder)))
+        showNotice(1, tr("FailedToOpenTheFoldeEuKSbzYm").arg(name));
+}
+
+} // namespace Zentho

@@ -1,0 +1,148 @@
+// Importing 1,000 dated pictures with copying into an empty library, from
+// importMaterials until every id is in the All collection and the last
+// database batch has committed. Besides the rate it reports what one picture
+// costs to read and to copy on its own, and how many flush and database-batch
+// runs the coalescing left for the 1,000 pictures.
+#include "Collection.h"
+#include "CollectionManager.h"
+#include "CopyFile.h"
+#include "EditorMainFrame.h"
+#include "FileMgmtDatabase.h"
+#include "Folders.h"
+#include "LocationsSetting.h"
+#include "MaterialManager.h"
+#include "MaterialsMgmt.h"
+#include "TServer.h"
+#include "TestResponder.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+using namespace Zentho;
+
+namespace
+{
+
+constexpr int kPictures = 1000;
+QString g_sources;
+
+CollectionManager* collectionManager()
+{
+    return QCoreApplication::instance()->findChild<CollectionManager*>(
+        QStringLiteral("CollectionManager"), Qt::FindDirectChildrenOnly);
+}
+
+// An empty library, loaded as a start would.
+bool emptyLibrary()
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    for (const char* name : { "CollectionManager", "MaterialManager", "FileMgmtDatabase" })
+        delete app->findChild<QObject*>(QLatin1String(name), Qt::FindDirectChildrenOnly);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QFile::remove(dbFilePath(QStringLiteral("CollectionDatabase.db")));
+    QDir(LocationsSetting().materialManagePath()).removeRecursively();
+    auto* database = new FileMgmtDatabase();
+    if (!database->openDatabase(QStringLiteral(OSTREL_PROGRAM_FOLDER), QStringLiteral("CollectionDatabase.db")))
+        return false;
+    Tabrix::SqlDatabase raw;
+    raw.open(dbFilePath(QStringLiteral("CollectionDatabase.db")).toStdString(), false, std::string());
+    raw.exec("DELETE FROM materials");
+    raw.close();
+    delete database;
+    database = new FileMgmtDatabase();
+    return database->openDatabase(QStringLiteral(OSTREL_PROGRAM_FOLDER), QStringLiteral("CollectionDatabase.db"))
+        && (new MaterialManager())->init() && (new CollectionManager())->init();
+}
+
+QStringList sources()
+{
+    QStringList paths;
+    for (int i = 0; i < kPictures; ++i)
+        paths << g_sources + QStringLiteral("/B_%1.jpg").arg(i);
+    return paths;
+}
+
+void BM_Import(benchmark::State& state)
+{
+    const QStringList paths = sources();
+    double flushRuns = 0;
+    double batchRuns = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!emptyLibrary()) {
+            state.SkipWithError("library not loaded");
+            return;
+        }
+        EditorMainFrame frame;
+        frame.init();
+        auto* window = frame.findChild<MaterialsMgmt*>();
+        Collection* all = collectionManager()->getAllCollection();
+        window->resetRunCounts();
+        state.ResumeTiming();
+        window->importMaterials(paths, false);
+        while (all->getMaterialCount() < kPictures || window->pendingIdCount() > 0
+            || window->pendingRecordCount() > 0)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        state.PauseTiming();
+        flushRuns = window->flushRuns();
+        batchRuns = window->batchRuns();
+        state.ResumeTiming();
+    }
+    state.counters["pictures_per_s"]
+        = benchmark::Counter(double(kPictures) * state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["goal_pictures_per_s"] = 200;
+    state.counters["flush_runs"] = flushRuns;
+    state.counters["batch_runs"] = batchRuns;
+}
+BENCHMARK(BM_Import)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One picture read as the analysis task reads it, on one thread.
+void BM_ReadOnePicture(benchmark::State& state)
+{
+    const QByteArray path = (g_sources + QStringLiteral("/B_0.jpg")).toUtf8();
+    for (auto _ : state) {
+        MaterialInfo info;
+        benchmark::DoNotOptimize(MaterialManager::analysisMaterial(info, path));
+    }
+}
+BENCHMARK(BM_ReadOnePicture)->Unit(benchmark::kMicrosecond);
+
+// One picture copied as the copy task copies it (without the database write).
+void BM_CopyOnePicture(benchmark::State& state)
+{
+    const QString source = g_sources + QStringLiteral("/B_0.jpg");
+    const QString target = g_sources + QStringLiteral("/copy.jpg");
+    for (auto _ : state) {
+        QFile::remove(target);
+        benchmark::DoNotOptimize(copyFile(source, target, false));
+    }
+}
+BENCHMARK(BM_CopyOnePicture)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QTemporaryDir root;
+    qputenv("OSTREL_DATA_ROOT", root.path().toUtf8());
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    TServer server(argc, argv, QStringLiteral("OstrelReport"), QStringLiteral("OstrelReport"));
+    g_sources = root.path() + QStringLiteral("/sources");
+    QDir().mkpath(g_sources);
+    for (int i = 0; i < kPictures; ++i) {
+        QFile::copy(QStringLiteral(OSTREL_PROGRAM_FOLDER "BenchDatedPic/IR_%1.jpg").arg(1 + i % 6),
+            g_sources + QStringLiteral("/B_%1.jpg").arg(i));
+    }
+    server.initialize();
+    // Questions (none are expected) are answered instead of waiting for a user.
+    Velkit::TestResponder::install([](QDialog*) { return Velkit::TestResponder::Answer::Confirm; });
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    server.release();
+    return 0;
+}

@@ -1,0 +1,217 @@
+// The report wizard inside the running program with the two fixture
+// radiometric pictures open: a sectioned PDF with a logo and a plain
+// picture, written again with one picture less, then as ".doc" opened in
+// LibreOffice. Snapshots of the three steps are for a person to look at.
+#include "AddPicturesWidget.h"
+#include "CPushButton.h"
+#include "CWarningDlg.h"
+#include "ExportReportDialog.h"
+#include "LogoWidget.h"
+#include "MaterialTakedManager.h"
+#include "ProgramRunner.h"
+#include "ReportTools.h"
+#include "SDataCheckBoxModel.h"
+#include "SelectedPicModel.h"
+#include "Snapshot.h"
+#include "TestEnvironment.h"
+#include "TestResponder.h"
+#include "UserDataRecord.h"
+#include "ui_ExportReportDialog.h"
+
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QStandardPaths>
+#include <QtTest>
+
+using namespace Zentho;
+using namespace Zentho::Test;
+using Velkit::TestResponder;
+
+namespace
+{
+
+QString pdfText(const QString& pdf)
+{
+    const Tool text = runTool(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), pdf, QStringLiteral("-") });
+    return text.exitCode == 0 ? simplifiedText(text.out) : QString();
+}
+
+bool waitForRun(ExportReportDialog* dialog)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (dialog->isExporting() && timer.elapsed() < 120000)
+        QTest::qWait(20);
+    return !dialog->isExporting();
+}
+
+} // namespace
+
+class TestReportWizardE2E : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QList<int> m_ids;
+
+    // Opens the wizard the way the analysis tab does and runs `drive` once
+    // it shows; answers when the wizard has closed.
+    void runWizard(const std::function<void(ExportReportDialog*)>& drive)
+    {
+        QTimer::singleShot(0, this, [drive]() {
+            auto* dialog = qobject_cast<ExportReportDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            QVERIFY(QTest::qWaitForWindowExposed(dialog));
+            drive(dialog);
+            if (dialog->isVisible())
+                dialog->form()->m_pCloseBtn->click();
+        });
+        ExportReportDialog wizard(QApplication::activeWindow());
+        wizard.setWorkingSetIds(m_ids);
+        wizard.setSelectedPictures(m_ids);
+        wizard.exec();
+    }
+
+private slots:
+    void initTestCase();
+    void sectionedPdfThenFewerPicturesThenDoc();
+};
+
+void TestReportWizardE2E::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    MaterialTakedManager* manager = MaterialTakedManager::find();
+    QVERIFY(manager);
+    const int before = manager->getMaterialTakedCount();
+    QVERIFY(manager->addMaterialTakedByPaths(
+        { reportPicture("report_radiometric").toUtf8(), reportPicture("report_radiometric2").toUtf8() }));
+    QCOMPARE(manager->getMaterialTakedCount(), before + 2);
+    for (int id = 1; m_ids.size() < 2 && id < 100; ++id) {
+        if (manager->getMaterialTakedType(id) == MaterialTakedManager::RadiometricTaked)
+            m_ids.append(id);
+    }
+    QCOMPARE(m_ids.size(), 2);
+    TestResponder::install([](QDialog*) { return TestResponder::Answer::Confirm; });
+}
+
+void TestReportWizardE2E::sectionedPdfThenFewerPicturesThenDoc()
+{
+    QImage logo(400, 200, QImage::Format_ARGB32);
+    logo.fill(QColor(20, 120, 160));
+    const QString logoPath = m_dir.filePath(QStringLiteral("logo.png"));
+    QVERIFY(logo.save(logoPath));
+    QImage plain(320, 240, QImage::Format_RGB32);
+    plain.fill(QColor(200, 180, 60));
+    const QString plainPath = m_dir.filePath(QStringLiteral("site photo.png"));
+    QVERIFY(plain.save(plainPath));
+    const QString folder = m_dir.filePath(QStringLiteral("reports")) + QLatin1Char('/');
+    QVERIFY(QDir().mkpath(folder));
+
+    QString pdfPath;
+    QString docPath;
+    QString firstText;
+    QString secondText;
+    runWizard([&](ExportReportDialog* dialog) {
+        Ui::ExportReportDialog* ui = dialog->form();
+        Test::snapshot(dialog, QStringLiteral("report-templates"));
+
+        QTest::mouseClick(ui->m_pTemplateLabel2, Qt::LeftButton);
+        QTest::mouseClick(ui->m_pNextBtn, Qt::LeftButton);
+        QCOMPARE(ui->stackedWidget->currentIndex(), 1);
+        ui->m_pReportNameEdit->clear();
+        QTest::keyClicks(ui->m_pReportNameEdit, QStringLiteral("Roof"));
+        QTest::keyClicks(ui->themeEdit, QStringLiteral("Roof survey"));
+        QTest::keyClicks(ui->authorEdit, QStringLiteral("Ada Inspector"));
+        ui->savedPathEdit->setText(folder);
+        TestResponder::setFileChoice({ logoPath });
+        QTest::mouseClick(ui->logoWidget->findChild<QPushButton*>(QStringLiteral("m_pUploadBtn")), Qt::LeftButton);
+        QCOMPARE(ui->logoWidget->logoPath(), logoPath);
+        TestResponder::setFileChoice({ plainPath });
+        QTest::mouseClick(ui->m_pSelectPicWidget->addButton(), Qt::LeftButton);
+        QCOMPARE(dialog->plainPictureModel()->rowCount(), 1);
+        ui->m_pFormatComBox->setCurrentIndex(ui->m_pFormatComBox->findData(QStringLiteral(".pdf")));
+        dialog->dataModel()->item(5, 0)->setCheckState(Qt::Unchecked);
+        // As tall as the screen allows, scrolled to the logo: the logo, both
+        // picture lists and the head of the data list show at once.
+        const QSize size = dialog->size();
+        dialog->resize(size.width(), 990);
+        dialog->move(dialog->x(), 5);
+        QTest::qWait(50);
+        ui->scrollArea_2->verticalScrollBar()->setValue(
+            ui->logoWidget->mapTo(ui->scrollAreaWidgetContents, QPoint(0, 0)).y() - 12);
+        QTest::qWait(50);
+        Test::snapshot(dialog, QStringLiteral("report-parameters"));
+        dialog->resize(size);
+
+        QTest::mouseClick(ui->m_pNextBtn, Qt::LeftButton);
+        QCOMPARE(ui->stackedWidget->currentIndex(), 2);
+        QVERIFY(waitForRun(dialog));
+        QVERIFY(ui->m_pOpenFolderBtn->isEnabled());
+        // The finish picture replaces the animation once the layout has run.
+        QTRY_COMPARE(ui->m_pExportImageLabel->size(), QSize(150, 150));
+        Test::snapshot(dialog, QStringLiteral("report-done"));
+        pdfPath = dialog->reportPath();
+        firstText = pdfText(pdfPath);
+
+        // Again without the first picture, over the existing report.
+        QTest::mouseClick(ui->m_pPreviousBtn, Qt::LeftButton);
+        SelectedPicModel* results = dialog->resultPictureModel();
+        emit ui->m_pNeedExportView->signalClickedPixmap(results->index(0, 1), Velkit::ClickablePixmap);
+        QCOMPARE(results->pictureIds(), QList<int> { m_ids[1] });
+        TestResponder::clearRecords();
+        QTest::mouseClick(ui->m_pNextBtn, Qt::LeftButton);
+        QCOMPARE(TestResponder::dialogs().size(), 1);
+        QCOMPARE(TestResponder::dialogs().first().className, QStringLiteral("Velkit::CWarningDlg"));
+        QVERIFY(waitForRun(dialog));
+        QCOMPARE(dialog->reportPath(), pdfPath);
+        secondText = pdfText(pdfPath);
+
+        QTest::mouseClick(ui->m_pPreviousBtn, Qt::LeftButton);
+        ui->m_pFormatComBox->setCurrentIndex(ui->m_pFormatComBox->findData(QStringLiteral(".doc")));
+        QTest::mouseClick(ui->m_pNextBtn, Qt::LeftButton);
+        QVERIFY(waitForRun(dialog));
+        docPath = dialog->reportPath();
+    });
+
+    QVERIFY2(firstText.contains(QStringLiteral("Roof survey")), qPrintable(firstText));
+    QVERIFY2(firstText.contains(QStringLiteral("Ada Inspector")), qPrintable(firstText));
+    QVERIFY2(firstText.contains(QStringLiteral("<b>50%2 & co</b>")), qPrintable(firstText));
+    QVERIFY2(firstText.contains(QStringLiteral("Second roof section")), qPrintable(firstText));
+    QVERIFY2(!firstText.contains(QStringLiteral("Humidity")), qPrintable(firstText));
+    UserDataRecord record;
+    QCOMPARE(record.reportName(), QStringLiteral("Roof"));
+    QCOMPARE(record.reportTitle(), QStringLiteral("Roof survey"));
+    QCOMPARE(record.reporterName(), QStringLiteral("Ada Inspector"));
+    QCOMPARE(record.exportReportPath(), folder);
+    QCOMPARE(record.logoPath(), logoPath);
+
+    QVERIFY2(secondText.contains(QStringLiteral("Second roof section")), qPrintable(secondText));
+    QVERIFY2(!secondText.contains(QStringLiteral("50%2")), qPrintable(secondText));
+
+    QVERIFY(docPath.endsWith(QStringLiteral("Roof.doc")));
+    if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())
+        QSKIP("soffice not found: scripts/install-deps.sh test installs libreoffice-writer-nogui");
+    const Tool check = runTool(
+        QStringLiteral("bash"), { QStringLiteral(OSTREL_SOURCE_DIR "/tools/check-doc-report.sh"), docPath }, 300000);
+    QVERIFY2(check.exitCode == 0, qPrintable(check.err));
+    const QString opened = simplifiedText(check.out);
+    QVERIFY2(opened.contains(QStringLiteral("Roof survey")), qPrintable(opened));
+    QVERIFY2(opened.contains(QStringLiteral("Ada Inspector")), qPrintable(opened));
+}
+
+int main(int argc, char** argv)
+{
+    Zentho::Test::ScopedTestEnvironment environment;
+    int result = 1;
+    Zentho::Test::runProgram([&]() {
+        TestReportWizardE2E test;
+        result = QTest::qExec(&test, argc, argv);
+        QCoreApplication::exit(result);
+    });
+    return result;
+}
+
+#include "tst_report_wizard_e2e.moc"
