@@ -1,0 +1,193 @@
+// One update of the assembled analysis page over a 640 x 480 radiometric
+// picture with 33 rules: a rule drag (measure the moved rule, rewrite the
+// texts, announce it to the tool bar and both docks with the selected rule's
+// histogram, repaint), beside measuring that rule alone (budget 16 ms); a
+// parameter edit of the parameter dock (all 33 rules re-measured, pipeline,
+// colouring, texts, palette bar, every panel, repaint; budget 16 ms); and a
+// histogram resize with unchanged values (budget 2 ms).
+#include "AnalysisResultDock.h"
+#include "EditorMainFrame.h"
+#include "Folders.h"
+#include "FreqHistogramWidget.h"
+#include "InfraredDiagram.h"
+#include "MateTakedAnlyzWidgetMag.h"
+#include "MaterialTakedManager.h"
+#include "MeasureItem.h"
+#include "ParamSettingDock.h"
+#include "PicAnlyzAlgo.h"
+#include "TServer.h"
+#include "WorkAreaWidget.h"
+#include "WorkWidget.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+using namespace Zentho;
+
+namespace
+{
+
+EditorMainFrame* g_frame = nullptr;
+WorkAreaWidget* g_workArea = nullptr;
+int g_index = -1;
+MeasureItem* g_rectangle = nullptr;
+QVector<double> g_values;
+
+MaterialTakedManager* manager()
+{
+    return MaterialTakedManager::find();
+}
+
+// Opens the scene picture with its rules repeated up to 33 (rule 0
+// counted), as a file the work area opens with all of them.
+bool openPicture(const QString& folder)
+{
+    const QByteArray source = QByteArray(OSTREL_BENCH_PICTURES "/scene_radiometric.jpg");
+    const QByteArray copy = (folder + QStringLiteral("/rules33.jpg")).toUtf8();
+    if (!manager()->addMaterialTakedByPaths({ source }))
+        return false;
+    const int first = g_workArea->shownMaterialId();
+    OfflinePicMaterialTaked* picture = manager()->getOfflinePicMaterialTaked(first);
+    if (!picture)
+        return false;
+    QList<Rule*> shapes = picture->getRules().values();
+    shapes.removeFirst();
+    int id = picture->getNewRuleId();
+    for (int i = 0; picture->getRuleCount() < 33; ++i) {
+        const Rule* rule = shapes[i % shapes.size()];
+        RuleParam param = rule->getRuleParam();
+        param.name = "X" + QByteArray::number(id);
+        picture->addRule(std::make_unique<Rule>(id++, rule->getType(), param));
+    }
+    if (!manager()->saveMaterialTaked(first, copy))
+        return false;
+    manager()->clearAllMaterialTaked();
+    QCoreApplication::processEvents();
+    if (!manager()->addMaterialTakedByPaths({ copy }))
+        return false;
+    QCoreApplication::processEvents();
+    g_index = g_workArea->shownMaterialId();
+    OfflinePicMaterialTaked* opened = manager()->getOfflinePicMaterialTaked(g_index);
+    if (!opened || opened->getRuleCount() != 33)
+        return false;
+    for (MeasureItem* item : g_workArea->workWidget()->infraredDiagram()->measureItems()) {
+        if (item->type() == RectMeasureItem::Type) {
+            g_rectangle = item;
+            break;
+        }
+    }
+    const Rule* whole = opened->getRule(0);
+    g_values = whole ? whole->getRuleResult().values : QVector<double>();
+    return g_rectangle != nullptr;
+}
+
+void BM_RuleDrag(benchmark::State& state)
+{
+    if (!g_rectangle) {
+        state.SkipWithError("no rectangle");
+        return;
+    }
+    QWidget* window = g_frame;
+    int step = 0;
+    for (auto _ : state) {
+        g_rectangle->moveBy((step++ & 1) ? -1.0 : 1.0, 0.0);
+        g_workArea->onRulePostionModified(g_rectangle);
+        window->repaint();
+    }
+    state.SetLabel("budget 16 ms");
+}
+
+void BM_MeasureRuleAlone(benchmark::State& state)
+{
+    PicAnlyzAlgo* algo = g_workArea->analysisAlgo();
+    if (!algo || !g_rectangle) {
+        state.SkipWithError("no analysis");
+        return;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(algo->measureRule(g_rectangle->id));
+    state.SetLabel("reference: the moved rule's measurement");
+}
+
+void BM_ParameterEdit(benchmark::State& state)
+{
+    ParamSettingDock* dock = g_frame->analysisAssembler()->paramSettingDock();
+    for (auto _ : state) {
+        emit dock->signalChangeTAParam();
+        g_frame->repaint();
+    }
+    state.SetLabel("budget 16 ms");
+}
+
+void BM_PanelsAlone(benchmark::State& state)
+{
+    for (auto _ : state)
+        emit g_workArea->signalUpdate(g_index, 0);
+    state.SetLabel("reference: one announcement through the panels, whole-picture histogram");
+}
+
+void BM_RepaintAlone(benchmark::State& state)
+{
+    for (auto _ : state)
+        g_frame->repaint();
+    state.SetLabel("reference: repainting the window");
+}
+
+void BM_HistogramResize(benchmark::State& state)
+{
+    FreqHistogramWidget histogram;
+    histogram.resize(300, 200);
+    histogram.show();
+    histogram.setValues(g_values);
+    int step = 0;
+    for (auto _ : state) {
+        histogram.resize((step++ & 1) ? 301 : 300, 200);
+        QCoreApplication::sendPostedEvents(&histogram);
+    }
+    state.counters["values"] = double(g_values.size());
+    state.SetLabel("budget 2 ms");
+}
+
+} // namespace
+
+BENCHMARK(BM_RuleDrag)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MeasureRuleAlone)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParameterEdit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PanelsAlone)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RepaintAlone)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HistogramResize)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    QTemporaryDir root;
+    qputenv("OSTREL_DATA_ROOT", root.path().toUtf8());
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    TServer server(argc, argv, QStringLiteral("OstrelReport"), QStringLiteral("OstrelReport"));
+    setAppFolderOverride(QStringLiteral(OSTREL_PROGRAM_DIR));
+    server.initialize();
+    {
+        EditorMainFrame frame;
+        frame.init();
+        frame.switchToTab(QStringLiteral("FILE_ANALYSIS"));
+        frame.resize(1560, 960);
+        frame.show();
+        QCoreApplication::processEvents();
+        g_frame = &frame;
+        g_workArea = qobject_cast<WorkAreaWidget*>(frame.analysisAssembler()->workArea());
+        if (!g_workArea || !openPicture(root.path())) {
+            fprintf(stderr, "the analysis page could not open the bench picture\n");
+            return 1;
+        }
+        benchmark::Initialize(&argc, argv);
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+        manager()->clearAllMaterialTaked();
+    }
+    server.release();
+    return 0;
+}
