@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <cmath>
 
 namespace Zentho
@@ -281,9 +282,51 @@ void ForegroundTextItem::paint(QPainter* painter, const QStyleOptionGraphicsItem
     QGraphicsTextItem::paint(painter, option, widget);
 }
 
+namespace
+{
+
+int flooredRoot(qreal x)
+{
+    return x <= 0 ? 0 : int(std::sqrt(double(uint(x))));
+}
+
+// QTextDocument::adjustSize lays the text out at 80 'x' widths, then at one or
+// two narrower trial widths, then at the natural width it ends with. When no
+// trial width is narrower than the natural width of the text laid out at the
+// widest, no trial wraps a line, and the natural width is its answer. The
+// bounds are taken on the narrow side, so any doubt leaves it to adjustSize.
+bool trialsKeepLines(const QSizeF& widest, qreal natural, int maxWidth)
+{
+    if (natural + 1 > maxWidth)
+        return false;
+    if (widest.width() == 0)
+        return true;
+    const int first = flooredRoot(5 * widest.height() * widest.width() / 3);
+    if (std::min(first, maxWidth) < natural + 1)
+        return false;
+    if (first * 3 < 5 * widest.height())
+        return std::min(flooredRoot(2 * widest.height() * natural), maxWidth) >= natural + 1;
+    return true;
+}
+
+} // namespace
+
 void setOsdHtml(QGraphicsTextItem* box, const QString& html)
 {
+    // Every layout of the box is a full one: with 33 rules its table has some
+    // 130 rows, and adjustSize's four layouts after setHtml's own made the
+    // box the dearest part of an update. Emptied first, the box lays out the
+    // new text once at the widest width and once at its final width.
+    QTextDocument* document = box->document();
+    const int maxWidth = QFontMetrics(document->defaultFont()).horizontalAdvance(QLatin1Char('x')) * 80;
+    box->setPlainText(QString());
+    box->setTextWidth(maxWidth);
     box->setHtml(html);
+    const qreal natural = document->idealWidth();
+    if (trialsKeepLines(document->size(), natural, maxWidth)) {
+        box->setTextWidth(natural + 4);
+        return;
+    }
     box->adjustSize();
     box->setTextWidth(box->textWidth() + 4);
 }
