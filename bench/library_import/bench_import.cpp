@@ -6,6 +6,7 @@
 #include "Collection.h"
 #include "CollectionManager.h"
 #include "CopyFile.h"
+#include "DelayedProcesser.h"
 #include "EditorMainFrame.h"
 #include "FileMgmtDatabase.h"
 #include "Folders.h"
@@ -58,6 +59,19 @@ bool emptyLibrary()
         && (new MaterialManager())->init() && (new CollectionManager())->init();
 }
 
+// Waits until the service thread has run everything posted so far, twice,
+// since its tasks post follow-ups (the drain of the copied names). The next
+// iteration replaces the managers those tasks look up.
+void waitForServiceThread()
+{
+    for (int round = 0; round < 2; ++round) {
+        bool done = false;
+        execDelayed([&done]() { done = true; });
+        while (!done)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+}
+
 QStringList sources()
 {
     QStringList paths;
@@ -90,6 +104,7 @@ void BM_Import(benchmark::State& state)
         state.PauseTiming();
         flushRuns = window->flushRuns();
         batchRuns = window->batchRuns();
+        waitForServiceThread();
         state.ResumeTiming();
     }
     state.counters["pictures_per_s"]

@@ -8,9 +8,9 @@
 #include <QFontMetrics>
 #include <QGraphicsPixmapItem>
 #include <QPainter>
+#include <QAbstractTextDocumentLayout>
 #include <QTextDocument>
 
-#include <algorithm>
 #include <cmath>
 
 namespace Zentho
@@ -285,50 +285,41 @@ void ForegroundTextItem::paint(QPainter* painter, const QStyleOptionGraphicsItem
 namespace
 {
 
-int flooredRoot(qreal x)
+// Whole square root of a size product, as the text document's own sizing
+// takes it.
+int wholeRoot(qreal value)
 {
-    return x <= 0 ? 0 : int(std::sqrt(double(uint(x))));
-}
-
-// QTextDocument::adjustSize lays the text out at 80 'x' widths, then at one or
-// two narrower trial widths, then at the natural width it ends with. When no
-// trial width is narrower than the natural width of the text laid out at the
-// widest, no trial wraps a line, and the natural width is its answer. The
-// bounds are taken on the narrow side, so any doubt leaves it to adjustSize.
-bool trialsKeepLines(const QSizeF& widest, qreal natural, int maxWidth)
-{
-    if (natural + 1 > maxWidth)
-        return false;
-    if (widest.width() == 0)
-        return true;
-    const int first = flooredRoot(5 * widest.height() * widest.width() / 3);
-    if (std::min(first, maxWidth) < natural + 1)
-        return false;
-    if (first * 3 < 5 * widest.height())
-        return std::min(flooredRoot(2 * widest.height() * natural), maxWidth) >= natural + 1;
-    return true;
+    return int(std::floor(std::sqrt(double(uint(value)))));
 }
 
 } // namespace
 
+// The widths QTextDocument::adjustSize tries, in its order, and then the
+// 4 px of room; but the text is laid out once per width that differs from the
+// last one, never at the box's old width, and not once more at the ideal
+// width before the 4 px: each layout of a 33-rule table costs about 2 ms.
 void setOsdHtml(QGraphicsTextItem* box, const QString& html)
 {
-    // Every layout of the box is a full one: with 33 rules its table has some
-    // 130 rows, and adjustSize's four layouts after setHtml's own made the
-    // box the dearest part of an update. Emptied first, the box lays out the
-    // new text once at the widest width and once at its final width.
     QTextDocument* document = box->document();
-    const int maxWidth = QFontMetrics(document->defaultFont()).horizontalAdvance(QLatin1Char('x')) * 80;
+    const auto layOutAt = [document](qreal width) {
+        if (document->textWidth() != width)
+            document->setTextWidth(width);
+    };
+    const int widest = QFontMetrics(document->defaultFont()).horizontalAdvance(QLatin1Char('x')) * 80;
     box->setPlainText(QString());
-    box->setTextWidth(maxWidth);
+    layOutAt(widest);
     box->setHtml(html);
-    const qreal natural = document->idealWidth();
-    if (trialsKeepLines(document->size(), natural, maxWidth)) {
-        box->setTextWidth(natural + 4);
-        return;
+    QSizeF size = document->documentLayout()->documentSize();
+    if (size.width() != 0) {
+        int width = wholeRoot(5 * size.height() * size.width() / 3);
+        layOutAt(qMin(width, widest));
+        size = document->documentLayout()->documentSize();
+        if (width * 3 < 5 * size.height()) {
+            width = wholeRoot(2 * size.height() * size.width());
+            layOutAt(qMin(width, widest));
+        }
     }
-    box->adjustSize();
-    box->setTextWidth(box->textWidth() + 4);
+    document->setTextWidth(document->idealWidth() + 4);
 }
 
 } // namespace Zentho

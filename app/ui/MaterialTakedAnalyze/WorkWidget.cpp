@@ -319,9 +319,10 @@ void WorkWidget::updateOsdText(int materialId)
     const Rule* whole = picture->getRule(0);
     const QList<MeasureItem*> items = m_pInfraredDiagram->measureItems();
     const QMap<int32_t, Rule*> rules = picture->getRules();
+    // The unit is read from the settings once, not once per temperature.
     const int unit = InternationalSetting().tempUnit();
     const QString unitBox = kUnitBox.arg(temperatureUnitName(unit));
-    const auto valueText = [unit](float celsius, int symbolCode) { return temperatureText(celsius, symbolCode, unit); };
+    const auto tempText = [unit](float celsius, int symbolCode) { return temperatureText(celsius, symbolCode, unit); };
     const auto pixelOf = [&size](int x, int y) { return QVariant(toPixel(x, y, size)); };
     const auto itemColour = [this](const Rule& rule) {
         return rule.getRuleResult().isAlarm ? m_alarmColor : QColor::fromRgba(rule.getRuleParam().color);
@@ -337,17 +338,18 @@ void WorkWidget::updateOsdText(int materialId)
             if (flags.showMax || flags.showMin || flags.showAvg || flags.showCenter)
                 rows += titleRow(2, param);
             if (flags.showMax) {
-                rows += valueRow(QStringLiteral("Max"), valueText(result.maxTemp, result.maxRangeState));
+                rows += valueRow(QStringLiteral("Max"), tempText(result.maxTemp, result.maxRangeState));
                 m_pInfraredDiagram->setFeaturePoint(1, pixelOf(result.maxX, result.maxY), QString());
             }
             if (flags.showMin) {
-                rows += valueRow(QStringLiteral("Min"), valueText(result.minTemp, result.minRangeState));
+                rows += valueRow(QStringLiteral("Min"), tempText(result.minTemp, result.minRangeState));
                 m_pInfraredDiagram->setFeaturePoint(0, pixelOf(result.minX, result.minY), QString());
             }
             if (flags.showAvg)
-                rows += valueRow(QStringLiteral("Average"), valueText(result.avgTemp, result.avgRangeState));
+                rows += valueRow(QStringLiteral("Average"), tempText(result.avgTemp, result.avgRangeState));
             if (flags.showCenter) {
-                rows += valueRow(QStringLiteral("Center"), valueText(result.centerTemp, result.centerRangeState));
+                rows += valueRow(
+                    QStringLiteral("Center"), tempText(result.centerTemp, result.centerRangeState));
                 m_pInfraredDiagram->setFeaturePoint(2, pixelOf(result.centerX, result.centerY), QString());
             }
         }
@@ -365,22 +367,25 @@ void WorkWidget::updateOsdText(int materialId)
                     if (flags.showAvg) {
                         QString row = titleRow(1, param);
                         const int end = row.lastIndexOf(QStringLiteral("</tr>"));
-                        row.insert(
-                            end, QStringLiteral("<td>%1</td>").arg(valueText(result.avgTemp, result.avgRangeState)));
+                        row.insert(end,
+                            QStringLiteral("<td>%1</td>").arg(tempText(result.avgTemp, result.avgRangeState)));
                         rows += row;
                     }
                 } else {
                     rows += titleRow(2, param);
                     if (flags.showMax) {
-                        rows += valueRow(QStringLiteral("Max"), valueText(result.maxTemp, result.maxRangeState));
+                        rows += valueRow(
+                            QStringLiteral("Max"), tempText(result.maxTemp, result.maxRangeState));
                         item->setAnnotation(HottestMarkerRole, pixelOf(result.maxX, result.maxY), QString());
                     }
                     if (flags.showMin) {
-                        rows += valueRow(QStringLiteral("Min"), valueText(result.minTemp, result.minRangeState));
+                        rows += valueRow(
+                            QStringLiteral("Min"), tempText(result.minTemp, result.minRangeState));
                         item->setAnnotation(ColdestMarkerRole, pixelOf(result.minX, result.minY), QString());
                     }
                     if (flags.showAvg) {
-                        rows += valueRow(QStringLiteral("Average"), valueText(result.avgTemp, result.avgRangeState));
+                        rows += valueRow(
+                            QStringLiteral("Average"), tempText(result.avgTemp, result.avgRangeState));
                     }
                 }
             }
@@ -393,17 +398,17 @@ void WorkWidget::updateOsdText(int materialId)
             const RuleParam param = whole->getRuleParam();
             const RuleResult result = whole->getRuleResult();
             m_pInfraredDiagram->setFeaturePoint(1, flags.showMax ? pixelOf(result.maxX, result.maxY) : QVariant(),
-                flags.showMax ? valueText(result.maxTemp, result.maxRangeState) : QString());
+                flags.showMax ? tempText(result.maxTemp, result.maxRangeState) : QString());
             m_pInfraredDiagram->setFeaturePoint(0, flags.showMin ? pixelOf(result.minX, result.minY) : QVariant(),
-                flags.showMin ? valueText(result.minTemp, result.minRangeState) : QString());
+                flags.showMin ? tempText(result.minTemp, result.minRangeState) : QString());
             if (flags.showAvg) {
                 m_pInfraredDiagram->setOsdText(kAverageBox.arg(nameHtml(param), QStringLiteral("Average"),
-                                                   valueText(result.avgTemp, result.avgRangeState)),
+                                                   tempText(result.avgTemp, result.avgRangeState)),
                     unitBox);
             }
             m_pInfraredDiagram->setFeaturePoint(2,
                 flags.showCenter ? pixelOf(result.centerX, result.centerY) : QVariant(),
-                flags.showCenter ? valueText(result.centerTemp, result.centerRangeState) : QString());
+                flags.showCenter ? tempText(result.centerTemp, result.centerRangeState) : QString());
         }
         for (MeasureItem* item : items) {
             const Rule* rule = rules.value(item->id, nullptr);
@@ -414,15 +419,15 @@ void WorkWidget::updateOsdText(int materialId)
             item->setAnnotation(HottestMarkerRole, QVariant(), QString());
             item->setAnnotation(ColdestMarkerRole, QVariant(), QString());
             item->setAnnotation(LabelRole, QString::fromUtf8(param.name),
-                flags.showAvg ? valueText(result.avgTemp, result.avgRangeState) : QString());
+                flags.showAvg ? tempText(result.avgTemp, result.avgRangeState) : QString());
             if (rule->getType() != PointRule) {
                 if (flags.showMax) {
                     item->setAnnotation(HottestMarkerRole, pixelOf(result.maxX, result.maxY),
-                        valueText(result.maxTemp, result.maxRangeState));
+                        tempText(result.maxTemp, result.maxRangeState));
                 }
                 if (flags.showMin) {
                     item->setAnnotation(ColdestMarkerRole, pixelOf(result.minX, result.minY),
-                        valueText(result.minTemp, result.minRangeState));
+                        tempText(result.minTemp, result.minRangeState));
                 }
             }
             item->setColor(itemColour(*rule));

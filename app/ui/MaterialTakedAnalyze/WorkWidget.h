@@ -44,8 +44,6 @@ public:
     // The temperature as the on-picture texts write it: the escaped
     // comparison symbol, then the value in the user's unit, no unit.
     static QString temperatureText(float celsius, int symbolCode);
-    // The same in a unit already read: the settings are read once per update,
-    // not once per value.
     static QString temperatureText(float celsius, int symbolCode, int unit);
 
 signals:

@@ -218,43 +218,40 @@ void TestLabelItems::labelFont()
     QCOMPARE(size, labelSize);
 }
 
+// The box takes the width the text document's own sizing gives plus 4, and
+// the same height, whatever the box showed before: short texts that the
+// sizing wraps, a tall table, a paragraph wider than the widest try.
 void TestLabelItems::osdBoxIsFourWiderThanItsText_data()
 {
+    const QString row = QStringLiteral("<tr><td>Max </td><td align=\"right\"> 41.5</td></tr>");
+    const QString table = QStringLiteral("<table>%1</table>");
+    QTest::addColumn<QString>("before");
     QTest::addColumn<QString>("html");
-    const QString body
-        = QStringLiteral("<body style=\"color:rgba(255,255,255,0.7);font-size:14pt;\"><table>%1</table></body>");
-    const QString title
-        = QStringLiteral("<tr><td colspan=\"2\" style=\"font-size:16pt; font-weight:bold\">%1</td></tr>");
-    const QString value = QStringLiteral("<tr><td>%1 </td><td align=\"right\"> %2</td></tr>");
-    const QString rule = title.arg(QStringLiteral("R1")) + value.arg(QStringLiteral("Max"), QStringLiteral("41.5"))
-        + value.arg(QStringLiteral("Min"), QStringLiteral("20.1"))
-        + value.arg(QStringLiteral("Average"), QStringLiteral("30.0"));
-    QTest::newRow("paragraph") << QStringLiteral("<p style=\"color:white\">Max 41.5</p>");
-    QTest::newRow("unit") << QStringLiteral("<p style=\"font-size:14pt\">\u00b0C</p>");
-    QTest::newRow("one rule") << body.arg(rule);
-    QTest::newRow("33 rules") << body.arg(rule.repeated(33));
-    // Narrow trial widths of adjustSize would wrap these: the box must wrap
-    // them just as adjustSize does.
-    QTest::newRow("long name, one row")
-        << QStringLiteral("<p style=\"font-size:16pt\">%1 Average 30.0</p>").arg(QStringLiteral("Name ").repeated(9));
-    QTest::newRow("long title") << body.arg(title.arg(QStringLiteral("Rule ").repeated(12)) + value.arg("Max", "41.5"));
-    QTest::newRow("wider than the widest") << QStringLiteral("<p>%1</p>").arg(QStringLiteral("words ").repeated(90));
+    QTest::newRow("one line") << QString() << QStringLiteral("<p style=\"color:white\">Max 41.5</p>");
+    QTest::newRow("two words") << QString() << QStringLiteral("<p>Average 1234567.5</p>");
+    QTest::newRow("small table") << QString() << table.arg(row.repeated(2));
+    QTest::newRow("tall table after a small one") << table.arg(row) << table.arg(row.repeated(130));
+    QTest::newRow("small table after a tall one") << table.arg(row.repeated(130)) << table.arg(row);
+    QTest::newRow("long paragraph")
+        << table.arg(row.repeated(40)) << QStringLiteral("<p>%1</p>").arg(QStringLiteral("word ").repeated(300));
+    QTest::newRow("empty") << table.arg(row) << QString();
 }
 
 void TestLabelItems::osdBoxIsFourWiderThanItsText()
 {
+    QFETCH(QString, before);
     QFETCH(QString, html);
     ForegroundTextItem box(nullptr);
-    // A box already holding a large text, as every update finds it.
-    setOsdHtml(&box, QStringLiteral("<p>%1</p>").arg(QStringLiteral("x ").repeated(400)));
+    if (!before.isEmpty())
+        setOsdHtml(&box, before);
     setOsdHtml(&box, html);
     QGraphicsTextItem natural;
     natural.setHtml(html);
     natural.adjustSize();
+    QCOMPARE(box.textWidth(), natural.textWidth() + 4);
     natural.setTextWidth(natural.textWidth() + 4);
-    QCOMPARE(box.textWidth(), natural.textWidth());
     QCOMPARE(box.boundingRect(), natural.boundingRect());
-    QCOMPARE(box.toPlainText(), natural.toPlainText());
+    QCOMPARE(box.toHtml(), natural.toHtml());
     QVERIFY(box.shape().isEmpty());
 }
 
