@@ -15,6 +15,8 @@ run_packages=(
   libeasyloggingpp-dev libjpeg-dev libsqlite3-dev libx11-dev
   # cjpeg writes the example pictures the build generates
   libjpeg-turbo-progs
+  # Qt's audio back ends, which play voice remarks; the -dev package does not bring them
+  libqt5multimedia5-plugins
   # fonts that draw every language the program offers
   fonts-dejavu-core fonts-wqy-microhei
 )

@@ -132,9 +132,13 @@ void BM_Switch33Rules(benchmark::State& state)
     ThumbnailWidget* strip = fixture.area->thumbnailWidget();
     int next = 1;
     for (auto _ : state) {
+        // As a click does: the other card is deselected first.
+        strip->scene()->clearSelection();
         strip->itemAt(next)->setSelected(true);
         next = 1 - next;
     }
+    if (strip->currentItem() != strip->itemAt(1 - next))
+        state.SkipWithError("the strip did not switch");
     if (g_manager->getOfflinePicMaterialTaked(fixture.first)->isModified())
         state.SkipWithError("a picture was modified: the switch encoded a JPEG");
     state.SetLabel("budget 40 ms");

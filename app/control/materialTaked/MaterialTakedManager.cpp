@@ -57,8 +57,10 @@ int nameStart(const QByteArray& path)
 int64_t exifShootTime(const QByteArray& path)
 {
     ExifAnalysis exif;
+    // As the library import does: a file without a readable capture time has
+    // the missing time, which every reader shows as unknown, not as 1970.
     if (!exif.readShootTime(QString::fromUtf8(path)))
-        return 0;
+        return kMissingTime;
     return parseDateTime(insertDateDashes(QString::fromLatin1(exif.shootTime())));
 }
 
@@ -238,8 +240,9 @@ bool MaterialTakedManager::openRadiometric(int32_t index, Source& source)
         setError(kBadRequest);
         return false;
     }
-    if (source.fromLibrary)
-        picture->setShootTime32(static_cast<uint32_t>(source.info.shootTime & 0xFFFFFFFF));
+    // The library's record or, for a file opened by path, the file's own
+    // EXIF capture time; left at 0 it would read as 1970-01-01.
+    picture->setShootTime32(static_cast<uint32_t>(source.info.shootTime & 0xFFFFFFFF));
     source.info.fileSize = static_cast<uint32_t>(model.fileSize);
     picture->setSourceInfo(source.info);
     picture->setColorTag(source.colorTag);

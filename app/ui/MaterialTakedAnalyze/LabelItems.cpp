@@ -8,6 +8,7 @@
 #include <QFontMetrics>
 #include <QGraphicsPixmapItem>
 #include <QPainter>
+#include <QAbstractTextDocumentLayout>
 #include <QTextDocument>
 
 #include <cmath>
@@ -281,11 +282,44 @@ void ForegroundTextItem::paint(QPainter* painter, const QStyleOptionGraphicsItem
     QGraphicsTextItem::paint(painter, option, widget);
 }
 
+namespace
+{
+
+// Whole square root of a size product, as the text document's own sizing
+// takes it.
+int wholeRoot(qreal value)
+{
+    return int(std::floor(std::sqrt(double(uint(value)))));
+}
+
+} // namespace
+
+// The widths QTextDocument::adjustSize tries, in its order, and then the
+// 4 px of room; but the text is laid out once per width that differs from the
+// last one, never at the box's old width, and not once more at the ideal
+// width before the 4 px: each layout of a 33-rule table costs about 2 ms.
 void setOsdHtml(QGraphicsTextItem* box, const QString& html)
 {
+    QTextDocument* document = box->document();
+    const auto layOutAt = [document](qreal width) {
+        if (document->textWidth() != width)
+            document->setTextWidth(width);
+    };
+    const int widest = QFontMetrics(document->defaultFont()).horizontalAdvance(QLatin1Char('x')) * 80;
+    box->setPlainText(QString());
+    layOutAt(widest);
     box->setHtml(html);
-    box->adjustSize();
-    box->setTextWidth(box->textWidth() + 4);
+    QSizeF size = document->documentLayout()->documentSize();
+    if (size.width() != 0) {
+        int width = wholeRoot(5 * size.height() * size.width() / 3);
+        layOutAt(qMin(width, widest));
+        size = document->documentLayout()->documentSize();
+        if (width * 3 < 5 * size.height()) {
+            width = wholeRoot(2 * size.height() * size.width());
+            layOutAt(qMin(width, widest));
+        }
+    }
+    document->setTextWidth(document->idealWidth() + 4);
 }
 
 } // namespace Zentho

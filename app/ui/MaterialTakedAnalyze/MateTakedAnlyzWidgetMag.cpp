@@ -3,6 +3,7 @@
 #include "AnalysisResultDock.h"
 #include "AppearanceSetting.h"
 #include "DockHeader.h"
+#include "DoubleSliderWidget.h"
 #include "EditorMainFrame.h"
 #include "ParamSettingDock.h"
 #include "PictureInfoDock.h"
@@ -91,6 +92,14 @@ void MateTakedAnlyzWidgetMag::connectAll()
     connect(m_workArea, &WorkAreaWidget::signalUpdate, m_paramSettingDock, &ParamSettingDock::onUpdateWidget);
     connect(m_workArea, &WorkAreaWidget::signalReset, m_paramSettingDock, &ParamSettingDock::onResetWidget);
     connect(m_paramSettingDock, &ParamSettingDock::signalChangeTAParam, m_workArea, &WorkAreaWidget::onChangeTAParam);
+    connect(m_workArea, &WorkAreaWidget::signalUpdate, m_pictureInfoDock, &PictureInfoDock::onUpdateWidget);
+    connect(m_workArea, &WorkAreaWidget::signalReset, m_pictureInfoDock, &PictureInfoDock::onResetWidget);
+    connect(m_workArea, &WorkAreaWidget::signalUpdate, m_statusBar, &StatusBar::onUpdateWidget);
+    connect(m_workArea, &WorkAreaWidget::signalReset, m_statusBar, &StatusBar::onResetWidget);
+    // Gain-range edits rerun only the image pipeline and the colouring.
+    connect(m_statusBar, &StatusBar::signalChangeAGCMode, m_workArea, &WorkAreaWidget::onChangeAGCMode);
+    connect(m_statusBar->sliderWidget(), &DoubleSliderWidget::signalSliderValueChanged, m_workArea,
+        &WorkAreaWidget::onChangeManualAGCValues);
 }
 
 MateTakedAnlyzWidgetMag::~MateTakedAnlyzWidgetMag()

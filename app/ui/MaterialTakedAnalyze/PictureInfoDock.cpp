@@ -104,7 +104,11 @@ void PictureInfoDock::buildForm()
     auto* grid = new QGridLayout(contents);
     grid->setObjectName(QStringLiteral("gridLayout"));
     grid->setSpacing(6);
-    grid->setContentsMargins(11, 11, 11, 11);
+    // The shape rule gives the picture column the dock's width less 12: the
+    // vertical bar (10, always there so the room never changes) and the side
+    // margins take exactly that, so the column fits without scrolling sideways.
+    m_scrollArea->setScrollBarAlwaysShow(true);
+    grid->setContentsMargins(2, 11, 0, 11);
     m_horizontalLayout = new QHBoxLayout();
     m_horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
     m_horizontalLayout->setSpacing(6);
@@ -411,6 +415,9 @@ void PictureInfoDock::adjustLayout()
     m_picDisplayWidget->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_picDisplayWidget->setFixedSize(layout.preview);
     m_visionPicLabel->resize(layout.preview);
+    // The data rows have fixed heights; an ignored size hint would squeeze
+    // the table until its rows draw over each other.
+    m_informationWidget->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     onUpdateWidget(m_materialId, 0);
 }
 

@@ -10,6 +10,7 @@
 #include <QGraphicsSceneMouseEvent>
 #include <QMimeData>
 #include <QPainter>
+#include <QSignalBlocker>
 #include <QStyleOptionGraphicsItem>
 #include <QSvgRenderer>
 #include <QTimer>
@@ -408,6 +409,10 @@ void ThumbnailWidget::clear()
     m_currentItem = nullptr;
     const QList<FileListItem*> doomed = m_items;
     m_items.clear();
+    // Taking out one of several selected cards would leave another one
+    // selected and announce it as the new current card, to a work area that
+    // may be half destroyed already (the strip clears itself as it goes).
+    const QSignalBlocker quiet(m_scene);
     for (FileListItem* item : doomed) {
         m_scene->removeItem(item);
         delete item;

@@ -228,7 +228,11 @@ void WorkWidget::disablePictureActions()
 
 QString WorkWidget::temperatureText(float celsius, int symbolCode)
 {
-    const int unit = InternationalSetting().tempUnit();
+    return temperatureText(celsius, symbolCode, InternationalSetting().tempUnit());
+}
+
+QString WorkWidget::temperatureText(float celsius, int symbolCode, int unit)
+{
     return escapeHtmlAngle(comparisonSymbol(symbolCode))
         + QLocale().toString(convertTemperature(celsius, InternationalSetting::Celsius, unit), 'f', 1);
 }
@@ -315,7 +319,10 @@ void WorkWidget::updateOsdText(int materialId)
     const Rule* whole = picture->getRule(0);
     const QList<MeasureItem*> items = m_pInfraredDiagram->measureItems();
     const QMap<int32_t, Rule*> rules = picture->getRules();
-    const QString unitBox = kUnitBox.arg(temperatureUnitName(InternationalSetting().tempUnit()));
+    // The unit is read from the settings once, not once per temperature.
+    const int unit = InternationalSetting().tempUnit();
+    const QString unitBox = kUnitBox.arg(temperatureUnitName(unit));
+    const auto tempText = [unit](float celsius, int symbolCode) { return temperatureText(celsius, symbolCode, unit); };
     const auto pixelOf = [&size](int x, int y) { return QVariant(toPixel(x, y, size)); };
     const auto itemColour = [this](const Rule& rule) {
         return rule.getRuleResult().isAlarm ? m_alarmColor : QColor::fromRgba(rule.getRuleParam().color);
@@ -331,18 +338,18 @@ void WorkWidget::updateOsdText(int materialId)
             if (flags.showMax || flags.showMin || flags.showAvg || flags.showCenter)
                 rows += titleRow(2, param);
             if (flags.showMax) {
-                rows += valueRow(QStringLiteral("Max"), temperatureText(result.maxTemp, result.maxRangeState));
+                rows += valueRow(QStringLiteral("Max"), tempText(result.maxTemp, result.maxRangeState));
                 m_pInfraredDiagram->setFeaturePoint(1, pixelOf(result.maxX, result.maxY), QString());
             }
             if (flags.showMin) {
-                rows += valueRow(QStringLiteral("Min"), temperatureText(result.minTemp, result.minRangeState));
+                rows += valueRow(QStringLiteral("Min"), tempText(result.minTemp, result.minRangeState));
                 m_pInfraredDiagram->setFeaturePoint(0, pixelOf(result.minX, result.minY), QString());
             }
             if (flags.showAvg)
-                rows += valueRow(QStringLiteral("Average"), temperatureText(result.avgTemp, result.avgRangeState));
+                rows += valueRow(QStringLiteral("Average"), tempText(result.avgTemp, result.avgRangeState));
             if (flags.showCenter) {
                 rows += valueRow(
-                    QStringLiteral("Center"), temperatureText(result.centerTemp, result.centerRangeState));
+                    QStringLiteral("Center"), tempText(result.centerTemp, result.centerRangeState));
                 m_pInfraredDiagram->setFeaturePoint(2, pixelOf(result.centerX, result.centerY), QString());
             }
         }
@@ -361,24 +368,24 @@ void WorkWidget::updateOsdText(int materialId)
                         QString row = titleRow(1, param);
                         const int end = row.lastIndexOf(QStringLiteral("</tr>"));
                         row.insert(end,
-                            QStringLiteral("<td>%1</td>").arg(temperatureText(result.avgTemp, result.avgRangeState)));
+                            QStringLiteral("<td>%1</td>").arg(tempText(result.avgTemp, result.avgRangeState)));
                         rows += row;
                     }
                 } else {
                     rows += titleRow(2, param);
                     if (flags.showMax) {
                         rows += valueRow(
-                            QStringLiteral("Max"), temperatureText(result.maxTemp, result.maxRangeState));
+                            QStringLiteral("Max"), tempText(result.maxTemp, result.maxRangeState));
                         item->setAnnotation(HottestMarkerRole, pixelOf(result.maxX, result.maxY), QString());
                     }
                     if (flags.showMin) {
                         rows += valueRow(
-                            QStringLiteral("Min"), temperatureText(result.minTemp, result.minRangeState));
+                            QStringLiteral("Min"), tempText(result.minTemp, result.minRangeState));
                         item->setAnnotation(ColdestMarkerRole, pixelOf(result.minX, result.minY), QString());
                     }
                     if (flags.showAvg) {
                         rows += valueRow(
-                            QStringLiteral("Average"), temperatureText(result.avgTemp, result.avgRangeState));
+                            QStringLiteral("Average"), tempText(result.avgTemp, result.avgRangeState));
                     }
                 }
             }
@@ -391,17 +398,17 @@ void WorkWidget::updateOsdText(int materialId)
             const RuleParam param = whole->getRuleParam();
             const RuleResult result = whole->getRuleResult();
             m_pInfraredDiagram->setFeaturePoint(1, flags.showMax ? pixelOf(result.maxX, result.maxY) : QVariant(),
-                flags.showMax ? temperatureText(result.maxTemp, result.maxRangeState) : QString());
+                flags.showMax ? tempText(result.maxTemp, result.maxRangeState) : QString());
             m_pInfraredDiagram->setFeaturePoint(0, flags.showMin ? pixelOf(result.minX, result.minY) : QVariant(),
-                flags.showMin ? temperatureText(result.minTemp, result.minRangeState) : QString());
+                flags.showMin ? tempText(result.minTemp, result.minRangeState) : QString());
             if (flags.showAvg) {
                 m_pInfraredDiagram->setOsdText(kAverageBox.arg(nameHtml(param), QStringLiteral("Average"),
-                                                   temperatureText(result.avgTemp, result.avgRangeState)),
+                                                   tempText(result.avgTemp, result.avgRangeState)),
                     unitBox);
             }
             m_pInfraredDiagram->setFeaturePoint(2,
                 flags.showCenter ? pixelOf(result.centerX, result.centerY) : QVariant(),
-                flags.showCenter ? temperatureText(result.centerTemp, result.centerRangeState) : QString());
+                flags.showCenter ? tempText(result.centerTemp, result.centerRangeState) : QString());
         }
         for (MeasureItem* item : items) {
             const Rule* rule = rules.value(item->id, nullptr);
@@ -412,15 +419,15 @@ void WorkWidget::updateOsdText(int materialId)
             item->setAnnotation(HottestMarkerRole, QVariant(), QString());
             item->setAnnotation(ColdestMarkerRole, QVariant(), QString());
             item->setAnnotation(LabelRole, QString::fromUtf8(param.name),
-                flags.showAvg ? temperatureText(result.avgTemp, result.avgRangeState) : QString());
+                flags.showAvg ? tempText(result.avgTemp, result.avgRangeState) : QString());
             if (rule->getType() != PointRule) {
                 if (flags.showMax) {
                     item->setAnnotation(HottestMarkerRole, pixelOf(result.maxX, result.maxY),
-                        temperatureText(result.maxTemp, result.maxRangeState));
+                        tempText(result.maxTemp, result.maxRangeState));
                 }
                 if (flags.showMin) {
                     item->setAnnotation(ColdestMarkerRole, pixelOf(result.minX, result.minY),
-                        temperatureText(result.minTemp, result.minRangeState));
+                        tempText(result.minTemp, result.minRangeState));
                 }
             }
             item->setColor(itemColour(*rule));

@@ -44,6 +44,7 @@ public:
     // The temperature as the on-picture texts write it: the escaped
     // comparison symbol, then the value in the user's unit, no unit.
     static QString temperatureText(float celsius, int symbolCode);
+    static QString temperatureText(float celsius, int symbolCode, int unit);
 
 signals:
     void singalRuleInsert(MeasureItem* item);

@@ -138,6 +138,8 @@ private slots:
     void gettersByKind();
     void radiometricFromLibrary();
     void trailerFromPath();
+    void radiometricShootTimeFromPath_data();
+    void radiometricShootTimeFromPath();
     void unreadableLibraryPictures_data();
     void unreadableLibraryPictures();
     void thresholdsComeBackExactly_data();
@@ -411,6 +413,28 @@ void TestMaterialTakedManager::trailerFromPath()
     QCOMPARE(picture->getSourceInfo().shootTime, parseCompactDateTime(QStringLiteral("20260314093015")));
     QCOMPARE(picture->getSourceInfo().fileSize, 0u);
     QVERIFY(!QImage::fromData(picture->getThermalImage(), "JPG").isNull());
+    QVERIFY(!picture->isModified());
+}
+
+void TestMaterialTakedManager::radiometricShootTimeFromPath_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int64_t>("shootTime");
+    QTest::newRow("EXIF capture time")
+        << "exif" << int64_t(QDateTime(QDate(2026, 3, 14), QTime(9, 30, 15)).toSecsSinceEpoch());
+    QTest::newRow("no EXIF: missing, not 1970") << "two_points_polygon" << int64_t(kMissingTime);
+}
+
+void TestMaterialTakedManager::radiometricShootTimeFromPath()
+{
+    QFETCH(QString, name);
+    QFETCH(int64_t, shootTime);
+    ManagerFixture f;
+    QVERIFY(f.manager->addMaterialTaked(utf8(fixture(name.toLatin1().constData()))));
+    const OfflinePicMaterialTaked* picture = f.manager->getOfflinePicMaterialTaked(1);
+    QVERIFY(picture);
+    QCOMPARE(picture->getSourceInfo().shootTime, shootTime);
+    QCOMPARE(picture->getShootTime32(), uint32_t(shootTime & 0xFFFFFFFF));
     QVERIFY(!picture->isModified());
 }
 

@@ -51,6 +51,7 @@ private slots:
     void emptyTextDrawsNothing();
     void labelFont_data();
     void labelFont();
+    void osdBoxIsFourWiderThanItsText_data();
     void osdBoxIsFourWiderThanItsText();
     void textsKeepTheirScreenSize();
 
@@ -217,15 +218,40 @@ void TestLabelItems::labelFont()
     QCOMPARE(size, labelSize);
 }
 
+// The box takes the width the text document's own sizing gives plus 4, and
+// the same height, whatever the box showed before: short texts that the
+// sizing wraps, a tall table, a paragraph wider than the widest try.
+void TestLabelItems::osdBoxIsFourWiderThanItsText_data()
+{
+    const QString row = QStringLiteral("<tr><td>Max </td><td align=\"right\"> 41.5</td></tr>");
+    const QString table = QStringLiteral("<table>%1</table>");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("html");
+    QTest::newRow("one line") << QString() << QStringLiteral("<p style=\"color:white\">Max 41.5</p>");
+    QTest::newRow("two words") << QString() << QStringLiteral("<p>Average 1234567.5</p>");
+    QTest::newRow("small table") << QString() << table.arg(row.repeated(2));
+    QTest::newRow("tall table after a small one") << table.arg(row) << table.arg(row.repeated(130));
+    QTest::newRow("small table after a tall one") << table.arg(row.repeated(130)) << table.arg(row);
+    QTest::newRow("long paragraph")
+        << table.arg(row.repeated(40)) << QStringLiteral("<p>%1</p>").arg(QStringLiteral("word ").repeated(300));
+    QTest::newRow("empty") << table.arg(row) << QString();
+}
+
 void TestLabelItems::osdBoxIsFourWiderThanItsText()
 {
-    const QString html = QStringLiteral("<p style=\"color:white\">Max 41.5</p>");
+    QFETCH(QString, before);
+    QFETCH(QString, html);
     ForegroundTextItem box(nullptr);
+    if (!before.isEmpty())
+        setOsdHtml(&box, before);
     setOsdHtml(&box, html);
     QGraphicsTextItem natural;
     natural.setHtml(html);
     natural.adjustSize();
     QCOMPARE(box.textWidth(), natural.textWidth() + 4);
+    natural.setTextWidth(natural.textWidth() + 4);
+    QCOMPARE(box.boundingRect(), natural.boundingRect());
+    QCOMPARE(box.toHtml(), natural.toHtml());
     QVERIFY(box.shape().isEmpty());
 }
 

@@ -151,11 +151,7 @@ void TestPictureInfoDock::cameraPictureData()
 {
     const QJsonObject row = example(QStringLiteral("RadiometricExample.jpg"));
     QVERIFY(!row.isEmpty());
-    // Opened from a file, the picture has no library shoot time: give it
-    // the example's, 2025-11-02 14:21:07 UTC.
-    OfflinePicMaterialTaked* picture = m_manager->getOfflinePicMaterialTaked(m_camera);
-    picture->setShootTime32(1762093267u);
-    picture->setModified(false);
+    // Opened from a file, the picture shows its own EXIF capture time.
     PictureInfoDock dock;
     dock.resize(300, 600);
     dock.onUpdateWidget(m_camera, 0);

@@ -75,6 +75,13 @@ void TestThumbnailWidget::cardsStackAndCloseUp()
     QCOMPARE(strip.scene()->sceneRect().height(), 264.0);
     strip.addItem(nullptr);
     QCOMPARE(strip.count(), 2);
+    // Clearing with two cards selected announces no new current card.
+    strip.itemAt(0)->setSelected(true);
+    strip.itemAt(1)->setSelected(true);
+    QSignalSpy changed(&strip, &ThumbnailWidget::signalItemChanged);
+    strip.clear();
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(strip.count(), 0);
 }
 
 void TestThumbnailWidget::removal_data()
