@@ -188,22 +188,6 @@ void MaterialsMgmt::initUi()
     ui->MoreButton->setIcons(buttonIcon("common_more_hori.svg"), buttonIcon("common_more_hori_dis.svg"));
     ui->MoreButton->setEnabled(false);
     // The tool row never widens the main window; a narrow window cuts its end.
-    // Its buttons and tag marks keep their whole width, so the combos give way
-    // first instead of a button losing letters or a mark sliding under a label.
-    for (QWidget* fixed : { static_cast<QWidget*>(ui->ClearnButton), static_cast<QWidget*>(ui->LeadButton),
-             static_cast<QWidget*>(ui->DeleteButton), static_cast<QWidget*>(ui->AnalysisButton),
-             static_cast<QWidget*>(ui->MoreButton), static_cast<QWidget*>(ui->R_Button),
-             static_cast<QWidget*>(ui->Y_Button), static_cast<QWidget*>(ui->G_Button),
-             static_cast<QWidget*>(ui->N_Button) })
-        fixed->setMinimumWidth(fixed->sizeHint().width());
-    // A combo would otherwise never go below its longest row: it may narrow
-    // down to the row it shows.
-    for (QComboBox* combo : { static_cast<QComboBox*>(ui->Annotation), ui->TagShow,
-             static_cast<QComboBox*>(ui->SortTime), static_cast<QComboBox*>(ui->SortRule) }) {
-        fitComboToShownRow(combo);
-        connect(combo, QOverload<int>::of(&QComboBox::currentIndexChanged), combo,
-            [combo]() { fitComboToShownRow(combo); });
-    }
     cutToolRowEnd();
     showLibraryTools();
 
@@ -229,6 +213,24 @@ void MaterialsMgmt::initUi()
     initFileMenuBindings();
     resetSelectionActions();
     initViewMenus();
+    // Once texts, icons and the More menu are set, so their widths are final:
+    // the tool row's buttons and tag marks keep their whole width, and the
+    // combos give way first instead of a button losing letters or a mark
+    // sliding under a label.
+    for (QWidget* fixed : { static_cast<QWidget*>(ui->ClearnButton), static_cast<QWidget*>(ui->LeadButton),
+             static_cast<QWidget*>(ui->DeleteButton), static_cast<QWidget*>(ui->AnalysisButton),
+             static_cast<QWidget*>(ui->MoreButton), static_cast<QWidget*>(ui->R_Button),
+             static_cast<QWidget*>(ui->Y_Button), static_cast<QWidget*>(ui->G_Button),
+             static_cast<QWidget*>(ui->N_Button) })
+        fixed->setMinimumWidth(fixed->sizeHint().width());
+    // A combo would otherwise never go below its longest row: it may narrow
+    // down to the row it shows.
+    for (QComboBox* combo : { static_cast<QComboBox*>(ui->Annotation), ui->TagShow,
+             static_cast<QComboBox*>(ui->SortTime), static_cast<QComboBox*>(ui->SortRule) }) {
+        fitComboToShownRow(combo);
+        connect(combo, QOverload<int>::of(&QComboBox::currentIndexChanged), combo,
+            [combo]() { fitComboToShownRow(combo); });
+    }
 }
 
 // The tool row sits in a frameless scroll area without bars: the row keeps
