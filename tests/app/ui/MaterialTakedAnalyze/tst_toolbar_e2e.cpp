@@ -295,18 +295,7 @@ void TestToolBarE2e::exportShowsTheRule()
 
 int main(int argc, char** argv)
 {
-    ScopedTestEnvironment environment;
-    int testResult = 1;
-    int runs = 0;
-    const int exitCode = runProgram([&]() {
-        ++runs;
-        TestToolBarE2e test;
-        testResult = QTest::qExec(&test, argc, argv);
-        QCoreApplication::exit(0);
-    });
-    if (runs != 1 || exitCode != 0)
-        return 1;
-    return testResult;
+    return execInProgram<TestToolBarE2e>(argc, argv);
 }
 
 #include "tst_toolbar_e2e.moc"
