@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 
 #include <atomic>
 #include <cstdio>
@@ -39,18 +40,17 @@ qint64 writeAll(QIODevice& file, const QByteArray& bytes)
     return file.write(bytes);
 }
 
-// Flushes Qt's buffer and syncs the descriptor.
-bool flushAndSync(QFile& file)
-{
-    return file.flush() && OstrelPlatform::syncFile(file.handle());
-}
-
 } // namespace
 
 QString temporaryPathFor(const QString& target)
 {
+    // A random start per process and a count after it: unique within the
+    // process, and journal entries of an earlier process are gone after its
+    // next start.
+    static std::atomic<quint32> s_next { QRandomGenerator::global()->generate() };
     const QFileInfo info(target);
-    return info.path() + QLatin1Char('/') + kTemporaryPrefix + info.fileName();
+    return info.path() + QLatin1Char('/') + kTemporaryPrefix + QString::number(s_next++, 16) + QLatin1Char('.')
+        + info.fileName();
 }
 
 bool isTemporaryName(const QString& fileName)
@@ -58,26 +58,72 @@ bool isTemporaryName(const QString& fileName)
     return fileName.startsWith(kTemporaryPrefix);
 }
 
-bool writeDurably(const QString& path, const QByteArray& bytes, ByteWriter writer)
+StagedFile::~StagedFile()
 {
+    if (!m_synced)
+        discard();
+}
+
+bool StagedFile::write(const QString& path, const QByteArray& bytes, ByteWriter writer)
+{
+    discard();
+    m_synced = false;
     if (faultNow())
         return false;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    crashPoint();
-    const qint64 written = (writer ? writer : writeAll)(file, bytes);
-    const bool ok = written == bytes.size() && flushAndSync(file);
-    file.close();
-    if (!ok) {
-        QFile::remove(path);
+    m_file = new QFile(path);
+    if (!m_file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        delete m_file;
+        m_file = nullptr;
         return false;
     }
     crashPoint();
+    const qint64 written = (writer ? writer : writeAll)(*m_file, bytes);
+    if (written != bytes.size() || !m_file->flush()) {
+        discard();
+        return false;
+    }
+    OstrelPlatform::startWriteback(m_file->handle());
     return true;
 }
 
-bool copyDurably(const QString& source, const QString& target)
+bool StagedFile::sync()
+{
+    if (!m_file)
+        return false;
+    // Without the sync a power loss after the rename could leave the target
+    // renamed but empty.
+    m_synced = OstrelPlatform::syncFile(m_file->handle());
+    m_file->close();
+    delete m_file;
+    m_file = nullptr;
+    if (m_synced)
+        crashPoint();
+    return m_synced;
+}
+
+void StagedFile::discard()
+{
+    if (!m_file)
+        return;
+    m_file->close();
+    m_file->remove();
+    delete m_file;
+    m_file = nullptr;
+}
+
+bool writeDurably(const QString& path, const QByteArray& bytes, ByteWriter writer)
+{
+    StagedFile file;
+    if (!file.write(path, bytes, writer))
+        return false;
+    if (!file.sync()) {
+        QFile::remove(path);
+        return false;
+    }
+    return true;
+}
+
+bool copyUnsynced(const QString& source, const QString& target)
 {
     if (faultNow())
         return false;
@@ -91,7 +137,9 @@ bool copyDurably(const QString& source, const QString& target)
         ok = !chunk.isEmpty() && out.write(chunk) == chunk.size();
         crashPoint();
     }
-    ok = ok && in.error() == QFileDevice::NoError && flushAndSync(out);
+    ok = ok && in.error() == QFileDevice::NoError && out.flush();
+    if (ok)
+        OstrelPlatform::startWriteback(out.handle());
     out.close();
     if (!ok) {
         QFile::remove(target);
@@ -100,7 +148,30 @@ bool copyDurably(const QString& source, const QString& target)
     return true;
 }
 
-bool renameDurably(const QString& from, const QString& to)
+bool copyDurably(const QString& source, const QString& target)
+{
+    if (!copyUnsynced(source, target))
+        return false;
+    if (!syncFiles({ target })) {
+        QFile::remove(target);
+        return false;
+    }
+    return true;
+}
+
+bool syncFiles(const QStringList& paths)
+{
+    // The writeback of each file was started when it was written; the first
+    // wait mostly finds the others' bytes written along with its own.
+    bool synced = true;
+    for (const QString& path : paths) {
+        QFile file(path);
+        synced = file.open(QIODevice::ReadOnly) && OstrelPlatform::syncFile(file.handle()) && synced;
+    }
+    return synced;
+}
+
+bool renameUnsynced(const QString& from, const QString& to)
 {
     if (faultNow())
         return false;
@@ -109,8 +180,19 @@ bool renameDurably(const QString& from, const QString& to)
         QFile::setPermissions(from, QFile::permissions(to));
     // The C library's rename replaces the target in one step; Qt's refuses
     // an existing one.
-    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+bool syncFolderEntries(const QString& folder)
+{
+    return OstrelPlatform::syncFolder(folder);
+}
+
+bool renameDurably(const QString& from, const QString& to)
+{
+    if (!renameUnsynced(from, to))
         return false;
+    // The rename itself survives a power loss only with its folder synced.
     OstrelPlatform::syncFolder(QFileInfo(to).path());
     crashPoint();
     return true;

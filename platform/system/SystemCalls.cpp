@@ -26,7 +26,16 @@ void debuggerOutput(const QString& text)
 
 bool syncFile(int descriptor)
 {
-    return descriptor >= 0 && ::fsync(descriptor) == 0;
+    // The bytes and the size that reads them back; the times need not wait.
+    return descriptor >= 0 && ::fdatasync(descriptor) == 0;
+}
+
+void startWriteback(int descriptor)
+{
+    // Only a head start: syncFile still waits for the bytes, so a refusal
+    // here costs time, never safety.
+    if (descriptor >= 0)
+        ::sync_file_range(descriptor, 0, 0, SYNC_FILE_RANGE_WRITE);
 }
 
 bool syncFolder(const QString& folder)

@@ -16,6 +16,9 @@ void debuggerOutput(const QString& text);
 // Hands what was written to an open file (by its descriptor) to the disk;
 // false when the system refuses.
 bool syncFile(int descriptor);
+// Starts handing a file's written bytes to the disk without waiting, so a
+// later syncFile finds them mostly written.
+void startWriteback(int descriptor);
 // The same for a folder's entries, so a rename inside it survives a power loss.
 bool syncFolder(const QString& folder);
 

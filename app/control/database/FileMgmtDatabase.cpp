@@ -161,6 +161,10 @@ FileMgmtDatabase::FileMgmtDatabase(QObject* parent)
 FileMgmtDatabase::~FileMgmtDatabase()
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    // The finished renames' entries go with a last empty transaction; left
+    // behind, they cost the next start a few deletions and nothing else.
+    if (opened && !m_finishedRenames.isEmpty())
+        inTransaction(FailLog::Silent, [] { return true; });
     database.close();
     opened = false;
 }
@@ -207,8 +211,12 @@ bool FileMgmtDatabase::inTransaction(FailLog failLog, const std::function<bool()
     }
     if (!database.begin())
         return false;
-    if (body() && database.commit())
+    const bool dropped = dropFinishedRenames();
+    if (body() && database.commit()) {
+        if (dropped)
+            m_finishedRenames.clear();
         return true;
+    }
     database.rollback();
     switch (failLog) {
     case FailLog::CommitFailed:
@@ -724,6 +732,7 @@ bool FileMgmtDatabase::beginChange()
     }
     m_inChange = true;
     m_changeFailed = false;
+    m_changeDropsFinished = dropFinishedRenames();
     return true;
 }
 
@@ -735,6 +744,8 @@ bool FileMgmtDatabase::commitChange()
     if (!committed) {
         database.rollback();
         qCritical("[FAIL] commit failed.");
+    } else if (m_changeDropsFinished) {
+        m_finishedRenames.clear();
     }
     m_inChange = false;
     m_mutex.unlock();
@@ -776,6 +787,48 @@ bool FileMgmtDatabase::removePendingRenames(const QVector<QByteArray>& tempPaths
         rows.push_back({ text(path) });
     return inTransaction(
         FailLog::Silent, [&] { return database.execEach("DELETE FROM pending_renames WHERE temp_path = ?", rows); });
+}
+
+void FileMgmtDatabase::finishPendingRenames(const QVector<QByteArray>& tempPaths)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    m_finishedRenames += tempPaths;
+}
+
+bool FileMgmtDatabase::dropFinishedRenames()
+{
+    if (m_finishedRenames.isEmpty())
+        return false;
+    std::vector<SqlParams> rows;
+    rows.reserve(size_t(m_finishedRenames.size()));
+    for (const QByteArray& path : qAsConst(m_finishedRenames))
+        rows.push_back({ text(path) });
+    return database.execEach("DELETE FROM pending_renames WHERE temp_path = ?", rows);
+}
+
+bool FileMgmtDatabase::takePendingRenamesTo(const QByteArray& finalPath, QVector<QByteArray>& tempPaths)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    if (!opened)
+        return false;
+    QVector<QByteArray> found;
+    {
+        Tabrix::SelectQuery query
+            = database.selectQuery("SELECT temp_path FROM pending_renames WHERE final_path = ?", { text(finalPath) });
+        if (!query.isValid())
+            return false;
+        while (query.next())
+            found.append(bytes(query.getString(0)));
+        if (query.failed())
+            return false;
+    }
+    if (found.isEmpty())
+        return true;
+    const bool taken = inTransaction(FailLog::Silent,
+        [&] { return database.exec("DELETE FROM pending_renames WHERE final_path = ?", { text(finalPath) }); });
+    if (taken)
+        tempPaths += found;
+    return taken;
 }
 
 bool FileMgmtDatabase::queryPendingRenames(QVector<PendingRename>& renames)

@@ -121,6 +121,15 @@ public:
     // The journal of file steps (see PendingRename), kept with the rows.
     bool addPendingRenames(const QVector<PendingRename>& renames);
     bool removePendingRenames(const QVector<QByteArray>& tempPaths);
+    // Entries whose renames are done. Nothing is written now: they are
+    // deleted inside the next transaction (or at the next start), which
+    // saves a commit of their own. Left in the journal they are harmless, as
+    // their temporary names are never used again (temporaryPathFor).
+    void finishPendingRenames(const QVector<QByteArray>& tempPaths);
+    // Deletes the entries whose rename targets finalPath (an earlier save's
+    // rename that failed) and adds their temporary paths, which no entry
+    // names any more, to tempPaths.
+    bool takePendingRenamesTo(const QByteArray& finalPath, QVector<QByteArray>& tempPaths);
     bool queryPendingRenames(QVector<PendingRename>& renames);
     // The one library move on record; state None when there is none.
     bool setLibraryMove(const LibraryMoveRecord& move);
@@ -138,6 +147,9 @@ private:
     bool queryMaterialTime(const char* sql, int64_t& time, int32_t id);
     static std::vector<Tabrix::SqlParams> extendRows(int32_t materialId, const QVector<MaterialExtendRecord>& records);
     bool insertExtendRows(const std::vector<Tabrix::SqlParams>& rows);
+    // Deletes the finished renames' entries in the open transaction; true
+    // when they are to be forgotten once it commits.
+    bool dropFinishedRenames();
 
     Tabrix::SqlDatabase database;
     bool opened = false;
@@ -146,6 +158,8 @@ private:
     std::recursive_mutex m_mutex;
     bool m_inChange = false;
     bool m_changeFailed = false;
+    bool m_changeDropsFinished = false;
+    QVector<QByteArray> m_finishedRenames;
 };
 
 } // namespace Zentho

@@ -125,14 +125,22 @@ void releaseCopyTargets(const QVector<PendingRename>& copies)
 // the renames are committed together (with `alsoInTransaction`), then the
 // copies are renamed. Without the commit the copies are dropped and the rows
 // keep naming the pictures where they were. Answers whether it committed.
+//
+// The copies come unsynced; they are synced here in one sweep before the
+// commit, so a power loss cannot leave a row naming an empty file. The
+// renames share one sync of their folder, and the journal entries of the
+// finished renames go with the next transaction instead of one of their own.
 bool commitLibraryCopies(FileMgmtDatabase* db, const QVector<int32_t>& ids, const QVector<PendingRename>& copies,
     const std::function<bool(FileMgmtDatabase&)>& alsoInTransaction)
 {
     QVector<QByteArray> paths;
-    for (const PendingRename& copy : copies)
+    QStringList temps;
+    for (const PendingRename& copy : copies) {
         paths.append(copy.finalPath);
+        temps.append(QString::fromUtf8(copy.tempPath));
+    }
     bool committed = false;
-    if (db && db->beginChange()) {
+    if (db && syncFiles(temps) && db->beginChange()) {
         const bool recorded = (!alsoInTransaction || alsoInTransaction(*db))
             && (ids.isEmpty() || db->upDateBatchMaterialDirToDB(ids, paths))
             && (copies.isEmpty() || db->addPendingRenames(copies));
@@ -143,16 +151,23 @@ bool commitLibraryCopies(FileMgmtDatabase* db, const QVector<int32_t>& ids, cons
     }
     crashPoint();
     QVector<QByteArray> done;
+    QSet<QString> folders;
     for (const PendingRename& copy : copies) {
         const QString temp = QString::fromUtf8(copy.tempPath);
-        if (!committed)
+        const QString target = QString::fromUtf8(copy.finalPath);
+        if (!committed) {
             QFile::remove(temp);
-        else if (renameDurably(temp, QString::fromUtf8(copy.finalPath)))
+        } else if (renameUnsynced(temp, target)) {
             done.append(copy.tempPath);
+            folders.insert(QFileInfo(target).path());
+            crashPoint();
+        }
     }
+    for (const QString& folder : qAsConst(folders))
+        syncFolderEntries(folder);
     // A rename that failed stays in the journal for the next start.
     if (!done.isEmpty())
-        db->removePendingRenames(done);
+        db->finishPendingRenames(done);
     releaseCopyTargets(copies);
     return committed;
 }
@@ -555,7 +570,7 @@ bool MaterialManager::analysisMaterialBroken(const QVector<AnalysisEntry>& entri
                 const QString target = reserveCopyTarget(source, wanted, &reused);
                 if (!reused) {
                     const QString temp = temporaryPathFor(target);
-                    if (!copyDurably(source, temp)) {
+                    if (!copyUnsynced(source, temp)) {
                         releaseCopyTargets({ PendingRename { QByteArray(), target.toUtf8(), QByteArray() } });
                         continue;
                     }
@@ -648,7 +663,7 @@ bool MaterialManager::copyBatchMaterialToLibrary(const QVector<int32_t>& ids, co
         // when its row names it (drainPendingPaths).
         const QString target = reserveCopyTarget(QString(), joinPath(folder, fileNameOfPath(paths[i])), nullptr);
         const QString temp = temporaryPathFor(target);
-        if (copyDurably(QString::fromUtf8(paths[i]), temp))
+        if (copyUnsynced(QString::fromUtf8(paths[i]), temp))
             pendingPaths.insert(ids[i], { temp.toUtf8(), target.toUtf8(), QByteArray() });
         else
             releaseCopyTargets({ PendingRename { QByteArray(), target.toUtf8(), QByteArray() } });

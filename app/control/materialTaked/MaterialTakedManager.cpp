@@ -448,11 +448,19 @@ bool MaterialTakedManager::saveMaterialTaked(int32_t index, const QByteArray& pa
 }
 
 // The file and the library's rows change together. The new file is written
-// and synced under a temporary name first; the rule rows, the record refresh
-// and a journal entry for the rename are committed in one transaction; only
-// then is the file renamed into place. A crash before the commit leaves the
-// old file and rows (the next start drops the temporary file), one after it
-// the new rows, whose rename the next start finishes.
+// under a temporary name and its writeback started; the rule rows, the record
+// refresh and a journal entry for the rename are committed in one transaction
+// while the disk writes the file; the file is synced and only then renamed
+// into place. A crash before the commit leaves the old file and rows (the
+// next start drops the temporary file), one after it the new rows, whose
+// rename the next start finishes.
+//
+// The syncs that remain, each for a power loss (a killed process loses
+// nothing the system already holds): the commit's own, so the rows are there
+// before the file they describe; the temporary file's, so the rename cannot
+// put an empty file in place; the folder's after the rename, so the rename
+// itself stays. The journal entry of the finished rename is dropped by the
+// next transaction rather than by a synced one of its own.
 bool MaterialTakedManager::saveLibraryPictureInPlace(
     const OfflinePicMaterialTaked& picture, const OfflinePicData& model, const QByteArray& target) const
 {
@@ -461,37 +469,38 @@ bool MaterialTakedManager::saveLibraryPictureInPlace(
         return false;
     const QString finalPath = QString::fromUtf8(target);
     const QString temp = temporaryPathFor(finalPath);
-    if (!PicFileAdapter::writeFileBytes(bytes, temp))
+    StagedFile file;
+    if (!PicFileAdapter::writeFileBytes(file, bytes, temp))
         return false;
 
     FileMgmtDatabase* database = libraryDatabase();
-    if (database && !database->beginChange()) {
-        QFile::remove(temp);
+    if (database && !database->beginChange())
         return false;
-    }
     MaterialManager::refreshSavedMaterial(picture.getSourceInfo().name, model);
     crashPoint();
+    // Temporary files of an earlier save whose rename failed: the new entry
+    // replaces theirs.
+    QVector<QByteArray> superseded;
     if (database) {
-        const bool recorded = saveRulesToLibrary(picture)
+        const bool recorded = saveRulesToLibrary(picture) && database->takePendingRenamesTo(target, superseded)
             && database->addPendingRenames({ PendingRename { temp.toUtf8(), target, QByteArray() } });
         crashPoint();
         if (!recorded) {
             database->rollbackChange();
-            QFile::remove(temp);
             return false;
         }
-        if (!database->commitChange()) {
-            QFile::remove(temp);
+        if (!database->commitChange())
             return false;
-        }
     }
+    for (const QByteArray& path : qAsConst(superseded))
+        QFile::remove(QString::fromUtf8(path));
     crashPoint();
-    // Should the rename fail now, the journal entry stays and the next start
-    // finishes it: the rows already describe the new file.
-    if (!renameDurably(temp, finalPath))
+    // Should the sync or the rename fail now, the journal entry stays and the
+    // next start finishes it: the rows already describe the new file.
+    if (!file.sync() || !renameDurably(temp, finalPath))
         return false;
     if (database)
-        database->removePendingRenames({ temp.toUtf8() });
+        database->finishPendingRenames({ temp.toUtf8() });
     return true;
 }
 

@@ -17,6 +17,7 @@ namespace Zentho
 
 struct MaterialInfo;
 struct OfflinePicData;
+class StagedFile;
 
 class PicFileAdapter
 {
@@ -53,8 +54,9 @@ public:
     bool writeOfflinePicFile(const OfflinePicData& model, const QByteArray& path);
     // The container bytes of the model, for a caller that places them itself.
     bool encodeOfflinePicFile(const OfflinePicData& model, QByteArray& bytes);
-    // Writes and syncs bytes to the path through the file writer below.
-    static bool writeFileBytes(const QByteArray& bytes, const QString& path);
+    // Writes bytes to the path through the file writer below; the caller
+    // syncs the file.
+    static bool writeFileBytes(StagedFile& file, const QByteArray& bytes, const QString& path);
 
     // The file's EXIF DateTimeOriginal as "yyyy-MM-dd hh:mm:ss" into the
     // shoot-time text and into text; both stay as they were when there is none.

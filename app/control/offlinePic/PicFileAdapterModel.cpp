@@ -577,9 +577,9 @@ bool PicFileAdapter::encodeOfflinePicFile(const OfflinePicData& model, QByteArra
     return true;
 }
 
-bool PicFileAdapter::writeFileBytes(const QByteArray& bytes, const QString& path)
+bool PicFileAdapter::writeFileBytes(StagedFile& file, const QByteArray& bytes, const QString& path)
 {
-    return writeDurably(path, bytes, g_fileWriter);
+    return file.write(path, bytes, g_fileWriter);
 }
 
 bool PicFileAdapter::writeOfflinePicFile(const OfflinePicData& model, const QByteArray& path)
@@ -593,9 +593,10 @@ bool PicFileAdapter::writeOfflinePicFile(const OfflinePicData& model, const QByt
     // byte is on the disk: a failed save never costs the user the original.
     const QString target = QString::fromUtf8(path);
     const QString temp = temporaryPathFor(target);
-    if (!writeFileBytes(bytes, temp))
+    StagedFile file;
+    if (!writeFileBytes(file, bytes, temp))
         return false;
-    if (!renameDurably(temp, target)) {
+    if (!file.sync() || !renameDurably(temp, target)) {
         QFile::remove(temp);
         return false;
     }

@@ -14,6 +14,7 @@
 #include "PseudoColorBarWidget.h"
 #include "TakedCollection.h"
 #include "ThumbnailWidget.h"
+#include "ToolBar.h"
 #include "WorkWidget.h"
 
 #include <QBuffer>
@@ -23,6 +24,7 @@
 #include <QPushButton>
 
 #include <cmath>
+#include <functional>
 
 namespace Zentho
 {
@@ -289,12 +291,6 @@ void WorkAreaWidget::onFilesBeDragIn(QList<QUrl> lstFiles)
         showNotification(Velkit::CNomalMessage::Failure, tr("TheFileFormatIsNotSupported"));
 }
 
-void WorkAreaWidget::onWillRemovedMaterial(FileListItem* item)
-{
-    // Asking about unsaved changes comes with saving.
-    if (item)
-        m_pThumbnailWidget->removeItem(item);
-}
 
 // Switching and the analysis steps ---------------------------------------------
 
@@ -522,12 +518,21 @@ void WorkAreaWidget::onPseudoColorChanged(PseudoColorMode pseudoColorMode)
     const bool highlight = pseudoColorMode.mode >= 15 && pseudoColorMode.mode <= 18;
     const uint8_t code = uint8_t(highlight ? customPaletteFromPaletteIndex(pseudoColorMode.mode)
                                            : cameraPaletteFromPaletteIndex(pseudoColorMode.mode));
+    // A row the pointer only passes over in the tool bar's list is shown,
+    // not kept: the picture gets back its stored colouring and modified flag.
+    const auto* toolBar = qobject_cast<const ToolBar*>(sender());
+    const bool preview = toolBar && toolBar->isPreviewing();
+    std::function<void()> putBack;
     const int kind = manager->getMaterialTakedType(id);
     if (kind == MaterialTakedManager::RadiometricTaked) {
         OfflinePicMaterialTaked* picture = manager->getOfflinePicMaterialTaked(id);
         if (picture == nullptr)
             return;
         OfflineImageParam param = picture->getImageParam();
+        putBack = [picture, param, modified = picture->isModified()] {
+            picture->setImageParam(param);
+            picture->setModified(modified);
+        };
         param.highlightOn = highlight ? 1 : 0;
         param.colorCode = code;
         param.threshold1 = pseudoColorMode.upperThreshold;
@@ -538,6 +543,7 @@ void WorkAreaWidget::onPseudoColorChanged(PseudoColorMode pseudoColorMode)
         if (picture == nullptr)
             return;
         HotImageParam param = picture->getImageParam();
+        putBack = [picture, param] { picture->setImageParam(param); };
         param.highlightOn = highlight ? 1 : 0;
         param.colorCode = code;
         param.threshold1 = pseudoColorMode.upperThreshold;
@@ -548,6 +554,8 @@ void WorkAreaWidget::onPseudoColorChanged(PseudoColorMode pseudoColorMode)
     }
     if (colorizeToCanvas())
         m_pWorkWidget->pseudoColorBar()->setPseudoColorMode(pseudoColorMode);
+    if (preview)
+        putBack();
 }
 
 void WorkAreaWidget::onShowModeChanged(int showMode)
@@ -788,14 +796,8 @@ void WorkAreaWidget::onTextShowPosChanged(TextShowPos textShowPos)
     m_pWorkWidget->updateOsdText(id);
 }
 
-// The rule and colour dialogs, saving and exporting arrive with the tool bar.
-void WorkAreaWidget::onSettingRule() {}
-void WorkAreaWidget::onGlobalRuleSetting() {}
-void WorkAreaWidget::onSelectColor() {}
-void WorkAreaWidget::onSave() {}
-void WorkAreaWidget::onSaveAs() {}
-void WorkAreaWidget::onExportPic() {}
-void WorkAreaWidget::onExportReport() {}
+// The rule and colour dialogs are in WorkAreaRuleDialogs.cpp, saving and
+// exporting in WorkAreaSaving.cpp.
 
 // Cursor, tips, quitting, the strip toggle --------------------------------------
 

@@ -99,6 +99,15 @@ int saveChild(int argc, char** argv)
             setDiskFaultAfter(qEnvironmentVariableIntValue("OSTREL_DISK_FAULT_AT"));
             const bool saved = manager->saveMaterialTaked(1, QByteArray());
             std::printf("saved=%d\nmodified=%d\n", saved ? 1 : 0, picture->isModified() ? 1 : 0);
+            // A further edit and save, as a user would after a failed one.
+            if (qEnvironmentVariableIsSet("OSTREL_SAVE_AGAIN")) {
+                param.alarmThreshold = 7.5f;
+                picture->getRule(2)->setRuleParam(param);
+                thermal.humidity = 60.0f;
+                picture->setThermalParam(thermal);
+                picture->setModified(true);
+                std::printf("savedAgain=%d\n", manager->saveMaterialTaked(1, QByteArray()) ? 1 : 0);
+            }
         }
     }
     std::printf("points=%d\n", crashPointsPassed());
@@ -117,6 +126,7 @@ private slots:
     void killedSaveLeavesOldOrNew();
     void failingDiskStep_data();
     void failingDiskStep();
+    void saveAfterFailedRename();
 
 private:
     // What the next start finds: the file and the rows both old or both new.
@@ -221,6 +231,31 @@ void TestSaveCrash::failingDiskStep()
     bool isNew = false;
     checkAfterNextStart(QStringLiteral("failing step %1").arg(failingStep), &isNew);
     QCOMPARE(isNew, newAfterStart);
+}
+
+// The failed rename's journal entry must not outlive a later save of the
+// same picture: the next start would put the older file over the newer one.
+void TestSaveCrash::saveAfterFailedRename()
+{
+    QVERIFY(prepareLibrary());
+    const ChildRun run = runCrashChild(QStringLiteral("save"),
+        { { QStringLiteral("OSTREL_DISK_FAULT_AT"), QStringLiteral("2") },
+            { QStringLiteral("OSTREL_SAVE_AGAIN"), QStringLiteral("1") } });
+    QVERIFY2(run.exitedCleanly(), qPrintable(run.describe()));
+    QCOMPARE(run.value("saved"), 0);
+    QCOMPARE(run.value("savedAgain"), 1);
+    const QByteArray file = readAll(picturePath());
+    const QByteArray rows = ruleRows();
+    QVERIFY(file != m_oldFile && file != m_newFile);
+    QCOMPARE(rows, QByteArray("G:0:0:0,P2:4289331200:8:750,Po1:7:2:100"));
+    QCOMPARE(filesIn(libraryFolderPath()), QStringList { "pic.jpg" });
+
+    const ChildRun start = runCrashChild(QStringLiteral("start"));
+    QVERIFY2(start.exitedCleanly(), qPrintable(start.describe()));
+    QVERIFY(readAll(picturePath()) == file);
+    QCOMPARE(ruleRows(), rows);
+    QCOMPARE(filesIn(libraryFolderPath()), QStringList { "pic.jpg" });
+    QCOMPARE(rawLibraryNumber("SELECT count(*) FROM pending_renames"), qint64(0));
 }
 
 int main(int argc, char** argv)

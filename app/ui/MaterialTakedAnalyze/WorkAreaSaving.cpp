@@ -1,0 +1,218 @@
+// The work area's saving and exporting: save into the picture's file, save
+// under a new name, the question when a changed picture is closed, picture
+// export and the report wizard. Each first stores the canvas rendering as
+// the picture's thermal JPEG, so that what is written shows the rules.
+#include "WorkAreaWidget.h"
+
+#include "CModalTipDialog.h"
+#include "CNomalMessage.h"
+#include "ExportPicDialog.h"
+#include "ExportReportDialog.h"
+#include "FileDialogs.h"
+#include "LocationsSetting.h"
+#include "MaterialTakedManager.h"
+#include "ThumbnailWidget.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QPushButton>
+#include <QUrl>
+
+namespace Zentho
+{
+
+namespace
+{
+
+// A link to a folder for a notice. The folder becomes a file URL in its
+// encoded form and is escaped for HTML, so that "#", "%", "&", quotes or
+// "<" in a folder name neither break the link nor the notice.
+QString folderLink(const QString& folder, const QString& text, const QString& style)
+{
+    const QString target = QUrl::fromLocalFile(folder).toString(QUrl::FullyEncoded).toHtmlEscaped();
+    return QStringLiteral("<a%1 href=\"%2\">%3</a>").arg(style, target, text.toHtmlEscaped());
+}
+
+// Decodes the stored JPEG and writes it in the format of the path's suffix.
+bool writePicture(const QByteArray& jpeg, const QString& path)
+{
+    QImage image;
+    return image.loadFromData(jpeg, "JPEG") && image.save(path);
+}
+
+} // namespace
+
+void WorkAreaWidget::onSave()
+{
+    const int id = shownMaterialId();
+    MaterialTakedManager* manager = MaterialTakedManager::find();
+    if (id < 0 || !manager)
+        return;
+    MaterialTaked* picture = shownAnalysedPicture();
+    if (!picture) {
+        showNotification(Velkit::CNomalMessage::Failure, tr("SaveFailedNJOLQ1E0"));
+        return;
+    }
+    const QImage rendering = storeCanvasRendering(picture, Qt::IgnoreAspectRatio);
+    if (!manager->saveMaterialTaked(id, QByteArray())) {
+        showNotification(Velkit::CNomalMessage::Failure, tr("SaveFailedNJOLQ1E0"));
+        return;
+    }
+    showNotification(Velkit::CNomalMessage::Success, tr("SaveSuccess"));
+    if (FileListItem* item = m_pThumbnailWidget->currentItem()) {
+        if (!rendering.isNull())
+            item->setImage(rendering);
+        item->update();
+    }
+}
+
+void WorkAreaWidget::onSaveAs()
+{
+    const int id = shownMaterialId();
+    if (id < 0) {
+        showNotification(Velkit::CNomalMessage::Failure, tr("SaveFailedNJOLQ1E0"));
+        return;
+    }
+    MaterialTakedManager* manager = MaterialTakedManager::find();
+    if (!manager)
+        return;
+    // Stored before the user chooses, so that cancelling keeps it.
+    MaterialTaked* picture = shownAnalysedPicture();
+    QImage rendering;
+    if (picture)
+        rendering = storeCanvasRendering(picture, Qt::IgnoreAspectRatio);
+
+    const QString folder = LocationsSetting().saveAsFolder();
+    if (!QDir(folder).exists())
+        QDir().mkpath(folder);
+    QString answer = Velkit::FileDialogs::chooseSaveFile(
+        this, tr("SaveAs"), folder, tr("Picture") + QStringLiteral(" (*.jpeg)"), QStringLiteral("jpeg"));
+    if (answer.isEmpty())
+        return;
+    if (QFileInfo(answer).suffix().isEmpty())
+        answer += QStringLiteral(".jpeg");
+    const int slash = answer.lastIndexOf(QLatin1Char('/'));
+    const QString fileName = answer.mid(slash + 1);
+    if (!picture || !manager->saveMaterialTaked(id, answer.toUtf8())) {
+        showNotification(Velkit::CNomalMessage::Failure, tr("SaveFailedNJOLQ1E0"));
+        return;
+    }
+    const QString savedFolder = answer.left(slash + 1);
+    showNotification(Velkit::CNomalMessage::Success,
+        tr("SaveSuccess") + folderLink(savedFolder, tr("OpenFolder"), QStringLiteral(" style='color: #90ee90;'")));
+    if (FileListItem* item = m_pThumbnailWidget->currentItem()) {
+        item->setName(fileName);
+        if (!rendering.isNull())
+            item->setImage(rendering);
+        item->update();
+    }
+}
+
+void WorkAreaWidget::onWillRemovedMaterial(FileListItem* item)
+{
+    MaterialTakedManager* manager = MaterialTakedManager::find();
+    if (!manager || !item)
+        return;
+    const int id = item->materialId();
+    if (manager->getMaterialTakedType(id) == MaterialTakedManager::RadiometricTaked) {
+        OfflinePicMaterialTaked* picture = manager->getOfflinePicMaterialTaked(id);
+        if (!picture)
+            return;
+        if (picture->isModified()) {
+            Velkit::CModalTipDialog dialog(this);
+            dialog.SetCloseBtnVisible(true);
+            dialog.setDialogSize(1);
+            dialog.setDialogModel(Velkit::CModalTipDialog::CautionModel);
+            dialog.SetTitle(tr("Caution"));
+            dialog.SetCancelBtnText(tr("UndoMerge"));
+            dialog.SetConfirmBtnVisible(true);
+            dialog.SetConfirmBtnText(tr("Yes"));
+            dialog.setContentText(tr("DoYouWantToSaveYourCQFFlwqKq"));
+            bool closeWithoutSaving = false;
+            QPushButton* no = dialog.addCustomButton(tr("No"));
+            connect(no, &QPushButton::clicked, &dialog, [&dialog, &closeWithoutSaving] {
+                closeWithoutSaving = true;
+                dialog.reject();
+            });
+            if (dialog.exec() == QDialog::Accepted) {
+                // The canvas shows the current picture only; another one got
+                // its rendering when the user left it.
+                if (id == shownMaterialId())
+                    storeCanvasRendering(picture, Qt::IgnoreAspectRatio);
+                if (!manager->saveMaterialTaked(id, QByteArray())) {
+                    showNotification(Velkit::CNomalMessage::Failure, tr("SaveFailedNJOLQ1E0"));
+                    return;
+                }
+                showNotification(Velkit::CNomalMessage::Success, tr("SaveSuccess"));
+                m_pThumbnailWidget->removeItem(item);
+            } else if (closeWithoutSaving) {
+                m_pThumbnailWidget->removeItem(item);
+            }
+            return;
+        }
+    }
+    m_pThumbnailWidget->removeItem(item);
+}
+
+void WorkAreaWidget::onExportPic()
+{
+    MaterialTakedManager* manager = MaterialTakedManager::find();
+    if (!manager)
+        return;
+    const int id = shownMaterialId();
+    if (id < 0) {
+        showNotification(Velkit::CNomalMessage::Failure, tr("ExportFailure"));
+        return;
+    }
+    ExportPicDialog dialog(nullptr);
+    MaterialTaked* picture = shownAnalysedPicture();
+    if (!picture) {
+        showNotification(Velkit::CNomalMessage::Failure, tr("ExportFailure"));
+        return;
+    }
+    const QString name = QString::fromUtf8(picture->getSourceInfo().name);
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    dialog.setPicFileName(dot < 0 ? name : name.left(dot));
+    storeCanvasRendering(picture, Qt::IgnoreAspectRatio);
+    const OfflinePicMaterialTaked* camera = manager->getOfflinePicMaterialTaked(id);
+    const bool hasVisible = camera ? camera->getPresenceFlags()[1] != 0 : !picture->getVisibleImage().isEmpty();
+    dialog.initPicTypes(hasVisible);
+    const QByteArray thermal = picture->getThermalImage();
+    const QByteArray visible = picture->getVisibleImage();
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+
+    // A backslash is a file-name character here, so the folder stays as
+    // the dialog gives it.
+    const QString link = folderLink(dialog.savedPath(), tr("OpenFolder"), QString());
+    auto write = [this, &link](const QByteArray& bytes, const QString& path) {
+        if (writePicture(bytes, path))
+            showNotification(Velkit::CNomalMessage::Success, tr("ExportSuccessful") + link);
+        else
+            showNotification(Velkit::CNomalMessage::Failure, tr("ExportFailure"));
+    };
+    if (dialog.isThermalPicWanted())
+        write(thermal, dialog.thermalPicPath());
+    if (dialog.isVisiblePicWanted())
+        write(visible, dialog.visiblePicPath());
+}
+
+void WorkAreaWidget::onExportReport()
+{
+    MaterialTakedManager* manager = MaterialTakedManager::find();
+    const int id = shownMaterialId();
+    if (manager && id >= 0) {
+        if (MaterialTaked* picture = shownAnalysedPicture())
+            storeCanvasRendering(picture, Qt::IgnoreAspectRatio);
+    }
+    QList<int> ids;
+    for (const FileListItem* item : m_pThumbnailWidget->items())
+        ids << item->materialId();
+    ExportReportDialog dialog(this);
+    dialog.setWorkingSetIds(ids);
+    dialog.setSelectedPictures(ids);
+    dialog.exec();
+}
+
+} // namespace Zentho

@@ -1,0 +1,592 @@
+// The work area's dialogs and saving in the main window: the rule settings
+// of selected rules and of the whole picture, the colour dialog, save, save
+// as with its folder link, the question when a changed picture is closed,
+// picture export through the export dialog, the report wizard's ids, and
+// the palette preview that leaves the picture unchanged.
+#include "AddPicturesWidget.h"
+#include "CanvasDriver.h"
+#include "EditorMainFrame.h"
+#include "ExportPicDialog.h"
+#include "ExportReportDialog.h"
+#include "InfraredDiagram.h"
+#include "LocationsSetting.h"
+#include "MateTakedAnlyzWidgetMag.h"
+#include "MaterialTakedManager.h"
+#include "MeasureItem.h"
+#include "RuleSettingDialog.h"
+#include "SelectedPicModel.h"
+#include "SelecColorDialog.h"
+#include "TestMain.h"
+#include "TestResponder.h"
+#include "ThumbnailWidget.h"
+#include "ToolBar.h"
+#include "WorkAreaWidget.h"
+#include "WorkWidget.h"
+
+#include "AppearanceSetting.h"
+#include "CBaseComboBox.h"
+#include "CNomalMessage.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QGraphicsScene>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QStyleHints>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QMenu>
+#include <QTimer>
+#include <QToolButton>
+
+#include <memory>
+
+using namespace Zentho;
+using namespace Zentho::Test;
+using Velkit::TestResponder;
+
+namespace
+{
+
+QString picture(const char* folder, const char* name)
+{
+    return QStringLiteral(OSTREL_TOOLBAR_PICTURES "/") + QLatin1String(folder) + QStringLiteral("/")
+        + QLatin1String(name) + QStringLiteral(".jpg");
+}
+
+QString workText(const char* id)
+{
+    return QCoreApplication::translate("Zentho::WorkAreaWidget", id);
+}
+
+// The link target of a notice text, as the label hands it to the desktop.
+QString linkOf(const QString& html)
+{
+    QTextDocument document;
+    document.setHtml(html);
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            if (it.fragment().charFormat().isAnchor())
+                return it.fragment().charFormat().anchorHref();
+        }
+    }
+    return QString();
+}
+
+// Opened URLs, in place of the desktop's handler.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl& url) { urls << url; }
+};
+
+QImage cardImage(FileListItem* item)
+{
+    QImage image(item->boundingRect().size().toSize(), QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    item->scene()->render(&painter, QRectF(image.rect()), item->sceneBoundingRect());
+    return image;
+}
+
+} // namespace
+
+class TestWorkAreaSaving : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void perRuleSettingsOnTrailerKeepMeasurementParameters();
+    void globalSettingsOnTrailerChangeNameAndAlarmOnly();
+    void globalSettingsOnCameraReachThermalParameters();
+    void severalSelectedRulesCannotBeConfirmed();
+    void colourDialogSetsDrawAndAlarmColours();
+    void saveWritesTheRenderingAndThumbnail();
+    void trailerSaveStoresRenderingThenFails();
+    void saveAsIntoAFolderWithMarks();
+    void closeQuestion_data();
+    void closeQuestion();
+    void exportBaseNames_data();
+    void exportBaseNames();
+    void exportWithoutVisibleOffersThermalOnly();
+    void exportBothWritesTwoFiles();
+    void reportGetsStripOrderTwice();
+    void palettePreviewLeavesPictureUnchanged();
+
+private:
+    // Copies a fixture into the test's folder under a name and opens it;
+    // waits until the work area shows it.
+    int open(const QString& source, const QString& name = QString());
+    MaterialTaked* shownPicture() const;
+    MeasureItem* drawRectangle(const QPointF& from, const QPointF& to);
+    QWidget* noticeLabel() const;
+
+    std::unique_ptr<EditorMainFrame> m_frame;
+    WorkAreaWidget* m_workArea = nullptr;
+    ToolBar* m_bar = nullptr;
+    std::unique_ptr<CanvasDriver> m_driver;
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestWorkAreaSaving::initTestCase()
+{
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    QGuiApplication::styleHints()->setMouseDoubleClickInterval(0);
+    AppearanceSetting().setAppOpened(true);
+    m_frame = std::make_unique<EditorMainFrame>(nullptr);
+    m_frame->init();
+    m_frame->resize(1560, 960);
+    m_frame->show();
+    m_frame->switchToTab(QStringLiteral("FILE_ANALYSIS"));
+    QVERIFY(QTest::qWaitForWindowExposed(m_frame.get()));
+    m_workArea = qobject_cast<WorkAreaWidget*>(m_frame->analysisAssembler()->workArea());
+    m_bar = m_frame->analysisAssembler()->toolBar();
+    QVERIFY(m_workArea && m_bar);
+    m_driver = std::make_unique<CanvasDriver>(m_workArea->workWidget()->infraredDiagram());
+}
+
+void TestWorkAreaSaving::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    MaterialTakedManager::find()->clearAllMaterialTaked();
+    QTRY_COMPARE(m_workArea->shownMaterialId(), -1);
+    TestResponder::install([](QDialog*) { return TestResponder::Answer::Confirm; });
+}
+
+void TestWorkAreaSaving::cleanup()
+{
+    TestResponder::uninstall();
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+}
+
+int TestWorkAreaSaving::open(const QString& source, const QString& name)
+{
+    const QString target = m_dir->filePath(name.isEmpty() ? QFileInfo(source).fileName() : name);
+    if (!QFile::exists(target) && !QFile::copy(source, target))
+        return -1;
+    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+    MaterialTakedManager* manager = MaterialTakedManager::find();
+    if (!manager->addMaterialTakedByPaths({ target.toUtf8() }))
+        return -1;
+    if (!QTest::qWaitFor([this] { return m_workArea->shownMaterialId() >= 0; }, 10000))
+        return -1;
+    const QList<FileListItem*> items = m_workArea->thumbnailWidget()->items();
+    return items.isEmpty() ? -1 : items.last()->materialId();
+}
+
+MaterialTaked* TestWorkAreaSaving::shownPicture() const
+{
+    MaterialTakedManager* manager = MaterialTakedManager::find();
+    const int id = m_workArea->shownMaterialId();
+    if (manager->getMaterialTakedType(id) == MaterialTakedManager::TrailerTaked)
+        return manager->getHotPicMaterialTaked(id);
+    return manager->getOfflinePicMaterialTaked(id);
+}
+
+MeasureItem* TestWorkAreaSaving::drawRectangle(const QPointF& from, const QPointF& to)
+{
+    InfraredDiagram* canvas = m_workArea->workWidget()->infraredDiagram();
+    const int before = canvas->measureItems().size();
+    QTest::mouseClick(m_bar->findChild<QAbstractButton*>("m_pDrawRectRuleBtn"), Qt::LeftButton);
+    m_driver->drag(from, to);
+    if (canvas->measureItems().size() != before + 1)
+        return nullptr;
+    MeasureItem* newest = nullptr;
+    for (MeasureItem* item : canvas->measureItems()) {
+        if (!newest || item->id > newest->id)
+            newest = item;
+    }
+    return newest;
+}
+
+QWidget* TestWorkAreaSaving::noticeLabel() const
+{
+    Velkit::CNomalMessage* notice = m_workArea->notification();
+    if (!notice)
+        return nullptr;
+    for (QLabel* label : notice->findChildren<QLabel*>()) {
+        if (label->text() == notice->msgText())
+            return label;
+    }
+    return nullptr;
+}
+
+void TestWorkAreaSaving::perRuleSettingsOnTrailerKeepMeasurementParameters()
+{
+    QVERIFY(open(picture("analysis", "scene_trailer")) > 0);
+    MeasureItem* item = drawRectangle(QPointF(40, 40), QPointF(120, 100));
+    QVERIFY(item);
+    Rule* rule = shownPicture()->getRule(item->id);
+    QVERIFY(rule);
+    RuleParam before = rule->getRuleParam();
+    before.fRuleEmissivity = 0.9f;
+    before.distance = 3.0f;
+    before.reflectedTemp = 25.0f;
+    rule->setRuleParam(before);
+    item->setSelected(true);
+
+    TestResponder::install([](QDialog* dialog) {
+        if (auto* settings = qobject_cast<RuleSettingDialog*>(dialog)) {
+            settings->findChild<QLineEdit*>("m_pRuleNameEdit")->setText("Hot");
+            settings->findChild<QComboBox*>("m_pAlarmTypeCob")->setCurrentIndex(1);
+            settings->findChild<QLineEdit*>("m_pThresholdEdit")->setText("60");
+        }
+        return TestResponder::Answer::Confirm;
+    });
+    m_workArea->onSettingRule();
+    const RuleParam after = rule->getRuleParam();
+    QCOMPARE(after.name, QByteArray("Hot"));
+    QCOMPARE(after.alarmType, 1);
+    QCOMPARE(after.alarmThreshold, 60.0f);
+    QCOMPARE(after.fRuleEmissivity, 0.9f);
+    QCOMPARE(after.distance, 3.0f);
+    QCOMPARE(after.reflectedTemp, 25.0f);
+}
+
+void TestWorkAreaSaving::globalSettingsOnTrailerChangeNameAndAlarmOnly()
+{
+    QVERIFY(open(picture("analysis", "scene_trailer")) > 0);
+    MaterialTaked* trailer = shownPicture();
+    Rule* global = trailer->getRule(0);
+    QVERIFY(global);
+    const RuleParam before = global->getRuleParam();
+    const ThermalParam thermal = trailer->getThermalParam();
+    TestResponder::install([](QDialog* dialog) {
+        if (auto* settings = qobject_cast<RuleSettingDialog*>(dialog)) {
+            settings->findChild<QComboBox*>("m_pAlarmTypeCob")->setCurrentIndex(3);
+            settings->findChild<QLineEdit*>("m_pThresholdEdit")->setText("10");
+        }
+        return TestResponder::Answer::Confirm;
+    });
+    m_workArea->onGlobalRuleSetting();
+    const RuleParam after = global->getRuleParam();
+    QCOMPARE(after.alarmType, 3);
+    QCOMPARE(after.alarmThreshold, 10.0f);
+    QCOMPARE(after.name, before.name);
+    QCOMPARE(after.fRuleEmissivity, before.fRuleEmissivity);
+    QCOMPARE(after.distance, before.distance);
+    QCOMPARE(after.reflectedTemp, before.reflectedTemp);
+    QCOMPARE(trailer->getThermalParam().emissivity, thermal.emissivity);
+    QCOMPARE(trailer->getThermalParam().humidity, thermal.humidity);
+    QCOMPARE(TestResponder::dialogs().last().title, workText("GlobalRulePropertynTHuhGzCoq"));
+}
+
+void TestWorkAreaSaving::globalSettingsOnCameraReachThermalParameters()
+{
+    QVERIFY(open(picture("analysis", "scene_radiometric")) > 0);
+    MaterialTaked* camera = shownPicture();
+    camera->setModified(false);
+    QSignalSpy updates(m_workArea, &WorkAreaWidget::signalUpdate);
+    TestResponder::install([](QDialog* dialog) {
+        if (auto* settings = qobject_cast<RuleSettingDialog*>(dialog)) {
+            settings->findChild<QComboBox*>("m_pEmissivityComboBox")->setEditText("0.80");
+            settings->findChild<QLineEdit*>("m_pHumidityEdit")->setText("70");
+            settings->findChild<QLineEdit*>("m_pEnviroTempEdit")->setText("30");
+        }
+        return TestResponder::Answer::Confirm;
+    });
+    m_workArea->onGlobalRuleSetting();
+    QCOMPARE(camera->getRule(0)->getRuleParam().fRuleEmissivity, 0.8f);
+    QCOMPARE(camera->getThermalParam().emissivity, 0.8f);
+    QCOMPARE(camera->getThermalParam().humidity, 70.0f);
+    QCOMPARE(camera->getThermalParam().ambientTemp, 30.0f);
+    QVERIFY(camera->isModified());
+    QVERIFY(!updates.isEmpty());
+    QCOMPARE(updates.last().at(1).toInt(), 0);
+}
+
+void TestWorkAreaSaving::severalSelectedRulesCannotBeConfirmed()
+{
+    QVERIFY(open(picture("analysis", "scene_radiometric")) > 0);
+    QList<MeasureItem*> items { drawRectangle(QPointF(20, 20), QPointF(80, 80)),
+        drawRectangle(QPointF(120, 20), QPointF(180, 80)), drawRectangle(QPointF(220, 20), QPointF(280, 80)) };
+    QVERIFY(!items.contains(nullptr));
+    QMap<int, RuleParam> before;
+    for (MeasureItem* item : items) {
+        item->setSelected(true);
+        before[item->id] = shownPicture()->getRule(item->id)->getRuleParam();
+    }
+    m_workArea->onSettingRule();
+    // Confirm is refused every time; the responder gives up and cancels.
+    QCOMPARE(TestResponder::dialogs().last().result, int(QDialog::Rejected));
+    for (MeasureItem* item : items) {
+        const RuleParam after = shownPicture()->getRule(item->id)->getRuleParam();
+        QCOMPARE(after.name, before[item->id].name);
+        QCOMPARE(after.color, before[item->id].color);
+    }
+}
+
+void TestWorkAreaSaving::colourDialogSetsDrawAndAlarmColours()
+{
+    QVERIFY(open(picture("analysis", "scene_radiometric")) > 0);
+    TestResponder::install([](QDialog* dialog) {
+        if (dialog->inherits("Zentho::SelecColorDialog")) {
+            dialog->findChild<QComboBox*>("m_pColorCombox")->setCurrentIndex(5);
+            dialog->findChild<QComboBox*>("m_pAlarmColorCombox")->setCurrentIndex(10);
+        }
+        return TestResponder::Answer::Confirm;
+    });
+    m_workArea->onSelectColor();
+    QCOMPARE(m_workArea->workWidget()->infraredDiagram()->drawColor(), QColor(0xFF, 0xEF, 0x00));
+    QCOMPARE(m_workArea->workWidget()->alarmColor(), QColor(0x00, 0x1F, 0x64));
+    MeasureItem* item = drawRectangle(QPointF(40, 40), QPointF(140, 140));
+    QVERIFY(item);
+    QCOMPARE(item->color(), QColor(0xFF, 0xEF, 0x00));
+}
+
+void TestWorkAreaSaving::saveWritesTheRenderingAndThumbnail()
+{
+    const int id = open(picture("analysis", "scene_radiometric"));
+    QVERIFY(id > 0);
+    QVERIFY(drawRectangle(QPointF(100, 100), QPointF(300, 260)));
+    FileListItem* card = m_workArea->thumbnailWidget()->currentItem();
+    const QImage cardBefore = cardImage(card);
+    const QByteArray before = shownPicture()->getThermalImage();
+    TestResponder::clearRecords();
+    QTest::mouseClick(m_bar->findChild<QWidget*>("m_pSaveBtn"), Qt::LeftButton);
+    QCOMPARE(TestResponder::notices().size(), 1);
+    QCOMPARE(TestResponder::notices()[0].state, 0);
+    QCOMPARE(TestResponder::notices()[0].text, workText("SaveSuccess"));
+    QVERIFY(!shownPicture()->isModified());
+
+    const QByteArray stored = shownPicture()->getThermalImage();
+    QVERIFY(stored != before);
+    QImage saved;
+    QVERIFY(saved.loadFromData(stored, "JPEG"));
+    QCOMPARE(saved.size(), shownPicture()->getPicInfo().thermalImageSize);
+    QVERIFY2(cardImage(card) != cardBefore, "the card still shows the old thumbnail");
+
+    // The file holds the same thermal picture.
+    const QString path = QString::fromUtf8(shownPicture()->getSourceInfo().path);
+    QVERIFY(MaterialTakedManager::find()->addMaterialTaked(path.toUtf8()));
+    int reopened = -1;
+    for (FileListItem* item : m_workArea->thumbnailWidget()->items())
+        reopened = qMax(reopened, item->materialId());
+    const OfflinePicMaterialTaked* again = MaterialTakedManager::find()->getOfflinePicMaterialTaked(reopened);
+    QVERIFY(again);
+    QCOMPARE(again->getThermalImage(), stored);
+}
+
+void TestWorkAreaSaving::trailerSaveStoresRenderingThenFails()
+{
+    QVERIFY(open(picture("analysis", "scene_trailer")) > 0);
+    QVERIFY(drawRectangle(QPointF(20, 20), QPointF(100, 90)));
+    const QByteArray before = shownPicture()->getThermalImage();
+    TestResponder::clearRecords();
+    m_workArea->onSave();
+    QVERIFY(shownPicture()->getThermalImage() != before);
+    QCOMPARE(TestResponder::notices().size(), 1);
+    QCOMPARE(TestResponder::notices()[0].state, 2);
+    QCOMPARE(TestResponder::notices()[0].text, workText("SaveFailedNJOLQ1E0"));
+}
+
+void TestWorkAreaSaving::saveAsIntoAFolderWithMarks()
+{
+    const int id = open(picture("analysis", "scene_radiometric"));
+    QVERIFY(id > 0);
+    const QString folder = m_dir->filePath(QStringLiteral("a #1&b"));
+    QVERIFY(QDir().mkpath(folder));
+    TestResponder::setFileChoice({ folder + QStringLiteral("/copy") });
+    TestResponder::clearRecords();
+    QTest::mouseClick(m_bar->findChild<QWidget*>("m_pSaveAsBtn"), Qt::LeftButton);
+
+    QCOMPARE(TestResponder::fileRequests().size(), 1);
+    const TestResponder::FileRequest request = TestResponder::fileRequests()[0];
+    QCOMPARE(request.folder, LocationsSetting().saveAsFolder());
+    QVERIFY(QDir(request.folder).exists());
+    QCOMPARE(request.filter, workText("Picture") + QStringLiteral(" (*.jpeg)"));
+    QCOMPARE(request.defaultSuffix, QStringLiteral("jpeg"));
+    QVERIFY(QFileInfo::exists(folder + QStringLiteral("/copy.jpeg")));
+    QCOMPARE(m_workArea->thumbnailWidget()->currentItem()->name(), QStringLiteral("copy.jpeg"));
+    QVERIFY(MaterialTakedManager::find()->isMaterialNameExist("copy.jpeg"));
+    QCOMPARE(TestResponder::notices().size(), 1);
+    QCOMPARE(TestResponder::notices()[0].state, 0);
+
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+    QWidget* label = noticeLabel();
+    QVERIFY(label);
+    const QString href = linkOf(m_workArea->notification()->msgText());
+    QVERIFY2(!href.isEmpty(), qPrintable(m_workArea->notification()->msgText()));
+    QMetaObject::invokeMethod(label, "linkActivated", Q_ARG(QString, href));
+    QCOMPARE(catcher.urls.size(), 1);
+    QCOMPARE(catcher.urls[0].toLocalFile(), folder + QStringLiteral("/"));
+}
+
+void TestWorkAreaSaving::closeQuestion_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("removed");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("yes") << 0 << true << true;
+    QTest::newRow("no") << 1 << true << false;
+    QTest::newRow("cancel") << 2 << false << false;
+}
+
+void TestWorkAreaSaving::closeQuestion()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, removed);
+    QFETCH(bool, saved);
+    const int id = open(picture("analysis", "scene_radiometric"));
+    QVERIFY(id > 0);
+    QVERIFY(drawRectangle(QPointF(60, 60), QPointF(200, 160)));
+    const QString path = QString::fromUtf8(shownPicture()->getSourceInfo().path);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    file.close();
+    QVERIFY(shownPicture()->isModified());
+
+    TestResponder::install([answer](QDialog*) {
+        if (answer == 0)
+            return TestResponder::Answer::Confirm;
+        if (answer == 1)
+            return TestResponder::Answer::Custom(0);
+        return TestResponder::Answer::Cancel;
+    });
+    m_workArea->onWillRemovedMaterial(m_workArea->thumbnailWidget()->currentItem());
+    QCOMPARE(TestResponder::dialogs().size(), 1);
+    QCOMPARE(TestResponder::dialogs()[0].title, workText("Caution"));
+    QCOMPARE(TestResponder::dialogs()[0].text, workText("DoYouWantToSaveYourCQFFlwqKq"));
+    QTRY_COMPARE(MaterialTakedManager::find()->isMaterialTakedExist(id), !removed);
+    QCOMPARE(m_workArea->thumbnailWidget()->items().isEmpty(), removed);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll() != bytes, saved);
+}
+
+void TestWorkAreaSaving::exportBaseNames_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("baseName");
+    QTest::newRow("with suffix") << "IMG_0001.jpg" << "IMG_0001";
+    QTest::newRow("two dots") << "a.b.jpg" << "a.b";
+    QTest::newRow("no dot") << "IMG0002" << "IMG0002";
+}
+
+void TestWorkAreaSaving::exportBaseNames()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QString, baseName);
+    QVERIFY(open(picture("analysis", "scene_radiometric"), fileName) > 0);
+    QString proposed;
+    TestResponder::install([&proposed](QDialog* dialog) {
+        if (auto* exporter = qobject_cast<ExportPicDialog*>(dialog))
+            proposed = exporter->findChild<QLineEdit*>("picFilenameLineEdit")->text();
+        return TestResponder::Answer::Cancel;
+    });
+    m_workArea->onExportPic();
+    QCOMPARE(proposed, baseName);
+}
+
+void TestWorkAreaSaving::exportWithoutVisibleOffersThermalOnly()
+{
+    QVERIFY(open(picture("pictures", "no_visible")) > 0);
+    QList<int> types;
+    TestResponder::install([&types](QDialog* dialog) {
+        if (auto* exporter = qobject_cast<ExportPicDialog*>(dialog)) {
+            QComboBox* combo = exporter->findChild<QComboBox*>("picTypeComboBox");
+            for (int row = 0; row < combo->count(); ++row)
+                types << combo->itemData(row).toInt();
+        }
+        return TestResponder::Answer::Confirm;
+    });
+    TestResponder::clearRecords();
+    m_workArea->onExportPic();
+    QCOMPARE(types, QList<int> { ExportPicDialog::ThermalOnly });
+    QCOMPARE(TestResponder::notices().size(), 1);
+    QVERIFY(QFileInfo::exists(LocationsSetting().exportedPicsFolder() + QStringLiteral("no_visible_IR.jpeg")));
+    QVERIFY(!QFileInfo::exists(LocationsSetting().exportedPicsFolder() + QStringLiteral("no_visible_DR.jpeg")));
+}
+
+void TestWorkAreaSaving::exportBothWritesTwoFiles()
+{
+    QVERIFY(open(picture("analysis", "scene_radiometric"), QStringLiteral("both.jpg")) > 0);
+    shownPicture()->setModified(false);
+    TestResponder::clearRecords();
+    QTest::mouseClick(m_bar->findChild<QWidget*>("m_pExportPicAsBtn"), Qt::LeftButton);
+    const QString folder = LocationsSetting().exportedPicsFolder();
+    for (const char* suffix : { "_IR.jpeg", "_DR.jpeg" }) {
+        QImage written(folder + QStringLiteral("both") + QLatin1String(suffix));
+        QVERIFY2(!written.isNull(), suffix);
+    }
+    QCOMPARE(QImage(folder + "both_IR.jpeg").size(), shownPicture()->getPicInfo().thermalImageSize);
+    QCOMPARE(TestResponder::notices().size(), 2);
+    for (const TestResponder::NoticeRecord& notice : TestResponder::notices()) {
+        QCOMPARE(notice.state, 0);
+        QVERIFY(notice.text.startsWith(workText("ExportSuccessful")));
+        QCOMPARE(QUrl(linkOf(notice.text)).toLocalFile(), folder);
+    }
+    // The stored rendering counts as a change until the picture is saved.
+    QVERIFY(shownPicture()->isModified());
+}
+
+void TestWorkAreaSaving::reportGetsStripOrderTwice()
+{
+    const int first = open(picture("analysis", "scene_radiometric"), QStringLiteral("one.jpg"));
+    const int second = open(picture("analysis", "scene_trailer"), QStringLiteral("two.jpg"));
+    const int third = open(picture("pictures", "no_visible"), QStringLiteral("three.jpg"));
+    QVERIFY(first > 0 && second > 0 && third > 0);
+    QList<int> strip;
+    for (FileListItem* item : m_workArea->thumbnailWidget()->items())
+        strip << item->materialId();
+    QCOMPARE(strip.size(), 3);
+    QList<int> workingSet;
+    QList<int> selected;
+    QWidget* parent = nullptr;
+    // The wizard is a plain dialog with its own loop: read it from inside
+    // that loop, then close it.
+    QTimer::singleShot(0, this, [&] {
+        ExportReportDialog* report = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* dialog = qobject_cast<ExportReportDialog*>(widget); dialog && dialog->isVisible())
+                report = dialog;
+        }
+        if (!report)
+            return;
+        workingSet = report->findChild<AddPicturesWidget*>("m_pSelectPicWidget2")->offeredIds();
+        selected = report->resultPictureModel()->pictureIds();
+        parent = report->parentWidget();
+        report->reject();
+    });
+    QTest::mouseClick(m_bar->findChild<QWidget*>("m_pExportReportBtn"), Qt::LeftButton);
+    QCOMPARE(workingSet, strip);
+    QCOMPARE(selected, strip);
+    QCOMPARE(parent, static_cast<QWidget*>(m_workArea));
+}
+
+void TestWorkAreaSaving::palettePreviewLeavesPictureUnchanged()
+{
+    QVERIFY(open(picture("analysis", "scene_radiometric")) > 0);
+    MaterialTaked* camera = shownPicture();
+    camera->setModified(false);
+    auto* palette = m_bar->findChild<Velkit::CBaseComboBox*>("m_pPseudoColorCob");
+    const int stored = static_cast<OfflinePicMaterialTaked*>(camera)->getImageParam().colorCode;
+    palette->showPopup();
+    QAbstractItemView* list = palette->view();
+    QTRY_VERIFY(list->isVisible());
+    for (int row : { 6, 7 })
+        QTest::mouseMove(list->viewport(), list->visualRect(list->model()->index(row, 0)).center());
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(list, &leave);
+    palette->hidePopup();
+    QVERIFY2(!camera->isModified(), "hovering the palette list changed the picture");
+    QCOMPARE(int(static_cast<OfflinePicMaterialTaked*>(camera)->getImageParam().colorCode), stored);
+
+    palette->setCurrentIndex(palette->findData(2));
+    QVERIFY(camera->isModified());
+}
+
+OSTREL_TEST_MAIN_INITIALIZED(TestWorkAreaSaving)
+#include "tst_workareasaving.moc"
