@@ -117,6 +117,11 @@ uint8_t clampByte(double v)
 
 QByteArray scaleBilinear128(const QByteArray& src, int srcW, int srcH, int dstW, int dstH)
 {
+    if (srcW > 0 && srcH > 0 && srcW == dstW && srcH == dstH && src.size() >= srcW * srcH) {
+        // The weights below copy an image to its own size exactly; most
+        // cameras' pictures are shown at their own size.
+        return src.left(srcW * srcH);
+    }
     QByteArray out(dstW * dstH, '\0');
     if (srcW <= 0 || srcH <= 0 || src.size() < srcW * srcH)
         return out;

@@ -163,9 +163,6 @@ void AnalysisResultDock::appendResultRow(const ResultRow& row)
 {
     m_model->appendRow(row.items());
     m_pThermReusltView->setRowHeight(m_model->rowCount() - 1, kRowHeight);
-    // Sorting again puts the new row in place by the header's indicator.
-    m_pThermReusltView->setSortingEnabled(true);
-    updateTableMinimumSize();
 }
 
 void AnalysisResultDock::onUpdateWidget(int iMateriaIndex, int iRuleId)
@@ -193,6 +190,9 @@ void AnalysisResultDock::onUpdateWidget(int iMateriaIndex, int iRuleId)
 
     const int unit = InternationalSetting().tempUnit();
     const QMap<int32_t, Rule*> rules = picture->getRules();
+    // Filled unsorted, then sorted once by the header's indicator, rather
+    // than sorted again after every row.
+    m_pThermReusltView->setSortingEnabled(false);
     for (auto it = rules.cbegin(); it != rules.cend(); ++it) {
         if (!it.value())
             continue;
@@ -200,6 +200,8 @@ void AnalysisResultDock::onUpdateWidget(int iMateriaIndex, int iRuleId)
         if (it.key() == iRuleId)
             m_iRuleId = iRuleId;
     }
+    m_pThermReusltView->setSortingEnabled(true);
+    updateTableMinimumSize();
 
     // The row is found by the rule's id: a picture may carry two rules of
     // one name.

@@ -10,6 +10,7 @@
 #include <QGraphicsView>
 #include <QGridLayout>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QTimer>
 
 namespace Zentho
@@ -94,8 +95,21 @@ void InfraredDiagram::fitPicture()
     QGraphicsPixmapItem* picture = m_scene->pictureItem();
     if (picture == nullptr)
         return;
-    m_view->fitInView(picture, Qt::KeepAspectRatio);
+    // A new picture of the same size (every parameter edit colours one)
+    // needs no new fit; fitting anyway would rebuild the view's background
+    // cache and repaint the whole view.
+    const QRectF bounds = picture->sceneBoundingRect();
+    if (!(currentFit(bounds) == m_lastFit)) {
+        m_view->fitInView(picture, Qt::KeepAspectRatio);
+        m_lastFit = currentFit(bounds);
+    }
     m_scene->setViewScale(m_view->transform().m11());
+}
+
+InfraredDiagram::Fit InfraredDiagram::currentFit(const QRectF& picture) const
+{
+    return { picture, m_view->viewport()->size(), m_view->transform(),
+        QPoint(m_view->horizontalScrollBar()->value(), m_view->verticalScrollBar()->value()) };
 }
 
 QImage InfraredDiagram::grabImage()

@@ -4,6 +4,9 @@
 #pragma once
 
 #include <QList>
+#include <QRectF>
+#include <QSize>
+#include <QTransform>
 #include <QWidget>
 
 #include <functional>
@@ -80,6 +83,21 @@ private:
     std::unique_ptr<WheelEventFilter> m_wheelFilter;
     CursorTextFunc m_cursorTextFunc;
     TextItem* m_cursorText = nullptr;
+    // What the last fit saw and left; while all of it holds, fitting again
+    // would set the very same transform.
+    struct Fit {
+        QRectF picture;
+        QSize viewport;
+        QTransform transform;
+        QPoint scroll;
+        bool operator==(const Fit& other) const
+        {
+            return picture == other.picture && viewport == other.viewport && transform == other.transform
+                && scroll == other.scroll;
+        }
+    };
+    Fit currentFit(const QRectF& picture) const;
+    Fit m_lastFit;
 };
 
 } // namespace Zentho
