@@ -9,7 +9,9 @@
 #include <QGraphicsPixmapItem>
 #include <QPainter>
 #include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 
 #include <cmath>
 
@@ -292,12 +294,43 @@ int wholeRoot(qreal value)
     return int(std::floor(std::sqrt(double(uint(value)))));
 }
 
+bool anyLineWraps(const QTextDocument& document)
+{
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (block.layout() && block.layout()->lineCount() > 1)
+            return true;
+    }
+    return false;
+}
+
+// Whether each width QTextDocument::adjustSize tries is at least `present`
+// for a text of the given height that fits `present` unwrapped: then every
+// try lays the lines out as they are at `present`, with that height, and the
+// page width for the document's width.
+bool sizingTriesNoNarrower(qreal present, qreal height, int widest)
+{
+    int width = wholeRoot(5 * height * widest / 3);
+    const int second = qMin(width, widest);
+    if (second < present)
+        return false;
+    if (width * 3 < 5 * height) {
+        width = wholeRoot(2 * height * second);
+        if (qMin(width, widest) < present)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
-// The widths QTextDocument::adjustSize tries, in its order, and then the
-// 4 px of room; but the text is laid out once per width that differs from the
-// last one, never at the box's old width, and not once more at the ideal
-// width before the 4 px: each layout of a 33-rule table costs about 2 ms.
+// The width QTextDocument::adjustSize finds, plus 4 px of room. Each layout
+// of a 33-rule table costs about 2 ms, so the text is laid out as few times as
+// that result allows. Most updates change values, not widths: the new text is
+// laid out at the box's present width first, and when nothing wraps there and
+// the sizing would try no narrower width, the lines are the ones every try
+// would give, so the natural width is known at once and, when it is the
+// present one, nothing is laid out again. Otherwise the sizing's widths are
+// tried in its order, each once.
 void setOsdHtml(QGraphicsTextItem* box, const QString& html)
 {
     QTextDocument* document = box->document();
@@ -306,9 +339,22 @@ void setOsdHtml(QGraphicsTextItem* box, const QString& html)
             document->setTextWidth(width);
     };
     const int widest = QFontMetrics(document->defaultFont()).horizontalAdvance(QLatin1Char('x')) * 80;
-    box->setPlainText(QString());
+    const qreal present = document->textWidth();
+    if (present > 0 && present <= widest) {
+        box->setHtml(html);
+        const QSizeF size = document->documentLayout()->documentSize();
+        if (size.width() == present && !anyLineWraps(*document)
+            && sizingTriesNoNarrower(present, size.height(), widest)) {
+            layOutAt(document->idealWidth() + 4);
+            return;
+        }
+    } else {
+        // Not laid out again at the old width only to be replaced.
+        box->setPlainText(QString());
+        layOutAt(widest);
+        box->setHtml(html);
+    }
     layOutAt(widest);
-    box->setHtml(html);
     QSizeF size = document->documentLayout()->documentSize();
     if (size.width() != 0) {
         int width = wholeRoot(5 * size.height() * size.width() / 3);

@@ -62,6 +62,33 @@ MaterialTaked* pictureOf(MaterialTakedManager& manager, int id, int* kind = null
     return manager.getPicMaterialTaked(id);
 }
 
+// Lets `change` edit the image parameters of a picture and stores them when
+// it returns true; false when there is no picture or nothing was stored.
+template <typename Picture, typename Change>
+bool changeImageParamOf(Picture* picture, Change change)
+{
+    if (picture == nullptr)
+        return false;
+    auto param = picture->getImageParam();
+    if (!change(param))
+        return false;
+    picture->setImageParam(param);
+    return true;
+}
+
+// The same for picture `id`, a camera or a trailer picture: the two keep the
+// same fields in parameter types of their own.
+template <typename Change>
+bool changeImageParam(MaterialTakedManager& manager, int id, Change change)
+{
+    const int kind = manager.getMaterialTakedType(id);
+    if (kind == MaterialTakedManager::RadiometricTaked)
+        return changeImageParamOf(manager.getOfflinePicMaterialTaked(id), change);
+    if (kind == MaterialTakedManager::TrailerTaked)
+        return changeImageParamOf(manager.getHotPicMaterialTaked(id), change);
+    return false;
+}
+
 // The colouring's frame as an image of its own. The rows are packed 3 × w
 // bytes, so the stride is given (a QImage assumes 4-byte aligned rows), and
 // the bytes are copied before the frame goes. A frame too short for its size
@@ -435,28 +462,14 @@ void WorkAreaWidget::onChangeAGCMode(AgcMode agcmode)
     const int id = shownMaterialId();
     if (manager == nullptr || id < 0)
         return;
-    const int kind = manager->getMaterialTakedType(id);
-    if (kind == MaterialTakedManager::RadiometricTaked) {
-        OfflinePicMaterialTaked* picture = manager->getOfflinePicMaterialTaked(id);
-        if (picture == nullptr)
-            return;
-        OfflineImageParam param = picture->getImageParam();
+    const bool stored = changeImageParam(*manager, id, [agcmode](auto& param) {
         if (param.agcMode == agcmode)
-            return;
+            return false;
         param.agcMode = agcmode;
-        picture->setImageParam(param);
-    } else if (kind == MaterialTakedManager::TrailerTaked) {
-        HotPicMaterialTaked* picture = manager->getHotPicMaterialTaked(id);
-        if (picture == nullptr)
-            return;
-        HotImageParam param = picture->getImageParam();
-        if (param.agcMode == agcmode)
-            return;
-        param.agcMode = agcmode;
-        picture->setImageParam(param);
-    } else {
+        return true;
+    });
+    if (!stored)
         return;
-    }
     renderPicture();
     m_pWorkWidget->updatePaletteBar(id);
 }

@@ -232,6 +232,13 @@ void TestLabelItems::osdBoxIsFourWiderThanItsText_data()
     QTest::newRow("small table") << QString() << table.arg(row.repeated(2));
     QTest::newRow("tall table after a small one") << table.arg(row) << table.arg(row.repeated(130));
     QTest::newRow("small table after a tall one") << table.arg(row.repeated(130)) << table.arg(row);
+    const QString other = QStringLiteral("<tr><td>Min </td><td align=\"right\"> -4.9</td></tr>");
+    const QString title = QStringLiteral("<tr><td colspan=\"2\">%1</td></tr>");
+    QTest::newRow("tall table, other values") << table.arg(row.repeated(130)) << table.arg(other.repeated(130));
+    QTest::newRow("tall table, longer name")
+        << table.arg(title.arg("R1") + row.repeated(130)) << table.arg(title.arg("Rectangle 12") + row.repeated(130));
+    QTest::newRow("tall table, shorter name")
+        << table.arg(title.arg("Rectangle 12") + row.repeated(130)) << table.arg(title.arg("R1") + row.repeated(130));
     QTest::newRow("long paragraph")
         << table.arg(row.repeated(40)) << QStringLiteral("<p>%1</p>").arg(QStringLiteral("word ").repeated(300));
     QTest::newRow("empty") << table.arg(row) << QString();
