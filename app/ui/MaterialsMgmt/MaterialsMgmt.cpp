@@ -27,6 +27,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QHBoxLayout>
+#include <QScrollArea>
 #include <QStyledItemDelegate>
 
 static void initLibraryWindowImages()
@@ -58,6 +59,34 @@ void setLabelText(Velkit::CLabel* label, const QString& text)
 {
     label->SetText(text);
     label->setMinimumWidth(label->fontMetrics().horizontalAdvance(text) + 8);
+}
+
+// The part of a tool-row combo that is not its text: frame, padding and the
+// drop-down arrow of the dark sheet, with a little air.
+constexpr int kComboChrome = 44;
+
+// Lets a combo of the tool row narrow down to the width its shown row needs,
+// and never below it: a combo's own size hint can fall short of its text.
+void fitComboToShownRow(QComboBox* combo)
+{
+    int needed = combo->fontMetrics().horizontalAdvance(combo->currentText()) + kComboChrome;
+    if (!combo->itemIcon(combo->currentIndex()).isNull())
+        needed += combo->iconSize().width() + 4;
+    combo->setMinimumWidth(needed);
+}
+
+// The box layout, the given one or one nested in it, that holds the widget.
+QBoxLayout* boxHolding(QLayout* layout, QWidget* widget)
+{
+    if (!layout)
+        return nullptr;
+    if (layout->indexOf(widget) >= 0)
+        return qobject_cast<QBoxLayout*>(layout);
+    for (int i = 0; i < layout->count(); ++i) {
+        if (QBoxLayout* found = boxHolding(layout->itemAt(i)->layout(), widget))
+            return found;
+    }
+    return nullptr;
 }
 
 // A combo's value: its row's item data, 0 for a row without data.
@@ -159,9 +188,7 @@ void MaterialsMgmt::initUi()
     ui->MoreButton->setIcons(buttonIcon("common_more_hori.svg"), buttonIcon("common_more_hori_dis.svg"));
     ui->MoreButton->setEnabled(false);
     // The tool row never widens the main window; a narrow window cuts its end.
-    QSizePolicy toolRow = ui->buttonWidget->sizePolicy();
-    toolRow.setHorizontalPolicy(QSizePolicy::Ignored);
-    ui->buttonWidget->setSizePolicy(toolRow);
+    cutToolRowEnd();
     showLibraryTools();
 
     QListView* list = ui->listView;
@@ -186,6 +213,50 @@ void MaterialsMgmt::initUi()
     initFileMenuBindings();
     resetSelectionActions();
     initViewMenus();
+    // Once texts, icons and the More menu are set, so their widths are final:
+    // the tool row's buttons and tag marks keep their whole width, and the
+    // combos give way first instead of a button losing letters or a mark
+    // sliding under a label.
+    for (QWidget* fixed : { static_cast<QWidget*>(ui->ClearnButton), static_cast<QWidget*>(ui->LeadButton),
+             static_cast<QWidget*>(ui->DeleteButton), static_cast<QWidget*>(ui->AnalysisButton),
+             static_cast<QWidget*>(ui->MoreButton), static_cast<QWidget*>(ui->R_Button),
+             static_cast<QWidget*>(ui->Y_Button), static_cast<QWidget*>(ui->G_Button),
+             static_cast<QWidget*>(ui->N_Button) })
+        fixed->setMinimumWidth(fixed->sizeHint().width());
+    // A combo would otherwise never go below its longest row: it may narrow
+    // down to the row it shows.
+    for (QComboBox* combo : { static_cast<QComboBox*>(ui->Annotation), ui->TagShow,
+             static_cast<QComboBox*>(ui->SortTime), static_cast<QComboBox*>(ui->SortRule) }) {
+        fitComboToShownRow(combo);
+        connect(combo, QOverload<int>::of(&QComboBox::currentIndexChanged), combo,
+            [combo]() { fitComboToShownRow(combo); });
+    }
+}
+
+// The tool row sits in a frameless scroll area without bars: the row keeps
+// the width its items need and a window narrower than that cuts its end,
+// instead of the layout pressing buttons and marks into each other.
+void MaterialsMgmt::cutToolRowEnd()
+{
+    QWidget* row = ui->buttonWidget;
+    QBoxLayout* box = row->parentWidget() ? boxHolding(row->parentWidget()->layout(), row) : nullptr;
+    const int at = box ? box->indexOf(row) : -1;
+    Q_ASSERT(at >= 0);
+    if (at < 0)
+        return;
+    auto* area = new QScrollArea(row->parentWidget());
+    area->setObjectName(QStringLiteral("toolRowArea"));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setWidgetResizable(true);
+    area->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    area->setFixedHeight(row->sizeHint().height());
+    area->setStyleSheet(QStringLiteral("QScrollArea#toolRowArea { background: transparent; }"));
+    box->insertWidget(at, area);
+    area->setWidget(row);
+    area->viewport()->setAutoFillBackground(false);
+    row->setAutoFillBackground(false);
 }
 
 void MaterialsMgmt::initMoreMenu()

@@ -186,6 +186,7 @@ private:
     void initUi();
     void initConnection();
     void initCollectionTree();
+    void cutToolRowEnd();
     void initMoreMenu();
     void initCollectionMenu();
     void initFileMenuBindings();

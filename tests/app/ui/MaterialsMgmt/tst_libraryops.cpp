@@ -795,6 +795,8 @@ void TestLibraryOps::tagButtons()
     CollectionFixture fixture(rows);
     QVERIFY(fixture.ok);
     Window window;
+    // At the default width the whole tool row is in view.
+    window.frame->resize(1280, 800);
     window.frame->show();
     auto* none = window.page->findChild<QPushButton*>(QStringLiteral("N_Button"));
     auto* red = window.page->findChild<QPushButton*>(QStringLiteral("R_Button"));

@@ -26,6 +26,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
+#include <QPushButton>
 
 #include <memory>
 
@@ -133,6 +134,8 @@ private slots:
     void rememberedTagFilter_data();
     void rememberedTagFilter();
     void combosWriteOnlyUserChoices();
+    void toolRowKeepsItemsWhole_data();
+    void toolRowKeepsItemsWhole();
     void controlsFollowCheckedPictures_data();
     void controlsFollowCheckedPictures();
     void buildsWithoutPageAndPlacesNotices();
@@ -229,6 +232,44 @@ void TestMaterialsMgmt::combosWriteOnlyUserChoices()
     auto* order = window.child<QComboBox>("SortRule");
     order->setCurrentIndex(0);
     QCOMPARE(UIRecord().sortRule(), 0);
+}
+
+void TestMaterialsMgmt::toolRowKeepsItemsWhole_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::newRow("default width") << 1280;
+    QTest::newRow("narrow window") << 1000;
+}
+
+// However narrow the window, no tool-row item loses letters or slides under
+// its neighbour; what does not fit is cut at the row's end.
+void TestMaterialsMgmt::toolRowKeepsItemsWhole()
+{
+    QFETCH(int, width);
+    CollectionFixture fixture(pictures(1, 2, 1));
+    QVERIFY(fixture.ok);
+    Window window;
+    window.frame->resize(width, 800);
+    window.frame->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.frame.get()));
+    const char* const order[] = { "LeadButton", "DeleteButton", "AnalysisButton", "MoreButton", "TagLabel", "R_Button",
+        "Y_Button", "G_Button", "N_Button", "AnnotationLabel", "Annotation", "TagShowLabel", "TagShow", "SortTime",
+        "SortRule" };
+    QWidget* row = window.child<QWidget>("buttonWidget");
+    QVERIFY(row->width() >= row->minimumSizeHint().width());
+    int right = -1;
+    for (const char* name : order) {
+        auto* item = window.child<QWidget>(name);
+        QVERIFY2(item->x() > right, name);
+        QVERIFY2(item->width() >= item->minimumWidth(), name);
+        right = item->geometry().right();
+    }
+    for (const char* name : { "LeadButton", "DeleteButton", "AnalysisButton", "MoreButton" }) {
+        auto* button = window.child<QPushButton>(name);
+        QVERIFY2(button->width() >= button->sizeHint().width(), name);
+    }
+    auto* sort = window.child<QComboBox>("SortRule");
+    QVERIFY(sort->width() > sort->fontMetrics().horizontalAdvance(sort->currentText()));
 }
 
 void TestMaterialsMgmt::controlsFollowCheckedPictures_data()
