@@ -11,7 +11,7 @@ set -euo pipefail
 run_packages=(
   build-essential cmake ninja-build pkg-config ccache python3 tzdata
   qtbase5-dev qtbase5-dev-tools qttools5-dev qttools5-dev-tools
-  libqt5svg5-dev qtmultimedia5-dev libqt5charts5-dev
+  libqt5svg5-dev qtmultimedia5-dev
   libeasyloggingpp-dev libjpeg-dev libsqlite3-dev libx11-dev
   # cjpeg writes the example pictures the build generates
   libjpeg-turbo-progs

@@ -722,7 +722,6 @@
 </context>
 <context>
     <name>RuleSettingDialog</name>
-    <name>Zentho::AnalysisResultDock</name>
     <message>
         <source>Name</source>
         <translation>Name</translation>
@@ -734,6 +733,43 @@
     <message>
         <source>TemperatureMeasurementRange</source>
         <translation>Range</translation>
+    </message>
+    <message>
+        <source>Emissivity</source>
+        <translation>Emissivity</translation>
+    </message>
+    <message>
+        <source>Distance</source>
+        <translation>Distance</translation>
+    </message>
+    <message>
+        <source>ReflectingTheTemperaLWgPJKU</source>
+        <translation>Reflected temp.</translation>
+    </message>
+    <message>
+        <source>TheEnvironmentTemperCOFDvJQz</source>
+        <translation>Ambient temp.</translation>
+    </message>
+    <message>
+        <source>Humidity</source>
+        <translation>Humidity</translation>
+    </message>
+    <message>
+        <source>AlarmType</source>
+        <translation>Alarm</translation>
+    </message>
+    <message>
+        <source>AlarmThreshold</source>
+        <translation>Threshold</translation>
+    </message>
+</context>
+<context>
+    <name>Zentho::AnalysisResultDock</name>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
         <source>QIZEhxibNRaGfLpRe</source>
         <translation>Max</translation>
     </message>
@@ -782,46 +818,6 @@
     </message>
     <message>
         <source>ReflectingTheTemperaLWgPJKU</source>
-        <translation>Reflected temp.</translation>
-    </message>
-    <message>
-        <source>TheEnvironmentTemperCOFDvJQz</source>
-        <translation>Ambient temp.</translation>
-    </message>
-    <message>
-        <source>Humidity</source>
-        <translation>Humidity</translation>
-    </message>
-    <message>
-        <source>AlarmType</source>
-        <translation>Alarm</translation>
-    </message>
-    <message>
-        <source>AlarmThreshold</source>
-        <translation>Threshold</translation>
-    </message>
-</context>
-<context>
-    <name>Zentho::RuleSettingDialog</name>
-    <message>
-        <source>DYhmjMhVaIilsJMOG</source>
-        <translation>Rule properties</translation>
-    </message>
-    <message>
-        <source>Confirm</source>
-        <translation>Confirm</translation>
-    </message>
-    <message>
-        <source>UndoMerge</source>
-        <translation>Cancel</translation>
-    </message>
-    <message>
-        <source>Range</source>
-        <translation>Range</translation>
-    </message>
-    <message>
-        <source>InputRange%%NPDleOhplGiJyHVw</source>
-        <translation>Input range: %1 to %2</translation>
         <translation>Reflected temperature</translation>
     </message>
     <message>
@@ -846,7 +842,6 @@
     </message>
     <message>
         <source>PrintedCircuitBoardBkTTzTHVdx</source>
-        <translation>Circuit board</translation>
         <translation>Printed circuit board</translation>
     </message>
     <message>
@@ -887,8 +882,126 @@
     </message>
     <message>
         <source>CottonFabricyOzXmMqdWf</source>
-        <translation>Cotton</translation>
         <translation>Cotton fabric</translation>
+    </message>
+    <message>
+        <source>CardboardDHIwrFgmWi</source>
+        <translation>Cardboard</translation>
+    </message>
+    <message>
+        <source>BlankSheetOfPaperqqQORERXAn</source>
+        <translation>White paper</translation>
+    </message>
+    <message>
+        <source>Sui</source>
+        <translation>Water</translation>
+    </message>
+    <message>
+        <source>Disabled</source>
+        <translation>Disabled</translation>
+    </message>
+    <message>
+        <source>HighTemperatureIsGreaterThanThe</source>
+        <translation>Maximum above threshold</translation>
+    </message>
+    <message>
+        <source>HighTemperatureIsLessThan</source>
+        <translation>Maximum below threshold</translation>
+    </message>
+    <message>
+        <source>LowTemperatureIsGreaterThanThe</source>
+        <translation>Minimum above threshold</translation>
+    </message>
+    <message>
+        <source>LowTemperatureIsLessThan</source>
+        <translation>Minimum below threshold</translation>
+    </message>
+    <message>
+        <source>AverageTemperatureIstCfHLOLq</source>
+        <translation>Average above threshold</translation>
+    </message>
+    <message>
+        <source>AverageTemperatureIsSfBbvhDO</source>
+        <translation>Average below threshold</translation>
+    </message>
+    <message>
+        <source>TemperatureIsGreaterrIuCZSZZ</source>
+        <translation>Difference above threshold</translation>
+    </message>
+    <message>
+        <source>TemperatureDifferencSAIxgixS</source>
+        <translation>Difference below threshold</translation>
+    </message>
+</context>
+<context>
+    <name>Zentho::RuleSettingDialog</name>
+    <message>
+        <source>DYhmjMhVaIilsJMOG</source>
+        <translation>Rule properties</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>UndoMerge</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Range</source>
+        <translation>Range</translation>
+    </message>
+    <message>
+        <source>InputRange%%NPDleOhplGiJyHVw</source>
+        <translation>Input range: %1 to %2</translation>
+    </message>
+    <message>
+        <source>APersonsSkinypFkldYbZe</source>
+        <translation>Human skin</translation>
+    </message>
+    <message>
+        <source>PrintedCircuitBoardBkTTzTHVdx</source>
+        <translation>Circuit board</translation>
+    </message>
+    <message>
+        <source>CementConcretevWIUfTGBN</source>
+        <translation>Concrete</translation>
+    </message>
+    <message>
+        <source>CeramicHhcEkXBsWa</source>
+        <translation>Ceramic</translation>
+    </message>
+    <message>
+        <source>RubberfAgEXfxFnz</source>
+        <translation>Rubber</translation>
+    </message>
+    <message>
+        <source>ThePaintiHHnCjPyzt</source>
+        <translation>Paint</translation>
+    </message>
+    <message>
+        <source>WoodiBdlJiDiD</source>
+        <translation>Wood</translation>
+    </message>
+    <message>
+        <source>AsphaltkQqmrVvBCq</source>
+        <translation>Asphalt</translation>
+    </message>
+    <message>
+        <source>BrickwLTuPBWXCL</source>
+        <translation>Brick</translation>
+    </message>
+    <message>
+        <source>SandQFdgEzjxWh</source>
+        <translation>Sand</translation>
+    </message>
+    <message>
+        <source>SoilyNfMfFRxPX</source>
+        <translation>Soil</translation>
+    </message>
+    <message>
+        <source>CottonFabricyOzXmMqdWf</source>
+        <translation>Cotton</translation>
     </message>
     <message>
         <source>CardboardDHIwrFgmWi</source>
@@ -1057,7 +1170,6 @@
     <message>
         <source>ExportFailure</source>
         <translation>Export failed.</translation>
-        <translation>Disabled</translation>
     </message>
     <message>
         <source>HighTemperatureIsGreaterThanThe</source>

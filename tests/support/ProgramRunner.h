@@ -3,11 +3,13 @@
 #pragma once
 
 #include "AppMain.h"
+#include "TestEnvironment.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <QtTest>
 
 #include <functional>
 #include <memory>
@@ -39,5 +41,27 @@ ProgramResult runProgram(const QProcessEnvironment& environment, int timeoutMs, 
 int runProgram(const std::function<void()>& hook);
 // The same with every seam of the entry chosen by the caller.
 int runProgram(const MainSeams& seams);
+
+// A test main: runs the test object once inside the whole program, in a test
+// environment of its own, and answers its result; 1 when the program did not
+// run the tests exactly once or did not end cleanly. `beforeQuit` runs after
+// the tests, while the test object still exists.
+template <typename TestObject> int execInProgram(int argc, char** argv, const std::function<void()>& beforeQuit = {})
+{
+    ScopedTestEnvironment environment;
+    int testResult = 1;
+    int runs = 0;
+    const int exitCode = runProgram([&]() {
+        ++runs;
+        TestObject test;
+        testResult = QTest::qExec(&test, argc, argv);
+        if (beforeQuit)
+            beforeQuit();
+        QCoreApplication::exit(0);
+    });
+    if (runs != 1 || exitCode != 0)
+        return 1;
+    return testResult;
+}
 
 } // namespace Zentho::Test

@@ -67,10 +67,12 @@ LogoWidget::LogoWidget(QWidget* parent)
     m_pUploadBtn->setText(tr("UploadPicture"));
     m_pUploadBtn->setToolTip(tr("Upload Picture"));
     setFixedSize(kTileSize, kTileSize);
+    // The 64-pixel buttons have no room for the dark sheet's wide button
+    // padding: without the padding reset their text is cut.
     setStyleSheet(QStringLiteral(
         "QWidget{background:#2E3136;}QLabel#label{font-size: 12px;color: #6d6f72;text-align: "
-        "right;font-weight:bold;}QPushButton#m_pUploadBtn{border-radius: 10px;font-size: 12px;color: "
-        "#E6E6E6;background:#202225;}QPushButton#m_pDeleteBtn{border-radius: 10px;font-size: 12px;color: "
+        "right;font-weight:bold;}QPushButton#m_pUploadBtn{border-radius: 10px;padding: 0px;font-size: 12px;color: "
+        "#E6E6E6;background:#202225;}QPushButton#m_pDeleteBtn{border-radius: 10px;padding: 0px;font-size: 12px;color: "
         "#E6E6E6;background:#202225;}QPushButton#m_pUploadBtn:hover{border-radius: 10px;font-size: "
         "12px;color: #E6E6E6;background:#3E3E40;}"));
 

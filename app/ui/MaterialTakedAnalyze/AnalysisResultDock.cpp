@@ -18,9 +18,13 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QSpacerItem>
 #include <QStandardItemModel>
+#include <QStyle>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace Zentho
 {
@@ -151,6 +155,25 @@ void AnalysisResultDock::setupUi()
 void AnalysisResultDock::updateTableMinimumSize()
 {
     m_pThermReusltView->setMinimumSize(kTableWidth, kRowHeight * m_model->rowCount() + kHeaderHeight);
+    // The value columns share the width left of the name column; the dock is
+    // kept wide enough for each of them to hold its widest text (such as
+    // "-120.0 \u00b0F"), also beside the scroll bar of a tall table.
+    const QHeaderView* header = m_pThermReusltView->horizontalHeader();
+    const QFontMetrics metrics(m_pThermReusltView->font());
+    // A cell's text has the focus frame's margin and a pixel on either side,
+    // and the grid line.
+    const int padding = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_pThermReusltView) + 1) + 1;
+    int widest = 0;
+    for (int column = 1; column < m_model->columnCount(); ++column) {
+        widest = std::max(widest, header->sectionSizeHint(column));
+        for (int row = 0; row < m_model->rowCount(); ++row) {
+            if (const QStandardItem* item = m_model->item(row, column))
+                widest = std::max(widest, metrics.horizontalAdvance(item->text()) + padding);
+        }
+    }
+    const int table = std::max(kTableWidth, header->sectionSize(0) + widest * (m_model->columnCount() - 1));
+    m_scrollArea->setMinimumWidth(
+        table + m_scrollArea->verticalScrollBar()->sizeHint().width() + 2 * m_scrollArea->frameWidth());
 }
 
 void AnalysisResultDock::clearTable()

@@ -77,6 +77,7 @@ private slots:
     void hiddenValueShowsDashAndStillSorts();
     void alarmRowIsRedWithIconAlsoWhileSelected();
     void tableHeightFollowsTheRows();
+    void valueColumnsHoldTheirWidestText();
     void clickAfterResortingReportsThatRowsRule();
     void unitChangeKeepsTheSelection();
     void twoRulesOfOneNameSelectTheNamedId();
@@ -292,6 +293,28 @@ void TestAnalysisResultDock::tableHeightFollowsTheRows()
     QCOMPARE(dock.tableView()->rowHeight(2), 32);
     dock.onResetWidget();
     QCOMPARE(dock.tableView()->minimumSize(), QSize(269, 38));
+}
+
+// At its narrowest the dock still shows every value whole: the value columns
+// share what the name column leaves, beside the scroll bar of a short dock.
+void TestAnalysisResultDock::valueColumnsHoldTheirWidestText()
+{
+    auto* picture = MaterialTakedManager::find()->getOfflinePicMaterialTaked(m_index);
+    picture->clearAllRules();
+    putRule(*picture, 1, RectangleRule, "R1", result("R1", 1240.0f, -120.0f, 888.8f));
+    AnalysisResultDock dock;
+    dock.onUpdateWidget(m_index, 1);
+    dock.resize(dock.minimumSizeHint().width(), 200);
+    dock.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dock));
+    const QFontMetrics metrics(dock.tableView()->font());
+    for (int row = 0; row < dock.model()->rowCount(); ++row) {
+        for (int column = 1; column < 4; ++column) {
+            const QString text = dock.model()->item(row, column)->text();
+            QVERIFY2(dock.tableView()->columnWidth(column) > metrics.horizontalAdvance(text),
+                qPrintable(QStringLiteral("%1 in %2 px").arg(text).arg(dock.tableView()->columnWidth(column))));
+        }
+    }
 }
 
 void TestAnalysisResultDock::clickAfterResortingReportsThatRowsRule()

@@ -294,18 +294,7 @@ void TestCanvasE2e::zoomedOutMovesLeaveNoStaleMarks()
 
 int main(int argc, char** argv)
 {
-    ScopedTestEnvironment environment;
-    int testResult = 1;
-    int runs = 0;
-    const int exitCode = runProgram([&]() {
-        ++runs;
-        TestCanvasE2e test;
-        testResult = QTest::qExec(&test, argc, argv);
-        QCoreApplication::exit(0);
-    });
-    if (runs != 1 || exitCode != 0)
-        return 1;
-    return testResult;
+    return execInProgram<TestCanvasE2e>(argc, argv);
 }
 
 #include "tst_canvas_e2e.moc"

@@ -347,18 +347,7 @@ void TestDocksE2e::emissivitySurvivesSavingAndReopening()
 
 int main(int argc, char** argv)
 {
-    ScopedTestEnvironment environment;
-    int testResult = 1;
-    int runs = 0;
-    const int exitCode = runProgram([&]() {
-        ++runs;
-        TestDocksE2e test;
-        testResult = QTest::qExec(&test, argc, argv);
-        QCoreApplication::exit(0);
-    });
-    if (runs != 1 || exitCode != 0)
-        return 1;
-    return testResult;
+    return execInProgram<TestDocksE2e>(argc, argv);
 }
 
 #include "tst_docks_e2e.moc"

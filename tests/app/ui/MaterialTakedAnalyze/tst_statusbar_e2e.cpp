@@ -303,18 +303,7 @@ void TestStatusBarE2e::snapshotWithTips(const QString& name)
 
 int main(int argc, char** argv)
 {
-    ScopedTestEnvironment environment;
-    int testResult = 1;
-    int runs = 0;
-    const int exitCode = runProgram([&]() {
-        ++runs;
-        TestStatusBarE2e test;
-        testResult = QTest::qExec(&test, argc, argv);
-        QCoreApplication::exit(0);
-    });
-    if (runs != 1 || exitCode != 0)
-        return 1;
-    return testResult;
+    return execInProgram<TestStatusBarE2e>(argc, argv);
 }
 
 #include "tst_statusbar_e2e.moc"

@@ -215,6 +215,14 @@ void TestToolBarE2e::intervalHighlight()
     QCOMPARE(param.threshold1, 30.0f);
     QCOMPARE(param.threshold2, 20.0f);
     m_canvas->scene()->clearSelection();
+    // Focus leaves the edits, as a click on the picture would take it, and
+    // with it the selection that Return leaves (without a window manager
+    // the window may not be active, so no focus-out comes).
+    m_canvas->view()->setFocus();
+    for (QDoubleSpinBox* edit : { lower, upper }) {
+        if (auto* text = edit->findChild<QLineEdit*>())
+            text->deselect();
+    }
     QTest::qWait(50);
     snapshot(m_window, QStringLiteral("toolbar-highlight"));
 }
@@ -287,18 +295,7 @@ void TestToolBarE2e::exportShowsTheRule()
 
 int main(int argc, char** argv)
 {
-    ScopedTestEnvironment environment;
-    int testResult = 1;
-    int runs = 0;
-    const int exitCode = runProgram([&]() {
-        ++runs;
-        TestToolBarE2e test;
-        testResult = QTest::qExec(&test, argc, argv);
-        QCoreApplication::exit(0);
-    });
-    if (runs != 1 || exitCode != 0)
-        return 1;
-    return testResult;
+    return execInProgram<TestToolBarE2e>(argc, argv);
 }
 
 #include "tst_toolbar_e2e.moc"

@@ -238,21 +238,11 @@ void TestWorkAreaE2e::quitAsksOnce()
 
 int main(int argc, char** argv)
 {
-    ScopedTestEnvironment environment;
-    int testResult = 1;
-    int runs = 0;
-    const int exitCode = runProgram([&]() {
-        ++runs;
-        TestWorkAreaE2e test;
-        testResult = QTest::qExec(&test, argc, argv);
-        // Nothing of the test's is left to ask about when the program quits.
+    // Nothing of the test's is left to ask about when the program quits.
+    return execInProgram<TestWorkAreaE2e>(argc, argv, []() {
         if (MaterialTakedManager* manager = MaterialTakedManager::find())
             manager->clearAllMaterialTaked();
-        QCoreApplication::exit(0);
     });
-    if (runs != 1 || exitCode != 0)
-        return 1;
-    return testResult;
 }
 
 #include "tst_workarea_e2e.moc"
