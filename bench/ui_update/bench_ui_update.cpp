@@ -1,11 +1,17 @@
 // One update of the assembled analysis page over a 640 x 480 radiometric
-// picture with 33 rules: a rule drag (measure the moved rule, rewrite the
-// texts, announce it to the tool bar and both docks with the selected rule's
-// histogram, repaint), beside measuring that rule alone (budget 16 ms); a
-// parameter edit of the parameter dock (all 33 rules re-measured, pipeline,
-// colouring, texts, palette bar, every panel, repaint; budget 16 ms); and a
+// picture with 33 rules, all five panels shown (tool bar, the three docks,
+// status bar): a rule drag (measure the moved rule, rewrite the texts,
+// announce it to every panel with the selected rule's histogram, repaint),
+// beside measuring that rule alone (budget 16 ms); a parameter edit of the
+// parameter dock (all 33 rules re-measured, pipeline, colouring, texts,
+// palette bar, every panel, repaint; budget 16 ms); the information dock
+// refilled for an unchanged picture without decoding its JPEG (budget 1 ms);
+// a burst of 50 gain-range slider changes drained to one pipeline and
+// colouring run with palette bar and repaint (budget 16 ms); the preparation
+// of a 10-second voice remark: write, decode, WAV (budget 100 ms); and a
 // histogram resize with unchanged values (budget 2 ms).
 #include "AnalysisResultDock.h"
+#include "DoubleSliderWidget.h"
 #include "EditorMainFrame.h"
 #include "Folders.h"
 #include "FreqHistogramWidget.h"
@@ -15,12 +21,18 @@
 #include "MeasureItem.h"
 #include "ParamSettingDock.h"
 #include "PicAnlyzAlgo.h"
+#include "PictureInfoDock.h"
+#include "StatusBar.h"
 #include "TServer.h"
+#include "VoiceRemark.h"
 #include "WorkAreaWidget.h"
 #include "WorkWidget.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QDockWidget>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -138,6 +150,86 @@ void BM_RepaintAlone(benchmark::State& state)
     state.SetLabel("reference: repainting the window");
 }
 
+void BM_InfoDockSamePicture(benchmark::State& state)
+{
+    PictureInfoDock* dock = g_frame->analysisAssembler()->pictureInfoDock();
+    const int decodesBefore = dock->previewDecodeCount();
+    for (auto _ : state)
+        dock->onUpdateWidget(g_index, 0);
+    state.counters["jpeg_decodes"] = double(dock->previewDecodeCount() - decodesBefore);
+    state.SetLabel("budget 1 ms");
+}
+
+void BM_StatusBarUpdate(benchmark::State& state)
+{
+    StatusBar* bar = g_frame->analysisAssembler()->statusBar();
+    for (auto _ : state)
+        bar->onUpdateWidget(g_index, 0);
+    state.SetLabel("reference: the status bar's share of one announcement");
+}
+
+void BM_SliderBurst(benchmark::State& state)
+{
+    StatusBar* bar = g_frame->analysisAssembler()->statusBar();
+    if (!bar->agcCheckBox()->isChecked())
+        bar->agcCheckBox()->click();
+    DoubleSliderWidget* slider = bar->sliderWidget();
+    int reports = 0;
+    const QMetaObject::Connection counter
+        = QObject::connect(slider, &DoubleSliderWidget::signalSliderValueChanged, [&reports] { ++reports; });
+    int bursts = 0;
+    for (auto _ : state) {
+        // Each burst ends on another range than the last, so the work area
+        // really runs the pipeline once per burst.
+        const double high = (bursts & 1) ? 60.0 : 70.0;
+        for (int i = 0; i < 50; ++i)
+            slider->onSliderValueChanged(20.0 + 0.1 * i, high);
+        const int wanted = bursts + 1;
+        // Only the queued calls, as the event loop would run them before it
+        // paints the window once.
+        for (int round = 0; round < 8 && reports < wanted; ++round)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        g_frame->repaint();
+        ++bursts;
+    }
+    QObject::disconnect(counter);
+    state.counters["runs_per_burst"] = bursts ? double(reports) / bursts : 0.0;
+    state.SetLabel("budget 16 ms; 50 changes, one pipeline and colouring run");
+}
+
+// A 10-second voice remark as the camera stores it: AAC-LC, 32 kHz mono.
+QByteArray voiceRemark(const QString& folder)
+{
+    const QString path = folder + QStringLiteral("/voice10s.aac");
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+        { "-v", "error", "-y", "-f", "lavfi", "-i",
+            "aevalsrc=0.3*sin(2*PI*(180+40*sin(2*PI*3*t))*t)+0.05*sin(2*PI*1200*t):d=10:s=32000", "-ac", "1",
+            "-ar", "32000", "-c:a", "aac", "-b:a", "64k", path });
+    if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0)
+        return QByteArray();
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void BM_RemarkPreparation(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    const QByteArray audio = voiceRemark(folder.path());
+    if (audio.isEmpty()) {
+        state.SkipWithError("ffmpeg wrote no AAC stream");
+        return;
+    }
+    for (auto _ : state) {
+        if (!VoiceRemark::prepareWave(audio)) {
+            state.SkipWithError("the voice remark was not prepared");
+            return;
+        }
+    }
+    state.counters["aac_bytes"] = double(audio.size());
+    state.SetLabel("budget 100 ms; write, decode, WAV of 10 s");
+}
+
 void BM_HistogramResize(benchmark::State& state)
 {
     FreqHistogramWidget histogram;
@@ -160,6 +252,10 @@ BENCHMARK(BM_MeasureRuleAlone)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParameterEdit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PanelsAlone)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RepaintAlone)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InfoDockSamePicture)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StatusBarUpdate)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SliderBurst)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RemarkPreparation)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HistogramResize)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
@@ -176,6 +272,9 @@ int main(int argc, char** argv)
         frame.switchToTab(QStringLiteral("FILE_ANALYSIS"));
         frame.resize(1560, 960);
         frame.show();
+        // The information dock starts hidden; shown, every update reaches
+        // and paints all five panels.
+        frame.analysisAssembler()->dockWidgets().at(2)->show();
         QCoreApplication::processEvents();
         g_frame = &frame;
         g_workArea = qobject_cast<WorkAreaWidget*>(frame.analysisAssembler()->workArea());

@@ -7,8 +7,10 @@
 #include "CIconPushButton.h"
 #include "CIconStatusButton.h"
 #include "DoubleSliderWidget.h"
+#include "DeviceMoreInfoTip.h"
 #include "EditorMainFrame.h"
 #include "Folders.h"
+#include "HintLabel.h"
 #include "MateTakedAnlyzWidgetMag.h"
 #include "MaterialTakedManager.h"
 #include "PictureInfoDock.h"
@@ -156,6 +158,7 @@ void TestStatusBarE2e::infoDockShowsThePicture()
     QVERIFY(info->findChild<QWidget*>(QStringLiteral("VoiceButton"))->isVisible());
     // The status bar shows the device and the example's serial number.
     QCOMPARE(m_page->statusBar()->deviceModelLabel()->text(), QStringLiteral("OR-T160"));
+    QCOMPARE(labelText(m_page->statusBar()->hintLabel()->tip(), "serialNoVarLabel"), QStringLiteral("SN160-EX01"));
     QVERIFY(m_page->statusBar()->agcCheckBox()->isVisible());
     // The dock settles its shape after a zero-delay timer.
     QTRY_COMPARE(info->findChild<QWidget*>(QStringLiteral("widget"))->width(), info->width() - 12);
