@@ -2,15 +2,9 @@
 // to the in-memory side of a collection of 50,000, and the flushes that
 // insert them (binary searches with shoot-time look-ups, one run per gap).
 #include "AllCollection.h"
-#include "FileMgmtDatabase.h"
-#include "Folders.h"
-#include "MaterialManager.h"
-#include "TServer.h"
+#include "LibraryBench.h"
 
 #include <QRandomGenerator>
-#include <QTemporaryDir>
-
-#include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <memory>
@@ -20,7 +14,6 @@ using namespace Zentho;
 namespace
 {
 
-const QString kFileName = QStringLiteral("CollectionDatabase.db");
 constexpr int kListed = 50000;
 constexpr int kAdded = 1000;
 
@@ -28,34 +21,13 @@ constexpr int kAdded = 1000;
 // that loading touches neither files nor the task pool.
 bool loadLibrary()
 {
-    QCoreApplication* app = QCoreApplication::instance();
-    for (const char* name : { "MaterialTakedManager", "CollectionManager", "MaterialManager", "FileMgmtDatabase" })
-        delete app->findChild<QObject*>(QLatin1String(name), Qt::FindDirectChildrenOnly);
-    QFile::remove(dbFilePath(kFileName));
-    {
-        FileMgmtDatabase creator;
-        if (!creator.openDatabase(QStringLiteral(OSTREL_PROGRAM_FOLDER), kFileName))
-            return false;
-    }
-    Tabrix::SqlDatabase raw;
-    raw.open(dbFilePath(kFileName).toStdString(), false, std::string());
-    raw.exec("DELETE FROM materials");
-    raw.begin();
+    Bench::dropManagers({ "MaterialTakedManager", "CollectionManager", "MaterialManager", "FileMgmtDatabase" });
     QRandomGenerator random(7);
-    std::vector<Tabrix::SqlParams> values;
-    for (int id = 1; id <= kListed + kAdded; ++id) {
-        const int64_t time = 1500000000 + random.bounded(kListed) * 60;
-        values.push_back({ id, "IR_" + std::to_string(id) + ".jpg", "/gone/IR_" + std::to_string(id) + ".jpg",
-            static_cast<int>(MaterialFileMissing), time });
-    }
-    raw.execEach("INSERT INTO materials (rowid, file_name, file_dir, material_flag, shoot_time) "
-                 "VALUES (?, ?, ?, ?, datetime(?, 'unixepoch', 'localtime'))",
-        values);
-    raw.commit();
-    raw.close();
-    auto* db = new FileMgmtDatabase();
-    auto* manager = new MaterialManager();
-    return db->openDatabase(QStringLiteral(OSTREL_PROGRAM_FOLDER), kFileName) && manager->init();
+    const bool written = Bench::writeLibrary(kListed + kAdded, [&random](int id) {
+        return Bench::PictureRow { "/gone/IR_" + std::to_string(id) + ".jpg", 1, MaterialFileMissing,
+            1500000000 + random.bounded(kListed) * 60 };
+    });
+    return written && Bench::loadManagers(false);
 }
 
 void BM_AddToAllCollection(benchmark::State& state)
@@ -94,16 +66,9 @@ BENCHMARK(BM_AddToAllCollection)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir root;
-    qputenv("OSTREL_DATA_ROOT", root.path().toUtf8());
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    TServer server(argc, argv, QStringLiteral("OstrelReport"), QStringLiteral("OstrelReport"));
+    Bench::BenchApplication app(argc, argv);
     // The flushes reach the GUI thread through the application object.
-    if (!server.initialize())
+    if (!app.initialize())
         return 1;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    server.release();
-    return 0;
+    return Bench::BenchApplication::run(argc, argv);
 }

@@ -5,9 +5,8 @@
 #include "Collection.h"
 #include "CollectionManager.h"
 #include "EditorMainFrame.h"
-#include "FileMgmtDatabase.h"
-#include "Folders.h"
 #include "ImageCache.h"
+#include "LibraryBench.h"
 #include "MaterialDelegate.h"
 #include "MaterialInfoListModel.h"
 #include "MaterialListView.h"
@@ -15,23 +14,17 @@
 #include "MaterialSortFilterProxyModel.h"
 #include "ProxyModelManager.h"
 #include "ScrollAreaItemWgt.h"
-#include "TServer.h"
 #include "VisibleCards.h"
 #include "ViewWidget.h"
 
 #include <QCheckBox>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QPixmapCache>
 #include <QRandomGenerator>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTemporaryDir>
-
-#include <benchmark/benchmark.h>
 
 #include <memory>
 
@@ -40,7 +33,6 @@ using namespace Zentho;
 namespace
 {
 
-const QString kFileName = QStringLiteral("CollectionDatabase.db");
 constexpr int kDays = 100;
 constexpr int kFiles = 8;
 
@@ -54,38 +46,14 @@ bool loadLibrary(int count)
     if (g_loaded == count)
         return true;
     g_loaded = -1;
-    QCoreApplication* app = QCoreApplication::instance();
-    for (const char* name : { "MaterialTakedManager", "CollectionManager", "MaterialManager", "FileMgmtDatabase" })
-        delete app->findChild<QObject*>(QLatin1String(name), Qt::FindDirectChildrenOnly);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QFile::remove(dbFilePath(kFileName));
-    {
-        FileMgmtDatabase creator;
-        if (!creator.openDatabase(QStringLiteral(OSTREL_PROGRAM_FOLDER), kFileName))
-            return false;
-    }
-    Tabrix::SqlDatabase raw;
-    raw.open(dbFilePath(kFileName).toStdString(), false, std::string());
-    raw.exec("DELETE FROM materials");
-    raw.begin();
+    Bench::dropManagers({ "MaterialTakedManager", "CollectionManager", "MaterialManager", "FileMgmtDatabase" });
     QRandomGenerator random(11);
-    std::vector<Tabrix::SqlParams> values;
-    const int64_t first = 1600000000;
-    for (int id = 1; id <= count; ++id) {
-        const int64_t time = first + random.bounded(kDays * 86400);
+    const bool written = Bench::writeLibrary(count, [&random](int id) {
+        const int64_t time = 1600000000 + random.bounded(kDays * 86400);
         const QString file = g_pictureFolder + QStringLiteral("/IR_%1.jpg").arg(id % kFiles);
-        values.push_back({ id, "IR_" + std::to_string(id) + ".jpg", file.toStdString(), 3,
-            static_cast<int>(MaterialInLibrary), time });
-    }
-    raw.execEach("INSERT INTO materials (rowid, file_name, file_dir, type, material_flag, shoot_time) "
-                 "VALUES (?, ?, ?, ?, ?, datetime(?, 'unixepoch', 'localtime'))",
-        values);
-    raw.commit();
-    raw.close();
-    auto* db = new FileMgmtDatabase();
-    auto* manager = new MaterialManager();
-    auto* collections = new CollectionManager();
-    if (!db->openDatabase(QStringLiteral(OSTREL_PROGRAM_FOLDER), kFileName) || !manager->init() || !collections->init())
+        return Bench::PictureRow { file.toStdString(), 3, MaterialInLibrary, time };
+    });
+    if (!written || !Bench::loadManagers(true))
         return false;
     g_loaded = count;
     return true;
@@ -317,27 +285,12 @@ BENCHMARK(BM_CheckGroup)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir root;
-    qputenv("OSTREL_DATA_ROOT", root.path().toUtf8());
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    TServer server(argc, argv, QStringLiteral("OstrelReport"), QStringLiteral("OstrelReport"));
-    g_pictureFolder = root.path() + QStringLiteral("/pictures");
-    QDir().mkpath(g_pictureFolder);
-    for (int file = 0; file < kFiles; ++file) {
-        QImage picture(640, 480, QImage::Format_RGB32);
-        QPainter painter(&picture);
-        painter.fillRect(picture.rect(), QColor::fromHsv(file * 40, 200, 200));
-        painter.fillRect(QRect(100 + file * 30, 120, 200, 160), Qt::white);
-        painter.end();
-        picture.save(g_pictureFolder + QStringLiteral("/IR_%1.jpg").arg(file), "JPEG", 90);
-    }
+    Bench::BenchApplication app(argc, argv);
+    g_pictureFolder = Bench::writeSamplePictures(app.root() + QStringLiteral("/pictures"), kFiles);
+    if (!app.initialize())
+        return 1;
     // The view builds its groups only inside the main window's library page.
-    server.initialize();
     EditorMainFrame frame;
     frame.init();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    server.release();
-    return 0;
+    return Bench::BenchApplication::run(argc, argv);
 }

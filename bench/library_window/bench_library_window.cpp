@@ -6,82 +6,45 @@
 #include "Collection.h"
 #include "CollectionManager.h"
 #include "EditorMainFrame.h"
-#include "FileMgmtDatabase.h"
-#include "Folders.h"
+#include "LibraryBench.h"
 #include "MaterialInfoListModel.h"
 #include "MaterialListView.h"
 #include "MaterialManager.h"
 #include "MaterialsMgmt.h"
 #include "ScrollAreaItemWgt.h"
-#include "TServer.h"
 #include "VisibleCards.h"
 #include "UIRecord.h"
 #include "ViewWidget.h"
 
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QImage>
-#include <QPainter>
 #include <QPixmapCache>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
-
-#include <benchmark/benchmark.h>
 
 using namespace Zentho;
 
 namespace
 {
 
-const QString kFileName = QStringLiteral("CollectionDatabase.db");
 constexpr int kFiles = 8;
 QString g_pictureFolder;
-
-void dropManagers()
-{
-    QCoreApplication* app = QCoreApplication::instance();
-    for (const char* name : { "CollectionManager", "MaterialManager", "FileMgmtDatabase" })
-        delete app->findChild<QObject*>(QLatin1String(name), Qt::FindDirectChildrenOnly);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
 
 // A database of `inAll` library pictures and `inTrash` trashed ones, shot over 100 days.
 bool fillDatabase(int inAll, int inTrash)
 {
-    dropManagers();
-    QFile::remove(dbFilePath(kFileName));
-    {
-        FileMgmtDatabase creator;
-        if (!creator.openDatabase(QStringLiteral(OSTREL_PROGRAM_FOLDER), kFileName))
-            return false;
-    }
-    Tabrix::SqlDatabase raw;
-    raw.open(dbFilePath(kFileName).toStdString(), false, std::string());
-    raw.exec("DELETE FROM materials");
-    raw.begin();
+    Bench::dropManagers();
     QRandomGenerator random(11);
-    std::vector<Tabrix::SqlParams> values;
-    for (int id = 1; id <= inAll + inTrash; ++id) {
+    return Bench::writeLibrary(inAll + inTrash, [&random, inAll](int id) {
         const int64_t time = 1600000000 + random.bounded(100 * 86400);
         const QString file = g_pictureFolder + QStringLiteral("/IR_%1.jpg").arg(id % kFiles);
-        values.push_back({ id, "IR_" + std::to_string(id) + ".jpg", file.toStdString(), 3,
-            id <= inAll ? static_cast<int>(MaterialInLibrary) : static_cast<int>(MaterialInTrash), time });
-    }
-    raw.execEach("INSERT INTO materials (rowid, file_name, file_dir, type, material_flag, shoot_time) "
-                 "VALUES (?, ?, ?, ?, ?, datetime(?, 'unixepoch', 'localtime'))",
-        values);
-    raw.commit();
-    raw.close();
-    return true;
+        return Bench::PictureRow { file.toStdString(), 3,
+            id <= inAll ? static_cast<int>(MaterialInLibrary) : static_cast<int>(MaterialInTrash), time };
+    });
 }
 
 bool loadManagers()
 {
-    dropManagers();
-    auto* db = new FileMgmtDatabase();
-    return db->openDatabase(QStringLiteral(OSTREL_PROGRAM_FOLDER), kFileName) && (new MaterialManager())->init()
-        && (new CollectionManager())->init();
+    Bench::dropManagers();
+    return Bench::loadManagers(true);
 }
 
 // Loading, the window in its page and the first screen of thumbnails.
@@ -95,7 +58,7 @@ void BM_OpenLibraryWindow(benchmark::State& state)
     UIRecord().setCollection(CollectionTypeAll, QStringLiteral("AllCollection"));
     for (auto _ : state) {
         state.PauseTiming();
-        dropManagers();
+        Bench::dropManagers();
         QPixmapCache::clear();
         state.ResumeTiming();
         if (!loadManagers()) {
@@ -149,23 +112,9 @@ BENCHMARK(BM_SwitchAllAndTrash)->Arg(1024)->Arg(50000)->Iterations(3)->Unit(benc
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir root;
-    qputenv("OSTREL_DATA_ROOT", root.path().toUtf8());
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    TServer server(argc, argv, QStringLiteral("OstrelReport"), QStringLiteral("OstrelReport"));
-    g_pictureFolder = root.path() + QStringLiteral("/pictures");
-    QDir().mkpath(g_pictureFolder);
-    for (int file = 0; file < kFiles; ++file) {
-        QImage picture(640, 480, QImage::Format_RGB32);
-        QPainter painter(&picture);
-        painter.fillRect(picture.rect(), QColor::fromHsv(file * 40, 200, 200));
-        painter.end();
-        picture.save(g_pictureFolder + QStringLiteral("/IR_%1.jpg").arg(file), "JPEG", 90);
-    }
-    server.initialize();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    server.release();
-    return 0;
+    Bench::BenchApplication app(argc, argv);
+    g_pictureFolder = Bench::writeSamplePictures(app.root() + QStringLiteral("/pictures"), kFiles);
+    if (!app.initialize())
+        return 1;
+    return Bench::BenchApplication::run(argc, argv);
 }
