@@ -155,8 +155,24 @@ void BM_OsdText33Rules(benchmark::State& state)
     picture->setShowTemp(ShowTemp { 1, 1, 1, 1 });
     WorkWidget* view = fixture.area->workWidget();
     view->loadRules(fixture.first);
-    for (auto _ : state)
+    // Every update shows other values, as after a rule moved or the picture
+    // was measured again: alternately the measured ones and all 1 degree warmer.
+    const QList<Rule*> rules = picture->getRules().values();
+    QVector<RuleResult> results[2];
+    for (const Rule* rule : rules) {
+        RuleResult result = rule->getRuleResult();
+        results[0].append(result);
+        for (float* temp : { &result.maxTemp, &result.minTemp, &result.avgTemp, &result.centerTemp })
+            *temp += 1.0f;
+        results[1].append(result);
+    }
+    int shown = 0;
+    for (auto _ : state) {
+        shown = 1 - shown;
+        for (int i = 0; i < rules.size(); ++i)
+            rules[i]->setRuleResult(results[shown][i]);
         view->updateOsdText(fixture.first);
+    }
     state.SetLabel("budget 3 ms");
 }
 

@@ -2,13 +2,14 @@
 
 #include "DiagramScene.h"
 #include "MeasureItem.h"
+#include "OsdCells.h"
 #include "ShapeEntity.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QGraphicsPixmapItem>
 #include <QPainter>
-#include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -340,8 +341,16 @@ void setOsdHtml(QGraphicsTextItem* box, const QString& html)
     };
     const int widest = QFontMetrics(document->defaultFont()).horizontalAdvance(QLatin1Char('x')) * 80;
     const qreal present = document->textWidth();
+    const char* const shownHtml = "ostrelOsdHtml";
+    const QString previous = document->property(shownHtml).toString();
+    document->setProperty(shownHtml, html);
     if (present > 0 && present <= widest) {
-        box->setHtml(html);
+        // Parsing a 33-rule table costs about as much as laying it out; an
+        // update that changes values only rewrites the cells that changed.
+        if (html == previous && document->documentLayout()->documentSize().width() == present)
+            return;
+        if (!rewriteOsdCells(document, previous, html))
+            box->setHtml(html);
         const QSizeF size = document->documentLayout()->documentSize();
         if (size.width() == present && !anyLineWraps(*document)
             && sizingTriesNoNarrower(present, size.height(), widest)) {

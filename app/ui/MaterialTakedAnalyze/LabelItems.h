@@ -119,7 +119,9 @@ public:
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 };
 
-// Fills an on-screen box; its width is the natural width plus 4.
+// Fills an on-screen box; its width is the natural width plus 4. A box is
+// filled only through it: it keeps the HTML it last showed, so that an update
+// of values rewrites only the table cells that changed.
 void setOsdHtml(QGraphicsTextItem* box, const QString& html);
 
 } // namespace Zentho

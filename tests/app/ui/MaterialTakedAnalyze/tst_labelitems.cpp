@@ -242,6 +242,19 @@ void TestLabelItems::osdBoxIsFourWiderThanItsText_data()
     QTest::newRow("long paragraph")
         << table.arg(row.repeated(40)) << QStringLiteral("<p>%1</p>").arg(QStringLiteral("word ").repeated(300));
     QTest::newRow("empty") << table.arg(row) << QString();
+    // Cells rewritten in place keep the formats the HTML gave them.
+    const QString styled
+        = QStringLiteral("<body style=\"color:rgba(255,255,255,0.7);font-size:14pt;\"><table>"
+                         "<tr><td colspan=\"2\" style=\"font-size:16pt; font-weight:bold\">%1</td></tr>"
+                         "<tr><td>%2 </td><td align=\"right\"> %3</td></tr></table></body>");
+    QTest::newRow("styled cells, escapes and spaces")
+        << styled.arg("R1", "Max", " 41.5") << styled.arg("a &amp; &lt;b&gt;", "Average \n  x", "&gt;141.5");
+    QTest::newRow("same text again") << styled.arg("R1", "Max", " 41.5") << styled.arg("R1", "Max", " 41.5");
+    QTest::newRow("a cell emptied") << styled.arg("R1", "Max", " 41.5") << styled.arg("R1", "Max", "");
+    QTest::newRow("an empty cell filled") << styled.arg("R1", "Max", "") << styled.arg("R1", "Max", "3.0");
+    QTest::newRow("an entity read only by a full parse")
+        << styled.arg("R1", "Max", " 41.5") << styled.arg("R1", "Max", "&nbsp;41.5");
+    QTest::newRow("markup in a cell") << styled.arg("R1", "Max", " 41.5") << styled.arg("<b>R1</b>", "Max", "4");
 }
 
 void TestLabelItems::osdBoxIsFourWiderThanItsText()
