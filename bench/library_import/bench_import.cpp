@@ -8,20 +8,15 @@
 #include "CopyFile.h"
 #include "DelayedProcesser.h"
 #include "EditorMainFrame.h"
-#include "FileMgmtDatabase.h"
-#include "Folders.h"
+#include "LibraryBench.h"
 #include "LocationsSetting.h"
 #include "MaterialManager.h"
 #include "MaterialsMgmt.h"
-#include "TServer.h"
 #include "TestResponder.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryDir>
-
-#include <benchmark/benchmark.h>
 
 using namespace Zentho;
 
@@ -40,23 +35,9 @@ CollectionManager* collectionManager()
 // An empty library, loaded as a start would.
 bool emptyLibrary()
 {
-    QCoreApplication* app = QCoreApplication::instance();
-    for (const char* name : { "CollectionManager", "MaterialManager", "FileMgmtDatabase" })
-        delete app->findChild<QObject*>(QLatin1String(name), Qt::FindDirectChildrenOnly);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QFile::remove(dbFilePath(QStringLiteral("CollectionDatabase.db")));
+    Bench::dropManagers();
     QDir(LocationsSetting().materialManagePath()).removeRecursively();
-    auto* database = new FileMgmtDatabase();
-    if (!database->openDatabase(QStringLiteral(OSTREL_PROGRAM_FOLDER), QStringLiteral("CollectionDatabase.db")))
-        return false;
-    Tabrix::SqlDatabase raw;
-    raw.open(dbFilePath(QStringLiteral("CollectionDatabase.db")).toStdString(), false, std::string());
-    raw.exec("DELETE FROM materials");
-    raw.close();
-    delete database;
-    database = new FileMgmtDatabase();
-    return database->openDatabase(QStringLiteral(OSTREL_PROGRAM_FOLDER), QStringLiteral("CollectionDatabase.db"))
-        && (new MaterialManager())->init() && (new CollectionManager())->init();
+    return Bench::writeLibrary(0, [](int) { return Bench::PictureRow(); }) && Bench::loadManagers(true);
 }
 
 // Waits until the service thread has run everything posted so far, twice,
@@ -142,22 +123,16 @@ BENCHMARK(BM_CopyOnePicture)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir root;
-    qputenv("OSTREL_DATA_ROOT", root.path().toUtf8());
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    TServer server(argc, argv, QStringLiteral("OstrelReport"), QStringLiteral("OstrelReport"));
-    g_sources = root.path() + QStringLiteral("/sources");
+    Bench::BenchApplication app(argc, argv);
+    g_sources = app.root() + QStringLiteral("/sources");
     QDir().mkpath(g_sources);
     for (int i = 0; i < kPictures; ++i) {
         QFile::copy(QStringLiteral(OSTREL_PROGRAM_FOLDER "BenchDatedPic/IR_%1.jpg").arg(1 + i % 6),
             g_sources + QStringLiteral("/B_%1.jpg").arg(i));
     }
-    server.initialize();
+    if (!app.initialize())
+        return 1;
     // Questions (none are expected) are answered instead of waiting for a user.
     Velkit::TestResponder::install([](QDialog*) { return Velkit::TestResponder::Answer::Confirm; });
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    server.release();
-    return 0;
+    return Bench::BenchApplication::run(argc, argv);
 }

@@ -152,6 +152,14 @@ void AnalysisResultDock::setupUi()
     m_scrollArea->setWidget(contents);
 }
 
+QSize AnalysisResultDock::sizeHint() const
+{
+    const QMargins margins = layout()->contentsMargins();
+    const int height = m_scrollArea->widget()->minimumSizeHint().height() + 2 * m_scrollArea->frameWidth()
+        + margins.top() + margins.bottom();
+    return QSize(QWidget::sizeHint().width(), height);
+}
+
 void AnalysisResultDock::updateTableMinimumSize()
 {
     m_pThermReusltView->setMinimumSize(kTableWidth, kRowHeight * m_model->rowCount() + kHeaderHeight);

@@ -35,6 +35,9 @@ public:
     ~AnalysisResultDock() override;
 
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Room for the whole form - the table as it stands, the rule's name and
+    // the histogram - without scrolling.
+    QSize sizeHint() const override;
 
     CustomTableView* tableView() const { return m_pThermReusltView; }
     QStandardItemModel* model() const { return m_model; }

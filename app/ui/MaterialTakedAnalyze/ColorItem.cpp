@@ -13,29 +13,44 @@ ColorItem::ColorItem()
     setAcceptHoverEvents(true);
 }
 
+namespace
+{
+
+// The outline stands one pixel off the swatch, so that it shows against a
+// swatch of its own hue too; the item's bounds hold it, so the view paints it.
+constexpr int kOutlineGap = 1;
+constexpr int kOutlineWidth = 2;
+constexpr int kMargin = kOutlineGap + kOutlineWidth;
+
+} // namespace
+
 QRectF ColorItem::boundingRect() const
 {
-    return QRectF(0, 0, Side, Side);
+    return QRectF(-kMargin, -kMargin, Side + 2 * kMargin, Side + 2 * kMargin);
 }
 
 QPainterPath ColorItem::shape() const
 {
+    // Only the swatch itself is hit, not the room kept for its outline.
     QPainterPath path;
-    path.addRect(boundingRect());
+    path.addRect(QRectF(0, 0, Side, Side));
     return path;
 }
 
 void ColorItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget)
 {
     Q_UNUSED(widget);
-    const QRect bounds = boundingRect().toRect();
+    painter->fillRect(QRectF(0, 0, Side, Side), QBrush(QColor::fromRgb(color())));
     if (option->state.testFlag(QStyle::State_MouseOver) || isSelected()) {
-        painter->setPen(QColor(0x07, 0x8D, 0xF5));
+        QPen pen(QColor(0x07, 0x8D, 0xF5), kOutlineWidth);
+        pen.setJoinStyle(Qt::MiterJoin);
+        painter->setPen(pen);
         painter->setBrush(Qt::NoBrush);
-        painter->drawRect(QRect(bounds.x() - 1, bounds.y() - 1, bounds.width() + 1, bounds.height() + 1));
+        // The pen is centred on the rectangle's edges: it covers the two
+        // pixels beyond the gap on every side.
+        const qreal edge = kOutlineGap + kOutlineWidth / 2.0;
+        painter->drawRect(QRectF(-edge, -edge, Side + 2 * edge, Side + 2 * edge));
     }
-    painter->setPen(Qt::NoPen);
-    painter->fillRect(boundingRect(), QBrush(QColor::fromRgb(color())));
 }
 
 } // namespace Zentho

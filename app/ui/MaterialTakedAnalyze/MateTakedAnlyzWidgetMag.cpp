@@ -141,6 +141,10 @@ void MateTakedAnlyzWidgetMag::attachToTabWindow(TabWindow* tabWindow)
         dockIcon(QStringLiteral(":/Editor/DockWidget/Images/DockWidget/common_set.svg"),
             QStringLiteral(":/Editor/DockWidget/Images/DockWidget/common_set_sel.svg")),
         tr("ParametersConfiguration"));
+    // The parameter form has a height of its own; in the dock column it keeps
+    // that height and leaves the rest to the result table and histogram,
+    // which grow with the rules and the window.
+    m_paramSettingDockWidget->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
 
     m_pictureInfoDockWidget->setWidget(m_pictureInfoDock);
     m_pictureInfoDockWidget->setWindowTitle(tr("ImageInformationiSyPLtIhMm"));

@@ -92,8 +92,15 @@ ParamSettingDock::ParamSettingDock(QWidget* parent)
     : QWidget(parent)
 {
     setupUi();
+    // Measured while every row is there: updates hide rows by picture kind.
+    m_formHeight = m_scrollArea->widget()->minimumSizeHint().height();
     initUi();
     initConnection();
+}
+
+QSize ParamSettingDock::sizeHint() const
+{
+    return QSize(QWidget::sizeHint().width(), m_formHeight + 2 * m_scrollArea->frameWidth());
 }
 
 ParamSettingDock::~ParamSettingDock()

@@ -32,6 +32,10 @@ public:
     explicit ParamSettingDock(QWidget* parent = nullptr);
     ~ParamSettingDock() override;
 
+    // Room for every row of the form, also those the shown picture's kind
+    // hides, so the dock keeps its height from picture to picture.
+    QSize sizeHint() const override;
+
     int materiaIndex() const { return m_iMateriaIndex; }
     int ruleId() const { return m_iRuleId; }
     int materiaType() const { return m_iMateriaType; }
@@ -81,6 +85,7 @@ private:
     void storeEmissivity(float value);
 
     Velkit::CScrollArea* m_scrollArea = nullptr;
+    int m_formHeight = 0;
     QLabel* m_publicParamLabel = nullptr;
     QLabel* m_envTempLabel = nullptr;
     QLabel* m_envHumiLabel = nullptr;

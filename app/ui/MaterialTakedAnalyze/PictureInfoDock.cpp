@@ -30,6 +30,8 @@ namespace
 const char* const kPlaceholder = ":/Editor/Button/Images/Button/img_picture.svg";
 // Previews are decoded once, no larger than this, and rescaled per dock size.
 const QSize kPreviewDecodeBound(1024, 768);
+// The width of the dock column beside the picture.
+constexpr int kColumnWidth = 300;
 
 } // namespace
 
@@ -193,6 +195,15 @@ void PictureInfoDock::buildForm()
         m_captions[i]->setText(captions[i]);
         m_captions[i]->setToolTip(captions[i]);
     }
+}
+
+QSize PictureInfoDock::sizeHint() const
+{
+    const PictureInfoText::Layout stacked = PictureInfoText::layoutFor(QSize(kColumnWidth, QWIDGETSIZE_MAX));
+    const QMargins margins = m_scrollArea->widget()->layout()->contentsMargins();
+    const int height = margins.top() + stacked.columnHeight + m_verticalLayout2->spacing()
+        + m_dataGrid->minimumSize().height() + margins.bottom() + 2 * m_scrollArea->frameWidth();
+    return QSize(kColumnWidth, height);
 }
 
 void PictureInfoDock::showPlaceholder()

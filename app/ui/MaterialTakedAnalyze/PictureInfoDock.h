@@ -33,6 +33,11 @@ public:
     explicit PictureInfoDock(QWidget* parent = nullptr);
     ~PictureInfoDock() override;
 
+    // The stacked form at the dock column's usual width - the preview above
+    // the whole data table - so that the dock, once shown, asks for room
+    // for both.
+    QSize sizeHint() const override;
+
     int currentMaterialId() const { return m_materialId; }
     RemarkFieldTextEdit* textRemarkEditor() const { return m_textRemarkEditor; }
     VoiceRemark* voiceRemark() const { return m_voiceRemark; }

@@ -7,6 +7,7 @@
 // work area's announcements is checked on the way. Screenshot "docks".
 #include "AnalysisResultDock.h"
 #include "AnalysisResultRow.h"
+#include "AppearanceSetting.h"
 #include "CBaseComboBox.h"
 #include "CanvasDriver.h"
 #include "CustomTableView.h"
@@ -31,9 +32,13 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QProcess>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <algorithm>
 
 using namespace Zentho;
 using namespace Zentho::Test;
@@ -99,8 +104,19 @@ void TestDocksE2e::initTestCase()
     m_params = m_assembler->paramSettingDock();
     QVERIFY(m_workArea && m_results && m_params);
     window->switchToTab(QStringLiteral("FILE_ANALYSIS"));
-    window->resize(1560, 960);
+    // The default size, whatever the test screen's size.
+    window->resize(AppearanceSetting::defaultMainWindowRect({ QRect(0, 0, 4000, 4000) }).size());
     QVERIFY(QTest::qWaitForWindowExposed(window));
+    // The default window splits the dock column so that neither dock
+    // scrolls before a picture is shown: the parameter form whole, the empty
+    // table, the name and the histogram with its axis texts.
+    for (QWidget* dock : { static_cast<QWidget*>(m_results), static_cast<QWidget*>(m_params) }) {
+        const auto* scroll = dock->findChild<QScrollArea*>(QStringLiteral("scrollArea"));
+        QVERIFY(scroll);
+        QTRY_COMPARE(scroll->verticalScrollBar()->maximum(), 0);
+    }
+    // Room for the three rules of the picture below.
+    window->resize(1560, 960);
 
     // The picture is saved during the test: a copy of the fixture.
     QVERIFY(m_dir.isValid());
@@ -321,8 +337,8 @@ void TestDocksE2e::emissivitySurvivesSavingAndReopening()
     QVERIFY(rowOf("R2") >= 0);
 
     // For the picture: all three temperatures, R2's alarm again (the file
-    // keeps no alarm), and R1 moved over the spot's edge so its histogram
-    // spreads.
+    // keeps no alarm), and R1 stretched along the top of the scene, where
+    // the background's diagonal gradient fills every bin of its histogram.
     ShowTemp all;
     all.showMax = all.showMin = all.showAvg = 1;
     m_workArea->onShowTempChanged(all);
@@ -334,10 +350,16 @@ void TestDocksE2e::emissivitySurvivesSavingAndReopening()
     QTRY_COMPARE(m_params->ruleId(), r1);
     const QJsonObject spot = m_sidecar.value("scene").toObject().value("spots").toArray().at(0).toObject();
     const QPointF centre(spot.value("x").toInt() * 640 / 1000, spot.value("y").toInt() * 480 / 1000);
+    const QPointF top(100, 40);
+    const QPointF corner = top + QPointF(15, 12);
     m_driver->move(toCanvas(centre));
-    m_driver->drag(toCanvas(centre), toCanvas(centre + QPointF(36, 0)));
-    QTRY_VERIFY(rowValue("R1", 2) < 100.0);
+    m_driver->drag(toCanvas(centre), toCanvas(top));
+    m_driver->move(toCanvas(corner));
+    m_driver->drag(toCanvas(corner), toCanvas(QPointF(600, 70)));
+    QTRY_VERIFY(rowValue("R1", 1) < 40.0);
     QCOMPARE(m_results->currentRuleId(), r1);
+    const QVector<double> counts = m_results->histogram()->bins().counts;
+    QVERIFY2(std::count(counts.cbegin(), counts.cend(), 0.0) == 0, "a bin of R1's histogram is empty");
 
     QTest::qWait(100);
     const QString shot = snapshot(EditorMainFrame::instance(), QStringLiteral("docks"));

@@ -8,6 +8,7 @@
 #include "RuleColors.h"
 #include "RuleSettingDialog.h"
 #include "SelecColorDialog.h"
+#include "Snapshot.h"
 #include "TestMain.h"
 #include "TestResponder.h"
 
@@ -82,6 +83,7 @@ private slots:
     void dialogNotLoadedCannotBeConfirmed();
     void valuesComeBackInCelsiusAndMetres();
     void swatchesWrapInANarrowView();
+    void selectedSwatchShowsItsOutline();
     void colourDialogLists_data();
     void colourDialogLists();
     void colourSettersEmitNothing();
@@ -362,6 +364,36 @@ void TestRuleDialogs::swatchesWrapInANarrowView()
     QCOMPARE(items[9]->pos(), QPointF(224, 8));
     QCOMPARE(items[10]->pos(), QPointF(8, 32));
     QCOMPARE(static_cast<ColorItem*>(items[11])->color(), QRgb(0xFF7B25A6));
+}
+
+// The outline stands around the selected swatch, with a gap, also on a
+// swatch of nearly its own blue; the others show none.
+void TestRuleDialogs::selectedSwatchShowsItsOutline()
+{
+    RuleSettingDialog dialog;
+    dialog.setRule(m_radiometric, 1);
+    QGraphicsView* view = field<QGraphicsView>(dialog, "graphicsView");
+    const QList<QGraphicsItem*> items = view->scene()->items(Qt::AscendingOrder);
+    view->scene()->clearSelection();
+    items[8]->setSelected(true);
+    dialog.show();
+    dialog.repaint();
+    const QImage shown = view->viewport()->grab().toImage();
+    const QColor outline(0x07, 0x8D, 0xF5);
+    const QColor background = shown.pixelColor(2, 2);
+    for (int i : { 7, 8, 9 }) {
+        const QPoint corner = view->mapFromScene(items[i]->pos());
+        const QPoint middle = corner + QPoint(ColorItem::Side / 2, ColorItem::Side / 2);
+        const QColor expected = i == 8 ? outline : background;
+        // Left, right, above and below the swatch, beyond a one-pixel gap.
+        const QPoint around[] = { { corner.x() - 2, middle.y() }, { corner.x() + ColorItem::Side + 1, middle.y() },
+            { middle.x(), corner.y() - 2 }, { middle.x(), corner.y() + ColorItem::Side + 1 } };
+        for (const QPoint& point : around)
+            QCOMPARE(shown.pixelColor(point), expected);
+        QCOMPARE(shown.pixelColor(corner.x() - 1, middle.y()), background);
+        QCOMPARE(shown.pixelColor(middle), QColor::fromRgb(ruleColors()[i]));
+    }
+    Test::snapshot(&dialog, QStringLiteral("rule-dialog-swatch"));
 }
 
 void TestRuleDialogs::colourDialogLists_data()

@@ -39,6 +39,9 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QSignalSpy>
 #include <QTimerEvent>
 #include <QtTest>
@@ -142,11 +145,15 @@ void TestStatusBarE2e::infoDockShowsThePicture()
     QDockWidget* dock = m_page->dockWidgets().at(2);
     QVERIFY(dock->isHidden());
     dock->show();
-    // Room for the whole dock under the other two, as a user would drag it.
+    // Room for the whole dock under the other two, as a user would drag it:
+    // the rest of the column below two short docks.
     const QVector<QDockWidget*> docks = m_page->dockWidgets();
-    m_page->tabWindow()->mainWindow()->resizeDocks(
-        { docks[0], docks[1], docks[2] }, { 150, 150, 560 }, Qt::Vertical);
-    m_page->tabWindow()->mainWindow()->resizeDocks({ docks[2] }, { 340 }, Qt::Horizontal);
+    QMainWindow* inner = m_page->tabWindow()->mainWindow();
+    const int separator = inner->style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, inner);
+    const int shortDock = 120;
+    inner->resizeDocks({ docks[0], docks[1], docks[2] },
+        { shortDock, shortDock, inner->height() - 2 * (shortDock + separator) }, Qt::Vertical);
+    inner->resizeDocks({ docks[2] }, { 340 }, Qt::Horizontal);
     PictureInfoDock* info = m_page->pictureInfoDock();
     QTRY_COMPARE(labelText(info, "ShootTimeLabel"), exampleShootTime());
     QCOMPARE(labelText(info, "PicNameLabel"), QStringLiteral("RadiometricExample.jpg"));
@@ -162,6 +169,8 @@ void TestStatusBarE2e::infoDockShowsThePicture()
     QVERIFY(m_page->statusBar()->agcCheckBox()->isVisible());
     // The dock settles its shape after a zero-delay timer.
     QTRY_COMPARE(info->findChild<QWidget*>(QStringLiteral("widget"))->width(), info->width() - 12);
+    // The preview, the name row and the whole data table, without scrolling.
+    QTRY_COMPARE(info->findChild<QScrollArea*>(QStringLiteral("scrollArea"))->verticalScrollBar()->maximum(), 0);
     QTest::qWait(100);
     snapshot(m_window, QStringLiteral("info-dock"));
 }
