@@ -5,24 +5,19 @@
 // included, so every pass colours the picture anew.
 #include "CBaseComboBox.h"
 #include "Common.h"
-#include "Folders.h"
-#include "MaterialTakedManager.h"
 #include "ToolBar.h"
+#include "WorkAreaBench.h"
 #include "WorkAreaWidget.h"
 
 #include <QAbstractItemView>
-#include <QApplication>
-
-#include <benchmark/benchmark.h>
 
 #include <memory>
 
 using namespace Zentho;
+using Bench::g_pictures;
 
 namespace
 {
-
-MaterialTakedManager* g_manager = nullptr;
 
 struct PreviewFixture {
     std::unique_ptr<WorkAreaWidget> area;
@@ -41,11 +36,10 @@ struct PreviewFixture {
         area->show();
         bar->resize(1280, 48);
         bar->show();
-        const QByteArray path = QByteArrayLiteral(OSTREL_BENCH_PICTURES "/scene_radiometric.jpg");
-        if (!g_manager->addMaterialTakedByPaths({ path }))
+        if (Bench::openBenchPicture("scene_radiometric") == 0)
             return false;
         id = area->shownMaterialId();
-        OfflinePicMaterialTaked* picture = g_manager->getOfflinePicMaterialTaked(id);
+        OfflinePicMaterialTaked* picture = g_pictures->getOfflinePicMaterialTaked(id);
         if (picture == nullptr)
             return false;
         area->onShowModeChanged(showMode);
@@ -59,7 +53,7 @@ struct PreviewFixture {
     {
         bar.reset();
         area.reset();
-        g_manager->clearAllMaterialTaked();
+        g_pictures->clearAllMaterialTaked();
     }
 };
 
@@ -86,7 +80,7 @@ void preview(benchmark::State& state, int showMode)
     }
     if (emitted != int64_t(state.iterations()))
         state.SkipWithError("the tool bar did not preview every row");
-    if (g_manager->getOfflinePicMaterialTaked(fixture.id)->isModified())
+    if (g_pictures->getOfflinePicMaterialTaked(fixture.id)->isModified())
         state.SkipWithError("a previewed row changed the picture");
     state.SetLabel("budget 16 ms");
 }
@@ -108,13 +102,5 @@ BENCHMARK(BM_PreviewRowFusion)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    g_manager = new MaterialTakedManager(&app);
-    setAppFolderOverride(QStringLiteral(OSTREL_PROGRAM_DIR));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return Bench::runWorkAreaBenchmarks(argc, argv);
 }

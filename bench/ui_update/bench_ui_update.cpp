@@ -98,18 +98,29 @@ bool openPicture(const QString& folder)
     return g_rectangle != nullptr;
 }
 
+// Paints what the event loop paints after a change: it delivers the posted
+// calls, layout requests and update requests, so only the widgets marked
+// dirty are painted, the picture view and whatever text or value changed.
+// A repaint() of the whole window would measure a paint the program never
+// does after an update (BM_RepaintAlone shows its cost). Events posted while
+// one round is delivered wait for the next round, as in the event loop.
+void paintChanges()
+{
+    for (int round = 0; round < 4; ++round)
+        QCoreApplication::sendPostedEvents();
+}
+
 void BM_RuleDrag(benchmark::State& state)
 {
     if (!g_rectangle) {
         state.SkipWithError("no rectangle");
         return;
     }
-    QWidget* window = g_frame;
     int step = 0;
     for (auto _ : state) {
         g_rectangle->moveBy((step++ & 1) ? -1.0 : 1.0, 0.0);
         g_workArea->onRulePostionModified(g_rectangle);
-        window->repaint();
+        paintChanges();
     }
     state.SetLabel("budget 16 ms");
 }
@@ -129,10 +140,24 @@ void BM_MeasureRuleAlone(benchmark::State& state)
 void BM_ParameterEdit(benchmark::State& state)
 {
     ParamSettingDock* dock = g_frame->analysisAssembler()->paramSettingDock();
-    for (auto _ : state) {
-        emit dock->signalChangeTAParam();
-        g_frame->repaint();
+    OfflinePicMaterialTaked* picture = manager()->getOfflinePicMaterialTaked(g_index);
+    if (!picture) {
+        state.SkipWithError("no picture");
+        return;
     }
+    const ThermalParam stored = picture->getThermalParam();
+    int step = 0;
+    for (auto _ : state) {
+        // A real edit, stored as the dock stores it: the ambient temperature
+        // moves by half a degree and back, so every rule, text and histogram
+        // has new values to show.
+        ThermalParam thermal = stored;
+        thermal.ambientTemp += (step++ & 1) ? 0.0f : 0.5f;
+        picture->setThermalParam(thermal);
+        emit dock->signalChangeTAParam();
+        paintChanges();
+    }
+    picture->setThermalParam(stored);
     state.SetLabel("budget 16 ms");
 }
 
@@ -189,7 +214,7 @@ void BM_SliderBurst(benchmark::State& state)
         // paints the window once.
         for (int round = 0; round < 8 && reports < wanted; ++round)
             QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
-        g_frame->repaint();
+        paintChanges();
         ++bursts;
     }
     QObject::disconnect(counter);

@@ -4,26 +4,22 @@
 // pictures with 33 rules each - measurement, pipeline, colouring, items,
 // texts, palette bar - with no JPEG encoding, the pictures being unmodified
 // (budget 40 ms); and the on-picture texts of 33 rules (budget 3 ms).
-#include "Folders.h"
 #include "InfraredDiagram.h"
-#include "MaterialTakedManager.h"
 #include "ThumbnailWidget.h"
+#include "WorkAreaBench.h"
 #include "WorkAreaWidget.h"
 #include "WorkWidget.h"
 
-#include <QApplication>
 #include <QPainter>
-
-#include <benchmark/benchmark.h>
 
 #include <memory>
 
 using namespace Zentho;
+using Bench::g_pictures;
+using Bench::openBenchPicture;
 
 namespace
 {
-
-MaterialTakedManager* g_manager = nullptr;
 
 QImage picture800x600()
 {
@@ -68,19 +64,6 @@ void BM_Paint16PrescaledPixmaps(benchmark::State& state)
     state.SetLabel("reference: 16 pre-scaled 112 x 84 pixmaps");
 }
 
-int openPicture(const char* name)
-{
-    const QByteArray path = QByteArray(OSTREL_BENCH_PICTURES "/") + name + ".jpg";
-    if (!g_manager->addMaterialTakedByPaths({ path }))
-        return 0;
-    int last = 0;
-    for (int i = 1; i < 100; ++i) {
-        if (g_manager->isMaterialTakedExist(i))
-            last = i;
-    }
-    return last;
-}
-
 // Rule 0 and 32 rules of mixed shapes: the picture's own rules repeated.
 void fillRules(MaterialTaked* picture)
 {
@@ -104,10 +87,10 @@ struct SwitchFixture {
         area = std::make_unique<WorkAreaWidget>();
         area->resize(1280, 800);
         area->show();
-        first = openPicture("scene_radiometric");
-        second = openPicture("span_radiometric");
-        MaterialTaked* a = g_manager->getOfflinePicMaterialTaked(first);
-        MaterialTaked* b = g_manager->getOfflinePicMaterialTaked(second);
+        first = openBenchPicture("scene_radiometric");
+        second = openBenchPicture("span_radiometric");
+        MaterialTaked* a = g_pictures->getOfflinePicMaterialTaked(first);
+        MaterialTaked* b = g_pictures->getOfflinePicMaterialTaked(second);
         if (a == nullptr || b == nullptr)
             return false;
         fillRules(a);
@@ -118,7 +101,7 @@ struct SwitchFixture {
     ~SwitchFixture()
     {
         area.reset();
-        g_manager->clearAllMaterialTaked();
+        g_pictures->clearAllMaterialTaked();
     }
 };
 
@@ -139,7 +122,7 @@ void BM_Switch33Rules(benchmark::State& state)
     }
     if (strip->currentItem() != strip->itemAt(1 - next))
         state.SkipWithError("the strip did not switch");
-    if (g_manager->getOfflinePicMaterialTaked(fixture.first)->isModified())
+    if (g_pictures->getOfflinePicMaterialTaked(fixture.first)->isModified())
         state.SkipWithError("a picture was modified: the switch encoded a JPEG");
     state.SetLabel("budget 40 ms");
 }
@@ -151,7 +134,7 @@ void BM_OsdText33Rules(benchmark::State& state)
         state.SkipWithError("the pictures did not open");
         return;
     }
-    MaterialTaked* picture = g_manager->getOfflinePicMaterialTaked(fixture.first);
+    MaterialTaked* picture = g_pictures->getOfflinePicMaterialTaked(fixture.first);
     picture->setShowTemp(ShowTemp { 1, 1, 1, 1 });
     WorkWidget* view = fixture.area->workWidget();
     view->loadRules(fixture.first);
@@ -185,13 +168,5 @@ BENCHMARK(BM_OsdText33Rules)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    g_manager = new MaterialTakedManager(&app);
-    setAppFolderOverride(QStringLiteral(OSTREL_PROGRAM_DIR));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return Bench::runWorkAreaBenchmarks(argc, argv);
 }

@@ -13,6 +13,7 @@
 #include "MaterialsMgmt.h"
 #include "MgmtStatusBar.h"
 #include "TServer.h"
+#include "TabRelayoutFilter.h"
 #include "TabWindow.h"
 #include "UIRecord.h"
 
@@ -196,6 +197,7 @@ void EditorMainFrame::setupUi()
     d->mainTab->setObjectName(QStringLiteral("MainTab"));
     d->mainTab->setTabPosition(QTabWidget::West);
     d->mainTab->setIconSize(QSize(24, 24));
+    new TabRelayoutFilter(d->mainTab);
     vertical->addWidget(d->mainTab);
     d->mainTab->setCurrentIndex(-1);
 }

@@ -23,6 +23,27 @@ bool isMeasureRangeFailure()
     return error.category == 5 && error.code == 0xE10113;
 }
 
+bool isCameraPicture(int id)
+{
+    return MaterialTakedManager::find()->getMaterialTakedType(id) == MaterialTakedManager::RadiometricTaked;
+}
+
+// The dialog's name, measurement parameters and alarm into a rule's
+// parameters. A trailer picture's dialog shows zeros in place of the
+// measurement parameters, which would become an emissivity and a distance of
+// 0: only a camera picture's are taken over.
+void applyRuleSettings(const RuleSettingValues& values, bool camera, RuleParam* param)
+{
+    param->name = values.name.toUtf8();
+    if (camera) {
+        param->fRuleEmissivity = values.emissivity;
+        param->distance = values.distance;
+        param->reflectedTemp = values.reflectedTemperature;
+    }
+    param->alarmType = values.alarmType;
+    param->alarmThreshold = values.alarmThreshold;
+}
+
 } // namespace
 
 void WorkAreaWidget::onGlobalRuleSetting()
@@ -31,7 +52,7 @@ void WorkAreaWidget::onGlobalRuleSetting()
     MaterialTaked* picture = shownAnalysedPicture(&id);
     if (!picture)
         return;
-    const bool camera = MaterialTakedManager::find()->getMaterialTakedType(id) == MaterialTakedManager::RadiometricTaked;
+    const bool camera = isCameraPicture(id);
 
     RuleSettingDialog dialog(this);
     dialog.setRule(id, 0);
@@ -43,16 +64,7 @@ void WorkAreaWidget::onGlobalRuleSetting()
         return;
     const RuleSettingValues values = dialog.ruleSettings();
     RuleParam param = global->getRuleParam();
-    param.name = values.name.toUtf8();
-    // A trailer picture's dialog shows zeros in place of its measurement
-    // parameters; only a camera picture's are taken over.
-    if (camera) {
-        param.fRuleEmissivity = values.emissivity;
-        param.distance = values.distance;
-        param.reflectedTemp = values.reflectedTemperature;
-    }
-    param.alarmType = values.alarmType;
-    param.alarmThreshold = values.alarmThreshold;
+    applyRuleSettings(values, camera, &param);
     global->setRuleParam(param);
     if (camera) {
         ThermalParam thermal = picture->getThermalParam();
@@ -80,7 +92,7 @@ void WorkAreaWidget::onSettingRule()
     MaterialTaked* picture = shownAnalysedPicture(&id);
     if (!picture)
         return;
-    const bool camera = MaterialTakedManager::find()->getMaterialTakedType(id) == MaterialTakedManager::RadiometricTaked;
+    const bool camera = isCameraPicture(id);
 
     RuleSettingDialog dialog(this);
     if (items.size() == 1)
@@ -93,18 +105,8 @@ void WorkAreaWidget::onSettingRule()
         if (!rule)
             continue;
         RuleParam param = rule->getRuleParam();
-        param.name = values.name.toUtf8();
-        // A trailer picture's dialog shows zeros in place of the rule's
-        // measurement parameters, which would become an emissivity and a
-        // distance of 0; they stay as they are.
-        if (camera) {
-            param.fRuleEmissivity = values.emissivity;
-            param.distance = values.distance;
-            param.reflectedTemp = values.reflectedTemperature;
-        }
+        applyRuleSettings(values, camera, &param);
         param.color = values.color;
-        param.alarmType = values.alarmType;
-        param.alarmThreshold = values.alarmThreshold;
         rule->setRuleParam(param);
         picture->setModified(true);
         if (m_pAnalysisAlgo && !m_pAnalysisAlgo->measureRule(item->id) && isMeasureRangeFailure())
