@@ -13,6 +13,8 @@
 #include <QSignalTransition>
 #include <QState>
 
+#include <algorithm>
+
 namespace Zentho
 {
 
@@ -223,6 +225,8 @@ void DockHeader::onPopOut()
     if (m_popOutWidth == 0) {
         m_popOutWidth = owner->width() < owner->height() ? owner->width()
                                                          : static_cast<int>(mainWindow->width() * 0.2);
+        // A narrower geometry would be widened to the right, past the window.
+        m_popOutWidth = std::max(m_popOutWidth, owner->minimumWidth());
     }
     const QPoint topRight = mainWindow->mapToGlobal(QPoint(mainWindow->width(), 0));
     owner->setGeometry(QRect(topRight.x() - m_popOutWidth, topRight.y(), m_popOutWidth, mainWindow->height()));

@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace Zentho;
 
 Q_DECLARE_METATYPE(DockHeader::Place)
@@ -195,15 +197,21 @@ void TestDockHeader::popOutWidth_data()
 {
     QTest::addColumn<QSize>("dockSize");
     QTest::addColumn<bool>("ownWidth");
-    QTest::newRow("wide dock: 20 % of the page") << QSize(400, 120) << false;
-    QTest::newRow("narrow dock keeps its width") << QSize(300, 500) << true;
+    QTest::addColumn<int>("minimumWidth");
+    QTest::newRow("wide dock: 20 % of the page") << QSize(400, 120) << false << 0;
+    QTest::newRow("narrow dock keeps its width") << QSize(300, 500) << true << 0;
+    // Placed at 20 %, the dock would widen past the page's right edge.
+    QTest::newRow("wide dock: at least its minimum") << QSize(500, 120) << false << 400;
 }
 
 void TestDockHeader::popOutWidth()
 {
     QFETCH(QSize, dockSize);
     QFETCH(bool, ownWidth);
+    QFETCH(int, minimumWidth);
     DockFixture f;
+    if (minimumWidth > 0)
+        f.dock->setMinimumWidth(minimumWidth);
     QVERIFY(QTest::qWaitForWindowExposed(&f.host));
     // The shape the dock had when it was hidden decides.
     f.dock->setFloating(true);
@@ -216,7 +224,7 @@ void TestDockHeader::popOutWidth()
     f.buddy()->setChecked(true);
     QVERIFY(f.waitFor(DockHeader::Place::PoppedOut));
     QMainWindow* inner = f.page->mainWindow();
-    const int expected = ownWidth ? dockWidth : static_cast<int>(inner->width() * 0.2);
+    const int expected = ownWidth ? dockWidth : std::max(static_cast<int>(inner->width() * 0.2), minimumWidth);
     QCOMPARE(f.header->popOutWidth(), expected);
     // Along the page's right edge, full height.
     const QPoint topRight = inner->mapToGlobal(QPoint(inner->width(), 0));
