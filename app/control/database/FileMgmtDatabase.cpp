@@ -56,6 +56,18 @@ QByteArray bytes(const std::string& value)
     return QByteArray::fromStdString(value);
 }
 
+const char kDeletePendingRename[] = "DELETE FROM pending_renames WHERE temp_path = ?";
+
+// One row per path, the path its only parameter.
+std::vector<SqlParams> pathRows(const QVector<QByteArray>& paths)
+{
+    std::vector<SqlParams> rows;
+    rows.reserve(size_t(paths.size()));
+    for (const QByteArray& path : paths)
+        rows.push_back({ text(path) });
+    return rows;
+}
+
 // The values written for a record, in the column order of kRemanentColumns.
 SqlParams remanentValues(const MaterialInfo& info)
 {
@@ -231,17 +243,24 @@ bool FileMgmtDatabase::inTransaction(FailLog failLog, const std::function<bool()
     return false;
 }
 
+bool FileMgmtDatabase::execEachInTransaction(const char* sql, const std::vector<SqlParams>& rows, FailLog failLog)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    if (!opened)
+        return false;
+    return inTransaction(failLog, [&] { return database.execEach(sql, rows); });
+}
+
 bool FileMgmtDatabase::execForEachId(
     const char* sql, const SqlValue& first, const QVector<int32_t>& ids, FailLog failLog)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    if (!opened || ids.isEmpty())
+    if (ids.isEmpty())
         return false;
     std::vector<SqlParams> rows;
     rows.reserve(static_cast<size_t>(ids.size()));
     for (int32_t id : ids)
         rows.push_back({ first, id });
-    return inTransaction(failLog, [&] { return database.execEach(sql, rows); });
+    return execEachInTransaction(sql, rows, failLog);
 }
 
 bool FileMgmtDatabase::updateOneColumnForIds(const char* sql, const QVector<int32_t>& ids, const SqlValue& value)
@@ -763,30 +782,18 @@ void FileMgmtDatabase::rollbackChange()
 
 bool FileMgmtDatabase::addPendingRenames(const QVector<PendingRename>& renames)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    if (!opened)
-        return false;
     std::vector<SqlParams> rows;
     rows.reserve(size_t(renames.size()));
     for (const PendingRename& rename : renames)
         rows.push_back({ text(rename.tempPath), text(rename.finalPath), text(rename.oldPath) });
-    return inTransaction(FailLog::Silent, [&] {
-        return database.execEach(
-            "INSERT OR REPLACE INTO pending_renames (temp_path, final_path, old_path) VALUES (?, ?, ?)", rows);
-    });
+    return execEachInTransaction(
+        "INSERT OR REPLACE INTO pending_renames (temp_path, final_path, old_path) VALUES (?, ?, ?)", rows,
+        FailLog::Silent);
 }
 
 bool FileMgmtDatabase::removePendingRenames(const QVector<QByteArray>& tempPaths)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    if (!opened)
-        return false;
-    std::vector<SqlParams> rows;
-    rows.reserve(size_t(tempPaths.size()));
-    for (const QByteArray& path : tempPaths)
-        rows.push_back({ text(path) });
-    return inTransaction(
-        FailLog::Silent, [&] { return database.execEach("DELETE FROM pending_renames WHERE temp_path = ?", rows); });
+    return execEachInTransaction(kDeletePendingRename, pathRows(tempPaths), FailLog::Silent);
 }
 
 void FileMgmtDatabase::finishPendingRenames(const QVector<QByteArray>& tempPaths)
@@ -799,11 +806,7 @@ bool FileMgmtDatabase::dropFinishedRenames()
 {
     if (m_finishedRenames.isEmpty())
         return false;
-    std::vector<SqlParams> rows;
-    rows.reserve(size_t(m_finishedRenames.size()));
-    for (const QByteArray& path : qAsConst(m_finishedRenames))
-        rows.push_back({ text(path) });
-    return database.execEach("DELETE FROM pending_renames WHERE temp_path = ?", rows);
+    return database.execEach(kDeletePendingRename, pathRows(m_finishedRenames));
 }
 
 bool FileMgmtDatabase::takePendingRenamesTo(const QByteArray& finalPath, QVector<QByteArray>& tempPaths)

@@ -141,6 +141,8 @@ private:
 
     // Runs body between begin and commit; the first failure rolls back.
     bool inTransaction(FailLog failLog, const std::function<bool()>& body);
+    // Runs sql once per row, all in one transaction; false when the database is not open.
+    bool execEachInTransaction(const char* sql, const std::vector<Tabrix::SqlParams>& rows, FailLog failLog);
     // Runs sql once per id with (first, id) as its parameters, all in one transaction.
     bool execForEachId(const char* sql, const Tabrix::SqlValue& first, const QVector<int32_t>& ids, FailLog failLog);
     bool updateOneColumnForIds(const char* sql, const QVector<int32_t>& ids, const Tabrix::SqlValue& value);

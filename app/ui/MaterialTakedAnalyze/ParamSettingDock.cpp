@@ -86,6 +86,17 @@ QString unitSuffix(const QString& unitName)
     return QLatin1Char(' ') + unitName;
 }
 
+// A field's value in the user's unit to the unit the picture stores.
+double celsiusFromShown(double value)
+{
+    return convertTemperature(value, InternationalSetting().tempUnit(), InternationalSetting::Celsius);
+}
+
+double metresFromShown(double value)
+{
+    return convertLength(value, InternationalSetting().lengthUnit(), InternationalSetting::Metric);
+}
+
 } // namespace
 
 ParamSettingDock::ParamSettingDock(QWidget* parent)
@@ -527,58 +538,54 @@ void ParamSettingDock::setManualEmissivity()
     storeEmissivity(value);
 }
 
-void ParamSettingDock::setDistance()
+void ParamSettingDock::storeRuleValue(
+    QDoubleSpinBox* box, bool trailerAllowed, float RuleParam::*field, double (*toStored)(double))
 {
-    if (!movedFromShown(m_distanceBox))
+    if (!movedFromShown(box))
         return;
-    MaterialTaked* picture = editablePicture(false);
+    MaterialTaked* picture = editablePicture(trailerAllowed);
     Rule* rule = editableRule(picture);
     if (!rule)
         return;
     RuleParam param = rule->getRuleParam();
-    const double metres
-        = convertLength(m_distanceBox->value(), InternationalSetting().lengthUnit(), InternationalSetting::Metric);
-    if (!isChange(metres, param.distance))
+    const double stored = toStored(box->value());
+    if (!isChange(stored, param.*field))
         return;
-    param.distance = float(metres);
-    m_shownValues[m_distanceBox] = m_distanceBox->value();
+    param.*field = float(stored);
+    m_shownValues[box] = box->value();
     storeRuleChange(picture, rule, param);
+}
+
+void ParamSettingDock::storePictureValue(QDoubleSpinBox* box, float ThermalParam::*field, double (*toStored)(double))
+{
+    if (!movedFromShown(box))
+        return;
+    MaterialTaked* picture = editablePicture(false);
+    if (!picture)
+        return;
+    ThermalParam thermal = picture->getThermalParam();
+    const double stored = toStored(box->value());
+    if (!isChange(stored, thermal.*field))
+        return;
+    thermal.*field = float(stored);
+    m_shownValues[box] = box->value();
+    picture->setThermalParam(thermal);
+    emit signalChangeTAParam();
+}
+
+void ParamSettingDock::setDistance()
+{
+    storeRuleValue(m_distanceBox, false, &RuleParam::distance, metresFromShown);
 }
 
 void ParamSettingDock::setReflectTemp()
 {
-    if (!movedFromShown(m_reflectTempBox))
-        return;
-    MaterialTaked* picture = editablePicture(false);
-    Rule* rule = editableRule(picture);
-    if (!rule)
-        return;
-    RuleParam param = rule->getRuleParam();
-    const double celsius = convertTemperature(
-        m_reflectTempBox->value(), InternationalSetting().tempUnit(), InternationalSetting::Celsius);
-    if (!isChange(celsius, param.reflectedTemp))
-        return;
-    param.reflectedTemp = float(celsius);
-    m_shownValues[m_reflectTempBox] = m_reflectTempBox->value();
-    storeRuleChange(picture, rule, param);
+    storeRuleValue(m_reflectTempBox, false, &RuleParam::reflectedTemp, celsiusFromShown);
 }
 
 void ParamSettingDock::setAlarmThreshold()
 {
-    if (!movedFromShown(m_alarmThresholdBox))
-        return;
-    MaterialTaked* picture = editablePicture(true);
-    Rule* rule = editableRule(picture);
-    if (!rule)
-        return;
-    RuleParam param = rule->getRuleParam();
-    const double celsius = convertTemperature(
-        m_alarmThresholdBox->value(), InternationalSetting().tempUnit(), InternationalSetting::Celsius);
-    if (!isChange(celsius, param.alarmThreshold))
-        return;
-    param.alarmThreshold = float(celsius);
-    m_shownValues[m_alarmThresholdBox] = m_alarmThresholdBox->value();
-    storeRuleChange(picture, rule, param);
+    storeRuleValue(m_alarmThresholdBox, true, &RuleParam::alarmThreshold, celsiusFromShown);
 }
 
 void ParamSettingDock::setAlarmType(QString alarmType)
@@ -606,36 +613,12 @@ void ParamSettingDock::setAlarmType(QString alarmType)
 
 void ParamSettingDock::setEnvTemp()
 {
-    if (!movedFromShown(m_envTempBox))
-        return;
-    MaterialTaked* picture = editablePicture(false);
-    if (!picture)
-        return;
-    ThermalParam thermal = picture->getThermalParam();
-    const double celsius
-        = convertTemperature(m_envTempBox->value(), InternationalSetting().tempUnit(), InternationalSetting::Celsius);
-    if (!isChange(celsius, thermal.ambientTemp))
-        return;
-    thermal.ambientTemp = float(celsius);
-    m_shownValues[m_envTempBox] = m_envTempBox->value();
-    picture->setThermalParam(thermal);
-    emit signalChangeTAParam();
+    storePictureValue(m_envTempBox, &ThermalParam::ambientTemp, celsiusFromShown);
 }
 
 void ParamSettingDock::setEnvHumidity()
 {
-    if (!movedFromShown(m_envHumiBox))
-        return;
-    MaterialTaked* picture = editablePicture(false);
-    if (!picture)
-        return;
-    ThermalParam thermal = picture->getThermalParam();
-    if (!isChange(m_envHumiBox->value(), thermal.humidity))
-        return;
-    thermal.humidity = float(m_envHumiBox->value());
-    m_shownValues[m_envHumiBox] = m_envHumiBox->value();
-    picture->setThermalParam(thermal);
-    emit signalChangeTAParam();
+    storePictureValue(m_envHumiBox, &ThermalParam::humidity, [](double percent) { return percent; });
 }
 
 void ParamSettingDock::onUpdateTempUnit(

@@ -23,6 +23,7 @@ namespace Zentho
 {
 
 class MaterialTaked;
+struct ThermalParam;
 
 class ParamSettingDock : public QWidget
 {
@@ -83,6 +84,11 @@ private:
     Rule* editableRule(MaterialTaked* picture) const;
     void storeRuleChange(MaterialTaked* picture, Rule* rule, const RuleParam& param);
     void storeEmissivity(float value);
+    // The write-back of an edited field: its value, converted to the stored
+    // unit, replaces the rule's or the picture's when it moved from what was
+    // shown and differs by more than the tolerance.
+    void storeRuleValue(QDoubleSpinBox* box, bool trailerAllowed, float RuleParam::*field, double (*toStored)(double));
+    void storePictureValue(QDoubleSpinBox* box, float ThermalParam::*field, double (*toStored)(double));
 
     Velkit::CScrollArea* m_scrollArea = nullptr;
     int m_formHeight = 0;

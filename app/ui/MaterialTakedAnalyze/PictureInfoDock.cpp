@@ -251,6 +251,19 @@ void PictureInfoDock::showPreview(int materialId, const QByteArray& jpeg)
     m_visionPicLabel->setScaledContents(false);
 }
 
+void PictureInfoDock::showSharedRows(int iMateriaIndex, const MaterialTaked& picture)
+{
+    showPreview(iMateriaIndex, picture.getVisibleImage());
+    m_picNameLabel->setText(QString::fromUtf8(picture.getSourceInfo().name));
+    const TakedPicInfo info = picture.getPicInfo();
+    m_irResolutionLabel->setText(PictureInfoText::resolutionText(info.rawFrameSize));
+    m_thermalResolutionLabel->setText(PictureInfoText::resolutionText(info.thermalImageSize));
+    m_visionResolutionLabel->setText(PictureInfoText::resolutionText(info.visibleImageSize));
+    m_tempRangeLabel->setText(
+        PictureInfoText::temperatureRangeText(picture.getThermalParam(), InternationalSetting().tempUnit()));
+    m_colorLabel->setText(PictureInfoText::colorTagText(picture.getColorTag()));
+}
+
 void PictureInfoDock::onUpdateWidget(int iMateriaIndex, int)
 {
     showPlaceholder();
@@ -258,7 +271,6 @@ void PictureInfoDock::onUpdateWidget(int iMateriaIndex, int)
     if (!manager || !manager->isMaterialTakedExist(iMateriaIndex))
         return;
     m_materialId = iMateriaIndex;
-    const InternationalSetting international;
     const int type = manager->getMaterialTakedType(iMateriaIndex);
     if (type == MaterialTakedManager::RadiometricTaked) {
         m_voiceButton->show();
@@ -270,20 +282,12 @@ void PictureInfoDock::onUpdateWidget(int iMateriaIndex, int)
         }
         if (picture->getVoiceRemark().audio.isEmpty())
             m_voiceButton->hide();
-        showPreview(iMateriaIndex, picture->getVisibleImage());
-        m_picNameLabel->setText(QString::fromUtf8(picture->getSourceInfo().name));
+        showSharedRows(iMateriaIndex, *picture);
         m_shootTimeLabel->setText(PictureInfoText::shootTimeText(picture->getShootTime32()));
-        const TakedPicInfo info = picture->getPicInfo();
-        m_irResolutionLabel->setText(PictureInfoText::resolutionText(info.rawFrameSize));
-        m_thermalResolutionLabel->setText(PictureInfoText::resolutionText(info.thermalImageSize));
-        m_visionResolutionLabel->setText(PictureInfoText::resolutionText(info.visibleImageSize));
-        m_tempRangeLabel->setText(
-            PictureInfoText::temperatureRangeText(picture->getThermalParam(), international.tempUnit()));
         m_altitudeLabel->clear();
         m_latitudeLongitudeLabel->clear();
         m_manufacturerLabel->clear();
         m_lensLabel->setText(lensCodeText(picture->getLensCode()));
-        m_colorLabel->setText(PictureInfoText::colorTagText(picture->getColorTag()));
         return;
     }
     if (type == MaterialTakedManager::TrailerTaked) {
@@ -297,20 +301,12 @@ void PictureInfoDock::onUpdateWidget(int iMateriaIndex, int)
         const HotPicInfo hotInfo = picture->getHotPicInfo();
         if (!hotInfo.extra.isEmpty())
             m_textButton->show();
-        showPreview(iMateriaIndex, picture->getVisibleImage());
-        m_picNameLabel->setText(QString::fromUtf8(picture->getSourceInfo().name));
+        showSharedRows(iMateriaIndex, *picture);
         m_shootTimeLabel->setText(PictureInfoText::captureText(hotInfo.captureTime));
-        const TakedPicInfo info = picture->getPicInfo();
-        m_irResolutionLabel->setText(PictureInfoText::resolutionText(info.rawFrameSize));
-        m_thermalResolutionLabel->setText(PictureInfoText::resolutionText(info.thermalImageSize));
-        m_visionResolutionLabel->setText(PictureInfoText::resolutionText(info.visibleImageSize));
-        m_tempRangeLabel->setText(
-            PictureInfoText::temperatureRangeText(picture->getThermalParam(), international.tempUnit()));
-        m_altitudeLabel->setText(PictureInfoText::altitudeText(hotInfo, international.lengthUnit()));
+        m_altitudeLabel->setText(PictureInfoText::altitudeText(hotInfo, InternationalSetting().lengthUnit()));
         m_latitudeLongitudeLabel->setText(PictureInfoText::coordinatesText(hotInfo));
         m_lensLabel->setText(PictureInfoText::lensAngleText(hotInfo));
         m_manufacturerLabel->setText(PictureInfoText::manufacturerText(hotInfo));
-        m_colorLabel->setText(PictureInfoText::colorTagText(picture->getColorTag()));
         return;
     }
     m_voiceButton->hide();

@@ -24,6 +24,7 @@ class CScrollArea;
 namespace Zentho
 {
 
+class MaterialTaked;
 class VoiceRemark;
 
 class PictureInfoDock : public QWidget
@@ -64,6 +65,9 @@ private:
     void buildForm();
     void showPlaceholder();
     void showPreview(int materialId, const QByteArray& jpeg);
+    // The rows both picture kinds fill alike: preview, name, resolutions,
+    // measurement range and colour tag.
+    void showSharedRows(int iMateriaIndex, const MaterialTaked& picture);
     QLabel* addRow(int row, const QString& captionName, const QString& valueName);
 
     QGridLayout* m_gridLayout2 = nullptr;

@@ -4,6 +4,7 @@
 // stores its text when it loses the user's attention.
 #include "CIconPushButton.h"
 #include "Common.h"
+#include "ExamplePictures.h"
 #include "MaterialTakedManager.h"
 #include "PictureInfoDock.h"
 #include "PictureInfoText.h"
@@ -46,19 +47,6 @@ QJsonObject example(const QString& name)
     return {};
 }
 
-int open(const QByteArray& path)
-{
-    MaterialTakedManager* manager = MaterialTakedManager::find();
-    if (!manager || !manager->addMaterialTaked(path))
-        return 0;
-    int newest = 0;
-    for (int id = 1; id < 100; ++id) {
-        if (manager->isMaterialTakedExist(id))
-            newest = id;
-    }
-    return newest;
-}
-
 } // namespace
 
 class TestPictureInfoDock : public QObject
@@ -81,9 +69,7 @@ private slots:
 
 private:
     MaterialTakedManager* m_manager = nullptr;
-    int m_camera = 0;
-    int m_trailer = 0;
-    int m_plain = 0;
+    Test::ExamplePictures m_examples;
     int m_fullManufacturer = 0;
     int m_full = 0;
 };
@@ -92,14 +78,13 @@ void TestPictureInfoDock::initTestCase()
 {
     m_manager = MaterialTakedManager::find();
     QVERIFY(m_manager);
-    m_camera = open(QByteArrayLiteral(OSTREL_EXAMPLES_DIR "/RadiometricExample.jpg"));
-    m_trailer = open(QByteArrayLiteral(OSTREL_EXAMPLES_DIR "/TrailerExample.jpg"));
-    m_plain = open(QByteArrayLiteral(OSTREL_EXAMPLES_DIR "/PhotoExample.jpg"));
-    m_fullManufacturer = open(QByteArrayLiteral(OSTREL_PICTURES_DIR "/trailer_full_manufacturer.jpg"));
-    m_full = open(QByteArrayLiteral(OSTREL_PICTURES_DIR "/full.jpg"));
-    QVERIFY(m_camera && m_trailer && m_plain && m_fullManufacturer && m_full);
-    QCOMPARE(m_manager->getMaterialTakedType(m_camera), int(MaterialTakedManager::RadiometricTaked));
-    QCOMPARE(m_manager->getMaterialTakedType(m_trailer), int(MaterialTakedManager::TrailerTaked));
+    m_examples = Test::openExamplePictures();
+    QVERIFY(m_examples.opened());
+    m_fullManufacturer = Test::openPicture(QByteArrayLiteral(OSTREL_PICTURES_DIR "/trailer_full_manufacturer.jpg"));
+    m_full = Test::openPicture(QByteArrayLiteral(OSTREL_PICTURES_DIR "/full.jpg"));
+    QVERIFY(m_fullManufacturer && m_full);
+    QCOMPARE(m_manager->getMaterialTakedType(m_examples.camera), int(MaterialTakedManager::RadiometricTaked));
+    QCOMPARE(m_manager->getMaterialTakedType(m_examples.trailer), int(MaterialTakedManager::TrailerTaked));
     QCOMPARE(m_manager->getMaterialTakedType(m_fullManufacturer), int(MaterialTakedManager::TrailerTaked));
 }
 
@@ -126,7 +111,7 @@ void TestPictureInfoDock::layoutByShape()
     QCOMPARE(layout.preview, preview);
 
     PictureInfoDock dock;
-    dock.onUpdateWidget(m_camera, 0);
+    dock.onUpdateWidget(m_examples.camera, 0);
     dock.resize(dockSize);
     dock.show();
     auto* pictureColumn = dock.findChild<QWidget*>(QStringLiteral("widget"));
@@ -154,17 +139,17 @@ void TestPictureInfoDock::cameraPictureData()
     // Opened from a file, the picture shows its own EXIF capture time.
     PictureInfoDock dock;
     dock.resize(300, 600);
-    dock.onUpdateWidget(m_camera, 0);
-    QCOMPARE(dock.currentMaterialId(), m_camera);
+    dock.onUpdateWidget(m_examples.camera, 0);
+    QCOMPARE(dock.currentMaterialId(), m_examples.camera);
     QCOMPARE(text(dock, "PicNameLabel"), QStringLiteral("RadiometricExample.jpg"));
     QCOMPARE(text(dock, "ShootTimeLabel"), row.value(QStringLiteral("shoot_time")).toString());
-    const TakedPicInfo info = m_manager->getOfflinePicMaterialTaked(m_camera)->getPicInfo();
+    const TakedPicInfo info = m_manager->getOfflinePicMaterialTaked(m_examples.camera)->getPicInfo();
     QCOMPARE(info.thermalImageSize, QSize(row.value("width").toInt(), row.value("height").toInt()));
     QCOMPARE(text(dock, "ThermalResolutionLabel"), QStringLiteral("160*120"));
     QCOMPARE(text(dock, "VisionResolutionLabel"), QStringLiteral("640*480"));
     QCOMPARE(text(dock, "IRResolutionValueLabel"),
         QStringLiteral("%1*%2").arg(info.rawFrameSize.width()).arg(info.rawFrameSize.height()));
-    const ThermalParam thermal = m_manager->getOfflinePicMaterialTaked(m_camera)->getThermalParam();
+    const ThermalParam thermal = m_manager->getOfflinePicMaterialTaked(m_examples.camera)->getThermalParam();
     const QPair<double, double> range = thermal.customRange == 1
         ? qMakePair(double(thermal.rangeLow), double(thermal.rangeHigh))
         : temperatureRangePreset(thermal.rangeMode);
@@ -189,7 +174,7 @@ void TestPictureInfoDock::cameraPictureData()
 
 void TestPictureInfoDock::cameraPictureEdgeTexts()
 {
-    OfflinePicMaterialTaked* picture = m_manager->getOfflinePicMaterialTaked(m_camera);
+    OfflinePicMaterialTaked* picture = m_manager->getOfflinePicMaterialTaked(m_examples.camera);
     const VoiceRemarkInfo voice = picture->getVoiceRemark();
     const uint32_t shootTime = picture->getShootTime32();
     const uint8_t lens = picture->getLensCode();
@@ -200,7 +185,7 @@ void TestPictureInfoDock::cameraPictureEdgeTexts()
     picture->setLensCode(8);
     picture->setColorTag(NoColorTag);
     PictureInfoDock dock;
-    dock.onUpdateWidget(m_camera, 0);
+    dock.onUpdateWidget(m_examples.camera, 0);
     QCOMPARE(text(dock, "ShootTimeLabel"), QCoreApplication::translate("Zentho::PictureInfoDock", "Unknown"));
     QCOMPARE(text(dock, "LansLabel"), QString());
     QCOMPARE(text(dock, "ColorLabel"), QString());
@@ -209,7 +194,7 @@ void TestPictureInfoDock::cameraPictureEdgeTexts()
 
     picture->setLensCode(6);
     picture->setColorTag(YellowTag);
-    dock.onUpdateWidget(m_camera, 0);
+    dock.onUpdateWidget(m_examples.camera, 0);
     QCOMPARE(text(dock, "LansLabel"), QStringLiteral("25~100 mm"));
     QCOMPARE(text(dock, "ColorLabel"), QStringLiteral("yellow"));
 
@@ -224,7 +209,7 @@ void TestPictureInfoDock::trailerPictureData()
 {
     const QJsonObject row = example(QStringLiteral("TrailerExample.jpg"));
     PictureInfoDock dock;
-    dock.onUpdateWidget(m_trailer, 0);
+    dock.onUpdateWidget(m_examples.trailer, 0);
     QCOMPARE(text(dock, "ShootTimeLabel"), row.value(QStringLiteral("shoot_time")).toString());
     QCOMPARE(text(dock, "ManufacturerLabel"), QStringLiteral("OR-H64"));
     QCOMPARE(text(dock, "LansLabel"), QStringLiteral("5"));
@@ -236,7 +221,7 @@ void TestPictureInfoDock::trailerPictureData()
     QVERIFY(!buttonShown(dock, "VoiceButton"));
 
     // Position and altitude come from the information block.
-    HotPicMaterialTaked* picture = m_manager->getHotPicMaterialTaked(m_trailer);
+    HotPicMaterialTaked* picture = m_manager->getHotPicMaterialTaked(m_examples.trailer);
     const HotPicInfo saved = picture->getHotPicInfo();
     HotPicInfo info = saved;
     info.paramBytes114 = QByteArray(16, '\0');
@@ -245,7 +230,7 @@ void TestPictureInfoDock::trailerPictureData()
     info.paramValue130 = uint32_t(-120);
     info.extra.clear();
     picture->setHotPicInfo(info);
-    dock.onUpdateWidget(m_trailer, 0);
+    dock.onUpdateWidget(m_examples.trailer, 0);
     QCOMPARE(text(dock, "LatitudeLongitudeLabel"), QStringLiteral("48.1372:-11.5761"));
     QCOMPARE(text(dock, "AltitudeLabel"), QLocale().toString(-120) + QStringLiteral(" ") + lengthUnitName(0));
     QVERIFY(!buttonShown(dock, "TextButton"));
@@ -283,16 +268,16 @@ void TestPictureInfoDock::captureTexts()
 void TestPictureInfoDock::plainPictureShowsThePlaceholder()
 {
     PictureInfoDock dock;
-    dock.onUpdateWidget(m_camera, 0);
-    dock.onUpdateWidget(m_plain, 0);
+    dock.onUpdateWidget(m_examples.camera, 0);
+    dock.onUpdateWidget(m_examples.plain, 0);
     QCOMPARE(text(dock, "PicNameLabel"), QString());
     QCOMPARE(text(dock, "ShootTimeLabel"), QString());
     QVERIFY(!buttonShown(dock, "TextButton"));
     QVERIFY(!buttonShown(dock, "VoiceButton"));
     // A picture that is not open leaves the placeholder and the current id.
-    dock.onUpdateWidget(m_camera, 0);
+    dock.onUpdateWidget(m_examples.camera, 0);
     dock.onUpdateWidget(9999, 0);
-    QCOMPARE(dock.currentMaterialId(), m_camera);
+    QCOMPARE(dock.currentMaterialId(), m_examples.camera);
     QCOMPARE(text(dock, "PicNameLabel"), QString());
 }
 
@@ -300,7 +285,7 @@ void TestPictureInfoDock::resizeDecodesNoJpeg()
 {
     PictureInfoDock dock;
     dock.show();
-    dock.onUpdateWidget(m_camera, 0);
+    dock.onUpdateWidget(m_examples.camera, 0);
     QCOMPARE(dock.previewDecodeCount(), 1);
     auto* label = dock.findChild<QLabel*>(QStringLiteral("VisionPicLabel"));
     for (const QSize size : { QSize(300, 500), QSize(700, 220), QSize(420, 900) }) {
@@ -308,7 +293,7 @@ void TestPictureInfoDock::resizeDecodesNoJpeg()
         QTRY_COMPARE(label->size(), PictureInfoText::layoutFor(size).preview);
         QVERIFY(!label->pixmap(Qt::ReturnByValue).isNull());
     }
-    dock.onUpdateWidget(m_camera, 0);
+    dock.onUpdateWidget(m_examples.camera, 0);
     QCOMPARE(dock.previewDecodeCount(), 1);
     // Another picture is decoded once.
     dock.onUpdateWidget(m_full, 0);
@@ -319,14 +304,14 @@ void TestPictureInfoDock::resizeDecodesNoJpeg()
 
 void TestPictureInfoDock::textRemarkStoredOnDeactivation()
 {
-    OfflinePicMaterialTaked* picture = m_manager->getOfflinePicMaterialTaked(m_camera);
+    OfflinePicMaterialTaked* picture = m_manager->getOfflinePicMaterialTaked(m_examples.camera);
     OfflinePicMaterialTaked::PresenceFlags flags = picture->getPresenceFlags();
     flags[7] = 0;
     picture->setPresenceFlags(flags);
     picture->setModified(false);
 
     PictureInfoDock dock;
-    dock.onUpdateWidget(m_camera, 0);
+    dock.onUpdateWidget(m_examples.camera, 0);
     RemarkFieldTextEdit* editor = dock.textRemarkEditor();
     dock.onTextRemarkToolButton();
     QVERIFY(editor->isVisible());
@@ -358,9 +343,9 @@ void TestPictureInfoDock::textRemarkStoredOnDeactivation()
 
 void TestPictureInfoDock::textRemarkStoredOnReleaseOutside()
 {
-    HotPicMaterialTaked* picture = m_manager->getHotPicMaterialTaked(m_trailer);
+    HotPicMaterialTaked* picture = m_manager->getHotPicMaterialTaked(m_examples.trailer);
     PictureInfoDock dock;
-    dock.onUpdateWidget(m_trailer, 0);
+    dock.onUpdateWidget(m_examples.trailer, 0);
     RemarkFieldTextEdit* editor = dock.textRemarkEditor();
     dock.onTextRemarkToolButton();
     editor->setPlainText(QStringLiteral("Bearing side checked."));

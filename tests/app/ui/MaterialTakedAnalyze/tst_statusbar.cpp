@@ -5,6 +5,7 @@
 #include "Common.h"
 #include "DeviceMoreInfoTip.h"
 #include "DoubleSliderWidget.h"
+#include "ExamplePictures.h"
 #include "GainRange.h"
 #include "HintLabel.h"
 #include "InternationalSetting.h"
@@ -24,19 +25,6 @@ using namespace Zentho;
 
 namespace
 {
-
-int open(const QByteArray& path)
-{
-    MaterialTakedManager* manager = MaterialTakedManager::find();
-    if (!manager || !manager->addMaterialTaked(path))
-        return 0;
-    int newest = 0;
-    for (int id = 1; id < 100; ++id) {
-        if (manager->isMaterialTakedExist(id))
-            newest = id;
-    }
-    return newest;
-}
 
 void setMeasuredSpan(MaterialTaked* picture, float minimum, float maximum)
 {
@@ -92,19 +80,15 @@ private slots:
 
 private:
     MaterialTakedManager* m_manager = nullptr;
-    int m_camera = 0;
-    int m_trailer = 0;
-    int m_plain = 0;
+    Test::ExamplePictures m_examples;
 };
 
 void TestStatusBar::initTestCase()
 {
     m_manager = MaterialTakedManager::find();
     QVERIFY(m_manager);
-    m_camera = open(QByteArrayLiteral(OSTREL_EXAMPLES_DIR "/RadiometricExample.jpg"));
-    m_trailer = open(QByteArrayLiteral(OSTREL_EXAMPLES_DIR "/TrailerExample.jpg"));
-    m_plain = open(QByteArrayLiteral(OSTREL_EXAMPLES_DIR "/PhotoExample.jpg"));
-    QVERIFY(m_camera && m_trailer && m_plain);
+    m_examples = Test::openExamplePictures();
+    QVERIFY(m_examples.opened());
 }
 
 void TestStatusBar::init()
@@ -205,7 +189,7 @@ void TestStatusBar::trailerCorrections()
 
 void TestStatusBar::cameraPictureOutOfRangeIsCorrectedAndModified()
 {
-    OfflinePicMaterialTaked* picture = m_manager->getOfflinePicMaterialTaked(m_camera);
+    OfflinePicMaterialTaked* picture = m_manager->getOfflinePicMaterialTaked(m_examples.camera);
     setMeasuredSpan(picture, 20.0f, 60.0f);
     OfflineImageParam param = picture->getImageParam();
     param.agcMode = AgcManual;
@@ -215,7 +199,7 @@ void TestStatusBar::cameraPictureOutOfRangeIsCorrectedAndModified()
     picture->setModified(false);
 
     StatusBar bar;
-    bar.onUpdateWidget(m_camera, 0);
+    bar.onUpdateWidget(m_examples.camera, 0);
     QVERIFY(picture->isModified());
     QCOMPARE(picture->getImageParam().manualLow, 20.0f);
     QCOMPARE(picture->getImageParam().manualHigh, 60.0f);
@@ -229,7 +213,7 @@ void TestStatusBar::cameraPictureOutOfRangeIsCorrectedAndModified()
 
     // Shown again, the corrected range needs nothing more.
     picture->setModified(false);
-    bar.onUpdateWidget(m_camera, 0);
+    bar.onUpdateWidget(m_examples.camera, 0);
     QVERIFY(!picture->isModified());
 
     // The camera's own range, once the preference says so.
@@ -238,7 +222,7 @@ void TestStatusBar::cameraPictureOutOfRangeIsCorrectedAndModified()
     param.manualLow = -300.0f;
     param.manualHigh = 5000.0f;
     picture->setImageParam(param);
-    bar.onUpdateWidget(m_camera, 0);
+    bar.onUpdateWidget(m_examples.camera, 0);
     const QPair<double, double> camera = temperatureRangePreset(picture->getThermalParam().rangeMode);
     if (picture->getThermalParam().customRange != 1) {
         QCOMPARE(double(picture->getImageParam().manualLow), camera.first);
@@ -249,7 +233,7 @@ void TestStatusBar::cameraPictureOutOfRangeIsCorrectedAndModified()
 
 void TestStatusBar::updatesAnnounceNothing()
 {
-    OfflinePicMaterialTaked* picture = m_manager->getOfflinePicMaterialTaked(m_camera);
+    OfflinePicMaterialTaked* picture = m_manager->getOfflinePicMaterialTaked(m_examples.camera);
     setMeasuredSpan(picture, 20.0f, 60.0f);
     StatusBar bar;
     int modes = 0;
@@ -261,7 +245,7 @@ void TestStatusBar::updatesAnnounceNothing()
         param.manualLow = mode == AgcManual ? 5.0f : 30.0f;
         param.manualHigh = 70.0f;
         picture->setImageParam(param);
-        bar.onUpdateWidget(m_camera, 0);
+        bar.onUpdateWidget(m_examples.camera, 0);
         QCOMPARE(bar.agcCheckBox()->isChecked(), mode == AgcManual);
         QCOMPARE(bar.sliderWidget()->isVisibleTo(&bar), mode == AgcManual);
     }
@@ -279,13 +263,13 @@ void TestStatusBar::updatesAnnounceNothing()
 
 void TestStatusBar::switchAnnouncesAndShows()
 {
-    OfflinePicMaterialTaked* picture = m_manager->getOfflinePicMaterialTaked(m_camera);
+    OfflinePicMaterialTaked* picture = m_manager->getOfflinePicMaterialTaked(m_examples.camera);
     OfflineImageParam param = picture->getImageParam();
     param.agcMode = AgcAutomatic;
     picture->setImageParam(param);
     StatusBar bar;
     bar.show();
-    bar.onUpdateWidget(m_camera, 0);
+    bar.onUpdateWidget(m_examples.camera, 0);
     QList<int> modes;
     connect(&bar, &StatusBar::signalChangeAGCMode, this, [&modes](AgcMode mode) { modes.append(mode); });
     QVERIFY(!bar.agcCheckBox()->isChecked());
@@ -312,7 +296,7 @@ void TestStatusBar::switchAnnouncesAndShows()
 
 void TestStatusBar::trailerPictureGetsItsMeasuredSpan()
 {
-    HotPicMaterialTaked* picture = m_manager->getHotPicMaterialTaked(m_trailer);
+    HotPicMaterialTaked* picture = m_manager->getHotPicMaterialTaked(m_examples.trailer);
     setMeasuredSpan(picture, 18.5f, 44.0f);
     HotImageParam param = picture->getImageParam();
     param.agcMode = AgcManual;
@@ -320,7 +304,7 @@ void TestStatusBar::trailerPictureGetsItsMeasuredSpan()
     param.manualHigh = 0.0f;
     picture->setImageParam(param);
     StatusBar bar;
-    bar.onUpdateWidget(m_trailer, 0);
+    bar.onUpdateWidget(m_examples.trailer, 0);
     QCOMPARE(picture->getImageParam().manualLow, 18.5f);
     QCOMPARE(picture->getImageParam().manualHigh, 44.0f);
     QCOMPARE(bar.sliderWidget()->rail()->leftValue(), 185);
@@ -332,21 +316,21 @@ void TestStatusBar::plainPictureKeepsTheDeviceText()
 {
     StatusBar bar;
     bar.show();
-    bar.onUpdateWidget(m_camera, 0);
+    bar.onUpdateWidget(m_examples.camera, 0);
     QCOMPARE(bar.deviceModelLabel()->text(), QStringLiteral("OR-T160"));
-    bar.onUpdateWidget(m_plain, 0);
+    bar.onUpdateWidget(m_examples.plain, 0);
     QVERIFY(!bar.agcCheckBox()->isVisible());
     QVERIFY(!bar.sliderWidget()->isVisible());
     QCOMPARE(bar.deviceModelLabel()->text(), QStringLiteral("OR-T160"));
-    QCOMPARE(bar.materialId(), m_plain);
-    m_manager->getOfflinePicMaterialTaked(m_camera)->setModified(false);
+    QCOMPARE(bar.materialId(), m_examples.plain);
+    m_manager->getOfflinePicMaterialTaked(m_examples.camera)->setModified(false);
 }
 
 void TestStatusBar::resetEmptiesTheBar()
 {
     StatusBar bar;
     bar.show();
-    bar.onUpdateWidget(m_camera, 0);
+    bar.onUpdateWidget(m_examples.camera, 0);
     QVERIFY(bar.agcCheckBox()->isVisible());
     QVERIFY(bar.deviceModelLabel()->isVisible());
     bar.onResetWidget();
@@ -355,7 +339,7 @@ void TestStatusBar::resetEmptiesTheBar()
     QVERIFY(!bar.deviceModelLabel()->isVisible());
     QCOMPARE(bar.deviceModelLabel()->text(), QString());
     QCOMPARE(bar.height(), 48);
-    m_manager->getOfflinePicMaterialTaked(m_camera)->setModified(false);
+    m_manager->getOfflinePicMaterialTaked(m_examples.camera)->setModified(false);
 }
 
 void TestStatusBar::deviceTip()
@@ -363,7 +347,7 @@ void TestStatusBar::deviceTip()
     StatusBar bar;
     bar.resize(900, 48);
     bar.show();
-    bar.onUpdateWidget(m_camera, 0);
+    bar.onUpdateWidget(m_examples.camera, 0);
     HintLabel* hint = bar.hintLabel();
     DeviceMoreInfoTip* tip = hint->tip();
     QTest::mouseClick(hint, Qt::LeftButton);
@@ -380,7 +364,7 @@ void TestStatusBar::deviceTip()
     tip->setInfo(QString(), QStringLiteral("OR-T160"));
     QVERIFY(!tip->findChild<QLabel*>(QStringLiteral("serialNoLabel"))->isVisibleTo(tip));
     QVERIFY(tip->findChild<QLabel*>(QStringLiteral("deviceTypeLabel"))->isVisibleTo(tip));
-    m_manager->getOfflinePicMaterialTaked(m_camera)->setModified(false);
+    m_manager->getOfflinePicMaterialTaked(m_examples.camera)->setModified(false);
 }
 
 OSTREL_TEST_MAIN_INITIALIZED(TestStatusBar)
