@@ -18,6 +18,8 @@
 #include <QIcon>
 #include <QMainWindow>
 
+#include <algorithm>
+
 namespace Zentho
 {
 
@@ -155,6 +157,9 @@ void MateTakedAnlyzWidgetMag::attachToTabWindow(TabWindow* tabWindow)
         dockIcon(QStringLiteral(":/Editor/DockWidget/Images/DockWidget/common_picture.svg"),
             QStringLiteral(":/Editor/DockWidget/Images/DockWidget/common_picture_sel.svg")),
         tr("ImageInformationiSyPLtIhMm"));
+    // Docked or popped out, the dock keeps its data table unclipped.
+    m_pictureInfoDockWidget->setMinimumWidth(
+        std::max(m_pictureInfoDockWidget->minimumWidth(), m_pictureInfoDock->minimumSizeHint().width()));
 
     tabWindow->setBottomWidget(m_statusBar);
 }

@@ -17,6 +17,7 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QPixmap>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QtDebug>
@@ -204,6 +205,16 @@ QSize PictureInfoDock::sizeHint() const
     const int height = margins.top() + stacked.columnHeight + m_verticalLayout2->spacing()
         + m_dataGrid->minimumSize().height() + margins.bottom() + 2 * m_scrollArea->frameWidth();
     return QSize(kColumnWidth, height);
+}
+
+QSize PictureInfoDock::minimumSizeHint() const
+{
+    const QMargins margins = m_scrollArea->widget()->layout()->contentsMargins();
+    const int captions = m_captions.isEmpty() ? 0 : m_captions.first()->width();
+    const int value = m_shootTimeLabel->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00 00:00:00"));
+    const int width = margins.left() + captions + m_dataGrid->horizontalSpacing() + value + margins.right()
+        + m_scrollArea->verticalScrollBar()->sizeHint().width() + 2 * m_scrollArea->frameWidth();
+    return QSize(width, QWidget::minimumSizeHint().height());
 }
 
 void PictureInfoDock::showPlaceholder()

@@ -38,6 +38,9 @@ public:
     // the whole data table - so that the dock, once shown, asks for room
     // for both.
     QSize sizeHint() const override;
+    // Wide enough for the data table: the captions beside a capture time,
+    // the longest value every picture shows.
+    QSize minimumSizeHint() const override;
 
     int currentMaterialId() const { return m_materialId; }
     RemarkFieldTextEdit* textRemarkEditor() const { return m_textRemarkEditor; }

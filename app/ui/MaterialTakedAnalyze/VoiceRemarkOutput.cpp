@@ -18,7 +18,11 @@ public:
         connect(m_output, &QAudioOutput::stateChanged, this, &VoiceRemarkOutput::stateChanged);
     }
 
-    void start(QIODevice* device) override { m_output->start(device); }
+    void start(QIODevice* device) override
+    {
+        m_output->setBufferSize(VoiceRemarkOutput::bufferBytesFor(device->bytesAvailable()));
+        m_output->start(device);
+    }
     void stop() override { m_output->stop(); }
 
 private:
@@ -39,6 +43,15 @@ VoiceRemarkOutput::VoiceRemarkOutput(QObject* parent)
 }
 
 VoiceRemarkOutput::~VoiceRemarkOutput() = default;
+
+int VoiceRemarkOutput::bufferBytesFor(qint64 soundBytes)
+{
+    // A quarter of a second of 32 kHz mono 16-bit sound keeps the device fed
+    // on a busy machine; half of a shorter remark lets its stream start.
+    constexpr qint64 kLongest = 16000;
+    constexpr qint64 kShortest = 1024;
+    return int(qBound(kShortest, soundBytes / 2, kLongest));
+}
 
 VoiceRemarkOutput* VoiceRemarkOutput::create(const QAudioFormat& format, QObject* parent)
 {

@@ -153,7 +153,6 @@ void TestStatusBarE2e::infoDockShowsThePicture()
     const int shortDock = 120;
     inner->resizeDocks({ docks[0], docks[1], docks[2] },
         { shortDock, shortDock, inner->height() - 2 * (shortDock + separator) }, Qt::Vertical);
-    inner->resizeDocks({ docks[2] }, { 340 }, Qt::Horizontal);
     PictureInfoDock* info = m_page->pictureInfoDock();
     QTRY_COMPARE(labelText(info, "ShootTimeLabel"), exampleShootTime());
     QCOMPARE(labelText(info, "PicNameLabel"), QStringLiteral("RadiometricExample.jpg"));
@@ -169,8 +168,11 @@ void TestStatusBarE2e::infoDockShowsThePicture()
     QVERIFY(m_page->statusBar()->agcCheckBox()->isVisible());
     // The dock settles its shape after a zero-delay timer.
     QTRY_COMPARE(info->findChild<QWidget*>(QStringLiteral("widget"))->width(), info->width() - 12);
-    // The preview, the name row and the whole data table, without scrolling.
-    QTRY_COMPARE(info->findChild<QScrollArea*>(QStringLiteral("scrollArea"))->verticalScrollBar()->maximum(), 0);
+    // The preview, the name row and the whole data table, without scrolling
+    // either way at the column's own width.
+    const auto* scroll = info->findChild<QScrollArea*>(QStringLiteral("scrollArea"));
+    QTRY_COMPARE(scroll->verticalScrollBar()->maximum(), 0);
+    QCOMPARE(scroll->horizontalScrollBar()->maximum(), 0);
     QTest::qWait(100);
     snapshot(m_window, QStringLiteral("info-dock"));
 }

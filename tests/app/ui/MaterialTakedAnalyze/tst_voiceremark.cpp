@@ -10,6 +10,7 @@
 #include "RecordingAudioSink.h"
 #include "TestMain.h"
 #include "VoiceRemark.h"
+#include "VoiceRemarkOutput.h"
 #include "VoiceRemarkWave.h"
 
 #include <QDir>
@@ -115,6 +116,8 @@ private slots:
     void playbackFeedsTheSinkFromTheFirstSample();
     void secondClickStops();
     void nothingPlayableLeavesTheButtonChecked();
+    void outputBufferLetsShortRemarksStart_data();
+    void outputBufferLetsShortRemarksStart();
 
 private:
     QString m_folder;
@@ -331,6 +334,24 @@ void TestVoiceRemark::nothingPlayableLeavesTheButtonChecked()
         QCOMPARE(remark.timerId(), 0);
     }
     QCOMPARE(RecordingAudioSink::created(), before);
+}
+
+void TestVoiceRemark::outputBufferLetsShortRemarksStart_data()
+{
+    QTest::addColumn<qint64>("soundBytes");
+    QTest::addColumn<int>("bufferBytes");
+    // A sound server plays a stream once its buffer is full: the buffer must
+    // be smaller than the remark, or a short one never sounds nor ends.
+    QTest::newRow("the example's 0.16 s") << qint64(10196) << 5098;
+    QTest::newRow("a 10-second remark") << qint64(640000) << 16000;
+    QTest::newRow("a few samples") << qint64(40) << 1024;
+}
+
+void TestVoiceRemark::outputBufferLetsShortRemarksStart()
+{
+    QFETCH(qint64, soundBytes);
+    QFETCH(int, bufferBytes);
+    QCOMPARE(VoiceRemarkOutput::bufferBytesFor(soundBytes), bufferBytes);
 }
 
 OSTREL_TEST_MAIN_INITIALIZED(TestVoiceRemark)
