@@ -218,9 +218,14 @@ QStringList removeTemporaryFiles(const QString& folder)
 
 bool sameFileContent(const QString& a, const QString& b)
 {
+    // Regular files only: a pipe would wait, a device be read without end.
+    const QFileInfo infoA(a);
+    const QFileInfo infoB(b);
+    if (!infoA.isFile() || !infoB.isFile() || infoA.size() != infoB.size())
+        return false;
     QFile fileA(a);
     QFile fileB(b);
-    if (!fileA.open(QIODevice::ReadOnly) || !fileB.open(QIODevice::ReadOnly) || fileA.size() != fileB.size())
+    if (!fileA.open(QIODevice::ReadOnly) || !fileB.open(QIODevice::ReadOnly))
         return false;
     while (!fileA.atEnd()) {
         const QByteArray chunkA = fileA.read(kCopyChunk);

@@ -74,7 +74,7 @@ bool syncFolderEntries(const QString& folder);
 // answers their paths.
 QStringList removeTemporaryFiles(const QString& folder);
 
-// Whether two files hold the same bytes.
+// Whether two regular files hold the same bytes.
 bool sameFileContent(const QString& a, const QString& b);
 
 // Test seam: the n-th durable write, copy or rename from now on fails

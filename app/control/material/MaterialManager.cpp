@@ -12,7 +12,6 @@
 #include "OfflinePicData.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
@@ -35,26 +34,6 @@ namespace
 // reach the database in one transaction.
 const QByteArray kPendingPathsKey = ZENTHO_CALL_SITE_KEY;
 
-QByteArray fileHash(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(&file);
-    return hash.result();
-}
-
-bool sameContent(const QString& a, const QString& b)
-{
-    const QFileInfo infoA(a);
-    const QFileInfo infoB(b);
-    if (!infoA.isFile() || !infoB.isFile() || infoA.size() != infoB.size())
-        return false;
-    const QByteArray hashA = fileHash(a);
-    return !hashA.isEmpty() && hashA == fileHash(b);
-}
-
 QString joinPath(const QString& folder, const QByteArray& name)
 {
     return folder + QLatin1Char('/') + QString::fromUtf8(name);
@@ -69,7 +48,7 @@ QString freeCopyTarget(const QString& source, const QString& wanted, bool* reuse
         *reused = false;
     if (!isTaken(wanted))
         return wanted;
-    if (reused && QFileInfo::exists(wanted) && sameContent(source, wanted)) {
+    if (reused && sameFileContent(source, wanted)) {
         *reused = true;
         return wanted;
     }

@@ -593,10 +593,9 @@ bool PicFileAdapter::writeOfflinePicFile(const OfflinePicData& model, const QByt
     // byte is on the disk: a failed save never costs the user the original.
     const QString target = QString::fromUtf8(path);
     const QString temp = temporaryPathFor(target);
-    StagedFile file;
-    if (!writeFileBytes(file, bytes, temp))
+    if (!writeDurably(temp, bytes, g_fileWriter))
         return false;
-    if (!file.sync() || !renameDurably(temp, target)) {
+    if (!renameDurably(temp, target)) {
         QFile::remove(temp);
         return false;
     }
