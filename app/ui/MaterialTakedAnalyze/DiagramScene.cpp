@@ -225,6 +225,31 @@ void DiagramScene::setOsdText(const QString& primary, const QString& secondary)
     setOsdHtml(m_secondaryOsd, secondary);
     m_secondaryOsd->setVisible(!primary.isEmpty() && !secondary.isEmpty());
     m_secondaryOsd->setPos(m_primaryOsd->boundingRect().topRight() + QPointF(1, 0));
+    placeLabelsClearOfBoxes();
+}
+
+QVector<QRectF> DiagramScene::osdRects(const QTransform& viewport) const
+{
+    QVector<QRectF> rects;
+    for (const ForegroundTextItem* box : { m_primaryOsd, m_secondaryOsd }) {
+        if (box && box->isVisible())
+            rects.append(box->deviceTransform(viewport).mapRect(box->boundingRect()));
+    }
+    return rects;
+}
+
+void DiagramScene::placeLabelsClearOfBoxes()
+{
+    const QList<QGraphicsView*> shown = views();
+    if (shown.isEmpty())
+        return;
+    const QVector<QRectF> boxes = osdRects(shown.first()->viewportTransform());
+    // Labels placed since the boxes last changed kept clear of them already.
+    if (boxes == m_labelsClearOf)
+        return;
+    m_labelsClearOf = boxes;
+    for (MeasureItem* item : measureItems())
+        item->placeLabel();
 }
 
 QPointF DiagramScene::clampToPicture(const QPointF& point) const
@@ -253,6 +278,8 @@ void DiagramScene::setViewScale(qreal scale)
         item->setViewScale(scale);
     for (const auto& [index, point] : m_featurePoints)
         point->setViewScale(scale);
+    m_labelsClearOf.clear();
+    placeLabelsClearOfBoxes();
 }
 
 void DiagramScene::onSceneSelectionChanged()

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QPointF>
 #include <QTimer>
+#include <QVector>
 
 #include <map>
 #include <set>
@@ -67,6 +68,8 @@ public:
     bool setFeaturePoint(int index, const QVariant& point, const QString& text);
     // One text fills the first box; two stand side by side.
     void setOsdText(const QString& primary, const QString& secondary);
+    // The boxes shown, in the pixels of a view with the given transform.
+    QVector<QRectF> osdRects(const QTransform& viewport) const;
     QPointF clampToPicture(const QPointF& point) const;
 
     QGraphicsPixmapItem* pictureItem() const { return m_picture; }
@@ -100,6 +103,10 @@ protected:
     void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
 
 private:
+    // Places the measure items' labels again, clear of the boxes, when the
+    // boxes or the view's scale changed.
+    void placeLabelsClearOfBoxes();
+
     bool buildMeasureItem(int kind);
     void discardRubberBand();
     bool drawingPolygon() const;
@@ -122,6 +129,7 @@ private:
     QTimer m_stayedTimer;
     QPointF m_pressPoint;
     qreal m_viewScale = 1.0;
+    QVector<QRectF> m_labelsClearOf;
     // A context menu asked for while the right button is still down (where
     // the platform asks on press) waits for the release.
     bool m_rightButtonDown = false;

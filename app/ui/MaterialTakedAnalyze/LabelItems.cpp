@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QGraphicsPixmapItem>
+#include <QGraphicsView>
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -38,6 +39,7 @@ TextItem::TextItem(const QColor& color, QGraphicsItem* parent)
 
 TextItem::TextItem(MeasureItem* parent)
     : QGraphicsItem(parent)
+    , m_clearOfBoxes(true)
     , m_color([parent] { return parent->color(); })
 {
     setCacheMode(DeviceCoordinateCache);
@@ -140,7 +142,38 @@ QPointF TextItem::correctedPosition(const QPointF& pos) const
         p.ry() += -t.y();
     else if (b.y() > bounds.height())
         p.ry() -= b.y() - bounds.height();
-    return p;
+    return m_clearOfBoxes ? clearOfBoxes(*diagram, p) : p;
+}
+
+QPointF TextItem::clearOfBoxes(const DiagramScene& diagram, const QPointF& pos) const
+{
+    const QList<QGraphicsView*> views = diagram.views();
+    if (views.isEmpty() || m_textRect.isEmpty() || parentItem() == nullptr)
+        return pos;
+    const QTransform viewport = views.first()->viewportTransform();
+    const QVector<QRectF> boxes = diagram.osdRects(viewport);
+    if (boxes.isEmpty())
+        return pos;
+    // The text keeps its screen size: its rectangle in the view's pixels
+    // stands at the anchor's place there.
+    const QTransform parentToView = parentItem()->deviceTransform(viewport);
+    QPointF anchor = parentToView.map(pos);
+    bool moved = false;
+    // Moving past one box may put the text under the other: each pass
+    // clears at least one box.
+    for (int pass = 0; pass <= boxes.size(); ++pass) {
+        bool clear = true;
+        for (const QRectF& box : boxes) {
+            if (m_textRect.translated(anchor).intersects(box)) {
+                anchor.setX(box.right() + 2 - m_textRect.left());
+                clear = false;
+                moved = true;
+            }
+        }
+        if (clear)
+            break;
+    }
+    return moved ? parentToView.inverted().map(anchor) : pos;
 }
 
 QVariant TextItem::itemChange(GraphicsItemChange change, const QVariant& value)

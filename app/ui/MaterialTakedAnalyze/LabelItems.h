@@ -12,6 +12,7 @@
 namespace Zentho
 {
 
+class DiagramScene;
 class MeasureItem;
 class ShapeEntity;
 class PointEntity;
@@ -43,7 +44,8 @@ public:
     QRectF textRect() const { return m_textRect; }
     void updateGeometry();
     // The position it would take when moved to pos: in a drawing scene its
-    // core stays inside the picture.
+    // core stays inside the picture, and a measure item's label moves right
+    // past the on-screen boxes it would stand under.
     QPointF correctedPosition(const QPointF& pos) const;
 
 protected:
@@ -51,8 +53,10 @@ protected:
 
 private:
     int drawFlags() const;
+    QPointF clearOfBoxes(const DiagramScene& diagram, const QPointF& pos) const;
 
     int m_alignment = Qt::AlignTop;
+    bool m_clearOfBoxes = false;
     QRectF m_textRect;
     QString m_text;
     std::function<QColor()> m_color;

@@ -221,6 +221,13 @@ void MeasureItem::placeLabel(TextItem* label, const QVariant& name, const QStrin
     label->setPos(label->correctedPosition(anchorPoint()));
 }
 
+void MeasureItem::placeLabel()
+{
+    const auto found = m_annotations.find(LabelRole);
+    if (found != m_annotations.end() && found->second.text)
+        found->second.text->setPos(found->second.text->correctedPosition(anchorPoint()));
+}
+
 void MeasureItem::placeMarker(int role, const Annotation& annotation, const QVariant& value, const QString& text)
 {
     annotation.marker->setPos(value.toPointF() - pos());

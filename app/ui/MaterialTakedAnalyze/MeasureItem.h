@@ -64,6 +64,9 @@ public:
 
     // Where the label stands.
     virtual QPointF anchorPoint() const;
+    // Places the label again at its anchor, as corrected for the picture's
+    // edges and the on-screen boxes.
+    void placeLabel();
     virtual QVariant onNodeItemChange(NodeItem* node, GraphicsItemChange change, const QVariant& value);
     // Copies the handles into the shape after a change.
     virtual void refreshShape();

@@ -54,6 +54,7 @@ private slots:
     void osdBoxIsFourWiderThanItsText_data();
     void osdBoxIsFourWiderThanItsText();
     void textsKeepTheirScreenSize();
+    void labelsKeepClearOfTheBoxes();
 
 private:
     RectMeasureItem* insertRect(const QRectF& rect);
@@ -297,6 +298,44 @@ void TestLabelItems::textsKeepTheirScreenSize()
                 QCOMPARE(size, sizesAt1[i]);
         }
     }
+}
+
+// A label whose anchor lies under the table or the unit box beside it moves
+// right past them, at every zoom, and comes back when the boxes shrink.
+void TestLabelItems::labelsKeepClearOfTheBoxes()
+{
+    const QString row = QStringLiteral("<tr><td>Max </td><td align=\"right\"> 41.5</td></tr>");
+    const QString table = QStringLiteral("<table>%1</table>").arg(row.repeated(8));
+    const QString unit = QStringLiteral("<p>°C</p>");
+    RectMeasureItem* underTable = insertRect(QRectF(10, 60, 60, 40));
+    underTable->setAnnotation(LabelRole, QStringLiteral("Po1"), QString());
+    m_canvas->setOsdText(table, unit);
+    DiagramScene* scene = m_canvas->scene();
+    const QRectF tableBox = scene->primaryOsdBox()->sceneBoundingRect();
+    RectMeasureItem* underUnit = insertRect(QRectF(tableBox.right() + 4, tableBox.top() + 4, 60, 40));
+    underUnit->setAnnotation(LabelRole, QStringLiteral("R1"), QString());
+    RectMeasureItem* elsewhere = insertRect(QRectF(200, 150, 60, 40));
+    elsewhere->setAnnotation(LabelRole, QStringLiteral("R2"), QString());
+    const auto screenRect = [this](const QGraphicsItem* item) {
+        return item->deviceTransform(m_canvas->view()->viewportTransform()).mapRect(item->boundingRect());
+    };
+    const auto textRect = [this](const TextItem* label) {
+        return label->deviceTransform(m_canvas->view()->viewportTransform()).mapRect(label->textRect());
+    };
+    for (qreal scale : { 1.0, 0.5, 2.0 }) {
+        QVERIFY(m_driver->fitAt(scale));
+        const QRectF boxes[] = { screenRect(scene->primaryOsdBox()), screenRect(scene->secondaryOsdBox()) };
+        for (MeasureItem* item : { underTable, underUnit }) {
+            const QRectF text = textRect(labelOf(item));
+            for (const QRectF& box : boxes)
+                QVERIFY2(!text.intersects(box), qPrintable(QStringLiteral("%1 at scale %2").arg(item->name()).arg(scale)));
+        }
+        QCOMPARE(labelOf(elsewhere)->pos(), elsewhere->anchorPoint());
+    }
+    QVERIFY(m_driver->fitAt(1.0));
+    m_canvas->setOsdText(QString(), QString());
+    QCOMPARE(labelOf(underTable)->pos(), underTable->anchorPoint());
+    QCOMPARE(labelOf(underUnit)->pos(), underUnit->anchorPoint());
 }
 
 OSTREL_TEST_MAIN(TestLabelItems)
