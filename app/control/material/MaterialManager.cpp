@@ -99,6 +99,19 @@ void releaseCopyTargets(const QVector<PendingRename>& copies)
         g_reservedTargets.remove(QString::fromUtf8(copy.finalPath));
 }
 
+// Copies the source, unsynced, under a temporary name beside the reserved
+// target; when the copy fails the target is released again.
+bool stageLibraryCopy(const QString& source, const QString& target, PendingRename& copy)
+{
+    const QString temp = temporaryPathFor(target);
+    if (!copyUnsynced(source, temp)) {
+        releaseCopyTargets({ PendingRename { QByteArray(), target.toUtf8(), QByteArray() } });
+        return false;
+    }
+    copy = { temp.toUtf8(), target.toUtf8(), QByteArray() };
+    return true;
+}
+
 // Copies of pictures into the library folder, made under temporary names,
 // become the rows' files in one step: the rows' new paths and the journal of
 // the renames are committed together (with `alsoInTransaction`), then the
@@ -547,19 +560,12 @@ bool MaterialManager::analysisMaterialBroken(const QVector<AnalysisEntry>& entri
             if (wanted != source) {
                 bool reused = false;
                 const QString target = reserveCopyTarget(source, wanted, &reused);
-                if (!reused) {
-                    const QString temp = temporaryPathFor(target);
-                    if (!copyUnsynced(source, temp)) {
-                        releaseCopyTargets({ PendingRename { QByteArray(), target.toUtf8(), QByteArray() } });
-                        continue;
-                    }
-                    copies.append({ temp.toUtf8(), target.toUtf8(), QByteArray() });
-                    movedIds.append(id);
-                } else {
-                    // The same bytes are in place already: only the row moves.
-                    copies.append({ QByteArray(), target.toUtf8(), QByteArray() });
-                    movedIds.append(id);
-                }
+                // Reused, the same bytes are in place already: only the row moves.
+                PendingRename copy { QByteArray(), target.toUtf8(), QByteArray() };
+                if (!reused && !stageLibraryCopy(source, target, copy))
+                    continue;
+                copies.append(copy);
+                movedIds.append(id);
                 originals.insert(id, path);
                 info.filePath = target.toUtf8();
             }
@@ -641,11 +647,9 @@ bool MaterialManager::copyBatchMaterialToLibrary(const QVector<int32_t>& ids, co
         // Copied under a temporary name; the name becomes the picture's only
         // when its row names it (drainPendingPaths).
         const QString target = reserveCopyTarget(QString(), joinPath(folder, fileNameOfPath(paths[i])), nullptr);
-        const QString temp = temporaryPathFor(target);
-        if (copyUnsynced(QString::fromUtf8(paths[i]), temp))
-            pendingPaths.insert(ids[i], { temp.toUtf8(), target.toUtf8(), QByteArray() });
-        else
-            releaseCopyTargets({ PendingRename { QByteArray(), target.toUtf8(), QByteArray() } });
+        PendingRename copy;
+        if (stageLibraryCopy(QString::fromUtf8(paths[i]), target, copy))
+            pendingPaths.insert(ids[i], copy);
     }
     execLatestByKey(
         kPendingPathsKey,
