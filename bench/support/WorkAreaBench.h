@@ -19,11 +19,10 @@ namespace Zentho::Bench
 // Made by runWorkAreaBenchmarks before any benchmark runs.
 inline MaterialTakedManager* g_pictures = nullptr;
 
-// Opens <name>.jpg of the bench pictures; the highest material index in use
+// Opens the picture file at path; the highest material index in use
 // afterwards, which is the new picture's, or 0 when it did not open.
-inline int openBenchPicture(const char* name)
+inline int openPictureAt(const QByteArray& path)
 {
-    const QByteArray path = QByteArray(OSTREL_BENCH_PICTURES "/") + name + ".jpg";
     if (!g_pictures->addMaterialTakedByPaths({ path }))
         return 0;
     int last = 0;
@@ -32,6 +31,12 @@ inline int openBenchPicture(const char* name)
             last = i;
     }
     return last;
+}
+
+// Opens <name>.jpg of the bench pictures, as openPictureAt.
+inline int openBenchPicture(const char* name)
+{
+    return openPictureAt(QByteArray(OSTREL_BENCH_PICTURES "/") + name + ".jpg");
 }
 
 // The body of a work-area benchmark's main.

@@ -10,7 +10,9 @@
 #include "WorkAreaWidget.h"
 #include "WorkWidget.h"
 
+#include <QFile>
 #include <QPainter>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -78,6 +80,7 @@ void fillRules(MaterialTaked* picture)
 }
 
 struct SwitchFixture {
+    QTemporaryDir folder;
     std::unique_ptr<WorkAreaWidget> area;
     int first = 0;
     int second = 0;
@@ -88,7 +91,13 @@ struct SwitchFixture {
         area->resize(1280, 800);
         area->show();
         first = openBenchPicture("scene_radiometric");
-        second = openBenchPicture("span_radiometric");
+        // The second picture is a copy of the first under another name: a
+        // picture whose temperatures lie outside the camera's range fails
+        // the pipeline and shows a notice, which no ordinary switch does.
+        const QString copy = folder.filePath(QStringLiteral("scene_radiometric_copy.jpg"));
+        if (!QFile::copy(QStringLiteral(OSTREL_BENCH_PICTURES "/scene_radiometric.jpg"), copy))
+            return false;
+        second = Bench::openPictureAt(QFile::encodeName(copy));
         MaterialTaked* a = g_pictures->getOfflinePicMaterialTaked(first);
         MaterialTaked* b = g_pictures->getOfflinePicMaterialTaked(second);
         if (a == nullptr || b == nullptr)
