@@ -24,6 +24,7 @@
 #include "TemplateLabel.h"
 #include "TestMain.h"
 #include "TestResponder.h"
+#include "UrlCatcher.h"
 #include "UserDataRecord.h"
 #include "ui_ExportReportDialog.h"
 
@@ -54,16 +55,6 @@ bool writable(const QString&)
 {
     return g_writable;
 }
-
-// Receives the URLs the program asks the desktop to open.
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl& url) { urls.append(url); }
-};
 
 QImage pixmapImage(const QLabel* label)
 {

@@ -12,6 +12,7 @@
 #include "TabWindow.h"
 #include "TestMain.h"
 #include "UIRecord.h"
+#include "UrlCatcher.h"
 #include "WorkAreaWidget.h"
 
 #include <QAbstractButton>
@@ -39,16 +40,6 @@ std::unique_ptr<EditorMainFrame> makeFrame()
     frame->show();
     return frame;
 }
-
-// Opened URLs, in place of the desktop's handler.
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl& url) { urls << url; }
-};
 
 QStringList shownTitleButtons(const EditorMainFrame& frame)
 {

@@ -21,6 +21,7 @@
 #include "TabWindow.h"
 #include "TestMain.h"
 #include "TestResponder.h"
+#include "UrlCatcher.h"
 
 #include <QActionGroup>
 #include <QDesktopServices>
@@ -49,15 +50,6 @@ void resetUnits()
     international.setLengthUnit(InternationalSetting::Metric);
     international.setTempRangeRelevance(InternationalSetting::TargetHighLowTemp);
 }
-
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl& url) { urls << url; }
-};
 
 // A language action as the start-up builds them from installed translations.
 QAction* addLanguageAction(const QString& nativeName, int language)

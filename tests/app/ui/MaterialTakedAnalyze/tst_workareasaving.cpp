@@ -20,6 +20,7 @@
 #include "TestResponder.h"
 #include "ThumbnailWidget.h"
 #include "ToolBar.h"
+#include "UrlCatcher.h"
 #include "WorkAreaWidget.h"
 #include "WorkWidget.h"
 
@@ -77,16 +78,6 @@ QString linkOf(const QString& html)
     }
     return QString();
 }
-
-// Opened URLs, in place of the desktop's handler.
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl& url) { urls << url; }
-};
 
 QImage cardImage(FileListItem* item)
 {

@@ -18,6 +18,7 @@
 #include "TestMain.h"
 #include "TestResponder.h"
 #include "UIRecord.h"
+#include "UrlCatcher.h"
 #include "ViewWidget.h"
 
 #include <QAction>
@@ -190,16 +191,6 @@ struct Script {
 };
 
 } // namespace
-
-// Takes the URLs the program asks the desktop to open.
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl& url) { urls.append(url); }
-};
 
 class TestLibraryOps : public QObject
 {
