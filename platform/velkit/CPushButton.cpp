@@ -1,6 +1,8 @@
 // Push button with layout-expand.
 #include "CPushButton.h"
 
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QVariant>
 
 namespace Velkit
@@ -38,8 +40,13 @@ QSize CPushButton::sizeHint() const
     int width = 2 * padding + fontMetrics().horizontalAdvance(text());
     if (!icon().isNull())
         width += iconSize().width() + (text().isEmpty() ? 0 : kIconTextSpacing);
-    if (menu())
-        width += 16;
+    if (menu()) {
+        // The room the style keeps for the menu arrow; a sheet that hides
+        // the arrow gives it none.
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        width += style()->pixelMetric(QStyle::PM_MenuButtonIndicator, &option, this);
+    }
     return QSize(qMax(width, base.width()), base.height());
 }
 

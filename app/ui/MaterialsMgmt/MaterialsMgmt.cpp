@@ -63,7 +63,7 @@ void setLabelText(Velkit::CLabel* label, const QString& text)
 
 // The part of a tool-row combo that is not its text: frame, padding and the
 // drop-down arrow of the dark sheet, with a little air.
-constexpr int kComboChrome = 44;
+constexpr int kComboChrome = 40;
 
 // Lets a combo of the tool row narrow down to the width its shown row needs,
 // and never below it: a combo's own size hint can fall short of its text.
@@ -217,6 +217,10 @@ void MaterialsMgmt::initUi()
     // the tool row's buttons and tag marks keep their whole width, and the
     // combos give way first instead of a button losing letters or a mark
     // sliding under a label.
+    for (QPushButton* button : { static_cast<QPushButton*>(ui->ClearnButton), static_cast<QPushButton*>(ui->LeadButton),
+             static_cast<QPushButton*>(ui->DeleteButton), static_cast<QPushButton*>(ui->AnalysisButton),
+             static_cast<QPushButton*>(ui->MoreButton) })
+        button->setProperty("m_textPadding", 8);
     for (QWidget* fixed : { static_cast<QWidget*>(ui->ClearnButton), static_cast<QWidget*>(ui->LeadButton),
              static_cast<QWidget*>(ui->DeleteButton), static_cast<QWidget*>(ui->AnalysisButton),
              static_cast<QWidget*>(ui->MoreButton), static_cast<QWidget*>(ui->R_Button),

@@ -237,8 +237,9 @@ void TestMaterialsMgmt::combosWriteOnlyUserChoices()
 void TestMaterialsMgmt::toolRowKeepsItemsWhole_data()
 {
     QTest::addColumn<int>("width");
-    QTest::newRow("default width") << 1280;
-    QTest::newRow("narrow window") << 1000;
+    QTest::addColumn<bool>("whole");
+    QTest::newRow("default width") << 1280 << true;
+    QTest::newRow("narrow window") << 1000 << false;
 }
 
 // However narrow the window, no tool-row item loses letters or slides under
@@ -246,6 +247,7 @@ void TestMaterialsMgmt::toolRowKeepsItemsWhole_data()
 void TestMaterialsMgmt::toolRowKeepsItemsWhole()
 {
     QFETCH(int, width);
+    QFETCH(bool, whole);
     CollectionFixture fixture(pictures(1, 2, 1));
     QVERIFY(fixture.ok);
     Window window;
@@ -257,6 +259,9 @@ void TestMaterialsMgmt::toolRowKeepsItemsWhole()
         "SortRule" };
     QWidget* row = window.child<QWidget>("buttonWidget");
     QVERIFY(row->width() >= row->minimumSizeHint().width());
+    // The default window shows the whole row, the sort order included.
+    if (whole)
+        QVERIFY(row->minimumSizeHint().width() <= row->parentWidget()->width());
     int right = -1;
     for (const char* name : order) {
         auto* item = window.child<QWidget>(name);
