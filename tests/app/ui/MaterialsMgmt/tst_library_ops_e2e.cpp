@@ -8,6 +8,7 @@
 #include "Collection.h"
 #include "CollectionManager.h"
 #include "EditorMainFrame.h"
+#include "LibraryView.h"
 #include "LocationsSetting.h"
 #include "MaterialInfoListModel.h"
 #include "MaterialManager.h"
@@ -148,13 +149,13 @@ void TestLibraryOpsE2E::tagAndFilterRed()
     checkIds({ red });
     QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("R_Button")), Qt::LeftButton);
     QCOMPARE(MaterialManager::find()->getMaterial(red)->getColorTag(), RedTag);
-    QTest::qWait(300);
+    QTRY_VERIFY_WITH_TIMEOUT(Test::shownThumbnailsArrived(window->view()), 20000);
     Test::snapshot(EditorMainFrame::instance(), QStringLiteral("library-import"));
 
     auto* tags = window->findChild<QComboBox*>(QStringLiteral("TagShow"));
     tags->setCurrentIndex(tags->findData(int(RedTag)));
     QCOMPARE(shownGroups(), 1);
-    QTest::qWait(300);
+    QTRY_VERIFY_WITH_TIMEOUT(Test::shownThumbnailsArrived(window->view()), 20000);
     Test::snapshot(EditorMainFrame::instance(), QStringLiteral("library-red"));
     tags->setCurrentIndex(0);
     QCOMPARE(shownGroups(), 3);
@@ -213,7 +214,7 @@ void TestLibraryOpsE2E::deleteAndRestorePastClash()
     QTRY_COMPARE(collectionManager()->getAllCollection()->getMaterialCount(), 10);
     // Oldest first: January, where the restored picture lies, comes first.
     window->findChild<QComboBox*>(QStringLiteral("SortRule"))->setCurrentIndex(0);
-    QTest::qWait(300);
+    QTRY_VERIFY_WITH_TIMEOUT(Test::shownThumbnailsArrived(window->view()), 20000);
     Test::snapshot(EditorMainFrame::instance(), QStringLiteral("library-restored"));
 }
 

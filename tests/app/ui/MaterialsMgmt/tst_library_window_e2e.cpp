@@ -8,6 +8,7 @@
 #include "Collection.h"
 #include "CollectionManager.h"
 #include "EditorMainFrame.h"
+#include "LibraryView.h"
 #include "LocationsSetting.h"
 #include "MaterialInfoListModel.h"
 #include "MaterialManager.h"
@@ -181,7 +182,7 @@ void TestLibraryWindowE2E::collectionWithPictures()
     checkRows(window->listModel(), 3);
     auto* bar = EditorMainFrame::instance()->findChild<MgmtStatusBar*>();
     QCOMPARE(bar->selectedNum(), 3);
-    QTest::qWait(300);
+    QTRY_VERIFY_WITH_TIMEOUT(Test::shownThumbnailsArrived(window->view()), 20000);
     Test::snapshot(EditorMainFrame::instance(), QStringLiteral("library-window"));
 }
 
@@ -204,7 +205,7 @@ void TestLibraryWindowE2E::deleteCollectionToTrash()
     QCOMPARE(window->listModel()->rowCount(), 2);
     QVERIFY(window->findChild<QWidget*>(QStringLiteral("ClearnButton"))->isVisible());
     QVERIFY(!window->findChild<QWidget*>(QStringLiteral("R_Button"))->isVisible());
-    QTest::qWait(300);
+    QTRY_VERIFY_WITH_TIMEOUT(Test::shownThumbnailsArrived(window->view()), 20000);
     Test::snapshot(EditorMainFrame::instance(), QStringLiteral("library-trash"));
 }
 

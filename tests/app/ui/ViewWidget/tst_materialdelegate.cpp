@@ -11,6 +11,7 @@
 #include <QListView>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSignalSpy>
 
 #include <ctime>
 
@@ -357,10 +358,11 @@ void TestMaterialDelegate::editorKeepsTextAndPicture()
     editor->selectAll();
     QTest::keyClicks(editor, "Kiln");
     view.resize(240, 600);
-    QTest::qWait(20);
+    QTRY_COMPARE(view.size(), QSize(240, 600));
     view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
+    QSignalSpy changed(group, &QAbstractItemModel::dataChanged);
     fixture.materials->modBatchMaterialColorTag({ 3 }, RedTag);
-    QTest::qWait(20);
+    QTRY_VERIFY(!changed.isEmpty());
     QCOMPARE(editor->text(), QString("Kiln"));
 
     // Picture 4 moves behind the others: the edited picture changes rows.
