@@ -9,6 +9,7 @@
 #include "CollectionManager.h"
 #include "EditorMainFrame.h"
 #include "LibraryView.h"
+#include "LibraryWindow.h"
 #include "LocationsSetting.h"
 #include "MaterialInfoListModel.h"
 #include "MaterialManager.h"
@@ -60,22 +61,12 @@ int idNamed(const QByteArray& name)
 
 void checkIds(std::initializer_list<int> ids)
 {
-    MaterialInfoListModel* model = libraryWindow()->listModel();
-    for (int row = 0; row < model->rowCount(); ++row) {
-        const QModelIndex index = model->index(row);
-        if (std::find(ids.begin(), ids.end(), index.data(MaterialInfoListModel::MaterialIdRole).toInt()) != ids.end())
-            model->setData(index, Qt::Checked, Qt::CheckStateRole);
-    }
+    Test::checkCards(libraryWindow(), ids);
 }
 
 void showCollection(const QString& stored)
 {
-    MaterialsMgmt* window = libraryWindow();
-    QStandardItemModel* model = window->collectionModel();
-    for (int row = 0; row < model->rowCount(); ++row) {
-        if (model->item(row)->data(MaterialsMgmt::collectionNameRole).toString() == stored)
-            window->onCustomBtnClicked(model->index(row, 0));
-    }
+    Test::showCollection(libraryWindow(), stored);
 }
 
 QAction* menuTarget(Velkit::CMenu* menu, const QString& stored)

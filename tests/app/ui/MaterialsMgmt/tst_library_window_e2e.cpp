@@ -9,6 +9,7 @@
 #include "CollectionManager.h"
 #include "EditorMainFrame.h"
 #include "LibraryView.h"
+#include "LibraryWindow.h"
 #include "LocationsSetting.h"
 #include "MaterialInfoListModel.h"
 #include "MaterialManager.h"
@@ -83,14 +84,9 @@ QAction* fileAction(int number)
     return page ? page->actionFor<TabWindow::FileMenu>(number) : nullptr;
 }
 
-int rowOf(MaterialsMgmt* window, const QString& stored)
+int rowOf(const MaterialsMgmt* window, const QString& stored)
 {
-    QStandardItemModel* model = window->collectionModel();
-    for (int row = 0; row < model->rowCount(); ++row) {
-        if (model->item(row)->data(MaterialsMgmt::collectionNameRole).toString() == stored)
-            return row;
-    }
-    return -1;
+    return Test::collectionRow(window, stored);
 }
 
 CollectionManager* collectionManager()

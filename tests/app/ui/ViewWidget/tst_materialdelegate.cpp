@@ -98,11 +98,6 @@ void setTimeZone(const char* zone)
     tzset();
 }
 
-int64_t at(int year, int month, int day, int hour = 12)
-{
-    return QDateTime(QDate(year, month, day), QTime(hour, 0), Qt::UTC).toSecsSinceEpoch();
-}
-
 } // namespace
 
 class TestMaterialDelegate : public QObject
@@ -331,8 +326,7 @@ void TestMaterialDelegate::editorKeepsTextAndPicture()
         { 3, at(2021, 8, 12, 11), 1, "three.jpg", 3 }, { 4, at(2021, 8, 13), 4, "four.jpg", 3 } });
     QVERIFY(fixture.ok);
     Collection* all = fixture.collections->getAllCollection();
-    QVERIFY(fixture.collections->getTrashCollection()->removeMaterials({ 4 }) && all->addMaterials({ 4 }));
-    runQueuedTasks();
+    QVERIFY(restore(fixture, { 4 }));
     MaterialInfoListModel model;
     QVERIFY(model.setCollection(all));
     ProxyModelManager manager(&model);
