@@ -424,8 +424,9 @@ void ParamSettingDock::fillRuleSection(
         m_envHumiBox->setValue(thermal.humidity);
     }
     const bool point = rule->getType() == PointRule;
-    m_alarmTypeBox->setItemEnable(7, !point);
-    m_alarmTypeBox->setItemEnable(8, !point);
+    // A point has no span to watch.
+    m_alarmTypeBox->setItemEnable(m_alarmTypeBox->findData(AlarmSpanAbove), !point);
+    m_alarmTypeBox->setItemEnable(m_alarmTypeBox->findData(AlarmSpanBelow), !point);
     m_alarmTypeBox->setCurrentIndex(m_alarmTypeBox->findData(param.alarmType));
     if (param.alarmType == AlarmOff) {
         showThreshold(false);

@@ -498,7 +498,7 @@ void MaterialsMgmt::onMaterialsChecked()
 
 // Notices and questions ----------------------------------------------------------
 
-void MaterialsMgmt::showNotice(int state, const QString& text)
+void MaterialsMgmt::showNotice(NoticeState state, const QString& text)
 {
     QWidget* window = this->window();
     if (!window)

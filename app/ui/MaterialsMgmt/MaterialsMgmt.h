@@ -5,6 +5,7 @@
 // question).
 #pragma once
 
+#include "CNomalMessage.h"
 #include "Collection.h"
 #include "MaterialInfo.h"
 
@@ -90,8 +91,9 @@ public:
     void preview();
 
     // A notice centred over the top-level window, 64 pixels below its top:
-    // 0 success, 1 failure about one picture, 2 refusal or partial result.
-    void showNotice(int state, const QString& text);
+    // a success, a failure about one picture, or a refusal or partial result.
+    using NoticeState = Velkit::CNomalMessage::State;
+    void showNotice(NoticeState state, const QString& text);
     // A modal question (model 3) with confirm and cancel; non-zero when confirmed.
     int askConfirmation(int model, const QString& text, int size);
     // A modal report without the button set-up, e.g. a failure (model 1).

@@ -295,7 +295,7 @@ void TestMaterialsMgmt::buildsWithoutPageAndPlacesNotices()
     page->setGeometry(100, 50, 1000, 700);
     page->show();
     TestResponder::clearRecords();
-    page->showNotice(0, QStringLiteral("placed"));
+    page->showNotice(MaterialsMgmt::NoticeState::Success, QStringLiteral("placed"));
     Velkit::CNomalMessage* notice = nullptr;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         if (auto* candidate = qobject_cast<Velkit::CNomalMessage*>(widget); candidate && candidate->isVisible())
@@ -305,7 +305,7 @@ void TestMaterialsMgmt::buildsWithoutPageAndPlacesNotices()
     const QRect frame = page->window()->geometry();
     QCOMPARE(notice->x(), frame.left() + (frame.width() - notice->width()) / 2);
     QCOMPARE(notice->y(), frame.top() + 64);
-    QCOMPARE(notice->state(), 0);
+    QCOMPARE(notice->state(), int(Velkit::CNomalMessage::Success));
     notice->close();
 }
 
