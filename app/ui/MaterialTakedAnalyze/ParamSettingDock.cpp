@@ -458,15 +458,12 @@ MaterialTaked* ParamSettingDock::editablePicture(bool trailerAllowed) const
         qDebug("MaterialTakedManagerPtr is nullptr!");
         return nullptr;
     }
-    MaterialTaked* picture = nullptr;
-    if (m_iMateriaType == MaterialTakedManager::RadiometricTaked)
-        picture = manager->getOfflinePicMaterialTaked(m_iMateriaIndex);
-    else if (trailerAllowed && m_iMateriaType == MaterialTakedManager::TrailerTaked)
-        picture = manager->getHotPicMaterialTaked(m_iMateriaIndex);
-    else {
+    if (m_iMateriaType != MaterialTakedManager::RadiometricTaked
+        && !(trailerAllowed && m_iMateriaType == MaterialTakedManager::TrailerTaked)) {
         qDebug("m_iMateriaType is NOT SUPPORT!");
         return nullptr;
     }
+    MaterialTaked* picture = manager->analysedPicture(m_iMateriaIndex);
     if (!picture)
         qDebug("m_iMateriaIndex is UnExit!");
     return picture;

@@ -303,6 +303,21 @@ void TestMaterialTakedManager::gettersByKind()
         QCOMPARE(m.getHotPicMaterialTaked(row.index) != nullptr, row.type == 2);
         QCOMPARE(m.getPicMaterialTaked(row.index) != nullptr, row.type == 4);
         QCOMPARE(m.isMaterialTakedExist(row.index), row.type != 1);
+        // The lookups by kind give the same object as the kind's own getter.
+        MaterialTaked* byKind = m.getPicMaterialTaked(row.index);
+        if (row.type == 3)
+            byKind = m.getOfflinePicMaterialTaked(row.index);
+        else if (row.type == 2)
+            byKind = m.getHotPicMaterialTaked(row.index);
+        QCOMPARE(m.openedPicture(row.index), byKind);
+        QCOMPARE(m.analysedPicture(row.index), row.type == 4 ? nullptr : byKind);
+        int visited = 0;
+        const bool analysed = m.visitAnalysedPicture(row.index, [&](auto* picture) {
+            QCOMPARE(static_cast<MaterialTaked*>(picture), byKind);
+            ++visited;
+        });
+        QCOMPARE(analysed, row.type == 2 || row.type == 3);
+        QCOMPARE(visited, analysed ? 1 : 0);
     }
     QCOMPARE(f.manager->getMaterialTakedType(2), 2);
 
