@@ -68,7 +68,7 @@ public:
 
     MaterialInfoListModel* listModel() const { return m_listModel; }
     ViewWidget* view() const { return m_view; }
-    QStandardItemModel* collectionModel() const { return m_collectionModel.get(); }
+    QStandardItemModel* collectionModel() const { return m_collectionModel; }
     Velkit::CMenu* moreMenu() const { return m_moreMenu; }
     Velkit::CMenu* moveToMenu() const { return m_moveToMenu; }
     Velkit::CMenu* appendToMenu() const { return m_appendToMenu; }
@@ -227,7 +227,7 @@ private:
     void reportTargetCounts(int already, int invalid, const std::string& target, const TargetTexts& texts);
 
     std::unique_ptr<Ui::MaterialsMgmt> ui;
-    std::unique_ptr<QStandardItemModel> m_collectionModel;
+    QStandardItemModel* m_collectionModel = nullptr;
     MaterialInfoListModel* m_listModel = nullptr;
     Velkit::CMenu* m_moreMenu = nullptr;
     Velkit::CMenu* m_moveToMenu = nullptr;
