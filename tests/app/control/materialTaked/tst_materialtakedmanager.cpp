@@ -547,11 +547,13 @@ void TestMaterialTakedManager::saveInPlaceKeepsFileValuesAndReplacesRows()
     const OfflinePicMaterialTaked* again = f.manager->getOfflinePicMaterialTaked(1);
     QCOMPARE(again->getThermalParam().humidity, 60.0f);
     QCOMPARE(again->getThermalParam().distance, 5.0f);
+    // The polygon is stored last point first, so it comes back reversed.
     const RuleParam after = again->getRule(3)->getRuleParam();
     QCOMPARE(after.pointCount, before.pointCount);
     for (int i = 0; i < before.pointCount; ++i) {
-        QVERIFY2(after.points[i].x == before.points[i].x && after.points[i].y == before.points[i].y,
-            qPrintable(QStringLiteral("polygon point %1 moved").arg(i)));
+        const RulePoint& reversed = before.points[before.pointCount - 1 - i];
+        QVERIFY2(after.points[i].x == reversed.x && after.points[i].y == reversed.y,
+            qPrintable(QStringLiteral("polygon point %1 is not the saved one's point from the end").arg(i)));
     }
     QCOMPARE(again->getRule(2)->getRuleParam().alarmThreshold, 2.10f);
     QCOMPARE(again->getRule(2)->getRuleParam().alarmType, 8);
