@@ -186,7 +186,17 @@ void TestLibraryViewE2E::redTagAndHoveredCard()
     QHoverEvent hover(QEvent::HoverMove, inside, inside - QPoint(1, 1));
     QApplication::sendEvent(list->viewport(), &hover);
     QVERIFY(list->viewport()->testAttribute(Qt::WA_Hover));
-    QTRY_VERIFY(list->viewport()->underMouse());
+    // The red tag reaches March's card of picture 2 queued.
+    const auto redTagShown = [list]() {
+        const QAbstractItemModel* model = list->model();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QModelIndex index = model->index(row, 0);
+            if (index.data(MaterialInfoListModel::MaterialIdRole).toInt() == 2)
+                return index.data(MaterialInfoListModel::ColorTagRole).toInt() == RedTag;
+        }
+        return false;
+    };
+    QTRY_VERIFY(redTagShown());
     Test::snapshot(m_view, QStringLiteral("library-view"));
 }
 
