@@ -78,7 +78,7 @@ ReportPictureValues::ReportPictureValues(const ReportPictureData& data, int temp
 QString ReportPictureValues::temperatureText(float celsius, int rangeState, bool withUnit) const
 {
     const double value = convertTemperature(double(celsius), kCelsius, m_tempUnit);
-    QString result = (comparisonSymbol(rangeState) + QLocale().toString(value, 'f', 1)).toHtmlEscaped();
+    QString result = (comparisonSymbol(rangeState) + fixedNumber(value, 1)).toHtmlEscaped();
     if (withUnit)
         result += temperatureUnit();
     return result;

@@ -825,7 +825,7 @@ QString WorkAreaWidget::cursorTemperatureText(const QPointF& pos, const MeasureI
         return QStringLiteral("#");
     const int unit = InternationalSetting().tempUnit();
     return comparisonSymbol(symbolCode)
-        + QLocale().toString(convertTemperature(temperature, InternationalSetting::Celsius, unit), 'f', 1)
+        + fixedNumber(convertTemperature(temperature, InternationalSetting::Celsius, unit), 1)
         + temperatureUnitName(unit);
 }
 

@@ -234,7 +234,7 @@ QString WorkWidget::temperatureText(float celsius, int symbolCode)
 QString WorkWidget::temperatureText(float celsius, int symbolCode, int unit)
 {
     return escapeHtmlAngle(comparisonSymbol(symbolCode))
-        + QLocale().toString(convertTemperature(celsius, InternationalSetting::Celsius, unit), 'f', 1);
+        + fixedNumber(convertTemperature(celsius, InternationalSetting::Celsius, unit), 1);
 }
 
 void WorkWidget::loadRules(int materialId)

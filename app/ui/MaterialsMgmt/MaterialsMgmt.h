@@ -100,8 +100,10 @@ public:
         CheckBoxDialogWithButton& dialog, int kind, const QString& message, const QString& checkText, bool checked);
 
     // Deletes from the shown collection: to the trash from All, by the
-    // user's choice from a user collection, for good in the trash.
-    bool deleteMaterials(const std::vector<int>& ids);
+    // user's choice from a user collection, for good in the trash. In a
+    // user collection `customQuestion`, when given, is asked in place of
+    // the question about the checked pictures.
+    bool deleteMaterials(const std::vector<int>& ids, const QString& customQuestion = QString());
     // Removes the pictures for good; their library copies go last, once
     // every record step has succeeded.
     bool deleteMaterialsFromTrash(const std::vector<int>& ids);

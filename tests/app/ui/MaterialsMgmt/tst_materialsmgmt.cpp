@@ -24,6 +24,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
@@ -533,10 +534,18 @@ void TestMaterialsMgmt::deletingCollections()
     QCOMPARE(asked, 2);
     QVERIFY(fixture.collections->getCollection(5, "full"));
 
-    // Confirmed with the box cleared: the pictures stay in the library.
-    TestResponder::install(confirmAll(false));
+    // Confirmed with the box cleared: the pictures stay in the library. The
+    // pictures' question speaks of the collection, as nothing is checked.
+    QStringList messages;
+    TestResponder::install([&messages](QDialog* dialog) {
+        if (auto* message = dialog->findChild<QLabel*>(QStringLiteral("pixmapMsg")))
+            messages << message->text();
+        return confirmAll(false)(dialog);
+    });
     window.page->onDeleteCollection();
     QCOMPARE(TestResponder::dialogs().size(), 2);
+    QCOMPARE(messages,
+        QStringList { QCoreApplication::translate("Zentho::MaterialsMgmt", "DoYouWantToDeleteThiIYMeabQy") });
     QVERIFY(!fixture.collections->getCollection(5, "full"));
     QCOMPARE(fixture.libraryIds().size(), size_t(3));
 
