@@ -150,8 +150,7 @@ WorkAreaWidget::WorkAreaWidget(QWidget* parent)
     m_pHorizontalLayout->setAlignment(Qt::AlignLeft);
 
     PseudoColorBarWidget* bar = m_pWorkWidget->pseudoColorBar();
-    bar->setMaxTemperature(0, 0);
-    bar->setMinTemperature(0, 0);
+    bar->clearTemperatures();
     bar->hide();
 
     // The manager may outlive this work area and call back later: the

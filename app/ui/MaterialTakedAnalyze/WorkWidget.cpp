@@ -1,6 +1,7 @@
 #include "WorkWidget.h"
 
 #include "CMenu.h"
+#include "ColouringRange.h"
 #include "Common.h"
 #include "EditorMainFrame.h"
 #include "InfraredDiagram.h"
@@ -465,19 +466,6 @@ void WorkWidget::updatePaletteBar(int materialId)
     if (manager == nullptr)
         return;
     PseudoColorMode mode;
-    float maxTemp = 0;
-    int maxCode = 0;
-    float minTemp = 0;
-    int minCode = 0;
-    const auto fromWholeRule = [&](const MaterialTaked& picture) {
-        if (const Rule* whole = picture.getRule(0)) {
-            const RuleResult result = whole->getRuleResult();
-            maxTemp = result.maxTemp;
-            maxCode = result.maxRangeState;
-            minTemp = result.minTemp;
-            minCode = result.minRangeState;
-        }
-    };
     const auto paletteOf = [&mode](int highlightOn, int code) {
         if (highlightOn == 0)
             mode.mode = paletteIndexFromCameraPalette(code);
@@ -489,17 +477,6 @@ void WorkWidget::updatePaletteBar(int materialId)
         if (const OfflinePicMaterialTaked* picture = manager->getOfflinePicMaterialTaked(materialId)) {
             const OfflineImageParam param = picture->getImageParam();
             paletteOf(param.highlightOn, param.colorCode);
-            if (param.agcMode == AgcAutomatic) {
-                maxTemp = param.autoHigh;
-                maxCode = param.autoHighState;
-                minTemp = param.autoLow;
-                minCode = param.autoLowState;
-            } else if (param.agcMode == AgcManual) {
-                maxTemp = param.manualHigh;
-                minTemp = param.manualLow;
-            } else {
-                fromWholeRule(*picture);
-            }
         }
     } else if (kind == MaterialTakedManager::TrailerTaked) {
         const HotPicMaterialTaked* picture = manager->getHotPicMaterialTaked(materialId);
@@ -507,16 +484,15 @@ void WorkWidget::updatePaletteBar(int materialId)
             return;
         const HotImageParam param = picture->getImageParam();
         paletteOf(param.highlightOn, param.colorCode);
-        if (param.agcMode == AgcAutomatic) {
-            fromWholeRule(*picture);
-        } else if (param.agcMode == AgcManual) {
-            maxTemp = param.manualHigh;
-            minTemp = param.manualLow;
-        }
     }
     m_pPseudoColorWidget->setPseudoColorMode(mode);
-    m_pPseudoColorWidget->setMaxTemperature(maxTemp, maxCode);
-    m_pPseudoColorWidget->setMinTemperature(minTemp, minCode);
+    const ColouringRange range = colouringRange(*manager, materialId);
+    if (range.known) {
+        m_pPseudoColorWidget->setMaxTemperature(range.high, range.highState);
+        m_pPseudoColorWidget->setMinTemperature(range.low, range.lowState);
+    } else {
+        m_pPseudoColorWidget->clearTemperatures();
+    }
     m_pPseudoColorWidget->show();
 }
 
@@ -526,8 +502,7 @@ void WorkWidget::clear()
     m_pInfraredDiagram->clear();
     m_pInfraredDiagram->setImage(QImage());
     m_pInfraredDiagram->blockSignals(wasBlocked);
-    m_pPseudoColorWidget->setMaxTemperature(0, 0);
-    m_pPseudoColorWidget->setMinTemperature(0, 0);
+    m_pPseudoColorWidget->clearTemperatures();
     m_pPseudoColorWidget->setPseudoColorMode(PseudoColorMode());
     m_pPseudoColorWidget->hide();
     if (isFullScreenMode()) {

@@ -319,16 +319,21 @@ void TestWorkWidget::alarmColourAndColourZero()
 
 void TestWorkWidget::paletteBar_data()
 {
+    QTest::addColumn<bool>("trailer");
     QTest::addColumn<int>("agcMode");
     QTest::addColumn<QString>("top");
     QTest::addColumn<QString>("bottom");
-    QTest::newRow("automatic: the stored range with its codes") << 1 << ">120.0°C" << "<-10.0°C";
-    QTest::newRow("manual") << 2 << " 60.0°C" << " 5.0°C";
-    QTest::newRow("other: the whole picture's result") << 0 << " 41.5°C" << " 18.2°C";
+    QTest::newRow("automatic: the pipeline's range with its codes") << false << 1 << ">120.0°C" << "<-10.0°C";
+    QTest::newRow("manual") << false << 2 << " 60.0°C" << " 5.0°C";
+    QTest::newRow("gain mode 0 is automatic") << false << 0 << ">120.0°C" << "<-10.0°C";
+    QTest::newRow("trailer automatic: rule 0's range") << true << 1 << " 240.0°C" << "<-5.0°C";
+    QTest::newRow("trailer gain mode 0 is automatic") << true << 0 << " 240.0°C" << "<-5.0°C";
+    QTest::newRow("trailer manual") << true << 2 << " 60.0°C" << " 5.0°C";
 }
 
 void TestWorkWidget::paletteBar()
 {
+    QFETCH(bool, trailer);
     QFETCH(int, agcMode);
     QFETCH(QString, top);
     QFETCH(QString, bottom);
@@ -342,7 +347,24 @@ void TestWorkWidget::paletteBar()
     ip.manualHigh = 60.0f;
     ip.manualLow = 5.0f;
     m_picture->setImageParam(ip);
-    m_view->updatePaletteBar(m_id);
+    int id = m_id;
+    if (trailer) {
+        QVERIFY(m_manager->addMaterialTaked(QByteArray(OSTREL_ANALYSIS_PICTURES "/scene_trailer.jpg")));
+        id = m_id + 1;
+        HotPicMaterialTaked* hot = m_manager->getHotPicMaterialTaked(id);
+        QVERIFY(hot);
+        // A trailer picture opens in gain mode 0; the row's mode replaces it.
+        QCOMPARE(int(hot->getImageParam().agcMode), 0);
+        hot->getRule(0)->setRuleResult(result(240.0f, 0, -5.0f, 2, 30.0f, 0));
+        HotImageParam hp = hot->getImageParam();
+        hp.agcMode = uint8_t(agcMode);
+        hp.manualHigh = 60.0f;
+        hp.manualLow = 5.0f;
+        hot->setImageParam(hp);
+    }
+    m_view->updatePaletteBar(id);
+    if (trailer)
+        m_manager->removeMaterialTaked(id);
     PseudoColorBarWidget* bar = m_view->pseudoColorBar();
     QVERIFY(!bar->isHidden());
     QCOMPARE(bar->findChild<QLabel*>("m_pMaxTempLabel")->text(), top);
@@ -369,6 +391,9 @@ void TestWorkWidget::plainPictureLeavesNoItems()
     QCOMPARE(m_view->currentMaterialId(), plainId);
     QCOMPARE(m_view->pseudoColorBar()->maxTemperature(), 0.0f);
     QCOMPARE(m_view->pseudoColorBar()->minTemperature(), 0.0f);
+    // No temperatures, so none at the bar's ends.
+    QCOMPARE(m_view->pseudoColorBar()->findChild<QLabel*>("m_pMaxTempLabel")->text(), QString());
+    QCOMPARE(m_view->pseudoColorBar()->findChild<QLabel*>("m_pMinTempLabel")->text(), QString());
 
     // The canvas's signals work again after loading.
     QSignalSpy inserted(m_view.get(), &WorkWidget::singalRuleInsert);
