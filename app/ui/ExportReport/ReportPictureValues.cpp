@@ -109,15 +109,19 @@ bool ReportPictureValues::hasOtherRule() const
 
 QString ReportPictureValues::imageMaximum() const
 {
+    if (m_data.colouring.known)
+        return temperatureText(m_data.colouring.high, m_data.colouring.highState, false);
     if (m_whole == nullptr)
-        return QLocale().toString(0.0, 'f', 1);
+        return fixedNumber(0.0, 1);
     return temperatureText(m_whole->result.maxTemp, m_whole->result.maxRangeState, false);
 }
 
 QString ReportPictureValues::imageMinimum() const
 {
+    if (m_data.colouring.known)
+        return temperatureText(m_data.colouring.low, m_data.colouring.lowState, false);
     if (m_whole == nullptr)
-        return QLocale().toString(0.0, 'f', 1);
+        return fixedNumber(0.0, 1);
     return temperatureText(m_whole->result.minTemp, m_whole->result.minRangeState, false);
 }
 

@@ -5,6 +5,8 @@
 #include "Common.h"
 #include "ExportPdfReportThread.h"
 #include "MaterialTakedManager.h"
+#include "OfflinePicMaterialTaked.h"
+#include "ReportTools.h"
 #include "TestMain.h"
 
 #include <QMutex>
@@ -167,6 +169,8 @@ private slots:
     void secondRunHoldsOnlyItsOwnJob();
     void jobFolderThatIsAFileFails_data();
     void jobFolderThatIsAFileFails();
+    void stripShowsTheRangeThatColouredThePicture_data();
+    void stripShowsTheRangeThatColouredThePicture();
 };
 
 void TestExportPdfReportThread::initTestCase()
@@ -633,4 +637,87 @@ void TestExportPdfReportThread::jobFolderThatIsAFileFails()
 }
 
 OSTREL_TEST_MAIN(TestExportPdfReportThread)
+Q_DECLARE_METATYPE(OfflineImageParam)
+
+void TestExportPdfReportThread::stripShowsTheRangeThatColouredThePicture_data()
+{
+    QTest::addColumn<OfflineImageParam>("gain");
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QString>("top");
+    QTest::addColumn<QString>("bottom");
+
+    OfflineImageParam manual;
+    manual.agcMode = AgcManual;
+    manual.manualLow = -7.6f;
+    manual.manualHigh = 77.2f;
+    // Automatic ends the pipeline read back are there too: the manual range wins.
+    manual.autoLow = 20.0f;
+    manual.autoHigh = 30.0f;
+    QTest::newRow("manual range, PDF") << manual << ".pdf" << " 77.2" << " -7.6";
+    QTest::newRow("manual range, doc") << manual << ".doc" << " 77.2" << " -7.6";
+
+    OfflineImageParam automatic;
+    automatic.agcMode = AgcAutomatic;
+    automatic.autoLow = 12.5f;
+    automatic.autoHigh = 30.4f;
+    automatic.autoHighState = 3;
+    QTest::newRow("automatic range narrower than the picture") << automatic << ".doc" << "&gt;30.4" << " 12.5";
+
+    OfflineImageParam nearZero = manual;
+    nearZero.manualLow = -0.04f;
+    nearZero.manualHigh = 20.0f;
+    QTest::newRow("manual end just below zero") << nearZero << ".doc" << " 20.0" << " 0.0";
+}
+
+// The palette strip beside the thermal picture stands for the temperatures
+// its colours were spread over: a reader judges the picture by it.
+void TestExportPdfReportThread::stripShowsTheRangeThatColouredThePicture()
+{
+    QFETCH(OfflineImageParam, gain);
+    QFETCH(QString, suffix);
+    QFETCH(QString, top);
+    QFETCH(QString, bottom);
+
+    OfflinePicMaterialTaked* picture = m_manager->getOfflinePicMaterialTaked(m_radiometric);
+    QVERIFY(picture);
+    const OfflineImageParam saved = picture->getImageParam();
+    OfflineImageParam param = saved;
+    param.agcMode = gain.agcMode;
+    param.manualLow = gain.manualLow;
+    param.manualHigh = gain.manualHigh;
+    param.autoLow = gain.autoLow;
+    param.autoHigh = gain.autoHigh;
+    param.autoLowState = gain.autoLowState;
+    param.autoHighState = gain.autoHighState;
+    picture->setImageParam(param);
+
+    ExportPdfReportThread writer;
+    static int runs = 0;
+    const ReportExportInfo sectioned = job(QStringLiteral("Strip%1").arg(++runs), suffix, 2, { m_radiometric });
+    prepare(sectioned);
+    const RunResult result = run(writer, sectioned);
+    picture->setImageParam(saved);
+    QVERIFY(result.succeeded);
+
+    const ReportPicItem& image = writer.layout().pages[0].tables[2].rows[0].cells[0];
+    QCOMPARE(image.builderId, int(ThermalImage));
+    QCOMPARE(image.pictureValues.value(QStringLiteral("Max")), top);
+    QCOMPARE(image.pictureValues.value(QStringLiteral("Min")), bottom);
+
+    if (suffix == QLatin1String(".pdf")) {
+        const Test::Tool text
+            = Test::runTool(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), result.path, QStringLiteral("-") });
+        QCOMPARE(text.exitCode, 0);
+        const QString words = Test::simplifiedText(text.out);
+        QVERIFY2(words.contains(top.trimmed()), qPrintable(words));
+        QVERIFY2(words.contains(bottom.trimmed()), qPrintable(words));
+    } else {
+        const QString html = QString::fromUtf8(readFile(result.path));
+        QVERIFY2(html.contains(QStringLiteral("<p class=\"description\">%1%2</p>").arg(top, image.temperatureUnit)),
+            qPrintable(html));
+        QVERIFY2(html.contains(QStringLiteral("<p class=\"description\">%1%2</p>").arg(bottom, image.temperatureUnit)),
+            qPrintable(html));
+    }
+}
+
 #include "tst_exportpdfreportthread.moc"
