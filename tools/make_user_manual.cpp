@@ -67,9 +67,7 @@ void settle(int ms)
 
 QImage shrunk(const QImage& picture)
 {
-    return picture.width() > kPictureWidth
-        ? picture.scaledToWidth(kPictureWidth, Qt::SmoothTransformation)
-        : picture;
+    return picture.width() > kPictureWidth ? picture.scaledToWidth(kPictureWidth, Qt::SmoothTransformation) : picture;
 }
 
 int32_t firstRadiometricPicture()

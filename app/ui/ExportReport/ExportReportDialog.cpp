@@ -3,8 +3,8 @@
 
 #include "AddPicturesWidget.h"
 #include "CBaseDialog.h"
-#include "CIconPushButton.h"
 #include "CComboBox.h"
+#include "CIconPushButton.h"
 #include "CModalTipDialog.h"
 #include "CRegExpValidator.h"
 #include "CToolTip.h"

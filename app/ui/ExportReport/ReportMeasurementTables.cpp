@@ -135,11 +135,11 @@ QString ReportHtmlBuilder::buildPictureTemperatures(const ReportPicItem& item) c
             .arg(QStringLiteral("TitleHead4"), text, QStringLiteral("TitleHead4"), value);
     };
 
-    QString rows = headerRow(
-        QStringLiteral("<tr>\n<th align=\"left\" class=\"TableHead\"><p class=\"%1\">%2</p></th>\n<th "
-                       "align=\"left\" class=\"TableHead\"><p class=\"%3\">%4</p></th>\n</tr>")
-            .arg(QStringLiteral("TitleHead3"), tr("TemperatureMeasuremenaqqvuSB"), QStringLiteral("TitleHead3"),
-                tr("TheTemperature")));
+    QString rows
+        = headerRow(QStringLiteral("<tr>\n<th align=\"left\" class=\"TableHead\"><p class=\"%1\">%2</p></th>\n<th "
+                                   "align=\"left\" class=\"TableHead\"><p class=\"%3\">%4</p></th>\n</tr>")
+                        .arg(QStringLiteral("TitleHead3"), tr("TemperatureMeasuremenaqqvuSB"),
+                            QStringLiteral("TitleHead3"), tr("TheTemperature")));
     if (!item.pictureValues.isEmpty()) {
         rows += row(tr("HighTemperaturePointcGugGUcC"), item.pictureValues.value(QStringLiteral("HighestTemp")));
         rows += row(tr("CenterT75MW0QU"), item.pictureValues.value(QStringLiteral("CenterTemp")));
@@ -163,12 +163,12 @@ QString ReportHtmlBuilder::buildRuleTemperatures(const ReportPicItem& item) cons
         return QStringLiteral("<p class=\"TitleHead4\">%1%2</p>").arg(text, item.temperatureUnit);
     };
 
-    QString rows = headerRow(
-        QStringLiteral("<tr>\n<th align=\"left\" class=\"TableHead\">%1</th><th align=\"left\" "
-                       "class=\"TableHead\">%2</th><th align=\"left\" class=\"TableHead\">%3</th><th "
-                       "align=\"left\" class=\"TableHead\">%4</th></tr>")
-            .arg(p3(tr("TemperatureMeasuremenaqqvuSB")), p3(tr("TheHighTemperatureuIEkCsoA")),
-                p3(tr("TheAverageTemperaturflKXlEkV")), p3(tr("TheLowTemperatureDHmGCtpx"))));
+    QString rows
+        = headerRow(QStringLiteral("<tr>\n<th align=\"left\" class=\"TableHead\">%1</th><th align=\"left\" "
+                                   "class=\"TableHead\">%2</th><th align=\"left\" class=\"TableHead\">%3</th><th "
+                                   "align=\"left\" class=\"TableHead\">%4</th></tr>")
+                        .arg(p3(tr("TemperatureMeasuremenaqqvuSB")), p3(tr("TheHighTemperatureuIEkCsoA")),
+                            p3(tr("TheAverageTemperaturflKXlEkV")), p3(tr("TheLowTemperatureDHmGCtpx"))));
     for (const QMap<QString, QString>& shapes : item.shapeValues) {
         for (const QString& name : ruleNames(shapes)) {
             rows += QStringLiteral("<tr>\n<th align=\"left\">%1</th><th align=\"left\">%2</th><th "
@@ -223,13 +223,13 @@ QString ReportHtmlBuilder::buildRuleParameters(const ReportPicItem& item) const
     };
     const QString empty = QStringLiteral("&nbsp;");
 
-    QString rows = headerRow(
-        QStringLiteral("<tr>\n<th align=\"left\" class=\"TableHead\"><p class=\"%1\">%2</p></th>\n<th "
-                       "align=\"left\" class=\"TableHead\"><p class=\"%3\">%4</p></th>\n \t\t\t\t\t<th "
-                       "align=\"left\" class=\"TableHead\"><p class=\"%5\">%6</p></th>\n<th align=\"left\" "
-                       "class=\"TableHead\"><p class=\"%7\">%8</p></th>\n</tr>")
-            .arg(head3, tr("TemperatureMeasuremenaqqvuSB"), head3, tr("Emissivity"), head3,
-                tr("ReflectingTheTemperature"), head3, tr("Distance")));
+    QString rows
+        = headerRow(QStringLiteral("<tr>\n<th align=\"left\" class=\"TableHead\"><p class=\"%1\">%2</p></th>\n<th "
+                                   "align=\"left\" class=\"TableHead\"><p class=\"%3\">%4</p></th>\n \t\t\t\t\t<th "
+                                   "align=\"left\" class=\"TableHead\"><p class=\"%5\">%6</p></th>\n<th align=\"left\" "
+                                   "class=\"TableHead\"><p class=\"%7\">%8</p></th>\n</tr>")
+                        .arg(head3, tr("TemperatureMeasuremenaqqvuSB"), head3, tr("Emissivity"), head3,
+                            tr("ReflectingTheTemperature"), head3, tr("Distance")));
     for (const QMap<QString, float>& parameters : item.ruleParameters) {
         for (const QString& name : ruleNames(parameters)) {
             rows += QStringLiteral("<tr>\n");

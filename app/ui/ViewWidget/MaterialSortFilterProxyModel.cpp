@@ -20,7 +20,8 @@ MaterialSortFilterProxyModel::MaterialSortFilterProxyModel(QObject* parent)
     // checked card must not leave it partial.
     connect(this, &QAbstractItemModel::rowsInserted, this, &MaterialSortFilterProxyModel::signalSortFilterCheckChanged);
     connect(this, &QAbstractItemModel::rowsRemoved, this, &MaterialSortFilterProxyModel::signalSortFilterCheckChanged);
-    connect(this, &QAbstractItemModel::layoutChanged, this, &MaterialSortFilterProxyModel::signalSortFilterCheckChanged);
+    connect(
+        this, &QAbstractItemModel::layoutChanged, this, &MaterialSortFilterProxyModel::signalSortFilterCheckChanged);
     connect(this, &QAbstractItemModel::modelReset, this, &MaterialSortFilterProxyModel::signalSortFilterCheckChanged);
     connect(this, &QAbstractItemModel::dataChanged, this,
         [this](const QModelIndex&, const QModelIndex&, const QVector<int>& roles) {

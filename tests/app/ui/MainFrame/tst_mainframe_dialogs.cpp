@@ -4,29 +4,29 @@
 #include "AppVersion.h"
 #include "CBaseComboBox.h"
 #include "CIconPushButton.h"
-#include "IconPixmap.h"
+#include "CLabel.h"
+#include "CLineEdit.h"
 #include "CModalTipDialog.h"
+#include "CPathFrame.h"
+#include "CPushButton.h"
 #include "CWarningDlg.h"
 #include "CheckBoxDialogWithButton.h"
 #include "ClientAddWidget.h"
-#include "CLabel.h"
-#include "CLineEdit.h"
-#include "CPathFrame.h"
-#include "CPushButton.h"
 #include "CoverPage.h"
 #include "DialogAbout.h"
+#include "EditorMainFrame.h"
 #include "ExportPicDialog.h"
 #include "ExportReportDialog.h"
-#include "EditorMainFrame.h"
 #include "Folders.h"
+#include "IconPixmap.h"
 #include "InternationalSetting.h"
 #include "LanguageChangedHintDialog.h"
 #include "LocationsSetting.h"
 #include "MaterialManager.h"
 #include "PreferencesDialog.h"
+#include "RawLibraryDatabase.h"
 #include "RuleSettingDialog.h"
 #include "SelecColorDialog.h"
-#include "RawLibraryDatabase.h"
 #include "TServer.h"
 #include "TabWindow.h"
 #include "TestMain.h"
@@ -578,9 +578,8 @@ void TestMainFrameDialogs::everyDialogShowsItsCloseIcon_data()
     QTest::addColumn<DialogMaker>("make");
     QTest::newRow("about") << DialogMaker([]() { return new DialogAbout(nullptr); });
     QTest::newRow("preferences") << DialogMaker([]() { return new PreferencesDialog(nullptr); });
-    QTest::newRow("language change") << DialogMaker([]() {
-        return new LanguageChangedHintDialog(QLocale::German, QLocale::AnyScript, nullptr);
-    });
+    QTest::newRow("language change") << DialogMaker(
+        []() { return new LanguageChangedHintDialog(QLocale::German, QLocale::AnyScript, nullptr); });
     QTest::newRow("warning") << DialogMaker([]() { return new Velkit::CWarningDlg(nullptr, true); });
     QTest::newRow("question with close button") << DialogMaker([]() {
         auto* tip = new Velkit::CModalTipDialog(nullptr);
@@ -605,12 +604,12 @@ void TestMainFrameDialogs::everyDialogShowsItsCloseIcon()
     dialog->show();
     QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
     auto* base = qobject_cast<Velkit::CBaseDialog*>(dialog.get());
-    Velkit::CIconPushButton* close = base ? base->GetCloseBtn()
-                                          : dialog->findChild<Velkit::CIconPushButton*>(QStringLiteral("m_pCloseBtn"));
+    Velkit::CIconPushButton* close
+        = base ? base->GetCloseBtn() : dialog->findChild<Velkit::CIconPushButton*>(QStringLiteral("m_pCloseBtn"));
     QVERIFY(close);
     QVERIFY(close->isVisible());
-    QVERIFY2(!Velkit::iconPixmap(close->currentIcon(), close->iconSize(), 1.0).isNull(),
-        qPrintable(close->currentIcon()));
+    QVERIFY2(
+        !Velkit::iconPixmap(close->currentIcon(), close->iconSize(), 1.0).isNull(), qPrintable(close->currentIcon()));
     QVERIFY2(iconPixels(dialog.get(), close) > 20, "the close button paints nothing");
 
     // And it closes the dialog.

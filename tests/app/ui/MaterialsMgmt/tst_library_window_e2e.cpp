@@ -22,6 +22,7 @@
 #include "ViewWidget.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -114,6 +115,7 @@ private slots:
     void cleanupTestCase();
     void createAndRenameCollections();
     void collectionWithPictures();
+    void byMonthFitsTheDefaultWindow();
     void deleteCollectionToTrash();
     void deleteForGoodAndEmptyTrash();
 };
@@ -183,6 +185,38 @@ void TestLibraryWindowE2E::collectionWithPictures()
     QCOMPARE(bar->selectedNum(), 3);
     QTest::qWait(300);
     Test::snapshot(EditorMainFrame::instance(), QStringLiteral("library-window"));
+}
+
+// On a 1280 pixel wide screen, grouped by month: every combo of the tool row
+// shows whole inside the window.
+void TestLibraryWindowE2E::byMonthFitsTheDefaultWindow()
+{
+    EditorMainFrame* frame = EditorMainFrame::instance();
+    const QSize before = frame->size();
+    frame->resize(1280, 800);
+    auto* grouping = libraryWindow()->findChild<QComboBox*>(QStringLiteral("SortTime"));
+    QVERIFY(grouping);
+    grouping->setCurrentIndex(grouping->findText(QStringLiteral("By month")));
+    QCOMPARE(grouping->currentText(), QStringLiteral("By month"));
+    QTest::qWait(300);
+    Test::snapshot(frame, QStringLiteral("library-by-month"));
+    const QRect window = frame->rect();
+    for (const char* name : { "Annotation", "TagShow", "SortTime", "SortRule" }) {
+        auto* combo = libraryWindow()->findChild<QComboBox*>(QLatin1String(name));
+        QVERIFY(combo);
+        const QRect shown(combo->mapTo(frame, QPoint(0, 0)), combo->size());
+        QVERIFY2(combo->isVisible() && window.contains(shown),
+            qPrintable(QStringLiteral("%1 at %2,%3 %4x%5 in a window %6 wide")
+                           .arg(QLatin1String(name))
+                           .arg(shown.x())
+                           .arg(shown.y())
+                           .arg(shown.width())
+                           .arg(shown.height())
+                           .arg(window.width())));
+        // The text it shows fits the box.
+        QVERIFY2(combo->width() >= combo->minimumSizeHint().width(), name);
+    }
+    frame->resize(before);
 }
 
 void TestLibraryWindowE2E::deleteCollectionToTrash()

@@ -544,8 +544,8 @@ void TestMaterialsMgmt::deletingCollections()
     });
     window.page->onDeleteCollection();
     QCOMPARE(TestResponder::dialogs().size(), 2);
-    QCOMPARE(messages,
-        QStringList { QCoreApplication::translate("Zentho::MaterialsMgmt", "DoYouWantToDeleteThiIYMeabQy") });
+    QCOMPARE(
+        messages, QStringList { QCoreApplication::translate("Zentho::MaterialsMgmt", "DoYouWantToDeleteThiIYMeabQy") });
     QVERIFY(!fixture.collections->getCollection(5, "full"));
     QCOMPARE(fixture.libraryIds().size(), size_t(3));
 

@@ -342,8 +342,8 @@ void TestViewWidget::groupBoxFollowsLiveMembers_data()
     QTest::addColumn<QVector<int>>("changedIds");
     QTest::addColumn<Qt::CheckState>("expected");
 
-    QTest::newRow("checked card deleted") << MemberChange::DeleteToTrash << QVector<int> { 3 } << QVector<int> { 3 }
-                                          << Qt::Unchecked;
+    QTest::newRow("checked card deleted")
+        << MemberChange::DeleteToTrash << QVector<int> { 3 } << QVector<int> { 3 } << Qt::Unchecked;
     QTest::newRow("unchecked cards deleted, the checked one stays")
         << MemberChange::DeleteToTrash << QVector<int> { 3 } << QVector<int> { 2, 4 } << Qt::Checked;
     QTest::newRow("checked card moved out of the collection")
@@ -372,7 +372,8 @@ void TestViewWidget::groupBoxFollowsLiveMembers()
     QAbstractItemModel* proxy = proxyOf(group);
     QCOMPARE(proxy->rowCount(), 3);
     for (int row = 0; row < proxy->rowCount(); ++row)
-        setChecked(proxy, row, checkedIds.contains(proxy->index(row, 0).data(MaterialInfoListModel::MaterialIdRole).toInt()));
+        setChecked(
+            proxy, row, checkedIds.contains(proxy->index(row, 0).data(MaterialInfoListModel::MaterialIdRole).toInt()));
     QCOMPARE(group->checkBox()->checkState(), checkedIds.size() == 3 ? Qt::Checked : Qt::PartiallyChecked);
 
     const std::vector<int32_t> changed(changedIds.begin(), changedIds.end());
