@@ -126,9 +126,10 @@ bool printManual(Job& job)
         return false;
     }
     QTextDocument document;
+    document.setMarkdown(QString::fromUtf8(source.readAll()));
+    // After the text: setting it clears the document's resources.
     for (auto it = job.pictures.cbegin(); it != job.pictures.cend(); ++it)
         document.addResource(QTextDocument::ImageResource, QUrl(it.key()), it.value());
-    document.setMarkdown(QString::fromUtf8(source.readAll()));
 
     // Written beside the target and renamed over it only once complete, so
     // an interrupted build leaves no half manual behind.

@@ -44,6 +44,10 @@
 using namespace Zentho;
 using Velkit::TestResponder;
 
+// Every dialog of the program with a title-row close button, made bare.
+using DialogMaker = std::function<QDialog*()>;
+Q_DECLARE_METATYPE(DialogMaker)
+
 namespace
 {
 
@@ -78,10 +82,6 @@ QAction* addLanguageAction(const QString& nativeName, int language)
     group->addAction(action);
     return action;
 }
-
-// Every dialog of the program with a title-row close button, made bare.
-using DialogMaker = std::function<QDialog*()>;
-Q_DECLARE_METATYPE(DialogMaker)
 
 // Whether the button's area of the shown window holds the drawn icon, not
 // only the title row's plain background.
@@ -561,6 +561,15 @@ void TestMainFrameDialogs::userManualOpensWithF1()
               .match(QString::fromUtf8(info.readAllStandardOutput()));
     QVERIFY(pages.hasMatch());
     QVERIFY2(pages.captured(1).toInt() >= 1, qPrintable(pages.captured(0)));
+    // The photographs of the program made it into the pages: the library,
+    // the analysis tab and the report wizard.
+    QProcess images;
+    images.start(QStringLiteral("pdfimages"), { QStringLiteral("-list"), manual });
+    QVERIFY(images.waitForFinished(60000) && images.exitCode() == 0);
+    const QStringList listed
+        = QString::fromUtf8(images.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    // Two heading lines, then one line per image.
+    QVERIFY2(listed.size() - 2 >= 3, qPrintable(listed.join(QLatin1Char('\n'))));
 
     InternationalSetting().setLanguage(QLocale::English, QLocale::AnyScript);
     UrlCatcher catcher;
