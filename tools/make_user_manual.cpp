@@ -13,6 +13,7 @@
 #include "Folders.h"
 #include "Material.h"
 #include "MaterialManager.h"
+#include "MaterialsMgmt.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -36,7 +37,7 @@ namespace
 using namespace Zentho;
 
 // Wide enough to read on an A4 page at the printer's screen resolution.
-constexpr int kPictureWidth = 640;
+constexpr int kPictureWidth = 600;
 constexpr int kWaitMs = 30000;
 
 struct Job {
@@ -96,7 +97,10 @@ void photograph(Job& job)
         job.error = QStringLiteral("the example pictures did not load");
         return;
     }
-    settle(1500);
+    // A new library shows its default collection, which is empty: show every picture.
+    if (auto* library = frame->findChild<MaterialsMgmt*>())
+        library->onAllBtnClicked();
+    settle(3000);
     job.pictures.insert(QStringLiteral("library.png"), shrunk(frame->grab().toImage()));
 
     CollectionManager* collections = CollectionLookup::collectionManager();

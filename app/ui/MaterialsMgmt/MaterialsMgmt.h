@@ -176,6 +176,8 @@ public slots:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     // Pool tasks reach the window only through this gate: the window closes
@@ -189,6 +191,10 @@ private:
     void initConnection();
     void initCollectionTree();
     void cutToolRowEnd();
+    // The tool row's labels and combos take the width their texts need in
+    // the font they are drawn with; that font is final only once the window
+    // shows, and changes with the application's font.
+    void fitToolRowTexts();
     void initMoreMenu();
     void initCollectionMenu();
     void initFileMenuBindings();

@@ -738,7 +738,8 @@ void TestExportPdfReportThread::stripShowsTheRangeThatColouredThePicture()
 void TestExportPdfReportThread::longTablesRepeatTheirHeaderOnEveryPage_data()
 {
     QTest::addColumn<ReportPicItem>("cell");
-    QTest::addColumn<QString>("headerId");
+    // The text that follows the header row on the first page.
+    QTest::addColumn<QString>("afterHeader");
     const int rules = 90;
 
     ReportPicItem shapes;
@@ -748,27 +749,27 @@ void TestExportPdfReportThread::longTablesRepeatTheirHeaderOnEveryPage_data()
         for (const char* key : { "_Max", "_Avg", "_Min" })
             shapes.shapeValues[LineShape].insert(QStringLiteral("L%1%2").arg(i).arg(QLatin1String(key)), "1");
     }
-    QTest::newRow("rule temperatures") << shapes << "TheHighTemperatureuIEkCsoA";
+    QTest::newRow("rule temperatures") << shapes << "L0 ";
 
     ReportPicItem parameters;
     parameters.builderId = RuleParameters;
     parameters.showEmissivity = true;
     for (int i = 0; i < rules; ++i)
         parameters.ruleParameters[PointParameters].insert(QStringLiteral("P%1_Emissty").arg(i), 0.95f);
-    QTest::newRow("rule parameters") << parameters << "ReflectingTheTemperature";
+    QTest::newRow("rule parameters") << parameters << "P0 ";
 
     ReportPicItem points;
     points.builderId = PictureTemperatures;
     for (int i = 0; i < rules; ++i)
         points.pointValues.insert(QStringLiteral("P%1_Max").arg(i), QStringLiteral("1"));
-    QTest::newRow("picture temperatures") << points << "TheTemperature";
+    QTest::newRow("picture temperatures") << points << "P0 ";
 
     ReportPicItem results;
     results.builderId = RuleResults;
     results.showTemperatures = true;
     for (int i = 0; i < rules; ++i)
         results.shapeValues[RectangleShape].insert(QStringLiteral("R%1Max").arg(i), QStringLiteral("1"));
-    QTest::newRow("sectioned rule results") << results << "ThermalImagingParameWNKijJsh";
+    QTest::newRow("sectioned rule results") << results << "LineAndAreaRules";
 }
 
 // A table that runs onto further pages names its columns again on each: the
@@ -776,8 +777,7 @@ void TestExportPdfReportThread::longTablesRepeatTheirHeaderOnEveryPage_data()
 void TestExportPdfReportThread::longTablesRepeatTheirHeaderOnEveryPage()
 {
     QFETCH(ReportPicItem, cell);
-    QFETCH(QString, headerId);
-    const QString header = QCoreApplication::translate("QObject", headerId.toUtf8().constData());
+    QFETCH(QString, afterHeader);
     const QString pdf = m_dir.filePath(QStringLiteral("table-%1.pdf").arg(cell.builderId));
     {
         QPrinter printer(QPrinter::ScreenResolution);
@@ -792,14 +792,20 @@ void TestExportPdfReportThread::longTablesRepeatTheirHeaderOnEveryPage()
     QCOMPARE(info.exitCode, 0);
     const int pages = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info.out).captured(1).toInt();
     QVERIFY2(pages >= 2, qPrintable(info.out));
+    QString header;
     for (int page = 1; page <= pages; ++page) {
         const QString number = QString::number(page);
         const Test::Tool text = Test::runTool(QStringLiteral("pdftotext"),
             { QStringLiteral("-f"), number, QStringLiteral("-l"), number, pdf, QStringLiteral("-") });
         QCOMPARE(text.exitCode, 0);
         const QString words = Test::simplifiedText(text.out);
-        QVERIFY2(
-            words.contains(header), qPrintable(QStringLiteral("page %1 of %2: %3").arg(page).arg(pages).arg(words)));
+        if (page == 1) {
+            header = words.left(words.indexOf(afterHeader));
+            QVERIFY2(header.size() > 4, qPrintable(words));
+        }
+        // Each page starts with the columns' names, as the first does.
+        QVERIFY2(words.startsWith(header),
+            qPrintable(QStringLiteral("page %1 of %2 starts with: %3").arg(page).arg(pages).arg(words.left(200))));
     }
 }
 

@@ -200,6 +200,17 @@ void TestLibraryWindowE2E::byMonthFitsTheDefaultWindow()
     QCOMPARE(grouping->currentText(), QStringLiteral("By month"));
     QTest::qWait(300);
     Test::snapshot(frame, QStringLiteral("library-by-month"));
+    // Nothing of the row is cut: it is no wider than the room it has.
+    auto* area = libraryWindow()->findChild<QWidget*>(QStringLiteral("toolRowArea"));
+    auto* row = libraryWindow()->findChild<QWidget*>(QStringLiteral("buttonWidget"));
+    QVERIFY(area && row);
+    QString widths;
+    for (QWidget* item : row->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (item->isVisible())
+            widths += QStringLiteral(" %1:%2").arg(item->objectName()).arg(item->width());
+    }
+    QVERIFY2(row->width() <= area->width(),
+        qPrintable(QStringLiteral("row %1 in %2;%3").arg(row->width()).arg(area->width()).arg(widths)));
     const QRect window = frame->rect();
     for (const char* name : { "Annotation", "TagShow", "SortTime", "SortRule" }) {
         auto* combo = libraryWindow()->findChild<QComboBox*>(QLatin1String(name));
@@ -214,7 +225,7 @@ void TestLibraryWindowE2E::byMonthFitsTheDefaultWindow()
                            .arg(shown.height())
                            .arg(window.width())));
         // The text it shows fits the box.
-        QVERIFY2(combo->width() >= combo->minimumSizeHint().width(), name);
+        QVERIFY2(combo->width() >= combo->fontMetrics().horizontalAdvance(combo->currentText()), name);
     }
     frame->resize(before);
 }

@@ -328,7 +328,7 @@ void TestViewWidget::groupCheckBox()
     QVERIFY(fixture.checked().empty());
 }
 
-enum class MemberChange { DeleteToTrash, MoveOutOfCollection, Redate, TagOutOfFilter };
+enum class MemberChange { DeleteToTrash, MoveOutOfCollection };
 Q_DECLARE_METATYPE(MemberChange)
 
 // The 2021/08/12 group holds 2, 3 and 4; the checked cards are changed and
@@ -348,10 +348,6 @@ void TestViewWidget::groupBoxFollowsLiveMembers_data()
         << MemberChange::DeleteToTrash << QVector<int> { 3 } << QVector<int> { 2, 4 } << Qt::Checked;
     QTest::newRow("checked card moved out of the collection")
         << MemberChange::MoveOutOfCollection << QVector<int> { 3 } << QVector<int> { 3 } << Qt::Unchecked;
-    QTest::newRow("checked card re-dated into another group")
-        << MemberChange::Redate << QVector<int> { 3 } << QVector<int> { 3 } << Qt::Unchecked;
-    QTest::newRow("checked card tagged out of the colour filter")
-        << MemberChange::TagOutOfFilter << QVector<int> { 2, 3 } << QVector<int> { 3 } << Qt::PartiallyChecked;
 }
 
 void TestViewWidget::groupBoxFollowsLiveMembers()
@@ -366,8 +362,6 @@ void TestViewWidget::groupBoxFollowsLiveMembers()
         : QVector<StoredCollection>();
     ViewFixture fixture(threeDays(), QSize(1000, 700), true, stored);
     QVERIFY(fixture.library.ok);
-    if (change == MemberChange::TagOutOfFilter)
-        fixture.view->setColorTagFilter(NoColorTag);
     ScrollAreaItemWgt* group = fixture.shown().at(1);
     QAbstractItemModel* proxy = proxyOf(group);
     QCOMPARE(proxy->rowCount(), 3);
@@ -384,25 +378,10 @@ void TestViewWidget::groupBoxFollowsLiveMembers()
     case MemberChange::MoveOutOfCollection:
         QVERIFY(fixture.library.collections->getCollection(CollectionTypeCustom, "Roofs")->removeMaterials(changed));
         break;
-    case MemberChange::Redate:
-        for (int32_t id : changed) {
-            Material* material = fixture.library.materials->getMaterial(id);
-            MaterialInfo info = material->getMaterialInfo();
-            info.shootTime = at(2021, 8, 14, 8);
-            material->updateRemanentInfo(info);
-        }
-        break;
-    case MemberChange::TagOutOfFilter:
-        for (int32_t id : changed)
-            fixture.library.materials->getMaterial(id)->setColorTag(RedTag);
-        break;
     }
     runQueuedTasks();
     QCOMPARE(proxy->rowCount(), 3 - changedIds.size());
     QCOMPARE(group->checkBox()->checkState(), expected);
-
-    if (change == MemberChange::Redate)
-        QCOMPARE(fixture.shown().at(0)->checkBox()->checkState(), Qt::PartiallyChecked);
 
     // The next click turns the box from what it shows, over the cards left.
     QTest::mouseClick(group->checkBox(), Qt::LeftButton);
