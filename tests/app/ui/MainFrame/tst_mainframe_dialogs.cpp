@@ -9,6 +9,7 @@
 #include "CModalTipDialog.h"
 #include "CPathFrame.h"
 #include "CPushButton.h"
+#include "CSpecialDialogWithBottom.h"
 #include "CWarningDlg.h"
 #include "CheckBoxDialogWithButton.h"
 #include "ClientAddWidget.h"
@@ -594,6 +595,11 @@ void TestMainFrameDialogs::everyDialogShowsItsCloseIcon_data()
         auto* tip = new Velkit::CModalTipDialog(nullptr);
         tip->SetCloseBtnVisible(true);
         return tip;
+    });
+    QTest::newRow("rename") << DialogMaker([]() {
+        auto* rename = new Velkit::CSpecialDialogWithBottom(nullptr);
+        rename->SetCloseBtnVisible(true);
+        return rename;
     });
     QTest::newRow("question with check box") << DialogMaker([]() { return new CheckBoxDialogWithButton(nullptr); });
     QTest::newRow("picture export") << DialogMaker([]() { return new ExportPicDialog(nullptr); });
