@@ -12,6 +12,7 @@
 #include "PreferencesDialog.h"
 #include "RangeSpinBox.h"
 
+#include <QAbstractItemView>
 #include <QDoubleSpinBox>
 #include <QDoubleValidator>
 #include <QGridLayout>
@@ -19,8 +20,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSpacerItem>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -69,6 +72,18 @@ Velkit::CBaseComboBox* makeComboBox(const QString& name, QWidget* parent)
     // length policy (this one is its form that also counts an icon).
     box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     return box;
+}
+
+// The drop-down list of a short box shows its rows whole.
+void fitListToItems(QComboBox* box)
+{
+    const QFontMetrics metrics(box->view()->font());
+    int widest = 0;
+    for (int row = 0; row < box->count(); ++row)
+        widest = std::max(widest, metrics.horizontalAdvance(box->itemText(row)));
+    // The row's margins and the list's scroll bar.
+    const int margins = 4 * box->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, box) + 16;
+    box->view()->setMinimumWidth(widest + margins + box->view()->verticalScrollBar()->sizeHint().width());
 }
 
 // A 1-pixel rule drawn by the sheet.
@@ -157,6 +172,9 @@ void ParamSettingDock::setupUi()
 
     m_publicParamLabel = makeLabel(QStringLiteral("PublicParamLabel"), contents);
     m_publicParamLabel->setMinimumSize(56, 32);
+    // Its notice for pictures without parameters is longer than the dock is
+    // wide.
+    m_publicParamLabel->setWordWrap(true);
     column->addWidget(m_publicParamLabel, 1);
 
     auto section = [&](const QString& rowName, const QString& labelsName, const QString& valuesName,
@@ -251,6 +269,7 @@ void ParamSettingDock::initUi()
         m_emissivityBox->AddItem(text, text, preset.value);
     }
     m_emissivityBox->setToolTip(rangeToolTip(kEmissivityLow, kEmissivityHigh, 2));
+    fitListToItems(m_emissivityBox);
 
     const QLocale locale;
     for (QDoubleSpinBox* box : { m_distanceBox, m_reflectTempBox, m_alarmThresholdBox, m_envTempBox })
@@ -267,6 +286,7 @@ void ParamSettingDock::initUi()
     const QVector<const char*>& alarmIds = alarmTypeIds();
     for (int type = 0; type < alarmIds.size(); ++type)
         m_alarmTypeBox->AddItem(tr(alarmIds[type]), tr(alarmIds[type]), type);
+    fitListToItems(m_alarmTypeBox);
 
     const InternationalSetting international;
     applyTempUnit(international.tempUnit());

@@ -65,13 +65,8 @@ def corners(x0, y0, x1, y1):
 def rules_of(side, params, w, h):
     """The rules a picture holds after opening: rule 0 over the whole frame,
     then the written records list by list."""
-    radiometric = side["kind"] == "radiometric"
-    if radiometric:
-        # Integer part of ((w - 1) + 0.5) / w x 1000.
-        X, Y = int((w - 0.5) / w * 1000), int((h - 0.5) / h * 1000)
-    else:
-        # The work area's rule 0 of a trailer picture: rounded, halves away from zero.
-        X, Y = int(math.floor((w - 0.5) / w * 1000 + 0.5)), int(math.floor((h - 0.5) / h * 1000 + 0.5))
+    # Its far corner is the last pixel, written as any pixel is.
+    X, Y = to_thousandths(w - 1, w), to_thousandths(h - 1, h)
     out = [{"id": 0, "type": 1, "name": "G", "pointCount": 4, "points": corners(0, 0, X, Y),
             "emissivity": f32(params["emissivity"]), "distance": f32(params["distance"]),
             "reflected": f32(params["reflected"])}]

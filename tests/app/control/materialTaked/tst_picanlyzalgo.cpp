@@ -60,8 +60,8 @@ std::unique_ptr<Rule> wholePictureRule(int w, int h)
     RuleParam p;
     p.name = "G";
     p.pointCount = 4;
-    const uint32_t x = static_cast<uint32_t>(std::lround((w - 0.5) / w * 1000));
-    const uint32_t y = static_cast<uint32_t>(std::lround((h - 0.5) / h * 1000));
+    const uint32_t x = pixelToThousandths(w - 1, w);
+    const uint32_t y = pixelToThousandths(h - 1, h);
     p.points[1] = { x, 0 };
     p.points[2] = { x, y };
     p.points[3] = { 0, y };
@@ -632,9 +632,10 @@ private slots:
         QVERIFY(algo.measureAllRules());
         QVERIFY(TermiqTest_TakeConversionCount() <= 2 * distinct);
 
-        // Rule 0's centre: (W / 2) / W over the whole list, (W 0.5 + 0.5) / W alone.
+        // Rule 0's centre, the pixel W / 2, written as any pixel is: the same
+        // measured alone or with every rule.
         QVERIFY(algo.measureAllRules());
-        QCOMPARE(pic->getRule(0)->getRuleResult().centerX, 500);
+        QCOMPARE(pic->getRule(0)->getRuleResult().centerX, 501);
         QVERIFY(algo.measureRule(0));
         QCOMPARE(pic->getRule(0)->getRuleResult().centerX, 501);
         QVERIFY(!algo.measureRule(4711));
