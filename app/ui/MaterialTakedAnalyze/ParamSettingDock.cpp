@@ -3,8 +3,8 @@
 #include "ParamSettingDock.h"
 
 #include "CBaseComboBox.h"
-#include "CToolTip.h"
 #include "CScrollArea.h"
+#include "CToolTip.h"
 #include "Common.h"
 #include "EditorMainFrame.h"
 #include "MaterialTakedManager.h"
@@ -16,8 +16,8 @@
 #include <QDoubleSpinBox>
 #include <QDoubleValidator>
 #include <QGridLayout>
-#include <QKeyEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -172,9 +172,6 @@ void ParamSettingDock::setupUi()
 
     m_publicParamLabel = makeLabel(QStringLiteral("PublicParamLabel"), contents);
     m_publicParamLabel->setMinimumSize(56, 32);
-    // Its notice for pictures without parameters is longer than the dock is
-    // wide.
-    m_publicParamLabel->setWordWrap(true);
     column->addWidget(m_publicParamLabel, 1);
 
     auto section = [&](const QString& rowName, const QString& labelsName, const QString& valuesName,
@@ -312,8 +309,8 @@ void ParamSettingDock::initConnection()
     // Seen before the fields act on Enter or on leaving: an out-of-range
     // number would otherwise stay on screen unapplied, or be corrected
     // without a word.
-    for (QWidget* field : std::initializer_list<QWidget*> { m_emissivityBox, m_emissivityBox->lineEdit(),
-             m_distanceBox, m_reflectTempBox, m_envTempBox, m_envHumiBox, m_alarmThresholdBox })
+    for (QWidget* field : std::initializer_list<QWidget*> { m_emissivityBox, m_emissivityBox->lineEdit(), m_distanceBox,
+             m_reflectTempBox, m_envTempBox, m_envHumiBox, m_alarmThresholdBox })
         field->installEventFilter(this);
     if (EditorMainFrame* frame = EditorMainFrame::instance()) {
         PreferencesDialog* preferences = frame->preferencesDialog();
@@ -347,6 +344,7 @@ void ParamSettingDock::applyDistUnit(int unit)
 void ParamSettingDock::resetContents()
 {
     setLabelTexts();
+    m_publicParamLabel->setWordWrap(false);
     {
         const QSignalBlocker blocker(m_emissivityBox);
         m_emissivityBox->setEditText(QString());
@@ -419,6 +417,9 @@ void ParamSettingDock::onUpdateWidget(int iMateriaIndex, int iRuleId)
         fillRuleSection(*picture, pictureTemperatureRange(picture->getThermalParam()), true);
     } else {
         m_publicParamLabel->setText(tr("ConfigurableParameteVsbZzojO"));
+        // The notice is longer than the dock is wide; the section title it
+        // replaces stays on one line.
+        m_publicParamLabel->setWordWrap(true);
         m_publicParamLabel->setVisible(true);
         setShown(publicSection.mid(1), false);
         setShown(cameraRuleRows, false);

@@ -26,15 +26,15 @@
 #include "WorkAreaWidget.h"
 #include "WorkWidget.h"
 
-#include <QCheckBox>
-#include <QFile>
 #include <QAbstractItemView>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
-#include <QStyleOptionComboBox>
-#include <QTableView>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyleOptionComboBox>
+#include <QTableView>
 #include <QtTest>
 
 using namespace Zentho;
@@ -319,9 +319,15 @@ void TestAnalysisE2e::visiblePictureCoversTheThermalField()
     show(m_camera);
     OfflinePicMaterialTaked* picture = m_manager->getOfflinePicMaterialTaked(m_camera);
     const QByteArray original = picture->getVisibleFrame();
-    m_area->onShowModeChanged(showMode);
-    if (showMode == 1)
+    // Chosen in the tool bar, as a user does.
+    auto* modes = m_page->toolBar()->findChild<QComboBox*>(QStringLiteral("m_pShowModeCob"));
+    QVERIFY(modes);
+    modes->setCurrentIndex(modes->findData(showMode));
+    QCOMPARE(picture->getImageParam().displayMode(), showMode == 1 ? 3 : 2);
+    if (showMode == 1) {
+        QTest::qWait(50);
         snapshot(m_window, QStringLiteral("fusion"));
+    }
     const QSize visible = picture->getPicInfo().visibleImageSize;
     ColorizedImage renderings[2];
     for (int phase = 0; phase < 2; ++phase) {
@@ -329,7 +335,7 @@ void TestAnalysisE2e::visiblePictureCoversTheThermalField()
         QVERIFY(m_area->analysisAlgo()->colorizeImage(renderings[phase]));
     }
     picture->setVisibleFrame(original);
-    m_area->onShowModeChanged(0);
+    modes->setCurrentIndex(modes->findData(0));
     picture->setModified(false);
     const QByteArray& a = renderings[0].pixels;
     const QByteArray& b = renderings[1].pixels;
@@ -339,9 +345,8 @@ void TestAnalysisE2e::visiblePictureCoversTheThermalField()
     for (int i = 0; i + 2 < a.size(); i += 3)
         same += a.at(i) == b.at(i) && a.at(i + 1) == b.at(i + 1) && a.at(i + 2) == b.at(i + 2);
     const int pixels = a.size() / 3;
-    QVERIFY2(same <= pixels / 50, qPrintable(QStringLiteral("%1 of %2 pixels ignore the visible picture")
-                                                  .arg(same)
-                                                  .arg(pixels)));
+    QVERIFY2(same <= pixels / 50,
+        qPrintable(QStringLiteral("%1 of %2 pixels ignore the visible picture").arg(same).arg(pixels)));
 }
 
 void TestAnalysisE2e::defaultWindowShowsTheHistogramEnds()
@@ -396,8 +401,8 @@ void TestAnalysisE2e::defaultWindowShowsTextsWhole()
     const QModelIndexList named = table->model()->match(
         table->model()->index(0, 0), Qt::DisplayRole, QStringLiteral("Cabinet 3"), 1, Qt::MatchExactly);
     QCOMPARE(named.size(), 1);
-    QVERIFY2(table->visualRect(named.first()).width()
-            > table->fontMetrics().horizontalAdvance(QStringLiteral("Cabinet 3")),
+    QVERIFY2(
+        table->visualRect(named.first()).width() > table->fontMetrics().horizontalAdvance(QStringLiteral("Cabinet 3")),
         qPrintable(QString::number(table->visualRect(named.first()).width())));
 
     auto* modes = m_page->toolBar()->findChild<QComboBox*>(QStringLiteral("m_pShowModeCob"));
@@ -406,7 +411,8 @@ void TestAnalysisE2e::defaultWindowShowsTextsWhole()
         QStyleOptionComboBox option;
         option.initFrom(modes);
         option.editable = false;
-        const QRect field = modes->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, modes);
+        const QRect field
+            = modes->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, modes);
         QVERIFY2(field.width() >= modes->fontMetrics().horizontalAdvance(modes->itemText(row)),
             qPrintable(modes->itemText(row)));
     }
@@ -427,7 +433,8 @@ void TestAnalysisE2e::defaultWindowShowsTextsWhole()
     QTRY_VERIFY(notice->isVisible());
     QVERIFY(notice->wordWrap());
     QVERIFY2(notice->height() >= notice->heightForWidth(notice->width()),
-        qPrintable(QStringLiteral("%1 high, %2 needed").arg(notice->height()).arg(notice->heightForWidth(notice->width()))));
+        qPrintable(
+            QStringLiteral("%1 high, %2 needed").arg(notice->height()).arg(notice->heightForWidth(notice->width()))));
     QTest::qWait(50);
     snapshot(m_window, QStringLiteral("analysis-plain-picture"));
     QVERIFY(m_manager->removeMaterialTaked(photo));
