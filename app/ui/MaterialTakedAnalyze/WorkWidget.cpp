@@ -9,6 +9,7 @@
 #include "MaterialTakedManager.h"
 #include "MeasureItem.h"
 #include "PseudoColorBarWidget.h"
+#include "RuleCoordinates.h"
 #include "TabWindow.h"
 
 #include <QAction>
@@ -38,19 +39,14 @@ const QString kAverageBox = QStringLiteral(
     "%3</td></tr></table></p></body>");
 
 // Thousandths of the shown picture to a canvas pixel.
-int toPixel(int thousandths, int size)
-{
-    return int(thousandths / 1000.0 * size - 0.5);
-}
-
 QPoint toPixel(int x, int y, const QSize& size)
 {
-    return QPoint(toPixel(x, size.width()), toPixel(y, size.height()));
+    return QPoint(thousandthsToPixel(x, size.width()), thousandthsToPixel(y, size.height()));
 }
 
 QPointF pointOf(const RulePoint& point, const QSize& size)
 {
-    return QPointF(toPixel(int(point.x), size.width()), toPixel(int(point.y), size.height()));
+    return QPointF(thousandthsToPixel(point.x, size.width()), thousandthsToPixel(point.y, size.height()));
 }
 
 // Rule names come from picture files and users: shown as text, never markup.

@@ -196,9 +196,9 @@ void TestWorkWidget::loadRulesMakesItemsAtPixels()
     const auto* rect = dynamic_cast<RectMeasureItem*>(items.at(1));
     QVERIFY(point && rect);
     QCOMPARE(point->id, 1);
-    // The integer part of v / 1000 × size − 0.5.
-    QCOMPARE(point->pos(), QPointF(319, 239));
-    QCOMPARE(rect->rect(), QRectF(QPointF(63, 47), QPointF(255, 143)));
+    // The pixels holding the points: the integer part of v / 1000 × size.
+    QCOMPARE(point->pos(), QPointF(320, 240));
+    QCOMPARE(rect->rect(), QRectF(QPointF(64, 48), QPointF(256, 144)));
     // The picture's flags reach every rule.
     QCOMPARE(m_picture->getRule(2)->getRuleParam().showCenter, uint8_t(1));
 }
@@ -215,7 +215,7 @@ void TestWorkWidget::tableWithAllFlags()
     QCOMPARE(boxHtml(scene->primaryOsdBox()), normalised(table(rows)));
     QCOMPARE(boxHtml(scene->secondaryOsdBox()), normalised(kUnit));
     // Feature points without texts: 0 the minimum, 1 the maximum, 2 the centre.
-    const QPointF places[] = { { 159, 119 }, { 319, 239 }, { 479, 359 } };
+    const QPointF places[] = { { 160, 120 }, { 320, 240 }, { 480, 360 } };
     for (int i = 0; i < 3; ++i) {
         QVERIFY2(scene->featurePoint(i) && scene->featurePoint(i)->isVisible(), qPrintable(QString::number(i)));
         QCOMPARE(scene->featurePoint(i)->pos(), places[i]);
@@ -355,6 +355,8 @@ void TestWorkWidget::paletteBar()
         QVERIFY(hot);
         // A trailer picture opens in gain mode 0; the row's mode replaces it.
         QCOMPARE(int(hot->getImageParam().agcMode), 0);
+        // The work area gives it its whole-picture rule; here the test does.
+        QVERIFY(hot->addRule(std::make_unique<Rule>(0, WholePictureRule, RuleParam())));
         hot->getRule(0)->setRuleResult(result(240.0f, 0, -5.0f, 2, 30.0f, 0));
         HotImageParam hp = hot->getImageParam();
         hp.agcMode = uint8_t(agcMode);
