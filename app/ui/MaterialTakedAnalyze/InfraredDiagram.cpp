@@ -116,7 +116,12 @@ InfraredDiagram::Fit InfraredDiagram::currentFit(const QRectF& picture) const
 
 QImage InfraredDiagram::grabImage()
 {
-    return m_scene->grabImage();
+    // The readout follows the cursor; it is no part of the picture.
+    const bool readout = m_cursorText->isVisible();
+    m_cursorText->hide();
+    const QImage image = m_scene->grabImage();
+    m_cursorText->setVisible(readout);
+    return image;
 }
 
 void InfraredDiagram::setCursorTextFunc(CursorTextFunc func)
