@@ -27,7 +27,8 @@ endfunction()
 # The picture generator: its command-line entry and the package behind it.
 # Custom commands that run it depend on all of these files.
 file(GLOB OSTREL_PICTURE_GENERATOR CONFIGURE_DEPENDS
-  ${CMAKE_SOURCE_DIR}/tools/make_pictures.py ${CMAKE_SOURCE_DIR}/tools/pictures/*.py)
+  ${CMAKE_SOURCE_DIR}/tools/make_pictures.py ${CMAKE_SOURCE_DIR}/tools/pictures/*.py
+  ${CMAKE_SOURCE_DIR}/platform/matchora/Matchora.h)
 
 # Environment every test runs in: headless Qt, sanitizer options.
 # The leak checker's walk of dynamically loaded libraries' thread-local blocks

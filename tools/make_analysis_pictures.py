@@ -3,8 +3,9 @@
 radiometric picture and a 640x480 trailer picture of one scene (uniform spots
 at known temperatures over a gradient) with rules of all six shapes, a uniform
 trailer picture, 160x120 radiometric pictures of scenes whose region averages
-and out-of-range spots are known (with a trailer picture of one of them), and
-a 640x480 radiometric picture spanning -20..650 degrees for the benchmark.
+and out-of-range spots are known (with a trailer picture of one of them, and
+the out-of-range scene also at the detector's ends), and a 640x480
+radiometric picture spanning -20..650 degrees for the benchmark.
 Beside each picture a JSON sidecar holds the scene, the parameters, the law
 and the rules and parameters as written.
 
@@ -165,6 +166,9 @@ def main():
             write(args.out, name + "_trailer", data, man)
     sc = range_scene()
     write_radiometric(args.out, "out_of_range", sc, {"emissivity": mp.f32(0.7)}, lambda p: range_rules(p, sc))
+    # At the default emissivity the hottest and coldest spots lie beyond the
+    # detector's ends and are stored as its last and first gray.
+    write_radiometric(args.out, "saturated", sc, {}, lambda p: range_rules(p, sc))
     # The benchmark's picture: rule 0 spans the whole -20..650 degrees.
     span = {"width": W, "height": H, "background": [-20.0, 650.0], "spots": []}
     write_radiometric(args.out, "span_radiometric", span, {"emissivity": mp.f32(0.7)}, lambda p: mp.standard_rules(),

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QLocale>
 #include <QStorageInfo>
 #include <QTextCodec>
 
@@ -322,6 +323,20 @@ QPair<double, double> temperatureRangePreset(int rangeMode)
     default:
         return { -100.0, 1000.0 };
     }
+}
+
+QString fixedNumber(double value, int decimals)
+{
+    const QLocale locale;
+    const QString text = locale.toString(value, 'f', decimals);
+    if (!text.startsWith(locale.negativeSign()))
+        return text;
+    // Only digits other than zero make the sign meaningful.
+    for (const QChar c : text.midRef(1)) {
+        if (c.isDigit() && c != locale.zeroDigit())
+            return text;
+    }
+    return locale.toString(0.0, 'f', decimals);
 }
 
 QString comparisonSymbol(int state)

@@ -89,6 +89,10 @@ QString materialTakedManagerName();
 QPair<double, double> temperatureRangePreset(int rangeMode);
 // The symbol shown in front of a temperature for a rule result's state.
 QString comparisonSymbol(int state);
+// The default locale's fixed notation with `decimals` places. A value that
+// rounds to zero shows as zero: "-0.0" for -0.04 would read as a reading
+// below zero.
+QString fixedNumber(double value, int decimals);
 // Exactly "<" or ">" becomes its HTML entity; every other text stays as it is.
 QString escapeHtmlAngle(const QString& text);
 

@@ -11,7 +11,6 @@
 #define MATCHORA_MAGIC 0x4D54434Fu
 #define MATCHORA_ALIGNMENT 64u
 #define MATCHORA_MAX_SIDE 65535u
-#define MATCHORA_UNIT_SCALE 10000u
 
 /* Where one output column (or row) samples the visible picture. */
 typedef struct Tap {

@@ -1,10 +1,12 @@
 /* Matchora: resamples a visible NV16 picture onto the thermal picture's grid.
  * Calls answer MP_OK (1) for success and another MP_ERR_* code for an error.
  *
- * Matching parameters (configuration keys 0x20000001 to 0x20000006):
- *   p1, p2  horizontal and vertical scale in 1/10000: at 10000 the thermal
- *           field spans the whole visible picture, at 20000 half of it;
- *           0 counts as 10000;
+ * Matching parameters (configuration keys 0x20000001 to 0x20000006), as
+ * pictures store them and the picture generator writes them:
+ *   p1, p2  horizontal and vertical scale in units of 1/MATCHORA_UNIT_SCALE:
+ *           at MATCHORA_UNIT_SCALE (10000) the thermal field spans the whole
+ *           visible picture, at twice that half of it; 0 counts as
+ *           MATCHORA_UNIT_SCALE;
  *   p3, p4  signed offsets of the thermal field's centre, in visible pixels
  *           (two's complement in the unsigned word);
  *   p5, p6  carried, unused.
@@ -20,6 +22,9 @@ extern "C" {
 #endif
 
 #define MATCHORA_API __attribute__((visibility("default")))
+
+/* The matching scale at which the thermal field spans the visible picture. */
+#define MATCHORA_UNIT_SCALE 10000u
 
 #define MP_OK 1
 #define MP_ERR_NULL (-1)

@@ -81,6 +81,16 @@
  * TERMIQ_TEMP_MAP_TO_GRAY_C is unchanged by this: a temperature outside the
  * calibrated range answers 12 or 13 with the gray of the range's end, and a
  * gray outside the calibrated gray range the end of that range.
+ *
+ * Detector ends. The detector's grays run from TERMIQ_DETECTOR_FIRST_GRAY (0)
+ * to TERMIQ_DETECTOR_LAST_GRAY (16383, 14 bits); a scene colder or hotter
+ * than they reach still reads the end gray, so a reading at an end says only
+ * "this far or further". The point conversions answer the law's value for it
+ * as for any gray (with code 12 or 13 when that lies outside the calibrated
+ * range); a reader states such a reading far outside the range on its side,
+ * whatever the value: the first gray far below, the last far above. (The
+ * analysis shows them as the range's low end minus 10 degrees and its high
+ * end times 1.05, the same as any reading that far outside.)
  */
 #ifndef TERMIQ_H
 #define TERMIQ_H
@@ -111,6 +121,9 @@ extern "C" {
  * reach; see the error codes above. */
 #define TERMIQ_FAR_ABOVE 200000.0
 #define TERMIQ_CALIBRATION_BYTES 72
+/* The detector's first and last gray values; see "Detector ends" above. */
+#define TERMIQ_DETECTOR_FIRST_GRAY 0
+#define TERMIQ_DETECTOR_LAST_GRAY 16383
 
 typedef struct TermiqPoint {
     int x;

@@ -43,8 +43,7 @@ CBaseDialog::CBaseDialog(QWidget* parent)
     m_pCloseBtn = new CIconPushButton(m_pTitleBar);
     m_pCloseBtn->setObjectName(QStringLiteral("velkitCloseBtn"));
     m_pCloseBtn->setFixedSize(kCloseButtonSize);
-    m_pCloseBtn->setNormalIcon(QStringLiteral(":/Velkit/Images/close.svg"));
-    m_pCloseBtn->setHoverIcon(QStringLiteral(":/Velkit/Images/close_hover.svg"));
+    setCloseIcons(m_pCloseBtn);
     m_pCloseBtn->setFocusPolicy(Qt::NoFocus);
     titleLayout->addWidget(m_pCloseBtn);
     connect(m_pCloseBtn, &QAbstractButton::clicked, this, &QDialog::reject);
@@ -57,6 +56,12 @@ CBaseDialog::CBaseDialog(QWidget* parent)
     m_pFrameLayout->setSpacing(0);
     m_pFrameLayout->addWidget(m_pTitleBar);
     m_pFrameLayout->addWidget(m_pContent, 1);
+}
+
+void CBaseDialog::setCloseIcons(CIconPushButton* button)
+{
+    button->setNormalIcon(QStringLiteral(":/Velkit/Images/close.svg"));
+    button->setHoverIcon(QStringLiteral(":/Velkit/Images/close_hover.svg"));
 }
 
 void CBaseDialog::SetTitle(const QString& title)

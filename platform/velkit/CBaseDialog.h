@@ -29,6 +29,9 @@ public:
     void setTitleHeight(int height);
     void SetCloseBtnVisible(bool visible);
     CIconPushButton* GetCloseBtn() const { return m_pCloseBtn; }
+    // Gives a title-row button the dialogs' close icons (normal and hovered),
+    // for windows that build their own title row.
+    static void setCloseIcons(CIconPushButton* button);
 
     // The size of the bottom row's buttons, for dialogs that have them.
     void setBtnSize(const QSize& size);

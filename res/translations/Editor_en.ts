@@ -793,6 +793,10 @@
 <context>
     <name>Zentho::ParamSettingDock</name>
     <message>
+        <source>ParameterOutOfRange</source>
+        <translation>The value is out of range.</translation>
+    </message>
+    <message>
         <source>BasicTemperatureMeasnVLdBdID</source>
         <translation>Picture parameters</translation>
     </message>

@@ -372,19 +372,34 @@ def zmid(model, serial, version=0):
     return sub_block(b"ZMID", model.encode().ljust(64, b"\0")[:64] + serial.encode().ljust(60, b"\0")[:60], version)
 
 
+def matching_unit_scale():
+    """The matching scale at which the thermal field spans the whole visible
+    picture, read from the matching layer's header so that both sides keep
+    one definition."""
+    header = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "platform", "matchora",
+                          "Matchora.h")
+    with open(header) as f:
+        for line in f:
+            parts = line.split()
+            if len(parts) >= 3 and parts[0] == "#define" and parts[1] == "MATCHORA_UNIT_SCALE":
+                return int(parts[2].rstrip("uU"))
+    raise RuntimeError("MATCHORA_UNIT_SCALE not found in " + header)
+
+
 def zpoc(vis, thm, version, indexes=None):
-    """Matching block. Our six matching parameters (32-bit at 0, 8, 12, 16, 20,
-    24): horizontal and vertical scale in thousandths of the thermal field of
-    view that the visible picture covers, horizontal and vertical offset of the
-    thermal picture inside the visible one in visible pixels, and the visible
-    picture's centre (axis x, y). Display mode at 236, picture-in-picture
-    rectangle {x, y, width, height} at 240."""
+    """Matching block. The six matching parameters as the matching layer reads
+    them (32-bit at 0, 8, 12, 16, 20, 24): horizontal and vertical scale, where
+    the unit scale makes the thermal field span the whole visible picture;
+    horizontal and vertical offset of the thermal field's centre in visible
+    pixels; and two carried words (the visible picture's centre). Display mode
+    at 236, picture-in-picture rectangle {x, y, width, height} at 240."""
     b = bytearray(376)
     vw, vh = vis
     tw, th = thm
-    struct.pack_into("<i", b, 0, 1000)
+    unit = matching_unit_scale()
+    struct.pack_into("<i", b, 0, unit)
     struct.pack_into("<i", b, 4, vh)
-    struct.pack_into("<5i", b, 8, 1000, 0, 0, vw // 2, vh // 2)
+    struct.pack_into("<5i", b, 8, unit, 0, 0, vw // 2, vh // 2)
     struct.pack_into("<i", b, 28, vw)
     if indexes is None:
         indexes = (resolution_index(vw, vh), resolution_index(tw, th))

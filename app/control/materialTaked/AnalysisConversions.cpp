@@ -14,16 +14,6 @@ namespace Zentho
 namespace AnalysisConversions
 {
 
-int pointToPixel(uint32_t thousandths, int size)
-{
-    return qRound(thousandths / 1000.0 * size - 0.5);
-}
-
-int pixelToThousandths(int pixel, int size)
-{
-    return qRound((pixel + 0.5) / size * 1000.0);
-}
-
 TermiqRegion regionOfRule(const Rule& rule, int w, int h)
 {
     const RuleParam param = rule.getRuleParam();
@@ -39,15 +29,15 @@ TermiqRegion regionOfRule(const Rule& rule, int w, int h)
         const QPoint pts[3] = { c, QPoint(p0.x(), c.y()), QPoint(c.x(), p0.y()) };
         region.pointCount = 3;
         for (int i = 0; i < 3; ++i) {
-            region.points[i].x = pointToPixel(static_cast<uint32_t>(pts[i].x()), w);
-            region.points[i].y = pointToPixel(static_cast<uint32_t>(pts[i].y()), h);
+            region.points[i].x = thousandthsToPixel(pts[i].x(), w);
+            region.points[i].y = thousandthsToPixel(pts[i].y(), h);
         }
         return region;
     }
     region.pointCount = qBound(0, param.pointCount, static_cast<int>(RuleParam::MaxPoints));
     for (int i = 0; i < region.pointCount; ++i) {
-        region.points[i].x = pointToPixel(param.points[i].x, w);
-        region.points[i].y = pointToPixel(param.points[i].y, h);
+        region.points[i].x = thousandthsToPixel(param.points[i].x, w);
+        region.points[i].y = thousandthsToPixel(param.points[i].y, h);
     }
     return region;
 }
@@ -72,6 +62,19 @@ double clampToRange(double t, double lo, double hi, int& state)
     }
     state = 0;
     return t;
+}
+
+double clampReading(double t, int gray, double lo, double hi, int& state)
+{
+    if (gray >= TERMIQ_DETECTOR_LAST_GRAY) {
+        state = 3;
+        return hi * 1.05;
+    }
+    if (gray <= TERMIQ_DETECTOR_FIRST_GRAY) {
+        state = 2;
+        return lo - 10;
+    }
+    return clampToRange(t, lo, hi, state);
 }
 
 namespace

@@ -102,9 +102,8 @@ bool HotPicAnlyzAlgo::measureAllRules()
         RuleResult result = resultOf(*rule, m.results[i], w, h);
         if (ids[i] == 0) {
             const int w16 = static_cast<int16_t>(w);
-            const int h16 = static_cast<int16_t>(h);
-            result.centerX = qRound((w16 * 0.5 + 0.5) / w * 1000);
-            result.centerY = qRound((h16 * 0.5 + 0.5) / h * 1000);
+            result.centerX = pixelToThousandths(w / 2, w);
+            result.centerY = pixelToThousandths(h / 2, h);
             const qint64 at = qint64(h / 2) * w16 + w / 2 - 1;
             if (at >= 0 && at < temps.size())
                 result.centerTemp = temps[static_cast<int>(at)];

@@ -5,6 +5,7 @@
 #include "Common.h"
 #include "HotPicData.h"
 #include "OfflinePicData.h"
+#include "RuleCoordinates.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -247,9 +248,7 @@ void rulesIntoModel(OfflinePicData& model, const MaterialTaked& picture)
 
 uint32_t frameCornerThousandths(int size)
 {
-    if (size <= 0)
-        return 0;
-    return static_cast<uint32_t>(((size - 1) + 0.5) / size * 1000.0);
+    return pixelToThousandths(size - 1, size);
 }
 
 int32_t thresholdToHundredths(float threshold)

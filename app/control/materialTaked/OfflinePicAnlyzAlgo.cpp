@@ -124,11 +124,13 @@ void fillResult(RuleResult& out, const Rule& rule, const TermiqGrayRegionResult&
     const RuleParam param = rule.getRuleParam();
     out.name = param.name;
     int state = 0;
-    out.maxTemp = float(clampToRange(t.max, lo, hi, state));
+    // A point reads its average gray for all three.
+    const bool point = rule.getType() == PointRule;
+    out.maxTemp = float(clampReading(t.max, point ? r.avgGray : r.maxGray, lo, hi, state));
     out.maxRangeState = state;
-    out.minTemp = float(clampToRange(t.min, lo, hi, state));
+    out.minTemp = float(clampReading(t.min, point ? r.avgGray : r.minGray, lo, hi, state));
     out.minRangeState = state;
-    out.avgTemp = float(clampToRange(t.avg, lo, hi, state));
+    out.avgTemp = float(clampReading(t.avg, r.avgGray, lo, hi, state));
     out.avgRangeState = state;
     out.maxX = pixelToThousandths(r.maxX, w);
     out.maxY = pixelToThousandths(r.maxY, h);
@@ -196,13 +198,14 @@ bool OfflinePicAnlyzAlgo::measureAllRules()
             return false;
         RuleResult result;
         if (ids[i] == 0) {
-            result.centerX = qRound(double(w / 2) / w * 1000);
-            result.centerY = qRound(double(h / 2) / h * 1000);
+            result.centerX = pixelToThousandths(w / 2, w);
+            result.centerY = pixelToThousandths(h / 2, h);
             double centre = 0;
-            if (!temps.temperature(param, grayAt(raw, qint64(h / 2) * w + w / 2 - 1), centre))
+            const int gray = grayAt(raw, qint64(h / 2) * w + w / 2 - 1);
+            if (!temps.temperature(param, gray, centre))
                 return false;
             int state = 0;
-            result.centerTemp = float(clampToRange(centre, range.first, range.second, state));
+            result.centerTemp = float(clampReading(centre, gray, range.first, range.second, state));
             result.centerRangeState = state;
         }
         fillResult(result, *rule, m.results[i], t, range.first, range.second, w, h);
@@ -235,8 +238,8 @@ bool OfflinePicAnlyzAlgo::measureRule(int ruleId)
         return false;
     RuleResult result;
     if (ruleId == 0) {
-        result.centerX = qRound((w * 0.5 + 0.5) / w * 1000);
-        result.centerY = qRound((h * 0.5 + 0.5) / h * 1000);
+        result.centerX = pixelToThousandths(w / 2, w);
+        result.centerY = pixelToThousandths(h / 2, h);
         // Rule 0 lists the whole frame row by row; the index is checked
         // rather than trusted.
         const qint64 at = qint64(h / 2) * w + w / 2 - 1;
@@ -246,7 +249,7 @@ bool OfflinePicAnlyzAlgo::measureRule(int ruleId)
         if (!temps.temperature(param, gray, centre))
             return false;
         int state = 0;
-        result.centerTemp = float(clampToRange(centre, range.first, range.second, state));
+        result.centerTemp = float(clampReading(centre, gray, range.first, range.second, state));
         result.centerRangeState = state;
     }
     fillResult(result, *rule, m.results[0], t, range.first, range.second, w, h);
@@ -280,9 +283,10 @@ bool OfflinePicAnlyzAlgo::getPointTemp(float& temperature, int& rangeState, int 
     if (column < 0 || column >= w1 || row < 0 || row >= h1 || index * 2 + 1 >= raw.size())
         return false;
     int out = 0;
-    if (!TERMIQ_POINT_TEMP_MEASUREMENT(&out, grayAt(raw, index), &param) && !tolerated(TERMIQ_GET_LAST_ERROR_CODE()))
+    const int gray = grayAt(raw, index);
+    if (!TERMIQ_POINT_TEMP_MEASUREMENT(&out, gray, &param) && !tolerated(TERMIQ_GET_LAST_ERROR_CODE()))
         return false;
-    temperature = float(clampToRange(out / 10000.0, range.first, range.second, rangeState));
+    temperature = float(clampReading(out / 10000.0, gray, range.first, range.second, rangeState));
     return true;
 }
 
@@ -385,8 +389,8 @@ bool OfflinePicAnlyzAlgo::processImage()
         int low = 0, high = 0;
         if (TERMIQ_POINT_TEMP_MEASUREMENT_C(&low, lowGray, &param)
             && TERMIQ_POINT_TEMP_MEASUREMENT_C(&high, highGray, &param)) {
-            ip.autoLow = float(clampToRange(low * 0.0001, range.first, range.second, ip.autoLowState));
-            ip.autoHigh = float(clampToRange(high * 0.0001, range.first, range.second, ip.autoHighState));
+            ip.autoLow = float(clampReading(low * 0.0001, lowGray, range.first, range.second, ip.autoLowState));
+            ip.autoHigh = float(clampReading(high * 0.0001, highGray, range.first, range.second, ip.autoHighState));
             const bool modified = pic->isModified();
             pic->setImageParam(ip);
             pic->setModified(modified);

@@ -2,6 +2,7 @@
 // the picture pass that reads and measures the opened pictures.
 #include "ExportPdfReportThread.h"
 
+#include "ColouringRange.h"
 #include "Common.h"
 #include "HotPicAnlyzAlgo.h"
 #include "InternationalSetting.h"
@@ -334,7 +335,8 @@ void ExportPdfReportThread::placePictureSections(int pagesBefore)
         const MaterialTaked* picture = measuredPicture(*manager, id, analysis);
         if (picture == nullptr)
             continue;
-        const ReportPictureData data = ReportPictureData::read(*picture);
+        ReportPictureData data = ReportPictureData::read(*picture);
+        data.colouring = colouringRange(*manager, id);
         savePictureFiles(k, data);
         const ReportPictureValues values(data, m_tempUnit, m_lengthUnit);
         placeSectionedCells(k + pagesBefore + 1, k, id, data, values);
@@ -355,7 +357,8 @@ void ExportPdfReportThread::placeFixedPictures()
         const MaterialTaked* picture = measuredPicture(*manager, id, analysis);
         if (picture == nullptr)
             continue;
-        const ReportPictureData data = ReportPictureData::read(*picture);
+        ReportPictureData data = ReportPictureData::read(*picture);
+        data.colouring = colouringRange(*manager, id);
         savePictureFiles(k, data);
         const ReportPictureValues values(data, m_tempUnit, m_lengthUnit);
         placeFixedCells(k, id, data, values);

@@ -2,7 +2,9 @@
 #include "ExportReportDialog.h"
 
 #include "AddPicturesWidget.h"
+#include "CBaseDialog.h"
 #include "CComboBox.h"
+#include "CIconPushButton.h"
 #include "CModalTipDialog.h"
 #include "CRegExpValidator.h"
 #include "CToolTip.h"
@@ -206,6 +208,8 @@ void ExportReportDialog::buildChoices()
     ui->m_pStepLabel1->setPixmap(QPixmap(kImages + QStringLiteral("icon_step1_operating.png")));
     ui->m_pStepLabel2->setPixmap(QPixmap(kImages + QStringLiteral("icon_step2_unoperate.png")));
     ui->m_pStepLabel3->setPixmap(QPixmap(kImages + QStringLiteral("icon_step3_unoperate.png")));
+    // The wizard draws its own title row; its close button looks like every dialog's.
+    Velkit::CBaseDialog::setCloseIcons(ui->m_pCloseBtn);
     ui->m_pPreviousBtn->hide();
     ui->m_pOpenFolderBtn->hide();
     m_pMovie = new QMovie(kImages + QStringLiteral("Loading.gif"), QByteArray(), this);

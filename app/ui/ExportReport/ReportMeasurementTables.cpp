@@ -3,8 +3,9 @@
 // thermal parameters and rule parameters of the fixed report.
 #include "ReportHtmlBuilder.h"
 
+#include "Common.h"
+
 #include <QCoreApplication>
-#include <QLocale>
 #include <QStringList>
 
 namespace Zentho
@@ -21,7 +22,7 @@ QString tr(const char* id)
 // The default locale's fixed notation, with its separators.
 QString fixed(float value, int decimals)
 {
-    return QLocale().toString(double(value), 'f', decimals);
+    return fixedNumber(double(value), decimals);
 }
 
 // Up to six significant digits, a full stop and no grouping in every locale.
@@ -50,6 +51,13 @@ QString row2(const QString& a, const QString& b)
     return QStringLiteral("<tr>\n<th>%1</th>\n<th>%2</th></tr>\n").arg(a, b);
 }
 
+// A table's first row as its header: a table that runs onto the next page
+// repeats it there, so the columns keep their names.
+QString headerRow(const QString& row)
+{
+    return QStringLiteral("<thead>%1</thead>").arg(row);
+}
+
 QString heading(const QString& text)
 {
     return QStringLiteral("<p class = \"Header\">%1</p>").arg(text);
@@ -75,7 +83,7 @@ QString descriptionWithUnit(const QString& text, const QString& unit)
 QString ReportHtmlBuilder::buildRuleResults(const ReportPicItem& item) const
 {
     const QMap<QString, float>& p = item.parameterValues();
-    QString rows = row2(heading(tr("ThermalImagingParameWNKijJsh")), valueHeading(tr("Value")));
+    QString rows = headerRow(row2(heading(tr("ThermalImagingParameWNKijJsh")), valueHeading(tr("Value"))));
     if (item.showDistance) {
         rows += row2(description(tr("Distance")),
             descriptionWithUnit(fixed(p.value(QStringLiteral("Distance")), 2), item.distanceUnit));
@@ -127,10 +135,11 @@ QString ReportHtmlBuilder::buildPictureTemperatures(const ReportPicItem& item) c
             .arg(QStringLiteral("TitleHead4"), text, QStringLiteral("TitleHead4"), value);
     };
 
-    QString rows = QStringLiteral("<tr>\n<th align=\"left\" class=\"TableHead\"><p class=\"%1\">%2</p></th>\n<th "
-                                  "align=\"left\" class=\"TableHead\"><p class=\"%3\">%4</p></th>\n</tr>")
-                       .arg(QStringLiteral("TitleHead3"), tr("TemperatureMeasuremenaqqvuSB"),
-                           QStringLiteral("TitleHead3"), tr("TheTemperature"));
+    QString rows
+        = headerRow(QStringLiteral("<tr>\n<th align=\"left\" class=\"TableHead\"><p class=\"%1\">%2</p></th>\n<th "
+                                   "align=\"left\" class=\"TableHead\"><p class=\"%3\">%4</p></th>\n</tr>")
+                        .arg(QStringLiteral("TitleHead3"), tr("TemperatureMeasuremenaqqvuSB"),
+                            QStringLiteral("TitleHead3"), tr("TheTemperature")));
     if (!item.pictureValues.isEmpty()) {
         rows += row(tr("HighTemperaturePointcGugGUcC"), item.pictureValues.value(QStringLiteral("HighestTemp")));
         rows += row(tr("CenterT75MW0QU"), item.pictureValues.value(QStringLiteral("CenterTemp")));
@@ -154,11 +163,12 @@ QString ReportHtmlBuilder::buildRuleTemperatures(const ReportPicItem& item) cons
         return QStringLiteral("<p class=\"TitleHead4\">%1%2</p>").arg(text, item.temperatureUnit);
     };
 
-    QString rows = QStringLiteral("<tr>\n<th align=\"left\" class=\"TableHead\">%1</th><th align=\"left\" "
-                                  "class=\"TableHead\">%2</th><th align=\"left\" class=\"TableHead\">%3</th><th "
-                                  "align=\"left\" class=\"TableHead\">%4</th></tr>")
-                       .arg(p3(tr("TemperatureMeasuremenaqqvuSB")), p3(tr("TheHighTemperatureuIEkCsoA")),
-                           p3(tr("TheAverageTemperaturflKXlEkV")), p3(tr("TheLowTemperatureDHmGCtpx")));
+    QString rows
+        = headerRow(QStringLiteral("<tr>\n<th align=\"left\" class=\"TableHead\">%1</th><th align=\"left\" "
+                                   "class=\"TableHead\">%2</th><th align=\"left\" class=\"TableHead\">%3</th><th "
+                                   "align=\"left\" class=\"TableHead\">%4</th></tr>")
+                        .arg(p3(tr("TemperatureMeasuremenaqqvuSB")), p3(tr("TheHighTemperatureuIEkCsoA")),
+                            p3(tr("TheAverageTemperaturflKXlEkV")), p3(tr("TheLowTemperatureDHmGCtpx"))));
     for (const QMap<QString, QString>& shapes : item.shapeValues) {
         for (const QString& name : ruleNames(shapes)) {
             rows += QStringLiteral("<tr>\n<th align=\"left\">%1</th><th align=\"left\">%2</th><th "
@@ -213,12 +223,13 @@ QString ReportHtmlBuilder::buildRuleParameters(const ReportPicItem& item) const
     };
     const QString empty = QStringLiteral("&nbsp;");
 
-    QString rows = QStringLiteral("<tr>\n<th align=\"left\" class=\"TableHead\"><p class=\"%1\">%2</p></th>\n<th "
-                                  "align=\"left\" class=\"TableHead\"><p class=\"%3\">%4</p></th>\n \t\t\t\t\t<th "
-                                  "align=\"left\" class=\"TableHead\"><p class=\"%5\">%6</p></th>\n<th align=\"left\" "
-                                  "class=\"TableHead\"><p class=\"%7\">%8</p></th>\n</tr>")
-                       .arg(head3, tr("TemperatureMeasuremenaqqvuSB"), head3, tr("Emissivity"), head3,
-                           tr("ReflectingTheTemperature"), head3, tr("Distance"));
+    QString rows
+        = headerRow(QStringLiteral("<tr>\n<th align=\"left\" class=\"TableHead\"><p class=\"%1\">%2</p></th>\n<th "
+                                   "align=\"left\" class=\"TableHead\"><p class=\"%3\">%4</p></th>\n \t\t\t\t\t<th "
+                                   "align=\"left\" class=\"TableHead\"><p class=\"%5\">%6</p></th>\n<th align=\"left\" "
+                                   "class=\"TableHead\"><p class=\"%7\">%8</p></th>\n</tr>")
+                        .arg(head3, tr("TemperatureMeasuremenaqqvuSB"), head3, tr("Emissivity"), head3,
+                            tr("ReflectingTheTemperature"), head3, tr("Distance")));
     for (const QMap<QString, float>& parameters : item.ruleParameters) {
         for (const QString& name : ruleNames(parameters)) {
             rows += QStringLiteral("<tr>\n");

@@ -78,7 +78,7 @@ ReportPictureValues::ReportPictureValues(const ReportPictureData& data, int temp
 QString ReportPictureValues::temperatureText(float celsius, int rangeState, bool withUnit) const
 {
     const double value = convertTemperature(double(celsius), kCelsius, m_tempUnit);
-    QString result = (comparisonSymbol(rangeState) + QLocale().toString(value, 'f', 1)).toHtmlEscaped();
+    QString result = (comparisonSymbol(rangeState) + fixedNumber(value, 1)).toHtmlEscaped();
     if (withUnit)
         result += temperatureUnit();
     return result;
@@ -109,15 +109,19 @@ bool ReportPictureValues::hasOtherRule() const
 
 QString ReportPictureValues::imageMaximum() const
 {
+    if (m_data.colouring.known)
+        return temperatureText(m_data.colouring.high, m_data.colouring.highState, false);
     if (m_whole == nullptr)
-        return QLocale().toString(0.0, 'f', 1);
+        return fixedNumber(0.0, 1);
     return temperatureText(m_whole->result.maxTemp, m_whole->result.maxRangeState, false);
 }
 
 QString ReportPictureValues::imageMinimum() const
 {
+    if (m_data.colouring.known)
+        return temperatureText(m_data.colouring.low, m_data.colouring.lowState, false);
     if (m_whole == nullptr)
-        return QLocale().toString(0.0, 'f', 1);
+        return fixedNumber(0.0, 1);
     return temperatureText(m_whole->result.minTemp, m_whole->result.minRangeState, false);
 }
 

@@ -4,6 +4,7 @@
 // they enter the report.
 #pragma once
 
+#include "ColouringRange.h"
 #include "MaterialTakedTypes.h"
 #include "ReportPicItem.h"
 #include "Rule.h"
@@ -33,6 +34,9 @@ struct ReportPictureData {
     QList<ReportRuleData> rules;
     ThermalParam thermalParam;
     TextRemarkInfo remark;
+    // The temperatures the picture's colours were spread over, which the
+    // palette strip beside it stands for.
+    ColouringRange colouring;
 
     static ReportPictureData read(const MaterialTaked& picture);
 };
@@ -52,8 +56,10 @@ public:
     bool hasShapeRule() const;
     bool hasOtherRule() const;
 
-    // The whole-picture maximum and minimum beside the thermal image, without
-    // unit; zero when the picture has no whole-picture rule.
+    // The ends of the palette strip beside the thermal image, without unit:
+    // the range that coloured the picture (the manual range when it is on,
+    // else the automatic one). A picture without a known range falls back to
+    // the whole-picture maximum and minimum, zero without that rule.
     QString imageMaximum() const;
     QString imageMinimum() const;
     // Maximum, minimum and centre with unit; "&nbsp;" without the rule.

@@ -35,6 +35,11 @@ namespace
 constexpr int kRowHeight = 32;
 constexpr int kTableWidth = 269;
 constexpr int kHeaderHeight = 38;
+constexpr int kHistogramMinimumHeight = 130;
+// The name column: at least this wide, and wider for longer names up to the
+// cap, past which a name is elided.
+constexpr int kNameColumnWidth = 72;
+constexpr int kNameColumnCap = 160;
 
 } // namespace
 
@@ -54,7 +59,7 @@ AnalysisResultDock::AnalysisResultDock(QWidget* parent)
     QHeaderView* header = m_pThermReusltView->horizontalHeader();
     header->setSectionResizeMode(QHeaderView::Stretch);
     header->setSectionResizeMode(0, QHeaderView::Fixed);
-    header->resizeSection(0, 72);
+    header->resizeSection(0, kNameColumnWidth);
     header->setMinimumHeight(36);
     m_pThermReusltView->verticalHeader()->hide();
     m_pThermReusltView->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -142,8 +147,10 @@ void AnalysisResultDock::setupUi()
     histogramColumn->setSpacing(6);
     m_pHistogramWidget = new FreqHistogramWidget(contents);
     m_pHistogramWidget->setObjectName(QStringLiteral("m_pHistogramWidget"));
+    // It gives up height before the dock scrolls: at the default window size
+    // the histogram of one rule shows whole, its end temperatures included.
     m_pHistogramWidget->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
-    m_pHistogramWidget->setMinimumSize(0, 200);
+    m_pHistogramWidget->setMinimumSize(0, kHistogramMinimumHeight);
     m_pHistogramWidget->setMaximumSize(16777215, 200);
     histogramColumn->addWidget(m_pHistogramWidget);
     histogramColumn->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
@@ -171,6 +178,12 @@ void AnalysisResultDock::updateTableMinimumSize()
     // A cell's text has the focus frame's margin and a pixel on either side,
     // and the grid line.
     const int padding = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_pThermReusltView) + 1) + 1;
+    int name = kNameColumnWidth;
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        if (const QStandardItem* item = m_model->item(row, 0))
+            name = std::max(name, metrics.horizontalAdvance(item->text()) + 2 * padding);
+    }
+    m_pThermReusltView->horizontalHeader()->resizeSection(0, std::min(name, kNameColumnCap));
     int widest = 0;
     for (int column = 1; column < m_model->columnCount(); ++column) {
         widest = std::max(widest, header->sectionSizeHint(column));

@@ -26,7 +26,7 @@ namespace
 QString valueText(double celsius, int tempUnit)
 {
     return QStringLiteral("%1").arg(
-        QLocale().toString(convertTemperature(celsius, InternationalSetting::Celsius, tempUnit), 'f', 1));
+        fixedNumber(convertTemperature(celsius, InternationalSetting::Celsius, tempUnit), 1));
 }
 
 } // namespace

@@ -59,6 +59,8 @@ InfraredDiagram::InfraredDiagram(QWidget* parent)
     m_cursorText = new TextItem(Qt::white, nullptr);
     m_scene->addItem(m_cursorText);
     m_cursorText->setZValue(10000001);
+    // White on a dark box reads over white and black pictures alike.
+    m_cursorText->setBacking(QColor(0, 0, 0, 190));
     m_cursorText->hide();
 
     // Relays by signature, so that blocking the canvas's signals silences
@@ -114,7 +116,12 @@ InfraredDiagram::Fit InfraredDiagram::currentFit(const QRectF& picture) const
 
 QImage InfraredDiagram::grabImage()
 {
-    return m_scene->grabImage();
+    // The readout follows the cursor; it is no part of the picture.
+    const bool readout = m_cursorText->isVisible();
+    m_cursorText->hide();
+    const QImage image = m_scene->grabImage();
+    m_cursorText->setVisible(readout);
+    return image;
 }
 
 void InfraredDiagram::setCursorTextFunc(CursorTextFunc func)

@@ -64,11 +64,22 @@ void TextItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget
         return;
     painter->save();
     QPen pen = painter->pen();
+    if (m_backing.isValid()) {
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(m_backing);
+        painter->drawRoundedRect(m_textRect.adjusted(-4, -2, 4, 2), 3, 3, Qt::AbsoluteSize);
+    }
     pen.setColor(m_color());
     painter->setPen(pen);
     painter->setFont(labelFont());
     painter->drawText(m_textRect, drawFlags() | Qt::AlignLeft, m_text);
     painter->restore();
+}
+
+void TextItem::setBacking(const QColor& colour)
+{
+    m_backing = colour;
+    update();
 }
 
 int TextItem::type() const

@@ -42,6 +42,10 @@ public:
     void setText(const QString& text, int alignment);
     QString text() const { return m_text; }
     QRectF textRect() const { return m_textRect; }
+    // A box of this colour behind the text, so that it stays legible over a
+    // picture of any colour; none while invalid.
+    void setBacking(const QColor& colour);
+    QColor backing() const { return m_backing; }
     void updateGeometry();
     // The position it would take when moved to pos: in a drawing scene its
     // core stays inside the picture, and a measure item's label moves right
@@ -60,6 +64,7 @@ private:
     QRectF m_textRect;
     QString m_text;
     std::function<QColor()> m_color;
+    QColor m_backing;
 };
 
 // The hottest (0) or coldest (1) spot's marker; never hit.

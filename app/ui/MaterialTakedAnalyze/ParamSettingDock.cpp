@@ -4,20 +4,26 @@
 
 #include "CBaseComboBox.h"
 #include "CScrollArea.h"
+#include "CToolTip.h"
 #include "Common.h"
 #include "EditorMainFrame.h"
 #include "MaterialTakedManager.h"
 #include "ParamSettingFields.h"
 #include "PreferencesDialog.h"
+#include "RangeSpinBox.h"
 
+#include <QAbstractItemView>
 #include <QDoubleSpinBox>
 #include <QDoubleValidator>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSpacerItem>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -48,7 +54,7 @@ QLabel* makeRow(const QString& name, QWidget* parent)
 
 QDoubleSpinBox* makeSpinBox(const QString& name, QWidget* parent)
 {
-    auto* box = new QDoubleSpinBox(parent);
+    auto* box = new RangeSpinBox(parent);
     box->setObjectName(name);
     box->setFixedHeight(32);
     box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -66,6 +72,18 @@ Velkit::CBaseComboBox* makeComboBox(const QString& name, QWidget* parent)
     // length policy (this one is its form that also counts an icon).
     box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     return box;
+}
+
+// The drop-down list of a short box shows its rows whole.
+void fitListToItems(QComboBox* box)
+{
+    const QFontMetrics metrics(box->view()->font());
+    int widest = 0;
+    for (int row = 0; row < box->count(); ++row)
+        widest = std::max(widest, metrics.horizontalAdvance(box->itemText(row)));
+    // The row's margins and the list's scroll bar.
+    const int margins = 4 * box->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, box) + 16;
+    box->view()->setMinimumWidth(widest + margins + box->view()->verticalScrollBar()->sizeHint().width());
 }
 
 // A 1-pixel rule drawn by the sheet.
@@ -239,7 +257,7 @@ void ParamSettingDock::initUi()
     m_emissivityBox->setEditable(true);
     m_emissivityBox->setCompleter(nullptr);
     m_emissivityBox->setInsertPolicy(QComboBox::NoInsert);
-    auto* validator = new QDoubleValidator(0.01, 1.0, 2, m_emissivityBox);
+    auto* validator = new QDoubleValidator(kEmissivityLow, kEmissivityHigh, 2, m_emissivityBox);
     validator->setNotation(QDoubleValidator::StandardNotation);
     validator->setLocale(QLocale());
     m_emissivityBox->lineEdit()->setValidator(validator);
@@ -247,7 +265,8 @@ void ParamSettingDock::initUi()
         const QString text = tr(preset.id) + QString::fromLatin1(preset.valueText);
         m_emissivityBox->AddItem(text, text, preset.value);
     }
-    m_emissivityBox->setToolTip(rangeToolTip(0.01, 1.0, 2));
+    m_emissivityBox->setToolTip(rangeToolTip(kEmissivityLow, kEmissivityHigh, 2));
+    fitListToItems(m_emissivityBox);
 
     const QLocale locale;
     for (QDoubleSpinBox* box : { m_distanceBox, m_reflectTempBox, m_alarmThresholdBox, m_envTempBox })
@@ -264,6 +283,7 @@ void ParamSettingDock::initUi()
     const QVector<const char*>& alarmIds = alarmTypeIds();
     for (int type = 0; type < alarmIds.size(); ++type)
         m_alarmTypeBox->AddItem(tr(alarmIds[type]), tr(alarmIds[type]), type);
+    fitListToItems(m_alarmTypeBox);
 
     const InternationalSetting international;
     applyTempUnit(international.tempUnit());
@@ -286,6 +306,12 @@ void ParamSettingDock::initConnection()
     connect(m_envHumiBox, &QDoubleSpinBox::editingFinished, this, &ParamSettingDock::setEnvHumidity);
     connect(m_alarmThresholdBox, &QDoubleSpinBox::editingFinished, this, &ParamSettingDock::setAlarmThreshold);
     connect(m_alarmTypeBox, &QComboBox::currentTextChanged, this, &ParamSettingDock::setAlarmType);
+    // Seen before the fields act on Enter or on leaving: an out-of-range
+    // number would otherwise stay on screen unapplied, or be corrected
+    // without a word.
+    for (QWidget* field : std::initializer_list<QWidget*> { m_emissivityBox, m_emissivityBox->lineEdit(), m_distanceBox,
+             m_reflectTempBox, m_envTempBox, m_envHumiBox, m_alarmThresholdBox })
+        field->installEventFilter(this);
     if (EditorMainFrame* frame = EditorMainFrame::instance()) {
         PreferencesDialog* preferences = frame->preferencesDialog();
         connect(preferences, &PreferencesDialog::signalTempUnitChanged, this, &ParamSettingDock::onUpdateTempUnit);
@@ -318,6 +344,7 @@ void ParamSettingDock::applyDistUnit(int unit)
 void ParamSettingDock::resetContents()
 {
     setLabelTexts();
+    m_publicParamLabel->setWordWrap(false);
     {
         const QSignalBlocker blocker(m_emissivityBox);
         m_emissivityBox->setEditText(QString());
@@ -390,6 +417,9 @@ void ParamSettingDock::onUpdateWidget(int iMateriaIndex, int iRuleId)
         fillRuleSection(*picture, pictureTemperatureRange(picture->getThermalParam()), true);
     } else {
         m_publicParamLabel->setText(tr("ConfigurableParameteVsbZzojO"));
+        // The notice is longer than the dock is wide; the section title it
+        // replaces stays on one line.
+        m_publicParamLabel->setWordWrap(true);
         m_publicParamLabel->setVisible(true);
         setShown(publicSection.mid(1), false);
         setShown(cameraRuleRows, false);
@@ -443,6 +473,47 @@ void ParamSettingDock::rememberShown()
     for (QDoubleSpinBox* box : { m_distanceBox, m_reflectTempBox, m_envTempBox, m_envHumiBox, m_alarmThresholdBox })
         m_shownValues.insert(box, box->value());
     m_shownEmissivity = m_emissivityBox->currentText();
+}
+
+bool ParamSettingDock::refuseOutOfRange(QWidget* field)
+{
+    if (field == m_emissivityBox || field == m_emissivityBox->lineEdit()) {
+        bool ok = false;
+        const double value = QLocale().toDouble(m_emissivityBox->lineEdit()->text().trimmed(), &ok);
+        if (!ok || (value >= kEmissivityLow && value <= kEmissivityHigh))
+            return false;
+        const QSignalBlocker blocker(m_emissivityBox);
+        m_emissivityBox->setEditText(m_shownEmissivity);
+        field = m_emissivityBox;
+    } else {
+        auto* box = qobject_cast<RangeSpinBox*>(field);
+        if (box == nullptr || !box->holdsOutOfRange())
+            return false;
+        const QSignalBlocker blocker(box);
+        const auto shown = m_shownValues.constFind(box);
+        if (shown != m_shownValues.cend())
+            box->setValue(shown.value());
+        else
+            box->clear();
+    }
+    Velkit::CToolTip::showText(field->mapToGlobal(QPoint(0, 15)), tr("ParameterOutOfRange"), field);
+    return true;
+}
+
+bool ParamSettingDock::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* field = qobject_cast<QWidget*>(watched);
+    if (field != nullptr) {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if ((key == Qt::Key_Return || key == Qt::Key_Enter) && refuseOutOfRange(field))
+                return true;
+        } else if (event->type() == QEvent::FocusOut) {
+            // The field still loses the focus, now holding the value in force.
+            refuseOutOfRange(field);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 bool ParamSettingDock::movedFromShown(QDoubleSpinBox* box) const

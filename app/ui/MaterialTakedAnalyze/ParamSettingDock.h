@@ -41,6 +41,9 @@ public:
     int ruleId() const { return m_iRuleId; }
     int materiaType() const { return m_iMateriaType; }
 
+    // Enter and leaving a number field refuse a number outside its range.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 signals:
     void signalChangeTAParam();
 
@@ -77,6 +80,9 @@ private:
     // the last update showed: a spin box clamps a stored value outside its
     // range, and losing the focus must not write the clamped value back.
     bool movedFromShown(QDoubleSpinBox* box) const;
+    // A field holding a number outside its range gets the value in force
+    // back and a tip saying why; false when the field's number is in range.
+    bool refuseOutOfRange(QWidget* field);
 
     // The picture of the current kind that a slot may edit, with the log
     // lines of the refusals; null when refused.

@@ -24,6 +24,8 @@ const QVector<EmissivityPreset>& emissivityPresets();
 const QVector<const char*>& alarmTypeIds();
 
 // Ranges in degrees Celsius and metres.
+constexpr double kEmissivityLow = 0.01;
+constexpr double kEmissivityHigh = 1.0;
 constexpr double kEnvTempLow = -100.0;
 constexpr double kEnvTempHigh = 100.0;
 constexpr double kReflectTempLow = -100.0;

@@ -60,10 +60,9 @@ QString PictureInfoText::temperatureRangeText(const ThermalParam& param, int tem
         low = preset.first;
         high = preset.second;
     }
-    const QLocale locale;
     return QStringLiteral("%1~%2 %3")
-        .arg(locale.toString(convertTemperature(low, 0, tempUnit), 'f', 1),
-            locale.toString(convertTemperature(high, 0, tempUnit), 'f', 1), temperatureUnitName(tempUnit));
+        .arg(fixedNumber(convertTemperature(low, 0, tempUnit), 1),
+            fixedNumber(convertTemperature(high, 0, tempUnit), 1), temperatureUnitName(tempUnit));
 }
 
 QString PictureInfoText::colorTagText(int colorTag)

@@ -24,7 +24,7 @@ const char* const kStripNames[] = { "bairen", "binhuo", "caihong", "heiren", "ho
 QString temperatureText(float celsius, int symbolCode)
 {
     const int unit = InternationalSetting().tempUnit();
-    return comparisonSymbol(symbolCode) + QLocale().toString(convertTemperature(celsius, 0, unit), 'f', 1)
+    return comparisonSymbol(symbolCode) + fixedNumber(convertTemperature(celsius, 0, unit), 1)
         + temperatureUnitName(unit);
 }
 
@@ -69,8 +69,6 @@ void PseudoColorBarWidget::setupUi()
     m_pMinTempLabel->setAlignment(Qt::AlignCenter);
     m_pLayout->addWidget(m_pMinTempLabel);
     setWindowTitle(QCoreApplication::translate("PseudoColorBarWidget", "PseudoColorBarWidget"));
-    m_pMaxTempLabel->setText(QCoreApplication::translate("PseudoColorBarWidget", "0.0"));
-    m_pMinTempLabel->setText(QCoreApplication::translate("PseudoColorBarWidget", "0.0"));
 }
 
 void PseudoColorBarWidget::setMaxTemperature(float celsius, int symbolCode)
@@ -83,6 +81,14 @@ void PseudoColorBarWidget::setMinTemperature(float celsius, int symbolCode)
 {
     m_pMinTempLabel->setText(temperatureText(celsius, symbolCode));
     m_minTemperature = celsius;
+}
+
+void PseudoColorBarWidget::clearTemperatures()
+{
+    m_pMaxTempLabel->clear();
+    m_pMinTempLabel->clear();
+    m_maxTemperature = 0;
+    m_minTemperature = 0;
 }
 
 QString PseudoColorBarWidget::stripImage(int mode)

@@ -23,6 +23,8 @@ public:
     // unit behind the comparison symbol of the code.
     void setMaxTemperature(float celsius, int symbolCode);
     void setMinTemperature(float celsius, int symbolCode);
+    // Empties both ends: for pictures without temperatures.
+    void clearTemperatures();
     void setPseudoColorMode(const PseudoColorMode& mode);
 
     float maxTemperature() const { return m_maxTemperature; }

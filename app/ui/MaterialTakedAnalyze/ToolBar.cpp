@@ -211,7 +211,6 @@ void ToolBar::setupUi()
 
     m_pShowModeCob = new Velkit::CBaseComboBox(this);
     m_pShowModeCob->setObjectName(QStringLiteral("m_pShowModeCob"));
-    m_pShowModeCob->setMaximumWidth(128);
 
     m_pExportReportBtn = new Velkit::CPrimaryButton(this);
     m_pExportReportBtn->setObjectName(QStringLiteral("m_pExportReportBtn"));

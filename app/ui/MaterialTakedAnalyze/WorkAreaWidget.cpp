@@ -5,6 +5,7 @@
 #include "Common.h"
 #include "DiagramScene.h"
 #include "EditorMainFrame.h"
+#include "GainRange.h"
 #include "HotPicAnlyzAlgo.h"
 #include "InfraredDiagram.h"
 #include "LastError.h"
@@ -12,6 +13,7 @@
 #include "MeasureItem.h"
 #include "OfflinePicAnlyzAlgo.h"
 #include "PseudoColorBarWidget.h"
+#include "RuleCoordinates.h"
 #include "TakedCollection.h"
 #include "ThumbnailWidget.h"
 #include "ToolBar.h"
@@ -92,14 +94,6 @@ QImage imageOfFrame(const ColorizedImage& frame)
         .copy();
 }
 
-// A canvas pixel to thousandths of the shown picture.
-uint32_t toThousandths(int pixel, int size)
-{
-    if (size <= 0)
-        return 0;
-    return uint32_t(std::max(0, int((pixel + 0.5) / size * 1000.0)));
-}
-
 // The rule type of a measure item; 0 for anything else.
 int ruleTypeOfItem(const MeasureItem* item)
 {
@@ -138,8 +132,7 @@ WorkAreaWidget::WorkAreaWidget(QWidget* parent)
     m_pHorizontalLayout->setAlignment(Qt::AlignLeft);
 
     PseudoColorBarWidget* bar = m_pWorkWidget->pseudoColorBar();
-    bar->setMaxTemperature(0, 0);
-    bar->setMinTemperature(0, 0);
+    bar->clearTemperatures();
     bar->hide();
 
     // The manager may outlive this work area and call back later: the
@@ -234,17 +227,14 @@ void WorkAreaWidget::onMaterialsAdded(std::vector<int> ids)
         const MaterialSourceInfo source = picture->getSourceInfo();
         const QByteArray thermal = picture->getThermalImage();
         if (kind == MaterialTakedManager::TrailerTaked && picture->getRule(0) == nullptr) {
-            // Rounded to the nearest thousandth: the last pixel's centre.
+            // Its far corner is the last pixel.
             const QSize size = picture->getPicInfo().rawFrameSize;
             const ThermalParam thermalParam = picture->getThermalParam();
             RuleParam param;
             param.name = QByteArrayLiteral("G");
             param.pointCount = 4;
-            const uint32_t x = size.width() > 0 ? uint32_t(std::lround((size.width() - 0.5) / size.width() * 1000))
-                                                : 0;
-            const uint32_t y = size.height() > 0
-                ? uint32_t(std::lround((size.height() - 0.5) / size.height() * 1000))
-                : 0;
+            const uint32_t x = pixelToThousandths(size.width() - 1, size.width());
+            const uint32_t y = pixelToThousandths(size.height() - 1, size.height());
             param.points[1] = { x, 0 };
             param.points[2] = { x, y };
             param.points[3] = { 0, y };
@@ -449,10 +439,20 @@ void WorkAreaWidget::onChangeAGCMode(AgcMode agcmode)
     const int id = shownMaterialId();
     if (manager == nullptr || id < 0)
         return;
-    const bool stored = changeImageParam(*manager, id, [agcmode](auto& param) {
+    // The manual range starts where the slider shows it: its corrected
+    // bounds, or the automatic range for one never set, are stored now.
+    const InternationalSetting international;
+    const GainRange start = agcmode == AgcManual
+        ? GainRange::forPicture(*manager, id, international.tempRangeRelevance(), international.tempUnit())
+        : GainRange();
+    const bool stored = changeImageParam(*manager, id, [agcmode, &start](auto& param) {
         if (param.agcMode == agcmode)
             return false;
         param.agcMode = agcmode;
+        if (start.store) {
+            param.manualLow = float(start.storedLow);
+            param.manualHigh = float(start.storedHigh);
+        }
         return true;
     });
     if (!stored)
@@ -629,10 +629,16 @@ void WorkAreaWidget::updateRuleGeometry(Rule* rule, const MeasureItem* item) con
     case RectMeasureItem::Type:
     case CircleMeasureItem::Type:
     case EggMeasureItem::Type: {
-        const QRect rect = item->type() == RectMeasureItem::Type
-            ? static_cast<const RectMeasureItem*>(item)->rect().toRect()
-            : static_cast<const CircleMeasureItem*>(item)->rect().toRect();
-        pixels << rect.topLeft() << rect.topRight() << rect.bottomRight() << rect.bottomLeft();
+        // Each corner is rounded on its own: QRectF::toRect would take one
+        // off the far corners, and the shape would shrink by a pixel on
+        // every edit.
+        const QRectF rect = item->type() == RectMeasureItem::Type
+            ? static_cast<const RectMeasureItem*>(item)->rect()
+            : static_cast<const CircleMeasureItem*>(item)->rect();
+        const QPoint topLeft = rect.topLeft().toPoint();
+        const QPoint bottomRight = rect.bottomRight().toPoint();
+        pixels << topLeft << QPoint(bottomRight.x(), topLeft.y()) << bottomRight
+               << QPoint(topLeft.x(), bottomRight.y());
         break;
     }
     case PolygonMeasureItem::Type:
@@ -646,7 +652,8 @@ void WorkAreaWidget::updateRuleGeometry(Rule* rule, const MeasureItem* item) con
     param.pointCount = count;
     for (int i = 0; i < RuleParam::MaxPoints; ++i) {
         param.points[i] = i < count
-            ? RulePoint { toThousandths(pixels[i].x(), size.width()), toThousandths(pixels[i].y(), size.height()) }
+            ? RulePoint { pixelToThousandths(pixels[i].x(), size.width()),
+                  pixelToThousandths(pixels[i].y(), size.height()) }
             : RulePoint {};
     }
     rule->setRuleParam(param);
@@ -812,7 +819,7 @@ QString WorkAreaWidget::cursorTemperatureText(const QPointF& pos, const MeasureI
         return QStringLiteral("#");
     const int unit = InternationalSetting().tempUnit();
     return comparisonSymbol(symbolCode)
-        + QLocale().toString(convertTemperature(temperature, InternationalSetting::Celsius, unit), 'f', 1)
+        + fixedNumber(convertTemperature(temperature, InternationalSetting::Celsius, unit), 1)
         + temperatureUnitName(unit);
 }
 

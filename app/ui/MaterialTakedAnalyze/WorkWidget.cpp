@@ -1,6 +1,7 @@
 #include "WorkWidget.h"
 
 #include "CMenu.h"
+#include "ColouringRange.h"
 #include "Common.h"
 #include "EditorMainFrame.h"
 #include "InfraredDiagram.h"
@@ -8,6 +9,7 @@
 #include "MaterialTakedManager.h"
 #include "MeasureItem.h"
 #include "PseudoColorBarWidget.h"
+#include "RuleCoordinates.h"
 #include "TabWindow.h"
 
 #include <QAction>
@@ -37,19 +39,14 @@ const QString kAverageBox = QStringLiteral(
     "%3</td></tr></table></p></body>");
 
 // Thousandths of the shown picture to a canvas pixel.
-int toPixel(int thousandths, int size)
-{
-    return int(thousandths / 1000.0 * size - 0.5);
-}
-
 QPoint toPixel(int x, int y, const QSize& size)
 {
-    return QPoint(toPixel(x, size.width()), toPixel(y, size.height()));
+    return QPoint(thousandthsToPixel(x, size.width()), thousandthsToPixel(y, size.height()));
 }
 
 QPointF pointOf(const RulePoint& point, const QSize& size)
 {
-    return QPointF(toPixel(int(point.x), size.width()), toPixel(int(point.y), size.height()));
+    return QPointF(thousandthsToPixel(point.x, size.width()), thousandthsToPixel(point.y, size.height()));
 }
 
 // Rule names come from picture files and users: shown as text, never markup.
@@ -223,7 +220,7 @@ QString WorkWidget::temperatureText(float celsius, int symbolCode)
 QString WorkWidget::temperatureText(float celsius, int symbolCode, int unit)
 {
     return escapeHtmlAngle(comparisonSymbol(symbolCode))
-        + QLocale().toString(convertTemperature(celsius, InternationalSetting::Celsius, unit), 'f', 1);
+        + fixedNumber(convertTemperature(celsius, InternationalSetting::Celsius, unit), 1);
 }
 
 void WorkWidget::loadRules(int materialId)
@@ -454,19 +451,6 @@ void WorkWidget::updatePaletteBar(int materialId)
     if (manager == nullptr)
         return;
     PseudoColorMode mode;
-    float maxTemp = 0;
-    int maxCode = 0;
-    float minTemp = 0;
-    int minCode = 0;
-    const auto fromWholeRule = [&](const MaterialTaked& picture) {
-        if (const Rule* whole = picture.getRule(0)) {
-            const RuleResult result = whole->getRuleResult();
-            maxTemp = result.maxTemp;
-            maxCode = result.maxRangeState;
-            minTemp = result.minTemp;
-            minCode = result.minRangeState;
-        }
-    };
     const auto paletteOf = [&mode](int highlightOn, int code) {
         if (highlightOn == 0)
             mode.mode = paletteIndexFromCameraPalette(code);
@@ -478,17 +462,6 @@ void WorkWidget::updatePaletteBar(int materialId)
         if (const OfflinePicMaterialTaked* picture = manager->getOfflinePicMaterialTaked(materialId)) {
             const OfflineImageParam param = picture->getImageParam();
             paletteOf(param.highlightOn, param.colorCode);
-            if (param.agcMode == AgcAutomatic) {
-                maxTemp = param.autoHigh;
-                maxCode = param.autoHighState;
-                minTemp = param.autoLow;
-                minCode = param.autoLowState;
-            } else if (param.agcMode == AgcManual) {
-                maxTemp = param.manualHigh;
-                minTemp = param.manualLow;
-            } else {
-                fromWholeRule(*picture);
-            }
         }
     } else if (kind == MaterialTakedManager::TrailerTaked) {
         const HotPicMaterialTaked* picture = manager->getHotPicMaterialTaked(materialId);
@@ -496,16 +469,15 @@ void WorkWidget::updatePaletteBar(int materialId)
             return;
         const HotImageParam param = picture->getImageParam();
         paletteOf(param.highlightOn, param.colorCode);
-        if (param.agcMode == AgcAutomatic) {
-            fromWholeRule(*picture);
-        } else if (param.agcMode == AgcManual) {
-            maxTemp = param.manualHigh;
-            minTemp = param.manualLow;
-        }
     }
     m_pPseudoColorWidget->setPseudoColorMode(mode);
-    m_pPseudoColorWidget->setMaxTemperature(maxTemp, maxCode);
-    m_pPseudoColorWidget->setMinTemperature(minTemp, minCode);
+    const ColouringRange range = colouringRange(*manager, materialId);
+    if (range.known) {
+        m_pPseudoColorWidget->setMaxTemperature(range.high, range.highState);
+        m_pPseudoColorWidget->setMinTemperature(range.low, range.lowState);
+    } else {
+        m_pPseudoColorWidget->clearTemperatures();
+    }
     m_pPseudoColorWidget->show();
 }
 
@@ -515,8 +487,7 @@ void WorkWidget::clear()
     m_pInfraredDiagram->clear();
     m_pInfraredDiagram->setImage(QImage());
     m_pInfraredDiagram->blockSignals(wasBlocked);
-    m_pPseudoColorWidget->setMaxTemperature(0, 0);
-    m_pPseudoColorWidget->setMinTemperature(0, 0);
+    m_pPseudoColorWidget->clearTemperatures();
     m_pPseudoColorWidget->setPseudoColorMode(PseudoColorMode());
     m_pPseudoColorWidget->hide();
     if (isFullScreenMode()) {

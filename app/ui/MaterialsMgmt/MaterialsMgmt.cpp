@@ -25,9 +25,11 @@
 #include "ui_MaterialsMgmt.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QScrollArea>
+#include <QShowEvent>
 #include <QStyledItemDelegate>
 
 static void initLibraryWindowImages()
@@ -55,10 +57,15 @@ CollectionManager* collectionManager()
 }
 
 // A short label of the tool row keeps its whole text.
+void fitLabelToText(Velkit::CLabel* label)
+{
+    label->setMinimumWidth(label->fontMetrics().horizontalAdvance(label->fullText()) + 8);
+}
+
 void setLabelText(Velkit::CLabel* label, const QString& text)
 {
     label->SetText(text);
-    label->setMinimumWidth(label->fontMetrics().horizontalAdvance(text) + 8);
+    fitLabelToText(label);
 }
 
 // The part of a tool-row combo that is not its text: frame, padding and the
@@ -222,10 +229,12 @@ void MaterialsMgmt::initUi()
         button->setProperty("m_textPadding", 8);
     for (QWidget* fixed : { static_cast<QWidget*>(ui->ClearnButton), static_cast<QWidget*>(ui->LeadButton),
              static_cast<QWidget*>(ui->DeleteButton), static_cast<QWidget*>(ui->AnalysisButton),
-             static_cast<QWidget*>(ui->MoreButton), static_cast<QWidget*>(ui->R_Button),
-             static_cast<QWidget*>(ui->Y_Button), static_cast<QWidget*>(ui->G_Button),
-             static_cast<QWidget*>(ui->N_Button) })
+             static_cast<QWidget*>(ui->MoreButton) })
         fixed->setMinimumWidth(fixed->sizeHint().width());
+    // The tag marks are 20 x 20, their 16 pixel icons centred.
+    for (QWidget* mark : { static_cast<QWidget*>(ui->R_Button), static_cast<QWidget*>(ui->Y_Button),
+             static_cast<QWidget*>(ui->G_Button), static_cast<QWidget*>(ui->N_Button) })
+        mark->setFixedSize(20, 20);
     // A combo would otherwise never go below its longest row: it may narrow
     // down to the row it shows.
     for (QComboBox* combo : { static_cast<QComboBox*>(ui->Annotation), ui->TagShow,
@@ -234,6 +243,28 @@ void MaterialsMgmt::initUi()
         connect(combo, QOverload<int>::of(&QComboBox::currentIndexChanged), combo,
             [combo]() { fitComboToShownRow(combo); });
     }
+}
+
+void MaterialsMgmt::fitToolRowTexts()
+{
+    for (Velkit::CLabel* label : { ui->AnnotationLabel, ui->TagShowLabel, ui->TagLabel })
+        fitLabelToText(label);
+    for (QComboBox* combo : { static_cast<QComboBox*>(ui->Annotation), ui->TagShow,
+             static_cast<QComboBox*>(ui->SortTime), static_cast<QComboBox*>(ui->SortRule) })
+        fitComboToShownRow(combo);
+}
+
+void MaterialsMgmt::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange)
+        fitToolRowTexts();
+    QWidget::changeEvent(event);
+}
+
+void MaterialsMgmt::showEvent(QShowEvent* event)
+{
+    fitToolRowTexts();
+    QWidget::showEvent(event);
 }
 
 // The tool row sits in a frameless scroll area without bars: the row keeps

@@ -102,8 +102,10 @@ public:
         CheckBoxDialogWithButton& dialog, int kind, const QString& message, const QString& checkText, bool checked);
 
     // Deletes from the shown collection: to the trash from All, by the
-    // user's choice from a user collection, for good in the trash.
-    bool deleteMaterials(const std::vector<int>& ids);
+    // user's choice from a user collection, for good in the trash. In a
+    // user collection `customQuestion`, when given, is asked in place of
+    // the question about the checked pictures.
+    bool deleteMaterials(const std::vector<int>& ids, const QString& customQuestion = QString());
     // Removes the pictures for good; their library copies go last, once
     // every record step has succeeded.
     bool deleteMaterialsFromTrash(const std::vector<int>& ids);
@@ -176,6 +178,8 @@ public slots:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     // Pool tasks reach the window only through this gate: the window closes
@@ -189,6 +193,10 @@ private:
     void initConnection();
     void initCollectionTree();
     void cutToolRowEnd();
+    // The tool row's labels and combos take the width their texts need in
+    // the font they are drawn with; that font is final only once the window
+    // shows, and changes with the application's font.
+    void fitToolRowTexts();
     void initMoreMenu();
     void initCollectionMenu();
     void initFileMenuBindings();

@@ -484,7 +484,9 @@ void MaterialsMgmt::onDeleteCollection()
     const std::string name = collection->getName();
     // A copy: the deletion changes the collection's own list.
     const std::vector<int32_t> members = collection->getMaterials();
-    if (!members.empty() && !deleteMaterials(members))
+    // The pictures' question is about this collection, not about checked
+    // pictures: nothing need be checked to delete a collection.
+    if (!members.empty() && !deleteMaterials(members, tr("DoYouWantToDeleteThiIYMeabQy")))
         return;
     if (manager->deleteCustomCollection(name)) {
         for (int row = m_collectionModel->rowCount() - 1; row >= 0; --row) {

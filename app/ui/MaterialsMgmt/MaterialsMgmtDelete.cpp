@@ -35,7 +35,7 @@ void MaterialsMgmt::deleteCopies(const QStringList& paths)
         MaterialManager::deleteBatchMaterialFile(paths);
 }
 
-bool MaterialsMgmt::deleteMaterials(const std::vector<int>& ids)
+bool MaterialsMgmt::deleteMaterials(const std::vector<int>& ids, const QString& customQuestion)
 {
     CollectionManager* collections = CollectionLookup::collectionManager();
     if (!collections || !MaterialManager::find())
@@ -81,8 +81,9 @@ bool MaterialsMgmt::deleteMaterials(const std::vector<int>& ids)
         return true;
     case CollectionTypeCustom: {
         CheckBoxDialogWithButton dialog(nullptr);
-        if (!execCheckBoxDialog(dialog, CheckBoxDialogWithButton::InfoIcon, tr("DoYouWantToDeleteMatNSaXlEQA"),
-                tr("SimultaneouslyMoveTorwlNTUu"), false))
+        const QString question = customQuestion.isEmpty() ? tr("DoYouWantToDeleteMatNSaXlEQA") : customQuestion;
+        if (!execCheckBoxDialog(
+                dialog, CheckBoxDialogWithButton::InfoIcon, question, tr("SimultaneouslyMoveTorwlNTUu"), false))
             return false;
         if (dialog.isChecked()) {
             if (!trashHasRoom())

@@ -16,6 +16,18 @@ MaterialSortFilterProxyModel::MaterialSortFilterProxyModel(QObject* parent)
     connect(this, &QAbstractItemModel::modelReset, this, &MaterialSortFilterProxyModel::signalMaterialCountChanged);
     connect(this, &QAbstractProxyModel::sourceModelChanged, this,
         [this]() { m_listModel = qobject_cast<MaterialInfoListModel*>(sourceModel()); });
+    // The group box follows its live members: a removed or filtered-out
+    // checked card must not leave it partial.
+    connect(this, &QAbstractItemModel::rowsInserted, this, &MaterialSortFilterProxyModel::signalSortFilterCheckChanged);
+    connect(this, &QAbstractItemModel::rowsRemoved, this, &MaterialSortFilterProxyModel::signalSortFilterCheckChanged);
+    connect(
+        this, &QAbstractItemModel::layoutChanged, this, &MaterialSortFilterProxyModel::signalSortFilterCheckChanged);
+    connect(this, &QAbstractItemModel::modelReset, this, &MaterialSortFilterProxyModel::signalSortFilterCheckChanged);
+    connect(this, &QAbstractItemModel::dataChanged, this,
+        [this](const QModelIndex&, const QModelIndex&, const QVector<int>& roles) {
+            if (roles.isEmpty() || roles.contains(Qt::CheckStateRole))
+                emit signalSortFilterCheckChanged();
+        });
 }
 
 MaterialSortFilterProxyModel::~MaterialSortFilterProxyModel() = default;
@@ -52,6 +64,19 @@ void MaterialSortFilterProxyModel::setAnnotationFilter(int annotationFlag)
 {
     m_annotationFlag = annotationFlag;
     invalidateFilter();
+}
+
+Qt::CheckState MaterialSortFilterProxyModel::groupCheckState() const
+{
+    const int rows = rowCount();
+    int checked = 0;
+    for (int row = 0; row < rows; ++row) {
+        if (index(row, 0).data(Qt::CheckStateRole).toInt() == Qt::Checked)
+            ++checked;
+    }
+    if (checked == 0)
+        return Qt::Unchecked;
+    return checked == rows ? Qt::Checked : Qt::PartiallyChecked;
 }
 
 int MaterialSortFilterProxyModel::compareGroupKey(const QDateTime& time) const

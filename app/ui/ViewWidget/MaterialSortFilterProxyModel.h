@@ -34,8 +34,15 @@ public:
     int colorTagFilter() const { return m_colorTag; }
     int annotationFilter() const { return m_annotationFlag; }
 
+    // The group's check box state from the rows it holds now: checked when
+    // every row is, partial when some are, unchecked when none are or the
+    // group is empty.
+    Qt::CheckState groupCheckState() const;
+
 signals:
     void signalMaterialCountChanged();
+    // The rows' checks or the rows themselves changed (a removal, a card
+    // moving to another group, a filter change): groupCheckState() may differ.
     void signalSortFilterCheckChanged();
 
 protected:

@@ -50,6 +50,7 @@ void ScrollAreaItemWgt::setProxyModel(MaterialSortFilterProxyModel* proxy)
         setVisible(proxy->rowCount() > 0);
         ui->listView->adjustHeight();
         setDateText(headingOf(proxy));
+        showCheckStateOf(proxy);
         return;
     }
     if (old)
@@ -64,7 +65,8 @@ void ScrollAreaItemWgt::setProxyModel(MaterialSortFilterProxyModel* proxy)
     }
     connect(proxy, &MaterialSortFilterProxyModel::signalMaterialCountChanged, this,
         &ScrollAreaItemWgt::onModelNumberChanged);
-    connect(proxy, &QAbstractItemModel::dataChanged, this, &ScrollAreaItemWgt::onModelCheckStateChanged);
+    connect(proxy, &MaterialSortFilterProxyModel::signalSortFilterCheckChanged, this,
+        &ScrollAreaItemWgt::onModelCheckStateChanged);
     setVisible(proxy->rowCount() > 0);
     ui->listView->setModel(proxy);
     setDateText(headingOf(proxy));
@@ -125,18 +127,17 @@ void ScrollAreaItemWgt::onMultiSelCheckBox(int state)
     MaterialSortFilterProxyModel* proxy = proxyModel();
     if (!proxy)
         return;
-    disconnect(proxy, &QAbstractItemModel::dataChanged, this, &ScrollAreaItemWgt::onModelCheckStateChanged);
+    disconnect(proxy, &MaterialSortFilterProxyModel::signalSortFilterCheckChanged, this,
+        &ScrollAreaItemWgt::onModelCheckStateChanged);
     for (int row = 0; row < proxy->rowCount(); ++row)
         proxy->setData(proxy->index(row, 0), state, Qt::CheckStateRole);
-    connect(proxy, &QAbstractItemModel::dataChanged, this, &ScrollAreaItemWgt::onModelCheckStateChanged);
+    connect(proxy, &MaterialSortFilterProxyModel::signalSortFilterCheckChanged, this,
+        &ScrollAreaItemWgt::onModelCheckStateChanged);
 }
 
-void ScrollAreaItemWgt::onModelCheckStateChanged(const QModelIndex&, const QModelIndex&, const QVector<int>& roles)
+void ScrollAreaItemWgt::onModelCheckStateChanged()
 {
-    auto* proxy = qobject_cast<MaterialSortFilterProxyModel*>(sender());
-    if (!proxy)
-        return;
-    if (roles.isEmpty() || roles.contains(Qt::CheckStateRole))
+    if (auto* proxy = qobject_cast<MaterialSortFilterProxyModel*>(sender()))
         showCheckStateOf(proxy);
 }
 
@@ -149,20 +150,8 @@ void ScrollAreaItemWgt::showCheckStateOf(MaterialSortFilterProxyModel* proxy)
 
 void ScrollAreaItemWgt::decideCheckState(MaterialSortFilterProxyModel* pModel)
 {
-    if (!pModel)
-        return;
-    const int rows = pModel->rowCount();
-    int checked = 0;
-    for (int row = 0; row < rows; ++row) {
-        if (pModel->index(row, 0).data(Qt::CheckStateRole).toInt() == Qt::Checked)
-            ++checked;
-    }
-    if (checked == 0)
-        setCheckState(Qt::Unchecked);
-    else if (checked == rows)
-        setCheckState(Qt::Checked);
-    else
-        setCheckState(Qt::PartiallyChecked);
+    if (pModel)
+        setCheckState(pModel->groupCheckState());
 }
 
 void ScrollAreaItemWgt::onModelNumberChanged()

@@ -56,8 +56,7 @@ signals:
 public slots:
     void onFoldBtnClicked(bool isChecked);
     void onMultiSelCheckBox(int state);
-    void onModelCheckStateChanged(
-        const QModelIndex& topLeft, const QModelIndex& bottomRight, const QVector<int>& roles);
+    void onModelCheckStateChanged();
     void decideCheckState(Zentho::MaterialSortFilterProxyModel* pModel);
     void onModelNumberChanged();
 

@@ -120,6 +120,8 @@ private slots:
     void symbolsAndEscaping_data();
     void symbolsAndEscaping();
 
+    void fixedNumbers_data();
+    void fixedNumbers();
     void temperatures_data();
     void temperatures();
     void lengths_data();
@@ -459,6 +461,37 @@ void TestConversions::symbolsAndEscaping()
     QCOMPARE(escapeHtmlAngle("a<b"), QStringLiteral("a<b"));
     QCOMPARE(escapeHtmlAngle("<<"), QStringLiteral("<<"));
     QCOMPARE(escapeHtmlAngle("> "), QStringLiteral("> "));
+}
+
+void TestConversions::fixedNumbers_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("just below zero") << "en_US" << -0.04 << 1 << "0.0";
+    QTest::newRow("negative zero") << "en_US" << -0.0 << 1 << "0.0";
+    QTest::newRow("below zero by a tenth") << "en_US" << -0.06 << 1 << "-0.1";
+    QTest::newRow("two places") << "en_US" << -0.004 << 2 << "0.00";
+    QTest::newRow("no places") << "en_US" << -0.4 << 0 << "0";
+    QTest::newRow("just above zero") << "en_US" << 0.04 << 1 << "0.0";
+    QTest::newRow("ordinary negative") << "en_US" << -12.34 << 1 << "-12.3";
+    QTest::newRow("grouped thousands keep their sign") << "en_US" << -1000.0 << 1 << "-1,000.0";
+    QTest::newRow("comma decimal") << "de_DE" << -0.04 << 1 << "0,0";
+    QTest::newRow("comma decimal below zero") << "de_DE" << -2.5 << 1 << "-2,5";
+}
+
+void TestConversions::fixedNumbers()
+{
+    QFETCH(QString, locale);
+    QFETCH(double, value);
+    QFETCH(int, decimals);
+    QFETCH(QString, expected);
+    const QLocale saved;
+    QLocale::setDefault(QLocale(locale));
+    const QString text = fixedNumber(value, decimals);
+    QLocale::setDefault(saved);
+    QCOMPARE(text, expected);
 }
 
 void TestConversions::temperatures_data()

@@ -1,6 +1,8 @@
 #include "GainRange.h"
 
+#include "ColouringRange.h"
 #include "Common.h"
+#include "MaterialTakedManager.h"
 
 #include <cmath>
 
@@ -86,7 +88,7 @@ GainRange GainRange::forTrailer(double minimum, double maximum, double storedLow
     range.highMark = toUnit(maximum, tempUnit);
     range.storedLow = storedLow;
     range.storedHigh = storedHigh;
-    if (std::fabs(storedHigh - storedLow) < 0.5) {
+    if (!(storedHigh - storedLow >= 0.5)) {
         double low = range.lowMark;
         double high = range.highMark;
         if (low + MinimumSpan > high)
@@ -100,6 +102,40 @@ GainRange GainRange::forTrailer(double minimum, double maximum, double storedLow
     }
     range.low = toUnit(storedLow, tempUnit);
     range.high = toUnit(storedHigh, tempUnit);
+    return range;
+}
+
+GainRange GainRange::forPicture(const MaterialTakedManager& manager, int materialId, int relevance, int tempUnit)
+{
+    const auto measuredSpan = [](const MaterialTaked& picture, double& minimum, double& maximum) {
+        if (const Rule* whole = picture.getRule(0)) {
+            minimum = whole->getRuleResult().minTemp;
+            maximum = whole->getRuleResult().maxTemp;
+        }
+    };
+    double minimum = 0.0;
+    double maximum = 0.0;
+    const int kind = manager.getMaterialTakedType(materialId);
+    if (kind == MaterialTakedManager::TrailerTaked) {
+        const HotPicMaterialTaked* trailer = manager.getHotPicMaterialTaked(materialId);
+        if (trailer == nullptr)
+            return GainRange();
+        measuredSpan(*trailer, minimum, maximum);
+        const HotImageParam param = trailer->getImageParam();
+        return forTrailer(minimum, maximum, param.manualLow, param.manualHigh, tempUnit);
+    }
+    const OfflinePicMaterialTaked* camera
+        = kind == MaterialTakedManager::RadiometricTaked ? manager.getOfflinePicMaterialTaked(materialId) : nullptr;
+    if (camera == nullptr)
+        return GainRange();
+    measuredSpan(*camera, minimum, maximum);
+    const OfflineImageParam param = camera->getImageParam();
+    const ThermalParam thermal = camera->getThermalParam();
+    if (param.manualLow < param.manualHigh)
+        return forCamera(minimum, maximum, relevance, thermal, param.manualLow, param.manualHigh, tempUnit);
+    const ColouringRange shown = automaticRange(manager, materialId);
+    GainRange range = forCamera(minimum, maximum, relevance, thermal, shown.low, shown.high, tempUnit);
+    range.store = true;
     return range;
 }
 

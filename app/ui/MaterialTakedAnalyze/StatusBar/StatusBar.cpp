@@ -1,6 +1,7 @@
 #include "StatusBar.h"
 
 #include "AnalysisInfoResources.h"
+#include "ColouringRange.h"
 #include "Common.h"
 #include "DoubleSliderWidget.h"
 #include "EditorMainFrame.h"
@@ -175,35 +176,11 @@ void StatusBar::showGainRange(int materialId, int type)
     const InternationalSetting international;
     const int unit = international.tempUnit();
     m_sliderWidget->setUnit(temperatureUnitName(unit));
-    double maximum = 0.0;
-    double minimum = 0.0;
-    if (Rule* whole = picture->getRule(0)) {
-        maximum = whole->getRuleResult().maxTemp;
-        minimum = whole->getRuleResult().minTemp;
-    }
-    GainRange range;
-    if (type == MaterialTakedManager::RadiometricTaked) {
-        auto* camera = static_cast<OfflinePicMaterialTaked*>(picture);
-        OfflineImageParam param = camera->getImageParam();
-        setAgcMode(param.agcMode);
-        range = GainRange::forCamera(minimum, maximum, international.tempRangeRelevance(), camera->getThermalParam(),
-            param.manualLow, param.manualHigh, unit);
-        if (range.store) {
-            param.manualLow = static_cast<float>(range.storedLow);
-            param.manualHigh = static_cast<float>(range.storedHigh);
-            camera->setImageParam(param);
-        }
-    } else {
-        auto* trailer = static_cast<HotPicMaterialTaked*>(picture);
-        HotImageParam param = trailer->getImageParam();
-        setAgcMode(param.agcMode);
-        range = GainRange::forTrailer(minimum, maximum, param.manualLow, param.manualHigh, unit);
-        if (range.store) {
-            param.manualLow = static_cast<float>(range.storedLow);
-            param.manualHigh = static_cast<float>(range.storedHigh);
-            trailer->setImageParam(param);
-        }
-    }
+    // Showing corrects nothing in the picture: the corrected bounds are
+    // written when the user takes the manual range (and a picture merely
+    // looked at is never modified).
+    setAgcMode(colouringRange(*manager, materialId).manual ? AgcManual : AgcAutomatic);
+    const GainRange range = GainRange::forPicture(*manager, materialId, international.tempRangeRelevance(), unit);
     m_sliderWidget->setRange(range.lower, range.upper);
     m_sliderWidget->setMarks(range.lowMark, range.highMark);
     m_sliderWidget->setValues(range.low, range.high);

@@ -43,17 +43,19 @@ def f32(v):
     return struct.unpack("<f", struct.pack("<f", v))[0]
 
 
-def qround(v):
-    """Qt's rounding: halves toward positive infinity."""
-    return math.floor(v + 0.5)
-
-
 def to_pixel(t, size):
-    return qround(t / 1000.0 * size - 0.5)
+    """The pixel holding the point: the integer part of t / 1000 x size, kept
+    inside the frame."""
+    return min(max(t, 0) * size // 1000, size - 1)
 
 
 def to_thousandths(p, size):
-    return qround((p + 0.5) / size * 1000.0)
+    """Of the thousandths that read back as pixel p, the one nearest its
+    centre."""
+    first = -(-p * 1000 // size)
+    last = -(-(p + 1) * 1000 // size) - 1
+    nearest = ((2 * p + 1) * 1000 + size) // (2 * size)
+    return nearest if first > last else min(max(nearest, first), last)
 
 
 def corners(x0, y0, x1, y1):
@@ -63,13 +65,8 @@ def corners(x0, y0, x1, y1):
 def rules_of(side, params, w, h):
     """The rules a picture holds after opening: rule 0 over the whole frame,
     then the written records list by list."""
-    radiometric = side["kind"] == "radiometric"
-    if radiometric:
-        # Integer part of ((w - 1) + 0.5) / w x 1000.
-        X, Y = int((w - 0.5) / w * 1000), int((h - 0.5) / h * 1000)
-    else:
-        # The work area's rule 0 of a trailer picture: rounded, halves away from zero.
-        X, Y = int(math.floor((w - 0.5) / w * 1000 + 0.5)), int(math.floor((h - 0.5) / h * 1000 + 0.5))
+    # Its far corner is the last pixel, written as any pixel is.
+    X, Y = to_thousandths(w - 1, w), to_thousandths(h - 1, h)
     out = [{"id": 0, "type": 1, "name": "G", "pointCount": 4, "points": corners(0, 0, X, Y),
             "emissivity": f32(params["emissivity"]), "distance": f32(params["distance"]),
             "reflected": f32(params["reflected"])}]
@@ -136,7 +133,12 @@ class Law:
         return int(self.exact(gray, eps, dist, refl) * 10000) / 10000.0
 
 
-def clamp_to_range(t, lo, hi):
+def clamp_to_range(t, lo, hi, gray=None):
+    # The detector's end grays say only "this far or further".
+    if gray is not None and gray >= 16383:
+        return hi * 1.05, 3
+    if gray is not None and gray <= 0:
+        return lo - 10, 2
     if lo > t:
         return (lo - 10, 2) if lo - 10 > t else (t, 1)
     if t > hi:
@@ -220,21 +222,23 @@ def main():
             res["halfStep"] = max((law.exact(g + 0.5, *args) - law.exact(g - 0.5, *args)) / 2
                                   for g in (values[imax], values[imin]))
             res["lawMax"] = tmax
-            (tmax, smax), (tmin, smin), (tavg, savg) = [clamp_to_range(t, lo, hi) for t in (tmax, tmin, tavg)]
+            avg_gray = values[0] if rule["type"] == 2 else math.floor(math.fsum(values) / len(values) + 0.5)
+            grays = (avg_gray, avg_gray) if rule["type"] == 2 else (values[imax], values[imin])
+            (tmax, smax), (tmin, smin), (tavg, savg) = [
+                clamp_to_range(t, lo, hi, g) for t, g in zip((tmax, tmin, tavg), grays + (avg_gray,))]
             res.update(maxTemp=tmax, minTemp=tmin, avgTemp=tavg, maxState=smax, minState=smin, avgState=savg,
                        maxGray=values[imax], minGray=values[imin])
             if rule["id"] == 0:
-                c = conv(frame[(h // 2) * w + w // 2 - 1])
-                res["centerTemp"], res["centerState"] = clamp_to_range(c, lo, hi)
-                res["centerX"], res["centerY"] = qround((w // 2) / w * 1000), qround((h // 2) / h * 1000)
+                centre = frame[(h // 2) * w + w // 2 - 1]
+                res["centerTemp"], res["centerState"] = clamp_to_range(conv(centre), lo, hi, centre)
+                res["centerX"], res["centerY"] = to_thousandths(w // 2, w), to_thousandths(h // 2, h)
         else:
             tavg = f32(math.fsum(values) / len(values))
             tmax, tmin = values[imax], values[imin]
             res.update(maxTemp=tmax, minTemp=tmin, avgTemp=tavg)
             if rule["id"] == 0:
                 res["centerTemp"] = frame[(h // 2) * w + w // 2 - 1]
-                res["centerX"] = qround((w * 0.5 + 0.5) / w * 1000)
-                res["centerY"] = qround((h * 0.5 + 0.5) / h * 1000)
+                res["centerX"], res["centerY"] = to_thousandths(w // 2, w), to_thousandths(h // 2, h)
         res["isAlarm"] = alarm(rule["type"], rule["alarmType"], rule["alarmThreshold"], tmax, tmin, tavg)
         out[rule["name"]] = res
     window = over.get("manualWindow")

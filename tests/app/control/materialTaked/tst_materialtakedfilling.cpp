@@ -140,8 +140,8 @@ void TestMaterialTakedFilling::wholePictureCorner_data()
 {
     QTest::addColumn<int>("size");
     QTest::addColumn<uint>("corner");
-    QTest::newRow("160") << 160 << 996u;
-    QTest::newRow("120") << 120 << 995u;
+    QTest::newRow("160") << 160 << 997u;
+    QTest::newRow("120") << 120 << 996u;
     QTest::newRow("640") << 640 << 999u;
     QTest::newRow("1") << 1 << 500u;
     QTest::newRow("empty frame") << 0 << 0u;

@@ -370,9 +370,10 @@ void TestMaterialTakedManager::radiometricFromLibrary()
     QCOMPARE(rules[0]->getType(), 1);
     QCOMPARE(whole.name, QByteArray("G"));
     QCOMPARE(whole.pointCount, 4);
-    // (159 + 0.5) / 160 and (119 + 0.5) / 120, truncated.
-    QCOMPARE(whole.points[2].x, 996u);
-    QCOMPARE(whole.points[2].y, 995u);
+    // The last pixel written as any pixel is: the thousandth nearest its
+    // centre, (159 + 0.5) / 160 and (119 + 0.5) / 120.
+    QCOMPARE(whole.points[2].x, 997u);
+    QCOMPARE(whole.points[2].y, 996u);
     QCOMPARE(whole.points[1].y, 0u);
     QCOMPARE(int(whole.showMax), 1);
     QCOMPARE(int(whole.showMin), 0);

@@ -60,8 +60,8 @@ std::unique_ptr<Rule> wholePictureRule(int w, int h)
     RuleParam p;
     p.name = "G";
     p.pointCount = 4;
-    const uint32_t x = static_cast<uint32_t>(std::lround((w - 0.5) / w * 1000));
-    const uint32_t y = static_cast<uint32_t>(std::lround((h - 0.5) / h * 1000));
+    const uint32_t x = pixelToThousandths(w - 1, w);
+    const uint32_t y = pixelToThousandths(h - 1, h);
     p.points[1] = { x, 0 };
     p.points[2] = { x, y };
     p.points[3] = { 0, y };
@@ -416,6 +416,7 @@ private slots:
 
     void outOfRangeReadings_data()
     {
+        QTest::addColumn<QByteArray>("picture");
         QTest::addColumn<QByteArray>("spot");
         QTest::addColumn<QJsonObject>("range");
         const char* spots[] = { "650", "560", "549", "-19", "-25", "-30" };
@@ -430,19 +431,27 @@ private slots:
         for (const auto& range : ranges) {
             for (int i = 0; i < 6; ++i) {
                 QTest::addRow("%s at %s", spots[i], range.name)
-                    << ("T" + QByteArray::number(i)) << range.range;
+                    << QByteArray("out_of_range") << ("T" + QByteArray::number(i)) << range.range;
             }
+        }
+        // The same spots at emissivity 0.95: 650 and -30 degrees lie beyond
+        // the detector's ends and are stored as its last and first gray.
+        for (int i = 0; i < 6; ++i) {
+            QTest::addRow("%s at the detector's ends", spots[i])
+                << QByteArray("saturated") << ("T" + QByteArray::number(i)) << ranges[0].range;
         }
     }
 
     // Spots at 650, 560, 549, -19, -25 and -30 degrees over a calibration of
     // -20..550: a reading outside the calibrated range keeps the law's value,
-    // so that the range state tells how far outside it lies.
+    // so that the range state tells how far outside it lies; a reading at the
+    // detector's first or last gray is far outside, whatever the law says.
     void outOfRangeReadings()
     {
+        QFETCH(QByteArray, picture);
         QFETCH(QByteArray, spot);
         QFETCH(QJsonObject, range);
-        const int index = open("out_of_range");
+        const int index = open(picture.constData());
         OfflinePicMaterialTaked* pic = m_manager->getOfflinePicMaterialTaked(index);
         QVERIFY(pic != nullptr);
         ThermalParam tp = pic->getThermalParam();
@@ -455,7 +464,7 @@ private slots:
         QVERIFY(algo.measureAllRules());
         const RuleResult r = ruleNamed(pic, spot)->getRuleResult();
 
-        const QJsonObject e = reference("out_of_range", QJsonObject { { "range", range } })
+        const QJsonObject e = reference(picture.constData(), QJsonObject { { "range", range } })
                                   .value(QString::fromUtf8(spot))
                                   .toObject();
         QVERIFY(!e.isEmpty());
@@ -470,12 +479,23 @@ private slots:
             QCOMPARE(r.avgTemp, 577.5f);
             QCOMPARE(r.avgRangeState, 3);
         }
+        // At the detector's ends the reading is far outside on its side,
+        // though the law's value there lies just outside the range.
+        const int gray = e.value("maxGray").toInt();
+        if (gray == TERMIQ_DETECTOR_LAST_GRAY || gray == TERMIQ_DETECTOR_FIRST_GRAY) {
+            QCOMPARE(picture, QByteArray("saturated"));
+            QCOMPARE(r.avgRangeState, gray == TERMIQ_DETECTOR_LAST_GRAY ? 3 : 2);
+            QCOMPARE(r.avgTemp, gray == TERMIQ_DETECTOR_LAST_GRAY ? 577.5f : -30.0f);
+        }
+        if (picture == "saturated" && (spot == "T0" || spot == "T5"))
+            QVERIFY2(gray == TERMIQ_DETECTOR_LAST_GRAY || gray == TERMIQ_DETECTOR_FIRST_GRAY,
+                qPrintable(QStringLiteral("%1 is stored as gray %2").arg(QString::fromLatin1(spot)).arg(gray)));
 
         // The cursor reads the spot's pixel the same way.
         const TakedPicInfo info = pic->getPicInfo();
         const RulePoint at = ruleNamed(pic, spot)->getRuleParam().points[0];
-        const int x = AnalysisConversions::pointToPixel(at.x, info.rawFrameSize.width());
-        const int y = AnalysisConversions::pointToPixel(at.y, info.rawFrameSize.height());
+        const int x = thousandthsToPixel(at.x, info.rawFrameSize.width());
+        const int y = thousandthsToPixel(at.y, info.rawFrameSize.height());
         float cursor = 0;
         int state = -1;
         QVERIFY(algo.getPointTemp(cursor, state, x * info.analysisFrameSize.width() / info.rawFrameSize.width(),
@@ -612,9 +632,10 @@ private slots:
         QVERIFY(algo.measureAllRules());
         QVERIFY(TermiqTest_TakeConversionCount() <= 2 * distinct);
 
-        // Rule 0's centre: (W / 2) / W over the whole list, (W 0.5 + 0.5) / W alone.
+        // Rule 0's centre, the pixel W / 2, written as any pixel is: the same
+        // measured alone or with every rule.
         QVERIFY(algo.measureAllRules());
-        QCOMPARE(pic->getRule(0)->getRuleResult().centerX, 500);
+        QCOMPARE(pic->getRule(0)->getRuleResult().centerX, 501);
         QVERIFY(algo.measureRule(0));
         QCOMPARE(pic->getRule(0)->getRuleResult().centerX, 501);
         QVERIFY(!algo.measureRule(4711));

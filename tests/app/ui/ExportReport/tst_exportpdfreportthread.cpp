@@ -5,12 +5,18 @@
 #include "Common.h"
 #include "ExportPdfReportThread.h"
 #include "MaterialTakedManager.h"
+#include "OfflinePicMaterialTaked.h"
+#include "ReportHtmlBuilder.h"
+#include "ReportTools.h"
 #include "TestMain.h"
 
 #include <QMutex>
 #include <QPainter>
+#include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTextDocument>
 #include <QTranslator>
 
 #include <memory>
@@ -167,6 +173,10 @@ private slots:
     void secondRunHoldsOnlyItsOwnJob();
     void jobFolderThatIsAFileFails_data();
     void jobFolderThatIsAFileFails();
+    void stripShowsTheRangeThatColouredThePicture_data();
+    void stripShowsTheRangeThatColouredThePicture();
+    void longTablesRepeatTheirHeaderOnEveryPage_data();
+    void longTablesRepeatTheirHeaderOnEveryPage();
 };
 
 void TestExportPdfReportThread::initTestCase()
@@ -633,4 +643,170 @@ void TestExportPdfReportThread::jobFolderThatIsAFileFails()
 }
 
 OSTREL_TEST_MAIN(TestExportPdfReportThread)
+Q_DECLARE_METATYPE(Zentho::OfflineImageParam)
+Q_DECLARE_METATYPE(Zentho::ReportPicItem)
+
+void TestExportPdfReportThread::stripShowsTheRangeThatColouredThePicture_data()
+{
+    QTest::addColumn<OfflineImageParam>("gain");
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QString>("top");
+    QTest::addColumn<QString>("bottom");
+
+    OfflineImageParam manual;
+    manual.agcMode = AgcManual;
+    manual.manualLow = -7.6f;
+    manual.manualHigh = 77.2f;
+    // Automatic ends the pipeline read back are there too: the manual range wins.
+    manual.autoLow = 20.0f;
+    manual.autoHigh = 30.0f;
+    QTest::newRow("manual range, PDF") << manual << ".pdf"
+                                       << " 77.2"
+                                       << " -7.6";
+    QTest::newRow("manual range, doc") << manual << ".doc"
+                                       << " 77.2"
+                                       << " -7.6";
+
+    OfflineImageParam automatic;
+    automatic.agcMode = AgcAutomatic;
+    automatic.autoLow = 12.5f;
+    automatic.autoHigh = 30.4f;
+    automatic.autoHighState = 3;
+    QTest::newRow("automatic range narrower than the picture") << automatic << ".doc"
+                                                               << "&gt;30.4"
+                                                               << " 12.5";
+
+    OfflineImageParam nearZero = manual;
+    nearZero.manualLow = -0.04f;
+    nearZero.manualHigh = 20.0f;
+    QTest::newRow("manual end just below zero") << nearZero << ".doc"
+                                                << " 20.0"
+                                                << " 0.0";
+}
+
+// The palette strip beside the thermal picture stands for the temperatures
+// its colours were spread over: a reader judges the picture by it.
+void TestExportPdfReportThread::stripShowsTheRangeThatColouredThePicture()
+{
+    QFETCH(OfflineImageParam, gain);
+    QFETCH(QString, suffix);
+    QFETCH(QString, top);
+    QFETCH(QString, bottom);
+
+    OfflinePicMaterialTaked* picture = m_manager->getOfflinePicMaterialTaked(m_radiometric);
+    QVERIFY(picture);
+    const OfflineImageParam saved = picture->getImageParam();
+    OfflineImageParam param = saved;
+    param.agcMode = gain.agcMode;
+    param.manualLow = gain.manualLow;
+    param.manualHigh = gain.manualHigh;
+    param.autoLow = gain.autoLow;
+    param.autoHigh = gain.autoHigh;
+    param.autoLowState = gain.autoLowState;
+    param.autoHighState = gain.autoHighState;
+    picture->setImageParam(param);
+
+    ExportPdfReportThread writer;
+    static int runs = 0;
+    const ReportExportInfo sectioned = job(QStringLiteral("Strip%1").arg(++runs), suffix, 2, { m_radiometric });
+    prepare(sectioned);
+    const RunResult result = run(writer, sectioned);
+    picture->setImageParam(saved);
+    QVERIFY(result.succeeded);
+
+    const ReportPicItem& image = writer.layout().pages[0].tables[2].rows[0].cells[0];
+    QCOMPARE(image.builderId, int(ThermalImage));
+    QCOMPARE(image.pictureValues.value(QStringLiteral("Max")), top);
+    QCOMPARE(image.pictureValues.value(QStringLiteral("Min")), bottom);
+
+    if (suffix == QLatin1String(".pdf")) {
+        const Test::Tool text = Test::runTool(
+            QStringLiteral("pdftotext"), { QStringLiteral("-layout"), result.path, QStringLiteral("-") });
+        QCOMPARE(text.exitCode, 0);
+        const QString words = Test::simplifiedText(text.out);
+        QVERIFY2(words.contains(top.trimmed()), qPrintable(words));
+        QVERIFY2(words.contains(bottom.trimmed()), qPrintable(words));
+    } else {
+        const QString html = QString::fromUtf8(readFile(result.path));
+        QVERIFY2(html.contains(QStringLiteral("<p class=\"description\">%1%2</p>").arg(top, image.temperatureUnit)),
+            qPrintable(html));
+        QVERIFY2(html.contains(QStringLiteral("<p class=\"description\">%1%2</p>").arg(bottom, image.temperatureUnit)),
+            qPrintable(html));
+    }
+}
+
+void TestExportPdfReportThread::longTablesRepeatTheirHeaderOnEveryPage_data()
+{
+    QTest::addColumn<ReportPicItem>("cell");
+    // The text that follows the header row on the first page.
+    QTest::addColumn<QString>("afterHeader");
+    const int rules = 90;
+
+    ReportPicItem shapes;
+    shapes.builderId = RuleTemperatures;
+    shapes.showTemperatures = true;
+    for (int i = 0; i < rules; ++i) {
+        for (const char* key : { "_Max", "_Avg", "_Min" })
+            shapes.shapeValues[LineShape].insert(QStringLiteral("L%1%2").arg(i).arg(QLatin1String(key)), "1");
+    }
+    QTest::newRow("rule temperatures") << shapes << "L0 ";
+
+    ReportPicItem parameters;
+    parameters.builderId = RuleParameters;
+    parameters.showEmissivity = true;
+    for (int i = 0; i < rules; ++i)
+        parameters.ruleParameters[PointParameters].insert(QStringLiteral("P%1_Emissty").arg(i), 0.95f);
+    QTest::newRow("rule parameters") << parameters << "P0 ";
+
+    ReportPicItem points;
+    points.builderId = PictureTemperatures;
+    for (int i = 0; i < rules; ++i)
+        points.pointValues.insert(QStringLiteral("P%1_Max").arg(i), QStringLiteral("1"));
+    QTest::newRow("picture temperatures") << points << "P0 ";
+
+    ReportPicItem results;
+    results.builderId = RuleResults;
+    results.showTemperatures = true;
+    for (int i = 0; i < rules; ++i)
+        results.shapeValues[RectangleShape].insert(QStringLiteral("R%1Max").arg(i), QStringLiteral("1"));
+    QTest::newRow("sectioned rule results") << results << "LineAndAreaRules";
+}
+
+// A table that runs onto further pages names its columns again on each: the
+// reader of page two must not guess which column holds what.
+void TestExportPdfReportThread::longTablesRepeatTheirHeaderOnEveryPage()
+{
+    QFETCH(ReportPicItem, cell);
+    QFETCH(QString, afterHeader);
+    const QString pdf = m_dir.filePath(QStringLiteral("table-%1.pdf").arg(cell.builderId));
+    {
+        QPrinter printer(QPrinter::ScreenResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        QTextDocument document;
+        document.setHtml(ReportHtmlBuilder().buildCell(cell));
+        document.print(&printer);
+    }
+    const Test::Tool info = Test::runTool(QStringLiteral("pdfinfo"), { pdf });
+    QCOMPARE(info.exitCode, 0);
+    const int pages = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info.out).captured(1).toInt();
+    QVERIFY2(pages >= 2, qPrintable(info.out));
+    QString header;
+    for (int page = 1; page <= pages; ++page) {
+        const QString number = QString::number(page);
+        const Test::Tool text = Test::runTool(QStringLiteral("pdftotext"),
+            { QStringLiteral("-f"), number, QStringLiteral("-l"), number, pdf, QStringLiteral("-") });
+        QCOMPARE(text.exitCode, 0);
+        const QString words = Test::simplifiedText(text.out);
+        if (page == 1) {
+            header = words.left(words.indexOf(afterHeader));
+            QVERIFY2(header.size() > 4, qPrintable(words));
+        }
+        // Each page starts with the columns' names, as the first does.
+        QVERIFY2(words.startsWith(header),
+            qPrintable(QStringLiteral("page %1 of %2 starts with: %3").arg(page).arg(pages).arg(words.left(200))));
+    }
+}
+
 #include "tst_exportpdfreportthread.moc"

@@ -73,6 +73,7 @@ private:
 private slots:
     void initTestCase();
     void sectionedPdfThenFewerPicturesThenDoc();
+    void closeButtonLeavesTheWizard();
 };
 
 void TestReportWizardE2E::initTestCase()
@@ -195,6 +196,22 @@ void TestReportWizardE2E::sectionedPdfThenFewerPicturesThenDoc()
     const QString opened = simplifiedText(check.out);
     QVERIFY2(opened.contains(QStringLiteral("Roof survey")), qPrintable(opened));
     QVERIFY2(opened.contains(QStringLiteral("Ada Inspector")), qPrintable(opened));
+}
+
+// The wizard draws its own title row; its close button is the visible way
+// out and must show its icon (a person checks the snapshot).
+void TestReportWizardE2E::closeButtonLeavesTheWizard()
+{
+    bool closed = false;
+    runWizard([&closed](ExportReportDialog* dialog) {
+        QPushButton* close = dialog->form()->m_pCloseBtn;
+        QVERIFY(close->isVisible());
+        Test::snapshot(dialog, QStringLiteral("report-wizard-close"));
+        QTest::mouseClick(close, Qt::LeftButton);
+        QTRY_VERIFY(!dialog->isVisible());
+        closed = true;
+    });
+    QVERIFY(closed);
 }
 
 int main(int argc, char** argv)

@@ -256,13 +256,14 @@ void TestReportHtmlBuilder::builders_data()
         "class=\"TitleHead4\">%1nC</p></th></tr>");
     QTest::newRow("9 L1 before L2: maximum, average, minimum")
         << shapes
-        << t9.arg(QStringLiteral("<tr>\n<th align=\"left\" class=\"TableHead\"><p "
-                                 "class=\"TitleHead3\">TemperatureMeasuremenaqqvuSB</p></th><th align=\"left\" "
-                                 "class=\"TableHead\"><p class=\"TitleHead3\">TheHighTemperatureuIEkCsoA</p></th><th "
-                                 "align=\"left\" class=\"TableHead\"><p "
-                                 "class=\"TitleHead3\">TheAverageTemperaturflKXlEkV</p></th><th align=\"left\" "
-                                 "class=\"TableHead\"><p class=\"TitleHead3\">TheLowTemperatureDHmGCtpx</p></th></tr>")
-            + rowL.arg(QStringLiteral("L1")) + rowL.arg(QStringLiteral("L2")));
+        << t9.arg(QStringLiteral(
+                      "<thead><tr>\n<th align=\"left\" class=\"TableHead\"><p "
+                      "class=\"TitleHead3\">TemperatureMeasuremenaqqvuSB</p></th><th align=\"left\" "
+                      "class=\"TableHead\"><p class=\"TitleHead3\">TheHighTemperatureuIEkCsoA</p></th><th "
+                      "align=\"left\" class=\"TableHead\"><p "
+                      "class=\"TitleHead3\">TheAverageTemperaturflKXlEkV</p></th><th align=\"left\" "
+                      "class=\"TableHead\"><p class=\"TitleHead3\">TheLowTemperatureDHmGCtpx</p></th></tr></thead>")
+               + rowL.arg(QStringLiteral("L1")) + rowL.arg(QStringLiteral("L2")));
 
     ReportPicItem ruleParams = item(RuleParameters);
     ruleParams.ruleParameters[PointParameters].insert(QStringLiteral("P1_Distance"), 3.5f);
@@ -277,20 +278,21 @@ void TestReportHtmlBuilder::builders_data()
     const QString c = QStringLiteral("<th align = \"left\" width = \"25%\"><p class=\"TitleHead4\">%1</p></th>\n");
     QTest::newRow("11 emissivity only")
         << ruleParams
-        << QStringLiteral("<table width=\"100%\" class=\"TableWithBorder\" border=\"1\"><tr>\n<th align=\"left\" "
+        << QStringLiteral("<table width=\"100%\" class=\"TableWithBorder\" border=\"1\"><thead><tr>\n<th "
+                          "align=\"left\" "
                           "class=\"TableHead\"><p class=\"TitleHead3\">TemperatureMeasuremenaqqvuSB</p></th>\n<th "
                           "align=\"left\" class=\"TableHead\"><p class=\"TitleHead3\">Emissivity</p></th>\n "
                           "\t\t\t\t\t<th align=\"left\" class=\"TableHead\"><p "
                           "class=\"TitleHead3\">ReflectingTheTemperature</p></th>\n<th align=\"left\" "
-                          "class=\"TableHead\"><p class=\"TitleHead3\">Distance</p></th>\n</tr><tr>\n")
+                          "class=\"TableHead\"><p class=\"TitleHead3\">Distance</p></th>\n</tr></thead><tr>\n")
             + c.arg(QStringLiteral("P1")) + c.arg(QStringLiteral("0.93")) + c.arg(QStringLiteral("&nbsp;"))
             + c.arg(QStringLiteral("&nbsp;")) + QStringLiteral("\n</tr></table>");
 
     const QString t5 = QStringLiteral(
         "<table class=\"resultTable\" border=\"1\" width=\"100%\" cellspacing=\"0\" cellpadding=\"0\">\n%1</table>\n");
     const QString partA = QStringLiteral(
-        "<tr>\n<th><p class = \"Header\">ThermalImagingParameWNKijJsh</p></th>\n<th><p class=\"Header\">Value</p></th>"
-        "</tr>\n"
+        "<thead><tr>\n<th><p class = \"Header\">ThermalImagingParameWNKijJsh</p></th>\n<th><p "
+        "class=\"Header\">Value</p></th></tr>\n</thead>"
         "<tr>\n<th><p class=\"description\">Distance</p></th>\n<th><p class=\"description\">0.00m</p></th></tr>\n"
         "<tr>\n<th><p class=\"description\">Emissivity</p></th>\n<th><p class=\"description\">0.95</p></th></tr>\n"
         "<tr>\n<th><p class=\"description\">Humidity</p></th>\n<th><p class=\"description\">45%</p></th></tr>\n"
@@ -324,9 +326,11 @@ void TestReportHtmlBuilder::builders_data()
                                       "align=\"left\"><p class=\"TitleHead4\">%2</p></th>\n</tr>");
     QTest::newRow("8 without picture values: heading and points")
         << temps
-        << QStringLiteral("<table width=\"100%\" border=\"1\" class=\"TableWithBorder\"><tr>\n<th align=\"left\" "
-                          "class=\"TableHead\"><p class=\"TitleHead3\">TemperatureMeasuremenaqqvuSB</p></th>\n<th "
-                          "align=\"left\" class=\"TableHead\"><p class=\"TitleHead3\">TheTemperature</p></th>\n</tr>")
+        << QStringLiteral(
+               "<table width=\"100%\" border=\"1\" class=\"TableWithBorder\"><thead><tr>\n<th "
+               "align=\"left\" "
+               "class=\"TableHead\"><p class=\"TitleHead3\">TemperatureMeasuremenaqqvuSB</p></th>\n<th "
+               "align=\"left\" class=\"TableHead\"><p class=\"TitleHead3\">TheTemperature</p></th>\n</tr></thead>")
             + r8.arg(QStringLiteral("P10"), QStringLiteral("10C")) + r8.arg(QStringLiteral("P2"), QStringLiteral("2C"))
             + QStringLiteral("</table>");
 

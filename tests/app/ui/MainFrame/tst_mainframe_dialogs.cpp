@@ -3,20 +3,31 @@
 // change with its built-in texts, and the user manual's failure notice.
 #include "AppVersion.h"
 #include "CBaseComboBox.h"
+#include "CIconPushButton.h"
 #include "CLabel.h"
 #include "CLineEdit.h"
+#include "CModalTipDialog.h"
 #include "CPathFrame.h"
 #include "CPushButton.h"
+#include "CSpecialDialogWithBottom.h"
+#include "CWarningDlg.h"
+#include "CheckBoxDialogWithButton.h"
+#include "ClientAddWidget.h"
 #include "CoverPage.h"
 #include "DialogAbout.h"
 #include "EditorMainFrame.h"
+#include "ExportPicDialog.h"
+#include "ExportReportDialog.h"
 #include "Folders.h"
+#include "IconPixmap.h"
 #include "InternationalSetting.h"
 #include "LanguageChangedHintDialog.h"
 #include "LocationsSetting.h"
 #include "MaterialManager.h"
 #include "PreferencesDialog.h"
 #include "RawLibraryDatabase.h"
+#include "RuleSettingDialog.h"
+#include "SelecColorDialog.h"
 #include "TServer.h"
 #include "TabWindow.h"
 #include "TestMain.h"
@@ -25,12 +36,18 @@
 
 #include <QActionGroup>
 #include <QDesktopServices>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <memory>
 
 using namespace Zentho;
 using Velkit::TestResponder;
+
+// Every dialog of the program with a title-row close button, made bare.
+using DialogMaker = std::function<QDialog*()>;
+Q_DECLARE_METATYPE(DialogMaker)
 
 namespace
 {
@@ -65,6 +82,23 @@ QAction* addLanguageAction(const QString& nativeName, int language)
     action->setData(language);
     group->addAction(action);
     return action;
+}
+
+// Whether the button's area of the shown window holds the drawn icon, not
+// only the title row's plain background.
+int iconPixels(QDialog* dialog, QWidget* button)
+{
+    const QImage window = dialog->grab().toImage();
+    const QRect area(button->mapTo(dialog, QPoint(0, 0)), button->size());
+    const QRgb background = window.pixel(area.topLeft());
+    int drawn = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (window.pixel(x, y) != background)
+                ++drawn;
+        }
+    }
+    return drawn;
 }
 
 QStringList recordedClasses()
@@ -109,6 +143,10 @@ private slots:
     void exitNowRefusedKeepsTheWindow();
 
     void missingUserManualShowsTip();
+    void userManualOpensWithF1();
+
+    void everyDialogShowsItsCloseIcon_data();
+    void everyDialogShowsItsCloseIcon();
 
 private:
     int m_savedLanguage = 0;
@@ -508,6 +546,90 @@ void TestMainFrameDialogs::missingUserManualShowsTip()
     QCOMPARE(recordedClasses(), QStringList { "Velkit::CModalTipDialog" });
     QCOMPARE(TestResponder::dialogs().first().model, 2);
     QCOMPARE(TestResponder::dialogs().first().text, QStringLiteral("The user manual could not be opened."));
+}
+
+// The build prints the manual into the program folder; F1 hands exactly that
+// file to the desktop.
+void TestMainFrameDialogs::userManualOpensWithF1()
+{
+    const QString manual = appFolder() + QStringLiteral("User Manual.pdf");
+    QVERIFY2(QFileInfo(manual).isFile(), qPrintable(manual));
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), { manual });
+    QVERIFY2(info.waitForFinished(60000) && info.exitCode() == 0, qPrintable(info.readAllStandardError()));
+    const QRegularExpressionMatch pages
+        = QRegularExpression(QStringLiteral("^Pages:\\s+(\\d+)$"), QRegularExpression::MultilineOption)
+              .match(QString::fromUtf8(info.readAllStandardOutput()));
+    QVERIFY(pages.hasMatch());
+    QVERIFY2(pages.captured(1).toInt() >= 1, qPrintable(pages.captured(0)));
+    // The photographs of the program made it into the pages: the library,
+    // the analysis tab and the report wizard.
+    QProcess images;
+    images.start(QStringLiteral("pdfimages"), { QStringLiteral("-list"), manual });
+    QVERIFY(images.waitForFinished(60000) && images.exitCode() == 0);
+    const QStringList listed
+        = QString::fromUtf8(images.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    // Two heading lines, then one line per image.
+    QVERIFY2(listed.size() - 2 >= 3, qPrintable(listed.join(QLatin1Char('\n'))));
+
+    InternationalSetting().setLanguage(QLocale::English, QLocale::AnyScript);
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+    auto frame = makeFrame();
+    QVERIFY(QTest::qWaitForWindowActive(frame.get()));
+    QTest::keyClick(frame.get(), Qt::Key_F1);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    QCOMPARE(catcher.urls, QList<QUrl> { QUrl::fromLocalFile(manual) });
+    QCOMPARE(recordedClasses(), QStringList());
+}
+
+void TestMainFrameDialogs::everyDialogShowsItsCloseIcon_data()
+{
+    QTest::addColumn<DialogMaker>("make");
+    QTest::newRow("about") << DialogMaker([]() { return new DialogAbout(nullptr); });
+    QTest::newRow("preferences") << DialogMaker([]() { return new PreferencesDialog(nullptr); });
+    QTest::newRow("language change") << DialogMaker(
+        []() { return new LanguageChangedHintDialog(QLocale::German, QLocale::AnyScript, nullptr); });
+    QTest::newRow("warning") << DialogMaker([]() { return new Velkit::CWarningDlg(nullptr, true); });
+    QTest::newRow("question with close button") << DialogMaker([]() {
+        auto* tip = new Velkit::CModalTipDialog(nullptr);
+        tip->SetCloseBtnVisible(true);
+        return tip;
+    });
+    QTest::newRow("rename") << DialogMaker([]() {
+        auto* rename = new Velkit::CSpecialDialogWithBottom(nullptr);
+        rename->SetCloseBtnVisible(true);
+        return rename;
+    });
+    QTest::newRow("question with check box") << DialogMaker([]() { return new CheckBoxDialogWithButton(nullptr); });
+    QTest::newRow("picture export") << DialogMaker([]() { return new ExportPicDialog(nullptr); });
+    QTest::newRow("rule settings") << DialogMaker([]() { return new RuleSettingDialog(nullptr); });
+    QTest::newRow("rule colour") << DialogMaker([]() { return new SelecColorDialog(nullptr); });
+    QTest::newRow("report pictures") << DialogMaker([]() { return new ClientAddWidget(nullptr); });
+    QTest::newRow("report wizard") << DialogMaker([]() { return new ExportReportDialog(nullptr); });
+}
+
+// The close button is the only visible way out of a frameless dialog: its
+// icon must come from a file that loads and must be painted, whatever the
+// sheet's rules for the button say.
+void TestMainFrameDialogs::everyDialogShowsItsCloseIcon()
+{
+    QFETCH(DialogMaker, make);
+    std::unique_ptr<QDialog> dialog(make());
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    auto* base = qobject_cast<Velkit::CBaseDialog*>(dialog.get());
+    Velkit::CIconPushButton* close
+        = base ? base->GetCloseBtn() : dialog->findChild<Velkit::CIconPushButton*>(QStringLiteral("m_pCloseBtn"));
+    QVERIFY(close);
+    QVERIFY(close->isVisible());
+    QVERIFY2(
+        !Velkit::iconPixmap(close->currentIcon(), close->iconSize(), 1.0).isNull(), qPrintable(close->currentIcon()));
+    QVERIFY2(iconPixels(dialog.get(), close) > 20, "the close button paints nothing");
+
+    // And it closes the dialog.
+    QTest::mouseClick(close, Qt::LeftButton);
+    QTRY_VERIFY(!dialog->isVisible());
 }
 
 OSTREL_TEST_MAIN_INITIALIZED(TestMainFrameDialogs)

@@ -82,6 +82,7 @@ private slots:
     void unitChangeKeepsTheSelection();
     void twoRulesOfOneNameSelectTheNamedId();
     void selectedRuleFeedsTheHistogram();
+    void valuesJustBelowZeroReadAsZero();
     void missingPictureOrManagerLeavesTheLabel();
     void resetEmptiesEverything();
     void moreInfoTipAtTheButton();
@@ -369,6 +370,23 @@ void TestAnalysisResultDock::twoRulesOfOneNameSelectTheNamedId()
     QCOMPARE(dock.currentRuleId(), 45);
     dock.onUpdateWidget(m_index, 44);
     QCOMPARE(selectedRuleId(dock), 44);
+}
+
+// "-0.0" would read as a reading below zero in the table and under the histogram.
+void TestAnalysisResultDock::valuesJustBelowZeroReadAsZero()
+{
+    auto* picture = MaterialTakedManager::find()->getOfflinePicMaterialTaked(m_index);
+    RuleResult r = result("R7", 0.03f, -0.04f, -0.01f);
+    r.values = { -0.04, 0.0, 0.03 };
+    putRule(*picture, 47, RectangleRule, "R7", r);
+    setUnits(InternationalSetting::Celsius, InternationalSetting::Metric);
+    AnalysisResultDock dock;
+    dock.onUpdateWidget(m_index, 47);
+    const QString zero = QStringLiteral("0.0 ") + temperatureUnitName(0);
+    QCOMPARE(dock.histogram()->viewer()->rangeTexts(), qMakePair(zero, zero));
+    const int row = rowOfRule(dock.model(), 47);
+    for (int column = 1; column <= 3; ++column)
+        QCOMPARE(dock.model()->item(row, column)->text(), QStringLiteral(" ") + zero);
 }
 
 void TestAnalysisResultDock::selectedRuleFeedsTheHistogram()

@@ -39,6 +39,8 @@ private slots:
     void readoutGetsPicturePointAndHoveredItem_data();
     void readoutGetsPicturePointAndHoveredItem();
     void readoutShowsHidesAndStays();
+    void readoutIsLegibleOnWhiteAndBlack_data();
+    void readoutIsLegibleOnWhiteAndBlack();
     void blockedCanvasSignalsLeaveTheSceneWorking();
 
 private:
@@ -213,6 +215,43 @@ void TestInfraredDiagram::readoutShowsHidesAndStays()
     m_driver->move(QPointF(220, 150));
     QVERIFY(readout->isVisible());
     QCOMPARE(readout->text(), QStringLiteral("30.0"));
+}
+
+void TestInfraredDiagram::readoutIsLegibleOnWhiteAndBlack_data()
+{
+    QTest::addColumn<QColor>("picture");
+    QTest::newRow("white") << QColor(Qt::white);
+    QTest::newRow("black") << QColor(Qt::black);
+}
+
+// The white readout stands on a dark box: its letters differ clearly from
+// what lies around them whatever the picture's colour.
+void TestInfraredDiagram::readoutIsLegibleOnWhiteAndBlack()
+{
+    QFETCH(QColor, picture);
+    QImage flat(640, 480, QImage::Format_RGB32);
+    flat.fill(picture);
+    m_canvas->setImage(flat);
+    QVERIFY(m_driver->fitAt(1.0));
+    m_canvas->setCursorTextFunc([](const QPointF&, const MeasureItem*) { return QStringLiteral("888.8 °C"); });
+    m_driver->move(QPointF(200, 150));
+    const TextItem* readout = m_canvas->cursorTextItem();
+    QVERIFY(readout->isVisible());
+    const QRect box = m_canvas->view()->mapFromScene(readout->mapToScene(readout->textRect())).boundingRect();
+    const QImage shown = m_canvas->view()->viewport()->grab().toImage();
+    int dark = 0;
+    int light = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        for (int x = box.left(); x <= box.right(); ++x) {
+            const int grey = qGray(shown.pixel(x, y));
+            dark += grey < 100;
+            light += grey > 200;
+        }
+    }
+    const int area = box.width() * box.height();
+    // Mostly box, with white letters on it.
+    QVERIFY2(dark > area / 2, qPrintable(QStringLiteral("%1 dark of %2").arg(dark).arg(area)));
+    QVERIFY2(light > area / 50, qPrintable(QStringLiteral("%1 light of %2").arg(light).arg(area)));
 }
 
 void TestInfraredDiagram::blockedCanvasSignalsLeaveTheSceneWorking()

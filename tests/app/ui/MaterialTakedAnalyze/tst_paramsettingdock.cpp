@@ -9,14 +9,17 @@
 #include "ParamSettingDock.h"
 #include "Snapshot.h"
 #include "TestMain.h"
+#include "TestResponder.h"
 
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QSignalSpy>
 
 using namespace Zentho;
 using namespace Zentho::Test;
+using Velkit::TestResponder;
 
 namespace
 {
@@ -62,6 +65,8 @@ private slots:
     void pictureKindsShowTheirRows();
     void missingRuleShowsTheWholePicture();
     void refusedEditsAreLogged();
+    void outOfRangeValuesAreRefused_data();
+    void outOfRangeValuesAreRefused();
 
 private:
     template <typename T> T* field(const char* name) { return m_dock->findChild<T*>(QLatin1String(name)); }
@@ -375,6 +380,86 @@ void TestParamSettingDock::refusedEditsAreLogged()
     QTest::ignoreMessage(QtDebugMsg, "m_iMateriaType is NOT SUPPORT!");
     m_dock->setAlarmType(QStringLiteral("x"));
     QCOMPARE(m_changes->count(), 0);
+}
+
+void TestParamSettingDock::outOfRangeValuesAreRefused_data()
+{
+    QTest::addColumn<QString>("fieldName");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("leave"); // leave the field instead of pressing Enter
+    QTest::newRow("emissivity above 1") << "EmissivityComboBox" << "1.5" << false;
+    QTest::newRow("emissivity 0, left") << "EmissivityComboBox" << "0" << true;
+    QTest::newRow("distance") << "DistanceDoubleSpinBox" << "20000" << false;
+    QTest::newRow("reflected temperature") << "ReflectTempDoubleSpinBox" << "2000" << false;
+    QTest::newRow("ambient temperature, left") << "EnvTempDoubleSpinBox" << "150" << true;
+    QTest::newRow("humidity") << "EnvHumiDoubleSpinBox" << "150" << false;
+    QTest::newRow("alarm threshold below") << "AlarmThredDoubleSpinBox" << "-500" << false;
+}
+
+void TestParamSettingDock::outOfRangeValuesAreRefused()
+{
+    QFETCH(QString, fieldName);
+    QFETCH(QString, typed);
+    QFETCH(bool, leave);
+    OfflinePicMaterialTaked* picture = camera();
+    const int id = ruleIdNamed(*picture, "R1");
+    Rule* rule = picture->getRule(id);
+    RuleParam param = rule->getRuleParam();
+    param.alarmType = AlarmMaxAbove;
+    param.alarmThreshold = 40.0f;
+    rule->setRuleParam(param);
+    const ThermalParam thermal = picture->getThermalParam();
+    picture->setModified(false);
+    show(id);
+    TestResponder::install([](QDialog*) { return TestResponder::Answer::Cancel; });
+
+    QWidget* target = m_dock->findChild<QWidget*>(fieldName);
+    QVERIFY(target && target->isVisible());
+    auto* combo = qobject_cast<QComboBox*>(target);
+    QLineEdit* edit = combo ? combo->lineEdit() : target->findChild<QLineEdit*>();
+    QVERIFY(edit);
+    QWidget* typedInto = combo ? static_cast<QWidget*>(edit) : target;
+    const QString inForce = edit->text();
+    m_dock->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_dock.get()));
+    target->setFocus();
+    QTRY_VERIFY(target->hasFocus());
+    edit->selectAll();
+    QTest::keyClicks(typedInto, typed);
+    // The number stays typed in full, units aside.
+    QCOMPARE(edit->text().remove(QRegularExpression(QStringLiteral("[^-0-9.]"))), typed);
+    if (leave) {
+        m_dock->findChild<QWidget*>(fieldName == QLatin1String("DistanceDoubleSpinBox") ? "EnvHumiDoubleSpinBox"
+                                                                                          : "DistanceDoubleSpinBox")
+            ->setFocus();
+        QTRY_VERIFY(!target->hasFocus());
+    } else {
+        QTest::keyClick(typedInto, Qt::Key_Return);
+    }
+
+    // The rule dialog's words, at the field; the field shows what is in force.
+    const QList<TestResponder::ToolTipRecord> tips = TestResponder::toolTips();
+    TestResponder::uninstall();
+    QCOMPARE(tips.size(), 1);
+    QCOMPARE(tips.first().text, QCoreApplication::translate("Zentho::RuleSettingDialog", "ParameterOutOfRange"));
+    QCOMPARE(tips.first().widget.data(), target);
+    QCOMPARE(edit->text(), inForce);
+    QCOMPARE(m_changes->count(), 0);
+    QVERIFY(!picture->isModified());
+    const RuleParam after = rule->getRuleParam();
+    QCOMPARE(after.fRuleEmissivity, param.fRuleEmissivity);
+    QCOMPARE(after.distance, param.distance);
+    QCOMPARE(after.reflectedTemp, param.reflectedTemp);
+    QCOMPARE(after.alarmThreshold, param.alarmThreshold);
+    QCOMPARE(picture->getThermalParam().ambientTemp, thermal.ambientTemp);
+    QCOMPARE(picture->getThermalParam().humidity, thermal.humidity);
+
+    // A value within the range is still taken.
+    if (combo) {
+        typeInto(edit, QStringLiteral("0.5"));
+        QCOMPARE(rule->getRuleParam().fRuleEmissivity, 0.5f);
+        QCOMPARE(m_changes->count(), 1);
+    }
 }
 
 OSTREL_TEST_MAIN_INITIALIZED(TestParamSettingDock)

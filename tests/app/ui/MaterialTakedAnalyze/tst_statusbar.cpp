@@ -1,7 +1,8 @@
 // The status bar over the real model: the gain-range corrections for the
-// camera's range and for the picture's own span, the trailer's fallback to
-// the measured span, what the switch announces and shows, what updates
-// leave unannounced, and the device pop-up.
+// camera's range and for the picture's own span, shown but not stored, the
+// start from the shown range for a manual range never set, the trailer's
+// fallback to the measured span, what the switch announces and shows, what
+// updates leave unannounced, and the device pop-up.
 #include "Common.h"
 #include "DeviceMoreInfoTip.h"
 #include "DoubleSliderWidget.h"
@@ -70,7 +71,9 @@ private slots:
     void cameraCorrections();
     void trailerCorrections_data();
     void trailerCorrections();
-    void cameraPictureOutOfRangeIsCorrectedAndModified();
+    void cameraPictureOutOfRangeIsCorrectedOnScreenOnly();
+    void unsetManualRangeStartsFromTheShownRange_data();
+    void unsetManualRangeStartsFromTheShownRange();
     void updatesAnnounceNothing();
     void switchAnnouncesAndShows();
     void trailerPictureGetsItsMeasuredSpan();
@@ -167,6 +170,7 @@ void TestStatusBar::trailerCorrections_data()
     QTest::newRow("0.5 apart, kept") << 20.0 << 60.0 << 41.0 << 41.5 << 41.0 << 41.5 << false;
     QTest::newRow("outside, kept as stored") << 20.0 << 60.0 << -50.0 << 200.0 << -50.0 << 200.0 << false;
     QTest::newRow("flat picture widened") << 30.0 << 30.0 << 0.0 << 0.0 << 30.0 << 30.5 << true;
+    QTest::newRow("crossed") << 20.0 << 60.0 << 50.0 << 25.0 << 20.0 << 60.0 << true;
 }
 
 void TestStatusBar::trailerCorrections()
@@ -187,7 +191,7 @@ void TestStatusBar::trailerCorrections()
     QCOMPARE(range.store, store);
 }
 
-void TestStatusBar::cameraPictureOutOfRangeIsCorrectedAndModified()
+void TestStatusBar::cameraPictureOutOfRangeIsCorrectedOnScreenOnly()
 {
     OfflinePicMaterialTaked* picture = m_manager->getOfflinePicMaterialTaked(m_examples.camera);
     setMeasuredSpan(picture, 20.0f, 60.0f);
@@ -198,11 +202,13 @@ void TestStatusBar::cameraPictureOutOfRangeIsCorrectedAndModified()
     picture->setImageParam(param);
     picture->setModified(false);
 
+    // The slider shows the corrected range; the picture keeps what it holds
+    // and is not modified by being looked at.
     StatusBar bar;
     bar.onUpdateWidget(m_examples.camera, 0);
-    QVERIFY(picture->isModified());
-    QCOMPARE(picture->getImageParam().manualLow, 20.0f);
-    QCOMPARE(picture->getImageParam().manualHigh, 60.0f);
+    QVERIFY(!picture->isModified());
+    QCOMPARE(picture->getImageParam().manualLow, -30.0f);
+    QCOMPARE(picture->getImageParam().manualHigh, 95.0f);
     QCOMPARE(bar.sliderWidget()->rail()->leftValue(), 200);
     QCOMPARE(bar.sliderWidget()->rail()->rightValue(), 600);
     QCOMPARE(bar.sliderWidget()->rail()->minimum(), 0);
@@ -211,24 +217,61 @@ void TestStatusBar::cameraPictureOutOfRangeIsCorrectedAndModified()
     QVERIFY(bar.sliderWidget()->isVisibleTo(&bar));
     QCOMPARE(bar.deviceModelLabel()->text(), QStringLiteral("OR-T160"));
 
-    // Shown again, the corrected range needs nothing more.
-    picture->setModified(false);
-    bar.onUpdateWidget(m_examples.camera, 0);
-    QVERIFY(!picture->isModified());
-
     // The camera's own range, once the preference says so.
     InternationalSetting().setTempRangeRelevance(InternationalSetting::CameraTempRange);
     param = picture->getImageParam();
     param.manualLow = -300.0f;
     param.manualHigh = 5000.0f;
     picture->setImageParam(param);
-    bar.onUpdateWidget(m_examples.camera, 0);
-    const QPair<double, double> camera = temperatureRangePreset(picture->getThermalParam().rangeMode);
-    if (picture->getThermalParam().customRange != 1) {
-        QCOMPARE(double(picture->getImageParam().manualLow), camera.first);
-        QCOMPARE(double(picture->getImageParam().manualHigh), camera.second);
-    }
     picture->setModified(false);
+    bar.onUpdateWidget(m_examples.camera, 0);
+    QVERIFY(!picture->isModified());
+    QCOMPARE(picture->getImageParam().manualLow, -300.0f);
+    if (picture->getThermalParam().customRange != 1) {
+        const QPair<double, double> camera = temperatureRangePreset(picture->getThermalParam().rangeMode);
+        QCOMPARE(bar.sliderWidget()->rail()->leftValue(), qRound(camera.first * 10));
+        QCOMPARE(bar.sliderWidget()->rail()->rightValue(), qRound(camera.second * 10));
+    }
+}
+
+void TestStatusBar::unsetManualRangeStartsFromTheShownRange_data()
+{
+    QTest::addColumn<float>("storedLow");
+    QTest::addColumn<float>("storedHigh");
+    QTest::newRow("never set") << 0.0f << 0.0f;
+    QTest::newRow("equal") << 30.0f << 30.0f;
+    QTest::newRow("crossed") << 50.0f << 25.0f;
+}
+
+// The automatic range the picture is coloured with is where the manual one
+// starts; the picture holds it only once the user switches to it.
+void TestStatusBar::unsetManualRangeStartsFromTheShownRange()
+{
+    QFETCH(float, storedLow);
+    QFETCH(float, storedHigh);
+    OfflinePicMaterialTaked* picture = m_manager->getOfflinePicMaterialTaked(m_examples.camera);
+    setMeasuredSpan(picture, 20.0f, 60.0f);
+    OfflineImageParam param = picture->getImageParam();
+    param.agcMode = AgcAutomatic;
+    param.autoLow = 24.6f;
+    param.autoHigh = 47.3f;
+    param.manualLow = storedLow;
+    param.manualHigh = storedHigh;
+    picture->setImageParam(param);
+    picture->setModified(false);
+
+    const GainRange range = GainRange::forPicture(*m_manager, m_examples.camera, 1, InternationalSetting::Celsius);
+    QVERIFY(range.store);
+    QCOMPARE(float(range.storedLow), 24.6f);
+    QCOMPARE(float(range.storedHigh), 47.3f);
+    StatusBar bar;
+    bar.onUpdateWidget(m_examples.camera, 0);
+    QCOMPARE(bar.sliderWidget()->rail()->leftValue(), 246);
+    QCOMPARE(bar.sliderWidget()->rail()->rightValue(), 473);
+    QVERIFY(!bar.agcCheckBox()->isChecked());
+    QVERIFY(!picture->isModified());
+    QCOMPARE(picture->getImageParam().manualLow, storedLow);
+    QCOMPARE(picture->getImageParam().manualHigh, storedHigh);
 }
 
 void TestStatusBar::updatesAnnounceNothing()
@@ -305,8 +348,9 @@ void TestStatusBar::trailerPictureGetsItsMeasuredSpan()
     picture->setImageParam(param);
     StatusBar bar;
     bar.onUpdateWidget(m_examples.trailer, 0);
-    QCOMPARE(picture->getImageParam().manualLow, 18.5f);
-    QCOMPARE(picture->getImageParam().manualHigh, 44.0f);
+    // Shown, not stored.
+    QCOMPARE(picture->getImageParam().manualLow, 0.0f);
+    QCOMPARE(picture->getImageParam().manualHigh, 0.0f);
     QCOMPARE(bar.sliderWidget()->rail()->leftValue(), 185);
     QCOMPARE(bar.sliderWidget()->rail()->rightValue(), 440);
     QCOMPARE(bar.deviceModelLabel()->text(), QStringLiteral("OR-H64"));

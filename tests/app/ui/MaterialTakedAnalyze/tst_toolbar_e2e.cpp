@@ -270,7 +270,7 @@ void TestToolBarE2e::exportShowsTheRule()
     // R1's left edge, in the exported picture's pixels: a one-pixel line,
     // which the JPEG blends into the highlight's yellow, so a row counts
     // when the edge is clearly nearer the swatch colour than the picture a
-    // few pixels to either side.
+    // few pixels to either side (R2's edge stands 8 pixels to the left).
     const RuleParam param = ruleNamed("R1")->getRuleParam();
     const int x = int(param.points[0].x / 1000.0 * exported.width());
     const int top = int(param.points[0].y / 1000.0 * exported.height());
@@ -285,7 +285,7 @@ void TestToolBarE2e::exportShowsTheRule()
         double edge = 1000.0;
         for (int dx = -2; dx <= 2; ++dx)
             edge = std::min(edge, distance(x + dx, y));
-        if (edge + 60.0 < std::min(distance(x - 8, y), distance(x + 8, y)))
+        if (edge + 60.0 < std::min(distance(x - 5, y), distance(x + 5, y)))
             ++hits;
     }
     QVERIFY2(hits > (bottom - top) / 2,

@@ -14,6 +14,7 @@
 #include "MeasureItem.h"
 #include "OfflinePicAnlyzAlgo.h"
 #include "PseudoColorBarWidget.h"
+#include "RuleCoordinates.h"
 #include "TermiqTesting.h"
 #include "TestMain.h"
 #include "TestResponder.h"
@@ -559,7 +560,8 @@ void TestWorkAreaWidget::movedItemIsMeasuredAgain()
     item->setRect(QRectF(140, 124, 40, 40));
     QSignalSpy updates(m_area.get(), &WorkAreaWidget::signalUpdate);
     m_area->onRulePostionModified(item);
-    QCOMPARE(rule->getRuleParam().points[0].x, uint32_t((140 + 0.5) / 640 * 1000));
+    // Stored so that it reads back as the pixel it was moved to.
+    QCOMPARE(thousandthsToPixel(rule->getRuleParam().points[0].x, 640), 140);
     QVERIFY2(qAbs(rule->getRuleResult().maxTemp - 85.0f) < 0.05f, qPrintable(QString::number(rule->getRuleResult().maxTemp)));
     QCOMPARE(updates.count(), 1);
     QCOMPARE(updates.first(), QVariantList({ ids.at(0), item->id }));
@@ -758,9 +760,10 @@ void TestWorkAreaWidget::thousandths_data()
     QTest::addColumn<QPointF>("pixel");
     QTest::addColumn<uint>("x");
     QTest::addColumn<uint>("y");
-    QTest::newRow("top left") << QPointF(0, 0) << 0u << 1u;
-    QTest::newRow("bottom right") << QPointF(639, 479) << 999u << 998u;
-    QTest::newRow("rounded to the pixel first") << QPointF(319.6, 239.4) << 500u << 498u;
+    // The thousandth nearest each pixel's centre, of those read back as it.
+    QTest::newRow("top left") << QPointF(0, 0) << 1u << 1u;
+    QTest::newRow("bottom right") << QPointF(639, 479) << 999u << 999u;
+    QTest::newRow("rounded to the pixel first") << QPointF(319.6, 239.4) << 501u << 499u;
 }
 
 void TestWorkAreaWidget::thousandths()

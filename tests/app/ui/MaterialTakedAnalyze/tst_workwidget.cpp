@@ -196,9 +196,9 @@ void TestWorkWidget::loadRulesMakesItemsAtPixels()
     const auto* rect = dynamic_cast<RectMeasureItem*>(items.at(1));
     QVERIFY(point && rect);
     QCOMPARE(point->id, 1);
-    // The integer part of v / 1000 × size − 0.5.
-    QCOMPARE(point->pos(), QPointF(319, 239));
-    QCOMPARE(rect->rect(), QRectF(QPointF(63, 47), QPointF(255, 143)));
+    // The pixels holding the points: the integer part of v / 1000 × size.
+    QCOMPARE(point->pos(), QPointF(320, 240));
+    QCOMPARE(rect->rect(), QRectF(QPointF(64, 48), QPointF(256, 144)));
     // The picture's flags reach every rule.
     QCOMPARE(m_picture->getRule(2)->getRuleParam().showCenter, uint8_t(1));
 }
@@ -215,7 +215,7 @@ void TestWorkWidget::tableWithAllFlags()
     QCOMPARE(boxHtml(scene->primaryOsdBox()), normalised(table(rows)));
     QCOMPARE(boxHtml(scene->secondaryOsdBox()), normalised(kUnit));
     // Feature points without texts: 0 the minimum, 1 the maximum, 2 the centre.
-    const QPointF places[] = { { 159, 119 }, { 319, 239 }, { 479, 359 } };
+    const QPointF places[] = { { 160, 120 }, { 320, 240 }, { 480, 360 } };
     for (int i = 0; i < 3; ++i) {
         QVERIFY2(scene->featurePoint(i) && scene->featurePoint(i)->isVisible(), qPrintable(QString::number(i)));
         QCOMPARE(scene->featurePoint(i)->pos(), places[i]);
@@ -319,16 +319,21 @@ void TestWorkWidget::alarmColourAndColourZero()
 
 void TestWorkWidget::paletteBar_data()
 {
+    QTest::addColumn<bool>("trailer");
     QTest::addColumn<int>("agcMode");
     QTest::addColumn<QString>("top");
     QTest::addColumn<QString>("bottom");
-    QTest::newRow("automatic: the stored range with its codes") << 1 << ">120.0°C" << "<-10.0°C";
-    QTest::newRow("manual") << 2 << " 60.0°C" << " 5.0°C";
-    QTest::newRow("other: the whole picture's result") << 0 << " 41.5°C" << " 18.2°C";
+    QTest::newRow("automatic: the pipeline's range with its codes") << false << 1 << ">120.0°C" << "<-10.0°C";
+    QTest::newRow("manual") << false << 2 << " 60.0°C" << " 5.0°C";
+    QTest::newRow("gain mode 0 is automatic") << false << 0 << ">120.0°C" << "<-10.0°C";
+    QTest::newRow("trailer automatic: rule 0's range") << true << 1 << " 240.0°C" << "<-5.0°C";
+    QTest::newRow("trailer gain mode 0 is automatic") << true << 0 << " 240.0°C" << "<-5.0°C";
+    QTest::newRow("trailer manual") << true << 2 << " 60.0°C" << " 5.0°C";
 }
 
 void TestWorkWidget::paletteBar()
 {
+    QFETCH(bool, trailer);
     QFETCH(int, agcMode);
     QFETCH(QString, top);
     QFETCH(QString, bottom);
@@ -342,7 +347,26 @@ void TestWorkWidget::paletteBar()
     ip.manualHigh = 60.0f;
     ip.manualLow = 5.0f;
     m_picture->setImageParam(ip);
-    m_view->updatePaletteBar(m_id);
+    int id = m_id;
+    if (trailer) {
+        QVERIFY(m_manager->addMaterialTaked(QByteArray(OSTREL_ANALYSIS_PICTURES "/scene_trailer.jpg")));
+        id = m_id + 1;
+        HotPicMaterialTaked* hot = m_manager->getHotPicMaterialTaked(id);
+        QVERIFY(hot);
+        // A trailer picture opens in gain mode 0; the row's mode replaces it.
+        QCOMPARE(int(hot->getImageParam().agcMode), 0);
+        // The work area gives it its whole-picture rule; here the test does.
+        QVERIFY(hot->addRule(std::make_unique<Rule>(0, WholePictureRule, RuleParam())));
+        hot->getRule(0)->setRuleResult(result(240.0f, 0, -5.0f, 2, 30.0f, 0));
+        HotImageParam hp = hot->getImageParam();
+        hp.agcMode = uint8_t(agcMode);
+        hp.manualHigh = 60.0f;
+        hp.manualLow = 5.0f;
+        hot->setImageParam(hp);
+    }
+    m_view->updatePaletteBar(id);
+    if (trailer)
+        m_manager->removeMaterialTaked(id);
     PseudoColorBarWidget* bar = m_view->pseudoColorBar();
     QVERIFY(!bar->isHidden());
     QCOMPARE(bar->findChild<QLabel*>("m_pMaxTempLabel")->text(), top);
@@ -369,6 +393,9 @@ void TestWorkWidget::plainPictureLeavesNoItems()
     QCOMPARE(m_view->currentMaterialId(), plainId);
     QCOMPARE(m_view->pseudoColorBar()->maxTemperature(), 0.0f);
     QCOMPARE(m_view->pseudoColorBar()->minTemperature(), 0.0f);
+    // No temperatures, so none at the bar's ends.
+    QCOMPARE(m_view->pseudoColorBar()->findChild<QLabel*>("m_pMaxTempLabel")->text(), QString());
+    QCOMPARE(m_view->pseudoColorBar()->findChild<QLabel*>("m_pMinTempLabel")->text(), QString());
 
     // The canvas's signals work again after loading.
     QSignalSpy inserted(m_view.get(), &WorkWidget::singalRuleInsert);

@@ -24,6 +24,7 @@
 #include "ViewWidget.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -111,6 +112,7 @@ private slots:
     void cleanupTestCase();
     void createAndRenameCollections();
     void collectionWithPictures();
+    void byMonthFitsTheDefaultWindow();
     void deleteCollectionToTrash();
     void deleteForGoodAndEmptyTrash();
 };
@@ -180,6 +182,49 @@ void TestLibraryWindowE2E::collectionWithPictures()
     QCOMPARE(bar->selectedNum(), 3);
     QTRY_VERIFY_WITH_TIMEOUT(Test::shownThumbnailsArrived(window->view()), 20000);
     Test::snapshot(EditorMainFrame::instance(), QStringLiteral("library-window"));
+}
+
+// On a 1280 pixel wide screen, grouped by month: every combo of the tool row
+// shows whole inside the window.
+void TestLibraryWindowE2E::byMonthFitsTheDefaultWindow()
+{
+    EditorMainFrame* frame = EditorMainFrame::instance();
+    const QSize before = frame->size();
+    frame->resize(1280, 800);
+    auto* grouping = libraryWindow()->findChild<QComboBox*>(QStringLiteral("SortTime"));
+    QVERIFY(grouping);
+    grouping->setCurrentIndex(grouping->findText(QStringLiteral("By month")));
+    QCOMPARE(grouping->currentText(), QStringLiteral("By month"));
+    QTest::qWait(300);
+    Test::snapshot(frame, QStringLiteral("library-by-month"));
+    // Nothing of the row is cut: it is no wider than the room it has.
+    auto* area = libraryWindow()->findChild<QWidget*>(QStringLiteral("toolRowArea"));
+    auto* row = libraryWindow()->findChild<QWidget*>(QStringLiteral("buttonWidget"));
+    QVERIFY(area && row);
+    QString widths;
+    for (QWidget* item : row->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (item->isVisible())
+            widths += QStringLiteral(" %1:%2").arg(item->objectName()).arg(item->width());
+    }
+    QVERIFY2(row->width() <= area->width(),
+        qPrintable(QStringLiteral("row %1 in %2;%3").arg(row->width()).arg(area->width()).arg(widths)));
+    const QRect window = frame->rect();
+    for (const char* name : { "Annotation", "TagShow", "SortTime", "SortRule" }) {
+        auto* combo = libraryWindow()->findChild<QComboBox*>(QLatin1String(name));
+        QVERIFY(combo);
+        const QRect shown(combo->mapTo(frame, QPoint(0, 0)), combo->size());
+        QVERIFY2(combo->isVisible() && window.contains(shown),
+            qPrintable(QStringLiteral("%1 at %2,%3 %4x%5 in a window %6 wide")
+                           .arg(QLatin1String(name))
+                           .arg(shown.x())
+                           .arg(shown.y())
+                           .arg(shown.width())
+                           .arg(shown.height())
+                           .arg(window.width())));
+        // The text it shows fits the box.
+        QVERIFY2(combo->width() >= combo->fontMetrics().horizontalAdvance(combo->currentText()), name);
+    }
+    frame->resize(before);
 }
 
 void TestLibraryWindowE2E::deleteCollectionToTrash()

@@ -25,6 +25,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
@@ -105,6 +106,7 @@ private slots:
     void refusedCreationLeavesNoRow();
     void displayNameWithParentheses();
     void deletingCollections();
+    void collectionRowsShareOneIndent();
     void collectionMenus_data();
     void collectionMenus();
     void returnKeyReshowsCollection();
@@ -487,10 +489,18 @@ void TestMaterialsMgmt::deletingCollections()
     QCOMPARE(asked, 2);
     QVERIFY(fixture.collections->getCollection(5, "full"));
 
-    // Confirmed with the box cleared: the pictures stay in the library.
-    TestResponder::install(confirmAll(false));
+    // Confirmed with the box cleared: the pictures stay in the library. The
+    // pictures' question speaks of the collection, as nothing is checked.
+    QStringList messages;
+    TestResponder::install([&messages](QDialog* dialog) {
+        if (auto* message = dialog->findChild<QLabel*>(QStringLiteral("pixmapMsg")))
+            messages << message->text();
+        return confirmAll(false)(dialog);
+    });
     window.page->onDeleteCollection();
     QCOMPARE(TestResponder::dialogs().size(), 2);
+    QCOMPARE(
+        messages, QStringList { QCoreApplication::translate("Zentho::MaterialsMgmt", "DoYouWantToDeleteThiIYMeabQy") });
     QVERIFY(!fixture.collections->getCollection(5, "full"));
     QCOMPARE(fixture.libraryIds().size(), size_t(3));
 
@@ -502,6 +512,38 @@ void TestMaterialsMgmt::deletingCollections()
     QCOMPARE(window.page->collectionModel()->rowCount(), 0);
     QVERIFY(window.child<QPushButton>("AllButton")->isChecked());
     QCOMPARE(window.page->listModel()->rowCount(), 3);
+}
+
+// The shown collection's row is marked by its background only: its name
+// starts where every other row's name starts.
+void TestMaterialsMgmt::collectionRowsShareOneIndent()
+{
+    CollectionFixture fixture(pictures(1, 3, 1), { { 4, "A", {} }, { 5, "B", {} }, { 6, "C", {} } });
+    QVERIFY(fixture.ok);
+    Window window;
+    window.frame->resize(1280, 800);
+    window.frame->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.frame.get()));
+    window.showCollection("B");
+    QListView* list = window.list();
+    QTRY_VERIFY(list->isVisible());
+    QCOMPARE(list->currentIndex().row(), window.rowOf("B"));
+    const QImage shot = list->viewport()->grab().toImage();
+    QList<int> starts;
+    for (int row = 0; row < 3; ++row) {
+        const QRect rect = list->visualRect(list->model()->index(row, 0));
+        const int y = rect.center().y();
+        const int background = qGray(shot.pixel(rect.left() + 1, y));
+        int start = -1;
+        for (int x = rect.left() + 2; x < rect.right() && start < 0; ++x) {
+            if (qAbs(qGray(shot.pixel(x, y)) - background) > 60)
+                start = x - rect.left();
+        }
+        starts << start;
+    }
+    QVERIFY2(starts[0] >= 20 && starts[0] == starts[2], qPrintable(QString::number(starts[0])));
+    QVERIFY2(qAbs(starts[1] - starts[0]) <= 2,
+        qPrintable(QStringLiteral("selected row at %1, others at %2").arg(starts[1]).arg(starts[0])));
 }
 
 void TestMaterialsMgmt::collectionMenus_data()

@@ -69,14 +69,18 @@ EditorMainFrame* mainFrame()
     return frame.get();
 }
 
-// A library, its list model on the All collection and a shown view.
+// A library, its list model on the All collection (or on the first stored
+// collection when there are some) and a shown view.
 struct ViewFixture {
-    explicit ViewFixture(const QVector<Picture>& pictures, QSize size = QSize(1000, 700), bool shown = true)
-        : library(pictures)
+    explicit ViewFixture(const QVector<Picture>& pictures, QSize size = QSize(1000, 700), bool shown = true,
+        const QVector<StoredCollection>& stored = {})
+        : library(pictures, stored)
     {
         mainFrame();
         view = std::make_unique<ViewWidget>();
-        model.setCollection(library.collections->getAllCollection());
+        model.setCollection(stored.isEmpty()
+                ? library.collections->getAllCollection()
+                : library.collections->getCollection(CollectionTypeCustom, stored.first().name.toStdString()));
         view->resize(size);
         view->setModel(&model);
         if (shown)
@@ -162,6 +166,8 @@ private slots:
     void drops_data();
     void drops();
     void groupCheckBox();
+    void groupBoxFollowsLiveMembers_data();
+    void groupBoxFollowsLiveMembers();
     void filterChangeClearsChecksAndUnfolds();
     void sortOrderChangeKeepsFoldingAndChecks();
     void atMostHundredGroups();
@@ -315,6 +321,69 @@ void TestViewWidget::groupCheckBox()
     setChecked(proxyOf(fixture.shown().at(2)), 1, true);
     QTest::mouseClick(fixture.view.get(), Qt::LeftButton, Qt::NoModifier, QPoint(1, 1));
     QVERIFY(fixture.checked().empty());
+}
+
+enum class MemberChange { DeleteToTrash, MoveOutOfCollection };
+Q_DECLARE_METATYPE(MemberChange)
+
+// The 2021/08/12 group holds 2, 3 and 4; the checked cards are changed and
+// the group's box must then show what its remaining cards hold, not the
+// state it had before. A stale partial box checked the whole group on the
+// next click.
+void TestViewWidget::groupBoxFollowsLiveMembers_data()
+{
+    QTest::addColumn<MemberChange>("change");
+    QTest::addColumn<QVector<int>>("checkedIds");
+    QTest::addColumn<QVector<int>>("changedIds");
+    QTest::addColumn<Qt::CheckState>("expected");
+
+    QTest::newRow("checked card deleted")
+        << MemberChange::DeleteToTrash << QVector<int> { 3 } << QVector<int> { 3 } << Qt::Unchecked;
+    QTest::newRow("unchecked cards deleted, the checked one stays")
+        << MemberChange::DeleteToTrash << QVector<int> { 3 } << QVector<int> { 2, 4 } << Qt::Checked;
+    QTest::newRow("checked card moved out of the collection")
+        << MemberChange::MoveOutOfCollection << QVector<int> { 3 } << QVector<int> { 3 } << Qt::Unchecked;
+}
+
+void TestViewWidget::groupBoxFollowsLiveMembers()
+{
+    QFETCH(MemberChange, change);
+    QFETCH(QVector<int>, checkedIds);
+    QFETCH(QVector<int>, changedIds);
+    QFETCH(Qt::CheckState, expected);
+
+    const QVector<StoredCollection> stored = change == MemberChange::MoveOutOfCollection
+        ? QVector<StoredCollection> { { 10, "Roofs", { 1, 2, 3, 4, 5, 6 } } }
+        : QVector<StoredCollection>();
+    ViewFixture fixture(threeDays(), QSize(1000, 700), true, stored);
+    QVERIFY(fixture.library.ok);
+    ScrollAreaItemWgt* group = fixture.shown().at(1);
+    QAbstractItemModel* proxy = proxyOf(group);
+    QCOMPARE(proxy->rowCount(), 3);
+    for (int row = 0; row < proxy->rowCount(); ++row)
+        setChecked(
+            proxy, row, checkedIds.contains(proxy->index(row, 0).data(MaterialInfoListModel::MaterialIdRole).toInt()));
+    QCOMPARE(group->checkBox()->checkState(), checkedIds.size() == 3 ? Qt::Checked : Qt::PartiallyChecked);
+
+    const std::vector<int32_t> changed(changedIds.begin(), changedIds.end());
+    switch (change) {
+    case MemberChange::DeleteToTrash:
+        QVERIFY(fixture.library.collections->deleteMaterialsToTrash(changed));
+        break;
+    case MemberChange::MoveOutOfCollection:
+        QVERIFY(fixture.library.collections->getCollection(CollectionTypeCustom, "Roofs")->removeMaterials(changed));
+        break;
+    }
+    runQueuedTasks();
+    QCOMPARE(proxy->rowCount(), 3 - changedIds.size());
+    QCOMPARE(group->checkBox()->checkState(), expected);
+
+    // The next click turns the box from what it shows, over the cards left.
+    QTest::mouseClick(group->checkBox(), Qt::LeftButton);
+    const Qt::CheckState clicked = expected == Qt::Checked ? Qt::Unchecked : Qt::Checked;
+    QCOMPARE(group->checkBox()->checkState(), clicked);
+    for (int row = 0; row < proxy->rowCount(); ++row)
+        QCOMPARE(proxy->index(row, 0).data(Qt::CheckStateRole).toInt(), int(clicked));
 }
 
 void TestViewWidget::filterChangeClearsChecksAndUnfolds()

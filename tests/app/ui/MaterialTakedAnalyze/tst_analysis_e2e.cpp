@@ -1,0 +1,452 @@
+// The analysis tab as a user meets it, in the running program at the default
+// 1280 x 800 window: looking at pictures and switching between them changes
+// none of them; the manual range starts from the range shown; rules of all
+// seven kinds keep their pixels and their stored bytes through saves,
+// reopening and edits at two window sizes; the example's visible picture
+// covers the whole thermal field in visible-light and fusion mode. Saves the
+// snapshots "fusion" and "docks-default".
+#include "AnalysisResultDock.h"
+#include "CanvasDriver.h"
+#include "DiagramScene.h"
+#include "EditorMainFrame.h"
+#include "Folders.h"
+#include "InfraredDiagram.h"
+#include "MateTakedAnlyzWidgetMag.h"
+#include "MaterialTakedManager.h"
+#include "MeasureItem.h"
+#include "ParamSettingDock.h"
+#include "PicAnlyzAlgo.h"
+#include "ProgramRunner.h"
+#include "PseudoColorBarWidget.h"
+#include "Snapshot.h"
+#include "StatusBar.h"
+#include "TestResponder.h"
+#include "ThumbnailWidget.h"
+#include "ToolBar.h"
+#include "WorkAreaWidget.h"
+#include "WorkWidget.h"
+
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyleOptionComboBox>
+#include <QTableView>
+#include <QtTest>
+
+using namespace Zentho;
+using namespace Zentho::Test;
+
+namespace
+{
+
+QString examplePath(const char* name)
+{
+    return QStringLiteral(OSTREL_EXAMPLES_DIR "/%1").arg(QLatin1String(name));
+}
+
+// A copy in the data root, since the test saves into it.
+QString copyOfExample(const char* name)
+{
+    const QString path = dataRoot() + QLatin1String(name);
+    QFile::remove(path);
+    if (!QFile::copy(examplePath(name), path))
+        return QString();
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    return path;
+}
+
+QString barEnd(const char* name)
+{
+    const MateTakedAnlyzWidgetMag* page = EditorMainFrame::instance()->analysisAssembler();
+    return page->workArea()->workWidget()->pseudoColorBar()->findChild<QLabel*>(QLatin1String(name))->text();
+}
+
+// Every rule's type, name and points as stored, rule 0 included, by name:
+// reopening numbers the rules anew.
+QByteArrayList storedRules(const MaterialTaked& picture)
+{
+    QByteArrayList rules;
+    for (const Rule* rule : picture.getRules()) {
+        const RuleParam param = rule->getRuleParam();
+        QByteArray bytes = param.name + ' ' + QByteArray::number(rule->getType()) + ':';
+        for (int i = 0; i < param.pointCount && i < RuleParam::MaxPoints; ++i)
+            bytes += ' ' + QByteArray::number(param.points[i].x) + ',' + QByteArray::number(param.points[i].y);
+        rules << bytes;
+    }
+    std::sort(rules.begin(), rules.end());
+    return rules;
+}
+
+// Where the canvas draws each item, by name: its place and its shape's
+// bounds in picture pixels.
+QMap<QString, QPolygonF> drawnShapes(InfraredDiagram* canvas)
+{
+    QMap<QString, QPolygonF> shapes;
+    for (MeasureItem* item : canvas->measureItems())
+        shapes.insert(item->name(), item->mapToParent(item->shape().boundingRect()) << item->pos());
+    return shapes;
+}
+
+// An NV16 picture of vertical stripes 4 pixels wide; the phase swaps them.
+QByteArray stripes(const QSize& size, bool phase)
+{
+    QByteArray nv16(size.width() * size.height() * 2, char(128));
+    for (int i = 0; i < size.width() * size.height(); ++i)
+        nv16[i] = char(((i % size.width()) / 4 % 2 != 0) != phase ? 220 : 40);
+    return nv16;
+}
+
+} // namespace
+
+class TestAnalysisE2e : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void viewingPicturesModifiesNone();
+    void manualRangeStartsFromTheShownRange();
+    void rulesKeepTheirPixelsAndBytes();
+    void visiblePictureCoversTheThermalField_data();
+    void visiblePictureCoversTheThermalField();
+    void defaultWindowShowsTheHistogramEnds();
+    void defaultWindowShowsTextsWhole();
+
+private:
+    void show(int id);
+    int open(const QString& path);
+    // Draws one rule of every kind the tool bar offers.
+    void drawEveryKind();
+
+    EditorMainFrame* m_window = nullptr;
+    MateTakedAnlyzWidgetMag* m_page = nullptr;
+    WorkAreaWidget* m_area = nullptr;
+    MaterialTakedManager* m_manager = nullptr;
+    int m_camera = -1;
+};
+
+void TestAnalysisE2e::initTestCase()
+{
+    m_window = EditorMainFrame::instance();
+    QVERIFY(m_window && m_window->analysisAssembler());
+    m_page = m_window->analysisAssembler();
+    m_area = m_page->workArea();
+    m_manager = MaterialTakedManager::find();
+    QVERIFY(m_manager);
+    m_window->switchToTab(QStringLiteral("FILE_ANALYSIS"));
+    m_window->resize(1280, 800);
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    // Any question asked is recorded and answered No.
+    Velkit::TestResponder::install([](QDialog*) { return Velkit::TestResponder::Answer::Cancel; });
+}
+
+void TestAnalysisE2e::cleanupTestCase()
+{
+    Velkit::TestResponder::uninstall();
+}
+
+void TestAnalysisE2e::show(int id)
+{
+    ThumbnailWidget* strip = m_area->thumbnailWidget();
+    strip->scene()->clearSelection();
+    for (FileListItem* item : strip->items()) {
+        if (item->materialId() == id)
+            item->setSelected(true);
+    }
+    QTRY_COMPARE(m_area->shownMaterialId(), id);
+}
+
+int TestAnalysisE2e::open(const QString& path)
+{
+    if (path.isEmpty() || !m_manager->addMaterialTakedByPaths({ path.toUtf8() }))
+        return -1;
+    ThumbnailWidget* strip = m_area->thumbnailWidget();
+    return strip->count() > 0 ? strip->itemAt(strip->count() - 1)->materialId() : -1;
+}
+
+void TestAnalysisE2e::viewingPicturesModifiesNone()
+{
+    m_camera = open(copyOfExample("RadiometricExample.jpg"));
+    const int trailer = open(examplePath("TrailerExample.jpg"));
+    const int photo = open(examplePath("PhotoExample.jpg"));
+    const int generated = open(QStringLiteral(OSTREL_ANALYSIS_PICTURES "/scene_radiometric.jpg"));
+    QVERIFY(m_camera > 0 && trailer > 0 && photo > 0 && generated > 0);
+    for (int id : { trailer, photo, generated, m_camera, generated, m_camera }) {
+        show(id);
+        QVERIFY2(!m_manager->isAnyMaterialTakedModified(), qPrintable(QStringLiteral("after showing %1").arg(id)));
+    }
+    Velkit::TestResponder::clearRecords();
+    QVERIFY(m_area->confirmQuit());
+    QVERIFY(Velkit::TestResponder::dialogs().isEmpty());
+    for (int id : { trailer, photo, generated })
+        QVERIFY(m_manager->removeMaterialTaked(id));
+    show(m_camera);
+}
+
+void TestAnalysisE2e::manualRangeStartsFromTheShownRange()
+{
+    OfflinePicMaterialTaked* picture = m_manager->getOfflinePicMaterialTaked(m_camera);
+    QVERIFY(picture);
+    QCOMPARE(int(picture->getImageParam().agcMode), int(AgcAutomatic));
+    // The example holds no manual range of its own.
+    QCOMPARE(picture->getImageParam().manualLow, 0.0f);
+    QCOMPARE(picture->getImageParam().manualHigh, 0.0f);
+    const QString top = barEnd("m_pMaxTempLabel");
+    const QString bottom = barEnd("m_pMinTempLabel");
+    QVERIFY2(top != bottom, qPrintable(top));
+    const QImage before = m_area->workWidget()->infraredDiagram()->grabImage();
+
+    QCheckBox* toggle = m_page->statusBar()->agcCheckBox();
+    toggle->click();
+    QCOMPARE(int(picture->getImageParam().agcMode), int(AgcManual));
+    QTRY_COMPARE(barEnd("m_pMaxTempLabel"), top.mid(1).prepend(QLatin1Char(' ')));
+    QCOMPARE(barEnd("m_pMinTempLabel"), bottom.mid(1).prepend(QLatin1Char(' ')));
+    // Not a white picture: the colours hardly move.
+    const QImage after = m_area->workWidget()->infraredDiagram()->grabImage();
+    QCOMPARE(after.size(), before.size());
+    qint64 white = 0;
+    for (int y = 0; y < after.height(); ++y) {
+        for (int x = 0; x < after.width(); ++x)
+            white += qGray(after.pixel(x, y)) > 250;
+    }
+    QVERIFY2(white < qint64(after.width()) * after.height() / 10, qPrintable(QString::number(white)));
+
+    toggle->click();
+    QCOMPARE(int(picture->getImageParam().agcMode), int(AgcAutomatic));
+    picture->setModified(false);
+}
+
+void TestAnalysisE2e::drawEveryKind()
+{
+    InfraredDiagram* canvas = m_area->workWidget()->infraredDiagram();
+    CanvasDriver driver(canvas);
+    const QSizeF size = canvas->scene()->pictureItem()->boundingRect().size();
+    const auto at = [&size](double x, double y) { return QPointF(x * size.width(), y * size.height()); };
+    // Work modes 2 to 7: point, line, circle, ellipse, rectangle, polygon.
+    m_area->onSetWorkMode(2);
+    driver.click(at(0.21, 0.33));
+    m_area->onSetWorkMode(3);
+    driver.drag(at(0.1, 0.8), at(0.45, 0.9));
+    m_area->onSetWorkMode(4);
+    driver.drag(at(0.55, 0.1), at(0.7, 0.3));
+    m_area->onSetWorkMode(5);
+    driver.drag(at(0.75, 0.55), at(0.95, 0.8));
+    m_area->onSetWorkMode(6);
+    driver.drag(at(0.3, 0.4), at(0.53, 0.67));
+    m_area->onSetWorkMode(7);
+    for (const QPointF& vertex : { at(0.6, 0.45), at(0.7, 0.5), at(0.66, 0.63), at(0.58, 0.6) }) {
+        driver.move(vertex);
+        driver.click(vertex);
+    }
+    driver.click(at(0.58, 0.6), Qt::RightButton);
+    m_area->onSetWorkMode(0);
+}
+
+void TestAnalysisE2e::rulesKeepTheirPixelsAndBytes()
+{
+    QVERIFY(m_manager->clearAllMaterialTaked());
+    m_camera = open(copyOfExample("RadiometricExample.jpg"));
+    QVERIFY(m_camera > 0);
+    show(m_camera);
+    InfraredDiagram* canvas = m_area->workWidget()->infraredDiagram();
+    m_area->onClearAllRules();
+    QTRY_VERIFY(canvas->view()->transform().m11() > 1.0);
+    drawEveryKind();
+    QCOMPARE(canvas->measureItems().size(), 6);
+    QVERIFY(m_manager->saveMaterialTaked(m_camera, QByteArray()));
+    const QByteArrayList saved = storedRules(*m_manager->getOfflinePicMaterialTaked(m_camera));
+    const QMap<QString, QPolygonF> drawn = drawnShapes(canvas);
+    const qreal firstZoom = canvas->view()->transform().m11();
+
+    // Reopened in a larger window: the same pixels, the same bytes.
+    m_window->resize(1560, 960);
+    const QString file = QString::fromUtf8(m_manager->getOfflinePicMaterialTaked(m_camera)->getSourceInfo().path);
+    QVERIFY(m_manager->clearAllMaterialTaked());
+    m_camera = open(file);
+    show(m_camera);
+    QTRY_VERIFY(canvas->view()->transform().m11() > firstZoom);
+    QCOMPARE(storedRules(*m_manager->getOfflinePicMaterialTaked(m_camera)), saved);
+    // Drawn where the mouse went, shown on the pixels that hold those places.
+    const QMap<QString, QPolygonF> pixels = drawnShapes(canvas);
+    QCOMPARE(pixels.keys(), drawn.keys());
+    for (const QString& name : drawn.keys()) {
+        for (int i = 0; i < drawn[name].size(); ++i) {
+            const QPointF off = pixels[name].at(i) - drawn[name].at(i);
+            QVERIFY2(qAbs(off.x()) <= 0.5 && qAbs(off.y()) <= 0.5,
+                qPrintable(QStringLiteral("%1 moved by %2, %3").arg(name).arg(off.x()).arg(off.y())));
+        }
+    }
+
+    // Every rule dragged 30 screen pixels right and back, then saved again.
+    CanvasDriver driver(canvas);
+    for (MeasureItem* item : canvas->measureItems()) {
+        const QPoint grip = driver.toViewport(item->mapToParent(item->shape().boundingRect().center()));
+        const QPointF from = canvas->view()->mapToScene(grip);
+        const QPointF there = canvas->view()->mapToScene(grip + QPoint(30, 0));
+        driver.drag(from, there);
+        // Stored once the item has stayed a moment where it was left.
+        QTRY_VERIFY2(storedRules(*m_manager->getOfflinePicMaterialTaked(m_camera)) != saved, qPrintable(item->name()));
+        driver.drag(there, from);
+        QTRY_COMPARE(storedRules(*m_manager->getOfflinePicMaterialTaked(m_camera)), saved);
+    }
+    QCOMPARE(drawnShapes(canvas), pixels);
+    QVERIFY(m_manager->saveMaterialTaked(m_camera, QByteArray()));
+    QVERIFY(m_manager->clearAllMaterialTaked());
+    m_window->resize(1280, 800);
+    m_camera = open(file);
+    show(m_camera);
+    QCOMPARE(storedRules(*m_manager->getOfflinePicMaterialTaked(m_camera)), saved);
+    QTRY_COMPARE(drawnShapes(canvas), pixels);
+}
+
+void TestAnalysisE2e::visiblePictureCoversTheThermalField_data()
+{
+    QTest::addColumn<int>("showMode");
+    QTest::newRow("visible light") << 3;
+    QTest::newRow("fusion") << 1;
+}
+
+// Rendered over two visible pictures of opposite stripes, every pixel of the
+// field changes when the visible picture covers it; outside the visible
+// picture both renderings show the same frame colour.
+void TestAnalysisE2e::visiblePictureCoversTheThermalField()
+{
+    QFETCH(int, showMode);
+    show(m_camera);
+    OfflinePicMaterialTaked* picture = m_manager->getOfflinePicMaterialTaked(m_camera);
+    const QByteArray original = picture->getVisibleFrame();
+    // Chosen in the tool bar, as a user does.
+    auto* modes = m_page->toolBar()->findChild<QComboBox*>(QStringLiteral("m_pShowModeCob"));
+    QVERIFY(modes);
+    modes->setCurrentIndex(modes->findData(showMode));
+    QCOMPARE(picture->getImageParam().displayMode(), showMode == 1 ? 3 : 2);
+    if (showMode == 1) {
+        QTest::qWait(50);
+        snapshot(m_window, QStringLiteral("fusion"));
+    }
+    const QSize visible = picture->getPicInfo().visibleImageSize;
+    ColorizedImage renderings[2];
+    for (int phase = 0; phase < 2; ++phase) {
+        picture->setVisibleFrame(stripes(visible, phase == 1));
+        QVERIFY(m_area->analysisAlgo()->colorizeImage(renderings[phase]));
+    }
+    picture->setVisibleFrame(original);
+    modes->setCurrentIndex(modes->findData(0));
+    picture->setModified(false);
+    const QByteArray& a = renderings[0].pixels;
+    const QByteArray& b = renderings[1].pixels;
+    QCOMPARE(a.size(), b.size());
+    QVERIFY(!a.isEmpty());
+    int same = 0;
+    for (int i = 0; i + 2 < a.size(); i += 3)
+        same += a.at(i) == b.at(i) && a.at(i + 1) == b.at(i + 1) && a.at(i + 2) == b.at(i + 2);
+    const int pixels = a.size() / 3;
+    QVERIFY2(same <= pixels / 50,
+        qPrintable(QStringLiteral("%1 of %2 pixels ignore the visible picture").arg(same).arg(pixels)));
+}
+
+void TestAnalysisE2e::defaultWindowShowsTheHistogramEnds()
+{
+    m_window->resize(1280, 800);
+    show(m_camera);
+    m_area->onClearAllRules();
+    InfraredDiagram* canvas = m_area->workWidget()->infraredDiagram();
+    CanvasDriver driver(canvas);
+    const QSizeF size = canvas->scene()->pictureItem()->boundingRect().size();
+    m_area->onSetWorkMode(6);
+    driver.drag(QPointF(size.width() * 0.3, size.height() * 0.3), QPointF(size.width() * 0.6, size.height() * 0.7));
+    m_area->onSetWorkMode(0);
+    QCOMPARE(canvas->measureItems().size(), 1);
+    m_area->onSelectRule(canvas->measureItems().first()->id);
+    // The histogram stands whole in the dock's view, its end temperatures
+    // below the bars included, with nothing to scroll.
+    AnalysisResultDock* dock = m_page->analysisResultDock();
+    auto* scroller = dock->findChild<QScrollArea*>(QStringLiteral("scrollArea"));
+    auto* histogram = dock->findChild<QWidget*>(QStringLiteral("m_pHistogramWidget"));
+    QVERIFY(scroller && histogram);
+    QTRY_VERIFY(histogram->isVisible());
+    QCoreApplication::processEvents();
+    const QRect shown = QRect(histogram->mapTo(scroller->viewport(), QPoint(0, 0)), histogram->size());
+    QVERIFY2(scroller->viewport()->rect().contains(shown),
+        qPrintable(QStringLiteral("histogram at %1..%2 of a %3 pixel high view")
+                       .arg(shown.top())
+                       .arg(shown.bottom())
+                       .arg(scroller->viewport()->height())));
+    QCOMPARE(scroller->verticalScrollBar()->value(), 0);
+    QTest::qWait(50);
+    snapshot(m_window, QStringLiteral("docks-default"));
+    m_manager->getOfflinePicMaterialTaked(m_camera)->setModified(false);
+}
+
+// Texts that were cut at 1280 x 800: a rule's own name in the result list,
+// the longest display mode, the emissivity presets, and the notice of a
+// picture without parameters.
+void TestAnalysisE2e::defaultWindowShowsTextsWhole()
+{
+    show(m_camera);
+    OfflinePicMaterialTaked* picture = m_manager->getOfflinePicMaterialTaked(m_camera);
+    InfraredDiagram* canvas = m_area->workWidget()->infraredDiagram();
+    QCOMPARE(canvas->measureItems().size(), 1);
+    const int id = canvas->measureItems().first()->id;
+    RuleParam param = picture->getRule(id)->getRuleParam();
+    param.name = "Cabinet 3";
+    picture->getRule(id)->setRuleParam(param);
+    m_area->onChangeTAParam();
+    auto* table = m_page->analysisResultDock()->findChild<QTableView*>(QStringLiteral("ThermReusltView"));
+    QVERIFY(table);
+    const QModelIndexList named = table->model()->match(
+        table->model()->index(0, 0), Qt::DisplayRole, QStringLiteral("Cabinet 3"), 1, Qt::MatchExactly);
+    QCOMPARE(named.size(), 1);
+    QVERIFY2(
+        table->visualRect(named.first()).width() > table->fontMetrics().horizontalAdvance(QStringLiteral("Cabinet 3")),
+        qPrintable(QString::number(table->visualRect(named.first()).width())));
+
+    auto* modes = m_page->toolBar()->findChild<QComboBox*>(QStringLiteral("m_pShowModeCob"));
+    QVERIFY(modes);
+    for (int row = 0; row < modes->count(); ++row) {
+        QStyleOptionComboBox option;
+        option.initFrom(modes);
+        option.editable = false;
+        const QRect field
+            = modes->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, modes);
+        QVERIFY2(field.width() >= modes->fontMetrics().horizontalAdvance(modes->itemText(row)),
+            qPrintable(modes->itemText(row)));
+    }
+
+    for (const char* name : { "EmissivityComboBox", "AlarmTypeComboBox" }) {
+        auto* box = m_page->paramSettingDock()->findChild<QComboBox*>(QLatin1String(name));
+        QVERIFY(box && box->count() > 0);
+        int widest = 0;
+        for (int row = 0; row < box->count(); ++row)
+            widest = std::max(widest, box->view()->fontMetrics().horizontalAdvance(box->itemText(row)));
+        QVERIFY2(box->view()->minimumWidth() > widest, name);
+    }
+
+    const int photo = open(examplePath("PhotoExample.jpg"));
+    show(photo);
+    auto* notice = m_page->paramSettingDock()->findChild<QLabel*>(QStringLiteral("PublicParamLabel"));
+    QVERIFY(notice);
+    QTRY_VERIFY(notice->isVisible());
+    QVERIFY(notice->wordWrap());
+    QVERIFY2(notice->height() >= notice->heightForWidth(notice->width()),
+        qPrintable(
+            QStringLiteral("%1 high, %2 needed").arg(notice->height()).arg(notice->heightForWidth(notice->width()))));
+    QTest::qWait(50);
+    snapshot(m_window, QStringLiteral("analysis-plain-picture"));
+    QVERIFY(m_manager->removeMaterialTaked(photo));
+    picture->setModified(false);
+}
+
+int main(int argc, char** argv)
+{
+    return execInProgram<TestAnalysisE2e>(argc, argv, []() {
+        if (MaterialTakedManager* manager = MaterialTakedManager::find())
+            manager->clearAllMaterialTaked();
+    });
+}
+
+#include "tst_analysis_e2e.moc"
