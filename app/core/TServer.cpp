@@ -7,6 +7,7 @@
 #include "FileMgmtDatabase.h"
 #include "Folders.h"
 #include "InternationalSetting.h"
+#include "LocationsSetting.h"
 #include "MaterialManager.h"
 #include "MaterialTakedManager.h"
 #include "TServerPrivate.h"
@@ -124,6 +125,12 @@ bool TServer::initialize()
 
     new FileMgmtDatabase(this);
     auto* database = findChild<FileMgmtDatabase*>(QStringLiteral("FileMgmtDatabase"), Qt::FindDirectChildrenOnly);
+    // A damaged database goes aside first, so the opening below starts a
+    // working library from the template.
+    if (database) {
+        database->setStartCheck(LibraryDatabaseCheck::run(
+            dbFilePath(QStringLiteral("CollectionDatabase.db")), LocationsSetting().managePath()));
+    }
     if (!database || !database->openDatabase(appFolder(), QStringLiteral("CollectionDatabase.db")))
         qWarning("openDatabase.");
 

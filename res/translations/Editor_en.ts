@@ -1447,6 +1447,18 @@
 <context>
     <name>Zentho::MaterialsMgmt</name>
     <message>
+        <source>LibraryDatabaseDamagedKqzRvTa</source>
+        <translation>The library database could not be read. It was kept unchanged as %1, and a new library was started. The pictures in the library folder %2 are still on disk and can be imported again.</translation>
+    </message>
+    <message>
+        <source>LibraryDatabaseNotMovedPwXcLd</source>
+        <translation>The library database %1 could not be read and could not be moved aside. The library stays empty until the file is moved away.</translation>
+    </message>
+    <message>
+        <source>LibraryDatabaseMissingHtGsWeQ</source>
+        <translation>No library database was found, so a new library was started. The %1 files already in the library folder %2 are still on disk and can be imported again.</translation>
+    </message>
+    <message>
         <source>MaterialSetFpveFzRHpB</source>
         <translation>Collections</translation>
     </message>

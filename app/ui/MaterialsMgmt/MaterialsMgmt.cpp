@@ -15,7 +15,10 @@
 #include "Collection.h"
 #include "CollectionDelegate.h"
 #include "CollectionManager.h"
+#include "CollectionLookup.h"
 #include "EditorMainFrame.h"
+#include "FileMgmtDatabase.h"
+#include "Folders.h"
 #include "MaterialInfoListModel.h"
 #include "MaterialManager.h"
 #include "MaterialMetaTypes.h"
@@ -26,9 +29,11 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QScrollArea>
 #include <QStyledItemDelegate>
+#include <QTimer>
 
 static void initLibraryWindowImages()
 {
@@ -115,6 +120,8 @@ MaterialsMgmt::MaterialsMgmt(QWidget* parent)
     qInfo("[SUCC] MaterialsMgmt initConnection finished.");
     preview();
     qInfo("[SUCC] MaterialsMgmt preview finished.");
+    // Once the window is up, so the notice stands over it.
+    QTimer::singleShot(0, this, &MaterialsMgmt::showStartNotice);
 }
 
 MaterialsMgmt::~MaterialsMgmt()
@@ -498,7 +505,7 @@ void MaterialsMgmt::onMaterialsChecked()
 
 // Notices and questions ----------------------------------------------------------
 
-void MaterialsMgmt::showNotice(int state, const QString& text)
+void MaterialsMgmt::showNotice(int state, const QString& text, bool staysOpen)
 {
     QWidget* window = this->window();
     if (!window)
@@ -509,12 +516,33 @@ void MaterialsMgmt::showNotice(int state, const QString& text)
         return;
     }
     notice->setCloseEable(true);
+    notice->setStaysOpen(staysOpen);
     notice->setMsgText(text);
     notice->setState(state);
     notice->adjustSize();
     const QRect frame = window->geometry();
     notice->customMove(frame.left() + (frame.width() - notice->width()) / 2, frame.top() + 64);
     notice->show();
+}
+
+void MaterialsMgmt::showStartNotice()
+{
+    const FileMgmtDatabase* database = CollectionLookup::fileMgmtDatabase();
+    if (!database || !database->startCheck().needsNotice())
+        return;
+    const LibraryDatabaseCheck& check = database->startCheck();
+    const auto shown = [](const QString& path) { return QDir::toNativeSeparators(path).toHtmlEscaped(); };
+    QString text;
+    if (!check.isDamaged()) {
+        text = tr("LibraryDatabaseMissingHtGsWeQ")
+                   .arg(check.picturesInLibraryFolder())
+                   .arg(shown(check.libraryFolder()));
+    } else if (check.asidePath().isEmpty()) {
+        text = tr("LibraryDatabaseNotMovedPwXcLd").arg(shown(dbFilePath(QStringLiteral("CollectionDatabase.db"))));
+    } else {
+        text = tr("LibraryDatabaseDamagedKqzRvTa").arg(shown(check.asidePath()), shown(check.libraryFolder()));
+    }
+    showNotice(2, text, true);
 }
 
 int MaterialsMgmt::askConfirmation(int model, const QString& text, int size)

@@ -91,7 +91,10 @@ public:
 
     // A notice centred over the top-level window, 64 pixels below its top:
     // 0 success, 1 failure about one picture, 2 refusal or partial result.
-    void showNotice(int state, const QString& text);
+    // staysOpen: it stays until the user closes it.
+    void showNotice(int state, const QString& text, bool staysOpen = false);
+    // Tells what the start did about a damaged or missing library database.
+    void showStartNotice();
     // A modal question (model 3) with confirm and cancel; non-zero when confirmed.
     int askConfirmation(int model, const QString& text, int size);
     // A modal report without the button set-up, e.g. a failure (model 1).
