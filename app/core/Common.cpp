@@ -5,11 +5,13 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QLocale>
 #include <QStorageInfo>
 #include <QTextCodec>
 
 #include <atomic>
 #include <climits>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -338,6 +340,14 @@ QString comparisonSymbol(int state)
     default:
         return QStringLiteral("#");
     }
+}
+
+QString readingText(double celsius, int state, int unit, const QString& suffix)
+{
+    const double value = convertTemperature(celsius, 0, unit);
+    if (state == UnmeasurableState || !std::isfinite(value))
+        return QStringLiteral("--");
+    return comparisonSymbol(state) + QLocale().toString(value, 'f', 1) + suffix;
 }
 
 QString escapeHtmlAngle(const QString& text)

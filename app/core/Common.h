@@ -89,6 +89,14 @@ QString materialTakedManagerName();
 QPair<double, double> temperatureRangePreset(int rangeMode);
 // The symbol shown in front of a temperature for a rule result's state.
 QString comparisonSymbol(int state);
+// The state of a reading that could not be made: the picture holds no usable
+// calibration or temperature data for it. Such a reading shows as "--" and
+// is never taken for a temperature.
+constexpr int UnmeasurableState = 4;
+// A reading as shown: the state's symbol and the value in the unit with one
+// decimal, then the suffix; "--" alone when the reading could not be made
+// or its value is not a finite number.
+QString readingText(double celsius, int state, int unit, const QString& suffix = QString());
 // Exactly "<" or ">" becomes its HTML entity; every other text stays as it is.
 QString escapeHtmlAngle(const QString& text);
 

@@ -384,8 +384,10 @@ void WorkAreaWidget::createAnalysisAlgo(int id, int kind)
 
 void WorkAreaWidget::showMeasureFailure()
 {
-    if (isMeasureRangeError())
-        showNotification(Velkit::CNomalMessage::Failure, tr("XDcbFfwrQfSjQZlNEO"));
+    // The rules now read as unmeasurable; the notice says so and stays until
+    // the user closes it, since the readings stay so for this picture.
+    const QString text = isMeasureRangeError() ? tr("XDcbFfwrQfSjQZlNEO") : tr("TemperaturesNotMeasurableQpLxWe");
+    showNotification(Velkit::CNomalMessage::Failure, text, true, true);
 }
 
 void WorkAreaWidget::runMeasurement()
@@ -824,12 +826,10 @@ QString WorkAreaWidget::cursorTemperatureText(const QPointF& pos, const MeasureI
     if (!m_pAnalysisAlgo->getPointTemp(temperature, symbolCode, pixel.x(), pixel.y()))
         return QStringLiteral("#");
     const int unit = InternationalSetting().tempUnit();
-    return comparisonSymbol(symbolCode)
-        + QLocale().toString(convertTemperature(temperature, InternationalSetting::Celsius, unit), 'f', 1)
-        + temperatureUnitName(unit);
+    return readingText(temperature, symbolCode, unit, temperatureUnitName(unit));
 }
 
-void WorkAreaWidget::showNotification(int state, const QString& text, bool closeEnabled)
+void WorkAreaWidget::showNotification(int state, const QString& text, bool closeEnabled, bool staysOpen)
 {
     if (!m_pTip) {
         m_pTip = new Velkit::CNomalMessage(this);
@@ -837,7 +837,8 @@ void WorkAreaWidget::showNotification(int state, const QString& text, bool close
     }
     m_pTip->setState(state);
     m_pTip->setMsgText(text);
-    m_pTip->setCloseEable(closeEnabled);
+    m_pTip->setCloseEable(closeEnabled || staysOpen);
+    m_pTip->setStaysOpen(staysOpen);
     // A tip already showing shows again, so the new text gets its full time.
     if (m_pTip->isVisible())
         m_pTip->hide();
