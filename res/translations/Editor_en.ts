@@ -1382,6 +1382,10 @@
 <context>
     <name>Zentho::WorkAreaWidget</name>
     <message>
+        <source>TemperaturesNotMeasurableQpLxWe</source>
+        <translation>The temperatures of this picture cannot be measured: its temperature data are missing or damaged. Its readings are shown as --.</translation>
+    </message>
+    <message>
         <source>WorkAreaWidget</source>
         <translation>Work area</translation>
     </message>
