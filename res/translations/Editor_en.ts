@@ -1382,6 +1382,10 @@
 <context>
     <name>Zentho::WorkAreaWidget</name>
     <message>
+        <source>ParametersInvalidShownAsDashesKwZ</source>
+        <translation>Some measurement parameters stored in this picture are invalid; they are shown as -- and the temperatures are measured with the nearest valid values.</translation>
+    </message>
+    <message>
         <source>TemperaturesNotMeasurableQpLxWe</source>
         <translation>The temperatures of this picture cannot be measured: its temperature data are missing or damaged. Its readings are shown as --.</translation>
     </message>

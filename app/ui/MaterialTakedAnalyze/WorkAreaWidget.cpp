@@ -365,6 +365,11 @@ void WorkAreaWidget::onMaterialChanged(FileListItem* preItem, FileListItem* curI
         return;
     const int id = curItem->materialId();
     createAnalysisAlgo(id, manager->getMaterialTakedType(id));
+    // Before measuring: a measurement that fails says more, and its notice
+    // takes this one's place.
+    const MaterialTaked* shown = m_pAnalysisAlgo ? manager->getPicMaterialTaked(id) : nullptr;
+    if (shown && !isValidThermalParam(shown->getThermalParam()))
+        showNotification(Velkit::CNomalMessage::Failure, tr("ParametersInvalidShownAsDashesKwZ"), true, true);
     runMeasurement();
     m_pWorkWidget->loadRules(id);
     m_pWorkWidget->updateOsdText(id);
