@@ -24,6 +24,10 @@ using namespace Zentho;
 namespace
 {
 
+// The folder of the test binary, which the build shares with the program and
+// its template database; no application object exists between the runs.
+QString g_programFolder;
+
 enum class Damage { None, Truncated, RandomMiddle, Folder, Empty, NoTables, Missing };
 
 QByteArray readFile(const QString& path)
@@ -44,7 +48,7 @@ QByteArray usedLibrary()
 {
     const QString path = dataRoot() + QStringLiteral("used.db");
     QFile::remove(path);
-    if (!QFile::copy(appFolder() + QStringLiteral("CollectionDatabase.db"), path))
+    if (!QFile::copy(g_programFolder + QStringLiteral("/CollectionDatabase.db"), path))
         return QByteArray();
     bool ok = false;
     {
@@ -267,6 +271,7 @@ void TestLibraryDatabaseCheck::secondDamagedDatabaseGetsNameOfItsOwn()
 
 int main(int argc, char** argv)
 {
+    g_programFolder = QFileInfo(QString::fromLocal8Bit(argv[0])).absolutePath();
     TestLibraryDatabaseCheck test;
     return QTest::qExec(&test, argc, argv);
 }
