@@ -602,14 +602,14 @@ private slots:
         QFETCH(QString, damage);
         const int index = open(qPrintable(picture));
         QVERIFY(index > 0);
-        MaterialTaked* pic = m_manager->getPicMaterialTaked(index);
         std::unique_ptr<PicAnlyzAlgo> algo;
         auto* radiometric = m_manager->getOfflinePicMaterialTaked(index);
+        auto* trailer = m_manager->getHotPicMaterialTaked(index);
+        MaterialTaked* pic = radiometric ? static_cast<MaterialTaked*>(radiometric) : trailer;
+        QVERIFY(pic);
         if (radiometric) {
             algo = std::make_unique<OfflinePicAnlyzAlgo>(index);
         } else {
-            auto* trailer = m_manager->getHotPicMaterialTaked(index);
-            QVERIFY(trailer);
             const QSize size = trailer->getPicInfo().rawFrameSize;
             trailer->addRule(wholePictureRule(size.width(), size.height()));
             algo = std::make_unique<HotPicAnlyzAlgo>(index);
@@ -638,7 +638,7 @@ private slots:
             }
             radiometric->setCalibration(calibration);
         } else {
-            m_manager->getHotPicMaterialTaked(index)->setTemperatures({});
+            trailer->setTemperatures({});
         }
 
         QVERIFY(!algo->measureAllRules());
