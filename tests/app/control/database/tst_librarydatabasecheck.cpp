@@ -120,6 +120,7 @@ private slots:
     void startWithDamagedDatabase_data();
     void startWithDamagedDatabase();
     void secondDamagedDatabaseGetsNameOfItsOwn();
+    void damagedDatabaseThatCannotMoveIsNotWritten();
 
 private:
     std::unique_ptr<Test::ScopedTestEnvironment> m_environment;
@@ -267,6 +268,30 @@ void TestLibraryDatabaseCheck::secondDamagedDatabaseGetsNameOfItsOwn()
         contents << QString::fromLatin1(readFile(QFileInfo(database).path() + QLatin1Char('/') + name));
     contents.sort();
     QCOMPARE(contents, (QStringList { "first damage", "second damage" }));
+}
+
+void TestLibraryDatabaseCheck::damagedDatabaseThatCannotMoveIsNotWritten()
+{
+    const QString database = dbFilePath(QStringLiteral("CollectionDatabase.db"));
+    const QString folder = QFileInfo(database).path();
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(writeFile(database, QByteArray()));
+    QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+    const bool folderLocked = !QFile(folder + QStringLiteral("/probe")).open(QIODevice::WriteOnly);
+    if (!folderLocked) {
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QSKIP("a read-only folder does not stop this user (root) from renaming");
+    }
+    QStringList notices;
+    const int exitCode = Test::runProgram([&]() {
+        notices = observeRunningProgram().notices;
+        QCoreApplication::exit(0);
+    });
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QCOMPARE(exitCode, 0);
+    QCOMPARE(QFileInfo(database).size(), qint64(0));
+    QCOMPARE(notices.size(), 1);
+    QVERIFY2(notices.first().contains(QDir::toNativeSeparators(database)), qPrintable(notices.first()));
 }
 
 int main(int argc, char** argv)
