@@ -1403,7 +1403,7 @@
     </message>
     <message>
         <source>XDcbFfwrQfSjQZlNEO</source>
-        <translation>The temperature could not be measured: the reading is outside the camera's calibration.</translation>
+        <translation>The temperatures of this picture cannot be measured: its calibration data are missing or damaged. Its readings are shown as --.</translation>
     </message>
     <message>
         <source>IGJOulhWiwXODHgZlQ</source>

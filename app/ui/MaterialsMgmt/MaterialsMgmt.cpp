@@ -510,7 +510,9 @@ void MaterialsMgmt::showNotice(int state, const QString& text, bool staysOpen)
     QWidget* window = this->window();
     if (!window)
         return;
-    auto* notice = new Velkit::CNomalMessage(nullptr);
+    // Owned by the window, so the window manager keeps it above the window
+    // even when it shows before the window is mapped.
+    auto* notice = new Velkit::CNomalMessage(window);
     if (!notice) {
         qWarning("pNomalMessage is null.");
         return;
