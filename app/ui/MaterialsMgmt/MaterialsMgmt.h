@@ -5,6 +5,7 @@
 // question).
 #pragma once
 
+#include "CNomalMessage.h"
 #include "Collection.h"
 #include "MaterialInfo.h"
 
@@ -67,7 +68,7 @@ public:
 
     MaterialInfoListModel* listModel() const { return m_listModel; }
     ViewWidget* view() const { return m_view; }
-    QStandardItemModel* collectionModel() const { return m_collectionModel.get(); }
+    QStandardItemModel* collectionModel() const { return m_collectionModel; }
     Velkit::CMenu* moreMenu() const { return m_moreMenu; }
     Velkit::CMenu* moveToMenu() const { return m_moveToMenu; }
     Velkit::CMenu* appendToMenu() const { return m_appendToMenu; }
@@ -90,9 +91,10 @@ public:
     void preview();
 
     // A notice centred over the top-level window, 64 pixels below its top:
-    // 0 success, 1 failure about one picture, 2 refusal or partial result.
+    // a success, a failure about one picture, or a refusal or partial result.
     // staysOpen: it stays until the user closes it.
-    void showNotice(int state, const QString& text, bool staysOpen = false);
+    using NoticeState = Velkit::CNomalMessage::State;
+    void showNotice(NoticeState state, const QString& text, bool staysOpen = false);
     // Tells what the start did about a damaged or missing library database.
     void showStartNotice();
     // A modal question (model 3) with confirm and cancel; non-zero when confirmed.
@@ -228,7 +230,7 @@ private:
     void reportTargetCounts(int already, int invalid, const std::string& target, const TargetTexts& texts);
 
     std::unique_ptr<Ui::MaterialsMgmt> ui;
-    std::unique_ptr<QStandardItemModel> m_collectionModel;
+    QStandardItemModel* m_collectionModel = nullptr;
     MaterialInfoListModel* m_listModel = nullptr;
     Velkit::CMenu* m_moreMenu = nullptr;
     Velkit::CMenu* m_moveToMenu = nullptr;
