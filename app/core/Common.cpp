@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <climits>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -353,6 +354,14 @@ QString comparisonSymbol(int state)
     default:
         return QStringLiteral("#");
     }
+}
+
+QString readingText(double celsius, int state, int unit, const QString& suffix)
+{
+    const double value = convertTemperature(celsius, 0, unit);
+    if (state == UnmeasurableState || !std::isfinite(value))
+        return QStringLiteral("--");
+    return comparisonSymbol(state) + fixedNumber(value, 1) + suffix;
 }
 
 QString escapeHtmlAngle(const QString& text)

@@ -93,6 +93,14 @@ QString comparisonSymbol(int state);
 // rounds to zero shows as zero: "-0.0" for -0.04 would read as a reading
 // below zero.
 QString fixedNumber(double value, int decimals);
+// The state of a reading that could not be made: the picture holds no usable
+// calibration or temperature data for it. Such a reading shows as "--" and
+// is never taken for a temperature.
+constexpr int UnmeasurableState = 4;
+// A reading as shown: the state's symbol and the value in the unit with one
+// decimal, then the suffix; "--" alone when the reading could not be made
+// or its value is not a finite number.
+QString readingText(double celsius, int state, int unit, const QString& suffix = QString());
 // Exactly "<" or ">" becomes its HTML entity; every other text stays as it is.
 QString escapeHtmlAngle(const QString& text);
 

@@ -7,6 +7,7 @@
 #include "FileMgmtDatabase.h"
 #include "Folders.h"
 #include "InternationalSetting.h"
+#include "LocationsSetting.h"
 #include "MaterialManager.h"
 #include "MaterialTakedManager.h"
 #include "PublishedEvent.h"
@@ -141,7 +142,16 @@ bool TServer::initialize()
 
     new FileMgmtDatabase(this);
     auto* database = findChild<FileMgmtDatabase*>(QStringLiteral("FileMgmtDatabase"), Qt::FindDirectChildrenOnly);
-    if (!database || !database->openDatabase(appFolder(), QStringLiteral("CollectionDatabase.db")))
+    // A damaged database goes aside first, so the opening below starts a
+    // working library from the template. One that could not be moved stays
+    // closed: opening it would write into it.
+    bool damagedInPlace = false;
+    if (database) {
+        database->setStartCheck(LibraryDatabaseCheck::run(
+            dbFilePath(QStringLiteral("CollectionDatabase.db")), LocationsSetting().managePath()));
+        damagedInPlace = database->startCheck().isDamaged() && database->startCheck().asidePath().isEmpty();
+    }
+    if (!database || damagedInPlace || !database->openDatabase(appFolder(), QStringLiteral("CollectionDatabase.db")))
         qWarning("openDatabase.");
 
     new MaterialManager(this);

@@ -139,6 +139,15 @@ void CNomalMessage::show()
     QWidget::show();
 }
 
+void CNomalMessage::setStaysOpen(bool staysOpen)
+{
+    m_staysOpen = staysOpen;
+    if (staysOpen) {
+        m_timer.stop();
+        setCloseEable(true);
+    }
+}
+
 void CNomalMessage::setTimeout(int milliseconds)
 {
     s_timeoutMs = milliseconds;
@@ -174,7 +183,7 @@ void CNomalMessage::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (TestResponder::isInstalled())
         TestResponder::recordNotice(m_state, msgText());
-    if (!underMouse())
+    if (!underMouse() && !m_staysOpen)
         m_timer.start(s_timeoutMs);
 }
 
@@ -197,7 +206,7 @@ void CNomalMessage::enterEvent(QEvent* event)
 
 void CNomalMessage::leaveEvent(QEvent* event)
 {
-    if (isVisible() && !m_closing)
+    if (isVisible() && !m_closing && !m_staysOpen)
         m_timer.start(s_timeoutMs);
     QWidget::leaveEvent(event);
 }

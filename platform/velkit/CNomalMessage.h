@@ -36,6 +36,10 @@ public:
     void setMsgText(const QString& text);
     QString msgText() const;
     void setCloseEable(bool enable);
+    // A notice the user must have read stays until its close button is
+    // pressed instead of closing itself.
+    void setStaysOpen(bool staysOpen);
+    bool staysOpen() const { return m_staysOpen; }
     // Moves the notice to a global position.
     void customMove(int x, int y);
     void show();
@@ -64,6 +68,7 @@ private:
     int m_state = Notice;
     bool m_shadow = false;
     bool m_closing = false;
+    bool m_staysOpen = false;
 };
 
 } // namespace Velkit

@@ -1386,6 +1386,14 @@
 <context>
     <name>Zentho::WorkAreaWidget</name>
     <message>
+        <source>ParametersInvalidShownAsDashesKwZ</source>
+        <translation>Some measurement parameters stored in this picture are invalid; they are shown as -- and the temperatures are measured with the nearest valid values.</translation>
+    </message>
+    <message>
+        <source>TemperaturesNotMeasurableQpLxWe</source>
+        <translation>The temperatures of this picture cannot be measured: its temperature data are missing or damaged. Its readings are shown as --.</translation>
+    </message>
+    <message>
         <source>WorkAreaWidget</source>
         <translation>Work area</translation>
     </message>
@@ -1399,7 +1407,7 @@
     </message>
     <message>
         <source>XDcbFfwrQfSjQZlNEO</source>
-        <translation>The temperature could not be measured: the reading is outside the camera's calibration.</translation>
+        <translation>The temperatures of this picture cannot be measured: its calibration data are missing or damaged. Its readings are shown as --.</translation>
     </message>
     <message>
         <source>IGJOulhWiwXODHgZlQ</source>
@@ -1450,6 +1458,18 @@
 </context>
 <context>
     <name>Zentho::MaterialsMgmt</name>
+    <message>
+        <source>LibraryDatabaseDamagedKqzRvTa</source>
+        <translation>The library database could not be read. It was kept unchanged as %1, and a new library was started. The pictures in the library folder %2 are still on disk and can be imported again.</translation>
+    </message>
+    <message>
+        <source>LibraryDatabaseNotMovedPwXcLd</source>
+        <translation>The library database %1 could not be read and could not be moved aside. The library stays empty until the file is moved away.</translation>
+    </message>
+    <message>
+        <source>LibraryDatabaseMissingHtGsWeQ</source>
+        <translation>No library database was found, so a new library was started. The %1 files already in the library folder %2 are still on disk and can be imported again.</translation>
+    </message>
     <message>
         <source>MaterialSetFpveFzRHpB</source>
         <translation>Collections</translation>

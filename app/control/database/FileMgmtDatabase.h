@@ -3,6 +3,7 @@
 // Every value reaches the database as a bound statement parameter.
 #pragma once
 
+#include "LibraryDatabaseCheck.h"
 #include "MaterialInfo.h"
 #include "Tabrix.h"
 
@@ -66,6 +67,10 @@ public:
     // in "/") when it is missing. False when already open.
     bool openDatabase(const QString& appFolder, const QString& fileName);
     bool isCreatedFromTemplate() const;
+    // What the start found of the database file before opening it, kept
+    // for the notice the library window shows.
+    void setStartCheck(const LibraryDatabaseCheck& check) { m_startCheck = check; }
+    const LibraryDatabaseCheck& startCheck() const { return m_startCheck; }
 
     // Materials
     bool queryAllMaterials(QVector<MaterialInfo>& materials);
@@ -162,6 +167,7 @@ private:
     bool m_changeFailed = false;
     bool m_changeDropsFinished = false;
     QVector<QByteArray> m_finishedRenames;
+    LibraryDatabaseCheck m_startCheck;
 };
 
 } // namespace Zentho

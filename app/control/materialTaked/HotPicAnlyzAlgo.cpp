@@ -92,8 +92,12 @@ bool HotPicAnlyzAlgo::measureAllRules()
     const int w = size.width(), h = size.height();
 
     RuleRegions<TermiqHotRegionResult, float> m;
-    if (!m.prepare(rules.values(), w, h) || !measure(m, temps, w, h))
+    if (!m.prepare(rules.values(), w, h) || !measure(m, temps, w, h)) {
+        // No rule keeps a reading of an earlier measurement.
+        for (Rule* rule : rules)
+            rule->setUnmeasurable();
         return false;
+    }
     const QList<int32_t> ids = rules.keys();
     for (int i = 0; i < ids.size(); ++i) {
         Rule* rule = pic->getRule(ids[i]);
@@ -124,8 +128,10 @@ bool HotPicAnlyzAlgo::measureRule(int ruleId)
     const QVector<float> temps = pic->getTemperatures();
     const QSize size = pic->getPicInfo().rawFrameSize;
     RuleRegions<TermiqHotRegionResult, float> m;
-    if (!m.prepare({ rule }, size.width(), size.height()) || !measure(m, temps, size.width(), size.height()))
+    if (!m.prepare({ rule }, size.width(), size.height()) || !measure(m, temps, size.width(), size.height())) {
+        rule->setUnmeasurable();
         return false;
+    }
     rule = pic->getRule(ruleId);
     if (rule != nullptr)
         rule->setRuleResult(resultOf(*rule, m.results[0], size.width(), size.height()));

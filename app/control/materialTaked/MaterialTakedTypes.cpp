@@ -3,6 +3,8 @@
 
 #include <QtEndian>
 
+#include <cmath>
+
 namespace Zentho
 {
 
@@ -58,6 +60,33 @@ QString lensCodeText(int lensCode)
     default:
         return QString();
     }
+}
+
+bool isValidEmissivity(double emissivity)
+{
+    return emissivity > 0.0 && emissivity <= 1.0;
+}
+
+bool isValidDistance(double metres)
+{
+    return std::isfinite(metres) && metres >= 0.0;
+}
+
+bool isValidHumidity(double percent)
+{
+    return percent >= 0.0 && percent <= 100.0;
+}
+
+bool isValidTemperature(double celsius)
+{
+    return std::isfinite(celsius) && celsius > -273.15;
+}
+
+bool isValidThermalParam(const ThermalParam& param)
+{
+    return isValidEmissivity(param.emissivity) && isValidDistance(param.distance)
+        && isValidHumidity(param.humidity) && isValidTemperature(param.ambientTemp)
+        && isValidTemperature(param.reflectedTemp);
 }
 
 } // namespace Zentho

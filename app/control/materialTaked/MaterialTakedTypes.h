@@ -137,4 +137,16 @@ struct VoiceRemarkInfo {
 // without one.
 QString lensCodeText(int lensCode);
 
+// Whether a measurement parameter read from a picture can be measured with:
+// an emissivity in (0, 1], a distance that is not negative, a humidity of 0
+// to 100 percent, temperatures above absolute zero; every value finite. A
+// garbled parameter block gives values outside them, which are shown as
+// invalid rather than passed off as the picture's own.
+bool isValidEmissivity(double emissivity);
+bool isValidDistance(double metres);
+bool isValidHumidity(double percent);
+bool isValidTemperature(double celsius);
+// Whether every parameter of the picture is valid by the rules above.
+bool isValidThermalParam(const ThermalParam& param);
+
 } // namespace Zentho

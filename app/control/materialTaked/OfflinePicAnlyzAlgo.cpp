@@ -149,6 +149,19 @@ TermiqPointParam ruleParam(const Rule& rule, const ThermalParam& tp, const QByte
     return pointParam(tp, rp.fRuleEmissivity, rp.distance, rp.reflectedTemp, tp.humidity, raw, w, h, calibration);
 }
 
+// Without a usable calibration the automatic window has no temperatures;
+// what the file stored for it must not pass for a reading. Only the states
+// change, which the file does not hold, so the picture stays unmodified.
+void markWindowUnmeasurable(OfflinePicMaterialTaked& pic)
+{
+    OfflineImageParam ip = pic.getImageParam();
+    ip.autoLowState = UnmeasurableState;
+    ip.autoHighState = UnmeasurableState;
+    const bool modified = pic.isModified();
+    pic.setImageParam(ip);
+    pic.setModified(modified);
+}
+
 IMAQON_ImageFrameInfo frameOf(QByteArray& bytes, int w, int h, float pixelBytes, unsigned char type)
 {
     return { static_cast<unsigned>(bytes.size()), static_cast<unsigned short>(w), static_cast<unsigned short>(h),
@@ -181,12 +194,21 @@ bool OfflinePicAnlyzAlgo::measureAllRules()
     const QSize size = pic->getPicInfo().rawFrameSize;
     const int w = size.width(), h = size.height();
 
+    const QList<int32_t> ids = rules.keys();
+    // The rules from the failed one on keep no reading of an earlier
+    // measurement: they show that none could be made.
+    const auto unmeasurableFrom = [&](int first) {
+        for (int k = first; k < ids.size(); ++k) {
+            if (Rule* rule = pic->getRule(ids[k]))
+                rule->setUnmeasurable();
+        }
+        return false;
+    };
     GrayRegions m;
     if (!measure(m, rules.values(), raw, w, h))
-        return false;
+        return unmeasurableFrom(0);
     const ThermalParam tp = pic->getThermalParam();
     const QPair<double, double> range = rangeOf(tp);
-    const QList<int32_t> ids = rules.keys();
     GrayTemperatures temps;
     for (int i = 0; i < ids.size(); ++i) {
         Rule* rule = pic->getRule(ids[i]);
@@ -195,7 +217,7 @@ bool OfflinePicAnlyzAlgo::measureAllRules()
         const TermiqPointParam param = ruleParam(*rule, tp, raw, w, h, calibration);
         Temperatures t;
         if (!convertResult(temps, *rule, m.results[i], param, t))
-            return false;
+            return unmeasurableFrom(i);
         RuleResult result;
         if (ids[i] == 0) {
             result.centerX = pixelToThousandths(w / 2, w);
@@ -203,7 +225,7 @@ bool OfflinePicAnlyzAlgo::measureAllRules()
             double centre = 0;
             const int gray = grayAt(raw, qint64(h / 2) * w + w / 2 - 1);
             if (!temps.temperature(param, gray, centre))
-                return false;
+                return unmeasurableFrom(i);
             int state = 0;
             result.centerTemp = float(clampReading(centre, gray, range.first, range.second, state));
             result.centerRangeState = state;
@@ -226,16 +248,20 @@ bool OfflinePicAnlyzAlgo::measureRule(int ruleId)
     const QByteArray calibration = pic->getCalibration();
     const QSize size = pic->getPicInfo().rawFrameSize;
     const int w = size.width(), h = size.height();
+    const auto unmeasurable = [rule] {
+        rule->setUnmeasurable();
+        return false;
+    };
     GrayRegions m;
     if (!measure(m, { rule }, raw, w, h))
-        return false;
+        return unmeasurable();
     const ThermalParam tp = pic->getThermalParam();
     const QPair<double, double> range = rangeOf(tp);
     const TermiqPointParam param = ruleParam(*rule, tp, raw, w, h, calibration);
     GrayTemperatures temps;
     Temperatures t;
     if (!convertResult(temps, *rule, m.results[0], param, t))
-        return false;
+        return unmeasurable();
     RuleResult result;
     if (ruleId == 0) {
         result.centerX = pixelToThousandths(w / 2, w);
@@ -247,7 +273,7 @@ bool OfflinePicAnlyzAlgo::measureRule(int ruleId)
         const int gray = at >= 0 && at < r.count ? r.values[at] : 0;
         double centre = 0;
         if (!temps.temperature(param, gray, centre))
-            return false;
+            return unmeasurable();
         int state = 0;
         result.centerTemp = float(clampReading(centre, gray, range.first, range.second, state));
         result.centerRangeState = state;
@@ -329,6 +355,7 @@ bool OfflinePicAnlyzAlgo::processImage()
 
     bool result = true;
     bool complete = true;
+    bool noCalibration = false;
     const IspInputFrame frame { w, h, input.data() };
     for (int pass = 0; pass < 3 && complete; ++pass) {
         const OfflineImageParam ip = pic->getImageParam();
@@ -351,6 +378,7 @@ bool OfflinePicAnlyzAlgo::processImage()
                 qDebug("TERMIQ_TEMP_MAP_TO_GRAY_C failed.\n");
                 const int code = TERMIQ_GET_LAST_ERROR_CODE();
                 if (code != TERMIQ_ERR_BELOW_RANGE && code != TERMIQ_ERR_ABOVE_RANGE) {
+                    noCalibration = code == TERMIQ_ERR_CALIBRATION;
                     complete = false;
                     break;
                 }
@@ -394,8 +422,12 @@ bool OfflinePicAnlyzAlgo::processImage()
             const bool modified = pic->isModified();
             pic->setImageParam(ip);
             pic->setModified(modified);
+        } else {
+            noCalibration = TERMIQ_GET_LAST_ERROR_CODE() == TERMIQ_ERR_CALIBRATION;
         }
     }
+    if (noCalibration && ip.agcMode != AgcManual)
+        markWindowUnmeasurable(*pic);
     const QSize shown = pic->getPicInfo().analysisFrameSize;
     pic->setProcessedImage(scaleBilinear128(QByteArray(reinterpret_cast<const char*>(output.data()), n), w, h,
         shown.width(), shown.height()));

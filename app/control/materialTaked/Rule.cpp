@@ -1,6 +1,8 @@
 // Rule settings, results and the alarm condition shared by every analysis.
 #include "Rule.h"
 
+#include "Common.h"
+
 namespace Zentho
 {
 
@@ -12,6 +14,18 @@ Rule::Rule(int32_t id, int32_t type, const RuleParam& param)
 }
 
 Rule::~Rule() = default;
+
+void Rule::setUnmeasurable()
+{
+    RuleResult result;
+    result.name = m_param.name;
+    result.alarmType = m_param.alarmType;
+    result.maxRangeState = UnmeasurableState;
+    result.minRangeState = UnmeasurableState;
+    result.avgRangeState = UnmeasurableState;
+    result.centerRangeState = UnmeasurableState;
+    m_result = result;
+}
 
 QString getRuleTypePrefix(int32_t type)
 {

@@ -96,6 +96,9 @@ public:
 
     RuleResult getRuleResult() const { return m_result; }
     void setRuleResult(const RuleResult& result) { m_result = result; }
+    // The result of a measurement that could not be made: the rule keeps its
+    // name and alarm type, every reading is unmeasurable and raises no alarm.
+    void setUnmeasurable();
 
 private:
     int32_t m_id;

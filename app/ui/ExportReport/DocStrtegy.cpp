@@ -1,8 +1,6 @@
 // Writing the ".doc" report.
 #include "DocStrtegy.h"
 
-#include <QSaveFile>
-
 namespace Zentho
 {
 
@@ -25,17 +23,7 @@ bool DocStrtegy::exportHtml(const ReportExportInfo& job, const QString& html)
     // so the ends are written explicitly. No byte-order mark.
     QString text = html;
     text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    const QByteArray bytes = text.toUtf8();
-    // Written aside and renamed, so a failed write leaves an earlier report
-    // of the same name whole.
-    QSaveFile file(m_filePath);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return replaceReportFile(m_filePath, text.toUtf8());
 }
 
 } // namespace Zentho

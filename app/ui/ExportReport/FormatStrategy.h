@@ -2,8 +2,10 @@
 // where it lives, and how the HTML is written. One strategy per format.
 #pragma once
 
+#include "DurableFile.h"
 #include "ReportExportInfo.h"
 
+#include <QByteArray>
 #include <QString>
 
 namespace Zentho
@@ -28,6 +30,13 @@ protected:
 
 // The report file inside the report folder, named like the folder.
 QString reportFilePath(const FormatStrategy& strategy, const ReportExportInfo& job);
+
+// Writes the bytes under a temporary name beside the report file and renames
+// them over it only once they are whole on the disk: a failed write leaves an
+// earlier report of the same name as it was.
+bool replaceReportFile(const QString& path, const QByteArray& bytes);
+// Test seam: the writer of the report bytes (null: write them as they are).
+void setReportFileWriter(ByteWriter writer);
 
 class FormatStrategyContext
 {

@@ -1,8 +1,34 @@
 // Forwarding to the current format strategy with the held job.
 #include "FormatStrategy.h"
 
+#include <QFile>
+
+#include <atomic>
+
 namespace Zentho
 {
+
+namespace
+{
+std::atomic<ByteWriter> g_reportWriter { nullptr };
+} // namespace
+
+bool replaceReportFile(const QString& path, const QByteArray& bytes)
+{
+    const QString temp = temporaryPathFor(path);
+    if (!writeDurably(temp, bytes, g_reportWriter.load()))
+        return false;
+    if (!renameDurably(temp, path)) {
+        QFile::remove(temp);
+        return false;
+    }
+    return true;
+}
+
+void setReportFileWriter(ByteWriter writer)
+{
+    g_reportWriter.store(writer);
+}
 
 QString reportFilePath(const FormatStrategy& strategy, const ReportExportInfo& job)
 {

@@ -22,23 +22,30 @@ QString PdfStrategy::reportDir(const ReportExportInfo& job) const
 bool PdfStrategy::exportHtml(const ReportExportInfo& job, const QString& html)
 {
     m_filePath = reportFilePath(*this, job);
-    // Printing reports no failure, so the file is judged afterwards; an
-    // earlier report of the same name must not pass for the new one.
-    if (QFile::exists(m_filePath) && !QFile::remove(m_filePath))
-        return false;
+    // The printer writes only to a file of its own: it prints under a
+    // temporary name, which an earlier report of the same name never has.
+    const QString printed = temporaryPathFor(m_filePath);
     {
         QPrinter printer(QPrinter::ScreenResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(m_filePath);
+        printer.setOutputFileName(printed);
         printer.setPageSize(QPageSize(QPageSize::A4));
         QTextDocument document;
         document.setHtml(html);
         document.print(&printer);
     }
-    QFile file(m_filePath);
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    {
+        QFile file(printed);
+        if (file.open(QIODevice::ReadOnly))
+            bytes = file.readAll();
+    }
+    QFile::remove(printed);
+    // Printing reports no failure, so the file is judged afterwards: a disk
+    // that filled up cut it short of its end mark.
+    if (!bytes.startsWith("%PDF-") || !bytes.trimmed().endsWith("%%EOF"))
         return false;
-    return file.read(5) == "%PDF-";
+    return replaceReportFile(m_filePath, bytes);
 }
 
 } // namespace Zentho

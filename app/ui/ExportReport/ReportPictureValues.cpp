@@ -77,11 +77,8 @@ ReportPictureValues::ReportPictureValues(const ReportPictureData& data, int temp
 
 QString ReportPictureValues::temperatureText(float celsius, int rangeState, bool withUnit) const
 {
-    const double value = convertTemperature(double(celsius), kCelsius, m_tempUnit);
-    QString result = (comparisonSymbol(rangeState) + fixedNumber(value, 1)).toHtmlEscaped();
-    if (withUnit)
-        result += temperatureUnit();
-    return result;
+    return readingText(double(celsius), rangeState, m_tempUnit, withUnit ? temperatureUnit() : QString())
+        .toHtmlEscaped();
 }
 
 bool ReportPictureValues::hasPointRule() const

@@ -33,8 +33,7 @@ QString valueText(double celsius, int tempUnit)
 
 QString resultTemperatureText(double celsius, int comparisonCode, int tempUnit)
 {
-    return comparisonSymbol(comparisonCode) + valueText(celsius, tempUnit) + QLatin1Char(' ')
-        + temperatureUnitName(tempUnit);
+    return readingText(celsius, comparisonCode, tempUnit, QLatin1Char(' ') + temperatureUnitName(tempUnit));
 }
 
 QString rangeTemperatureText(double celsius, int tempUnit)

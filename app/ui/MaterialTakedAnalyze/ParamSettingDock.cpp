@@ -52,6 +52,18 @@ QLabel* makeRow(const QString& name, QWidget* parent)
     return label;
 }
 
+// What a field shows for a value the picture holds that cannot be measured
+// with: the box's own range would otherwise pass it off as a valid value.
+const QString kInvalidValueText = QStringLiteral("--");
+
+void showInvalid(QDoubleSpinBox* box)
+{
+    if (auto* edit = box->findChild<QLineEdit*>()) {
+        const QSignalBlocker blocker(box);
+        edit->setText(kInvalidValueText);
+    }
+}
+
 QDoubleSpinBox* makeSpinBox(const QString& name, QWidget* parent)
 {
     auto* box = new RangeSpinBox(parent);
@@ -452,6 +464,15 @@ void ParamSettingDock::fillRuleSection(
         m_reflectTempBox->setValue(convertTemperature(param.reflectedTemp, InternationalSetting::Celsius, tempUnit));
         m_envTempBox->setValue(convertTemperature(thermal.ambientTemp, InternationalSetting::Celsius, tempUnit));
         m_envHumiBox->setValue(thermal.humidity);
+        if (!isValidEmissivity(param.fRuleEmissivity))
+            m_emissivityBox->setEditText(kInvalidValueText);
+        for (const auto& shown : { qMakePair(m_distanceBox, isValidDistance(param.distance)),
+                 qMakePair(m_reflectTempBox, isValidTemperature(param.reflectedTemp)),
+                 qMakePair(m_envTempBox, isValidTemperature(thermal.ambientTemp)),
+                 qMakePair(m_envHumiBox, isValidHumidity(thermal.humidity)) }) {
+            if (!shown.second)
+                showInvalid(shown.first);
+        }
     }
     const bool point = rule->getType() == PointRule;
     // A point has no span to watch.

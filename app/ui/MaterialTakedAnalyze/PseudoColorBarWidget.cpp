@@ -24,8 +24,7 @@ const char* const kStripNames[] = { "bairen", "binhuo", "caihong", "heiren", "ho
 QString temperatureText(float celsius, int symbolCode)
 {
     const int unit = InternationalSetting().tempUnit();
-    return comparisonSymbol(symbolCode) + fixedNumber(convertTemperature(celsius, 0, unit), 1)
-        + temperatureUnitName(unit);
+    return readingText(celsius, symbolCode, unit, temperatureUnitName(unit));
 }
 
 } // namespace

@@ -342,6 +342,11 @@ void WorkAreaWidget::onMaterialChanged(FileListItem* preItem, FileListItem* curI
         return;
     const int id = curItem->materialId();
     createAnalysisAlgo(id, manager->getMaterialTakedType(id));
+    // Before measuring: a measurement that fails says more, and its notice
+    // takes this one's place.
+    const MaterialTaked* shown = m_pAnalysisAlgo ? manager->getPicMaterialTaked(id) : nullptr;
+    if (shown && !isValidThermalParam(shown->getThermalParam()))
+        showNotification(Velkit::CNomalMessage::Failure, tr("ParametersInvalidShownAsDashesKwZ"), true, true);
     runMeasurement();
     m_pWorkWidget->loadRules(id);
     m_pWorkWidget->updateOsdText(id);
@@ -361,8 +366,10 @@ void WorkAreaWidget::createAnalysisAlgo(int id, int kind)
 
 void WorkAreaWidget::showMeasureFailure()
 {
-    if (isMeasureRangeError())
-        showNotification(Velkit::CNomalMessage::Failure, tr("XDcbFfwrQfSjQZlNEO"));
+    // The rules now read as unmeasurable; the notice says so and stays until
+    // the user closes it, since the readings stay so for this picture.
+    const QString text = isMeasureRangeError() ? tr("XDcbFfwrQfSjQZlNEO") : tr("TemperaturesNotMeasurableQpLxWe");
+    showNotification(Velkit::CNomalMessage::Failure, text, true, true);
 }
 
 void WorkAreaWidget::runMeasurement()
@@ -818,12 +825,10 @@ QString WorkAreaWidget::cursorTemperatureText(const QPointF& pos, const MeasureI
     if (!m_pAnalysisAlgo->getPointTemp(temperature, symbolCode, pixel.x(), pixel.y()))
         return QStringLiteral("#");
     const int unit = InternationalSetting().tempUnit();
-    return comparisonSymbol(symbolCode)
-        + fixedNumber(convertTemperature(temperature, InternationalSetting::Celsius, unit), 1)
-        + temperatureUnitName(unit);
+    return readingText(temperature, symbolCode, unit, temperatureUnitName(unit));
 }
 
-void WorkAreaWidget::showNotification(int state, const QString& text, bool closeEnabled)
+void WorkAreaWidget::showNotification(int state, const QString& text, bool closeEnabled, bool staysOpen)
 {
     if (!m_pTip) {
         m_pTip = new Velkit::CNomalMessage(this);
@@ -831,7 +836,8 @@ void WorkAreaWidget::showNotification(int state, const QString& text, bool close
     }
     m_pTip->setState(state);
     m_pTip->setMsgText(text);
-    m_pTip->setCloseEable(closeEnabled);
+    m_pTip->setCloseEable(closeEnabled || staysOpen);
+    m_pTip->setStaysOpen(staysOpen);
     // A tip already showing shows again, so the new text gets its full time.
     if (m_pTip->isVisible())
         m_pTip->hide();

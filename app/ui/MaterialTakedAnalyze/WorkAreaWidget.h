@@ -58,7 +58,8 @@ public:
     bool confirmQuit();
 
     // Shows a short tip: 0 success, 2 failure, 3 notice.
-    void showNotification(int state, const QString& text, bool closeEnabled = true);
+    // staysOpen: the notice stays until the user closes it.
+    void showNotification(int state, const QString& text, bool closeEnabled = true, bool staysOpen = false);
 
     // Stores the canvas rendering, scaled to the picture's JPEG size, as the
     // picture's thermal JPEG (quality 100) and answers the unscaled

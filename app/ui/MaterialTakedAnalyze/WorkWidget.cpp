@@ -219,8 +219,8 @@ QString WorkWidget::temperatureText(float celsius, int symbolCode)
 
 QString WorkWidget::temperatureText(float celsius, int symbolCode, int unit)
 {
-    return escapeHtmlAngle(comparisonSymbol(symbolCode))
-        + fixedNumber(convertTemperature(celsius, InternationalSetting::Celsius, unit), 1);
+    // The symbol is the only part a label could take for markup.
+    return readingText(celsius, symbolCode, unit).toHtmlEscaped();
 }
 
 void WorkWidget::loadRules(int materialId)

@@ -15,7 +15,10 @@
 #include "Collection.h"
 #include "CollectionDelegate.h"
 #include "CollectionManager.h"
+#include "CollectionLookup.h"
 #include "EditorMainFrame.h"
+#include "FileMgmtDatabase.h"
+#include "Folders.h"
 #include "MaterialInfoListModel.h"
 #include "MaterialManager.h"
 #include "MaterialMetaTypes.h"
@@ -27,10 +30,12 @@
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QScrollArea>
 #include <QShowEvent>
 #include <QStyledItemDelegate>
+#include <QTimer>
 
 static void initLibraryWindowImages()
 {
@@ -124,6 +129,8 @@ MaterialsMgmt::MaterialsMgmt(QWidget* parent)
     qInfo("[SUCC] MaterialsMgmt initConnection finished.");
     preview();
     qInfo("[SUCC] MaterialsMgmt preview finished.");
+    // Once the window is up, so the notice stands over it.
+    QTimer::singleShot(0, this, &MaterialsMgmt::showStartNotice);
 }
 
 MaterialsMgmt::~MaterialsMgmt()
@@ -528,23 +535,46 @@ void MaterialsMgmt::onMaterialsChecked()
 
 // Notices and questions ----------------------------------------------------------
 
-void MaterialsMgmt::showNotice(NoticeState state, const QString& text)
+void MaterialsMgmt::showNotice(NoticeState state, const QString& text, bool staysOpen)
 {
     QWidget* window = this->window();
     if (!window)
         return;
-    auto* notice = new Velkit::CNomalMessage(nullptr);
+    // Owned by the window, so the window manager keeps it above the window
+    // even when it shows before the window is mapped.
+    auto* notice = new Velkit::CNomalMessage(window);
     if (!notice) {
         qWarning("pNomalMessage is null.");
         return;
     }
     notice->setCloseEable(true);
+    notice->setStaysOpen(staysOpen);
     notice->setMsgText(text);
     notice->setState(state);
     notice->adjustSize();
     const QRect frame = window->geometry();
     notice->customMove(frame.left() + (frame.width() - notice->width()) / 2, frame.top() + 64);
     notice->show();
+}
+
+void MaterialsMgmt::showStartNotice()
+{
+    const FileMgmtDatabase* database = CollectionLookup::fileMgmtDatabase();
+    if (!database || !database->startCheck().needsNotice())
+        return;
+    const LibraryDatabaseCheck& check = database->startCheck();
+    const auto shown = [](const QString& path) { return QDir::toNativeSeparators(path).toHtmlEscaped(); };
+    QString text;
+    if (!check.isDamaged()) {
+        text = tr("LibraryDatabaseMissingHtGsWeQ")
+                   .arg(check.picturesInLibraryFolder())
+                   .arg(shown(check.libraryFolder()));
+    } else if (check.asidePath().isEmpty()) {
+        text = tr("LibraryDatabaseNotMovedPwXcLd").arg(shown(dbFilePath(QStringLiteral("CollectionDatabase.db"))));
+    } else {
+        text = tr("LibraryDatabaseDamagedKqzRvTa").arg(shown(check.asidePath()), shown(check.libraryFolder()));
+    }
+    showNotice(NoticeState::Failure, text, true);
 }
 
 int MaterialsMgmt::askConfirmation(int model, const QString& text, int size)

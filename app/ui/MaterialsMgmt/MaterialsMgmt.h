@@ -92,8 +92,11 @@ public:
 
     // A notice centred over the top-level window, 64 pixels below its top:
     // a success, a failure about one picture, or a refusal or partial result.
+    // staysOpen: it stays until the user closes it.
     using NoticeState = Velkit::CNomalMessage::State;
-    void showNotice(NoticeState state, const QString& text);
+    void showNotice(NoticeState state, const QString& text, bool staysOpen = false);
+    // Tells what the start did about a damaged or missing library database.
+    void showStartNotice();
     // A modal question (model 3) with confirm and cancel; non-zero when confirmed.
     int askConfirmation(int model, const QString& text, int size);
     // A modal report without the button set-up, e.g. a failure (model 1).

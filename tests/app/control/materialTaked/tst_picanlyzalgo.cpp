@@ -23,6 +23,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 using namespace Zentho;
@@ -596,6 +597,103 @@ private slots:
             QCOMPARE(lastError(), qMakePair(5, 0xE10113));
         else
             QCOMPARE(lastError(), qMakePair(0, 0));
+        m_manager->removeMaterialTaked(index);
+    }
+
+    void unmeasurablePictures_data()
+    {
+        QTest::addColumn<QString>("picture");
+        QTest::addColumn<QString>("damage");
+        QTest::newRow("garbled calibration") << "scene_radiometric" << "garbled";
+        QTest::newRow("NaN calibration") << "scene_radiometric" << "nan";
+        QTest::newRow("zero calibration") << "scene_radiometric" << "zero";
+        QTest::newRow("infinite calibration") << "scene_radiometric" << "infinite";
+        QTest::newRow("dated, no calibration") << "scene_radiometric" << "none";
+        QTest::newRow("trailer without temperatures") << "scene_trailer" << "none";
+    }
+
+    // A picture whose temperatures cannot be worked out: every reading of
+    // every rule, measured all at once or one rule alone, and the automatic
+    // window show as unmeasurable, and the rules keep their names. The rules
+    // were measured before the damage, so a reading left over shows too.
+    void unmeasurablePictures()
+    {
+        QFETCH(QString, picture);
+        QFETCH(QString, damage);
+        const int index = open(qPrintable(picture));
+        QVERIFY(index > 0);
+        std::unique_ptr<PicAnlyzAlgo> algo;
+        auto* radiometric = m_manager->getOfflinePicMaterialTaked(index);
+        auto* trailer = m_manager->getHotPicMaterialTaked(index);
+        MaterialTaked* pic = radiometric ? static_cast<MaterialTaked*>(radiometric) : trailer;
+        QVERIFY(pic);
+        if (radiometric) {
+            algo = std::make_unique<OfflinePicAnlyzAlgo>(index);
+        } else {
+            const QSize size = trailer->getPicInfo().rawFrameSize;
+            trailer->addRule(wholePictureRule(size.width(), size.height()));
+            algo = std::make_unique<HotPicAnlyzAlgo>(index);
+        }
+        QVERIFY(algo->measureAllRules());
+        QVERIFY(pic->getRules().size() >= 1);
+
+        if (radiometric) {
+            QByteArray calibration = radiometric->getCalibration();
+            QVERIFY(calibration.size() >= 72);
+            const auto putDouble = [&calibration](int offset, double value) {
+                std::memcpy(calibration.data() + offset, &value, sizeof value);
+            };
+            if (damage == QLatin1String("garbled")) {
+                for (int i = 0; i < calibration.size(); ++i)
+                    calibration[i] = char(calibration[i] ^ (0x5A + 7 * i));
+            } else if (damage == QLatin1String("nan")) {
+                putDouble(8, std::nan(""));
+            } else if (damage == QLatin1String("zero")) {
+                for (int offset = 8; offset < 56; offset += 8)
+                    putDouble(offset, 0.0);
+            } else if (damage == QLatin1String("infinite")) {
+                putDouble(16, HUGE_VAL);
+            } else {
+                calibration.clear();
+            }
+            radiometric->setCalibration(calibration);
+        } else {
+            trailer->setTemperatures({});
+        }
+
+        QVERIFY(!algo->measureAllRules());
+        for (Rule* rule : pic->getRules()) {
+            const RuleResult result = rule->getRuleResult();
+            const QByteArray name = rule->getRuleParam().name;
+            QCOMPARE(result.name, name);
+            QCOMPARE(result.isAlarm, uint8_t(0));
+            QVERIFY(result.values.isEmpty());
+            for (const auto& reading : { qMakePair(result.maxTemp, result.maxRangeState),
+                     qMakePair(result.minTemp, result.minRangeState), qMakePair(result.avgTemp, result.avgRangeState) }) {
+                QCOMPARE(reading.second, UnmeasurableState);
+                QCOMPARE(readingText(reading.first, reading.second, 0, QStringLiteral(" C")), QStringLiteral("--"));
+            }
+            if (rule->getId() == 0)
+                QCOMPARE(result.centerRangeState, UnmeasurableState);
+        }
+        // A rule measured alone fares no better.
+        const int one = pic->getRules().lastKey();
+        pic->getRule(one)->setRuleResult(RuleResult());
+        QVERIFY(!algo->measureRule(one));
+        QCOMPARE(pic->getRule(one)->getRuleResult().maxRangeState, UnmeasurableState);
+        QCOMPARE(pic->getRule(one)->getRuleResult().name, pic->getRule(one)->getRuleParam().name);
+
+        if (radiometric) {
+            OfflineImageParam param = radiometric->getImageParam();
+            param.agcMode = AgcAutomatic;
+            radiometric->setImageParam(param);
+            radiometric->setModified(false);
+            algo->processImage();
+            const OfflineImageParam shown = radiometric->getImageParam();
+            QCOMPARE(shown.autoHighState, UnmeasurableState);
+            QCOMPARE(shown.autoLowState, UnmeasurableState);
+            QVERIFY(!radiometric->isModified());
+        }
         m_manager->removeMaterialTaked(index);
     }
 

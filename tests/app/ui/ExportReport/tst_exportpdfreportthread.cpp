@@ -4,6 +4,7 @@
 // thread. No translator is loaded unless a case says so: texts are ids.
 #include "Common.h"
 #include "ExportPdfReportThread.h"
+#include "FormatStrategy.h"
 #include "MaterialTakedManager.h"
 #include "OfflinePicMaterialTaked.h"
 #include "ReportHtmlBuilder.h"
@@ -177,6 +178,8 @@ private slots:
     void stripShowsTheRangeThatColouredThePicture();
     void longTablesRepeatTheirHeaderOnEveryPage_data();
     void longTablesRepeatTheirHeaderOnEveryPage();
+    void failedReplaceKeepsOldReport_data();
+    void failedReplaceKeepsOldReport();
 };
 
 void TestExportPdfReportThread::initTestCase()
@@ -640,6 +643,47 @@ void TestExportPdfReportThread::jobFolderThatIsAFileFails()
     QVERIFY(!result.succeeded);
     QCOMPARE(result.path, reportDir(blocked) + QStringLiteral("/Blocked") + suffix);
     QCOMPARE(readFile(jobPath(blocked)), QByteArray("not a folder"));
+}
+
+void TestExportPdfReportThread::failedReplaceKeepsOldReport_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::newRow("doc") << ".doc";
+    QTest::newRow("pdf") << ".pdf";
+}
+
+// The disk fills while the new report is written: half its bytes reach the
+// file, then the writes fail.
+void TestExportPdfReportThread::failedReplaceKeepsOldReport()
+{
+    QFETCH(QString, suffix);
+    ExportPdfReportThread writer;
+    ReportExportInfo old = job(QStringLiteral("Replaced"), suffix, 1, { m_radiometric });
+    old.topic = QStringLiteral("OldTopic");
+    prepare(old);
+    const RunResult first = run(writer, old);
+    QVERIFY(first.succeeded);
+    const QByteArray oldBytes = readFile(first.path);
+    QVERIFY(oldBytes.size() > 1000);
+
+    ReportExportInfo replacement = old;
+    replacement.topic = QStringLiteral("NewTopic");
+    setReportFileWriter([](QIODevice& file, const QByteArray& bytes) -> qint64 {
+        return file.write(bytes.left(bytes.size() / 2));
+    });
+    const RunResult second = run(writer, replacement);
+    setReportFileWriter(nullptr);
+    QVERIFY(!second.succeeded);
+    QCOMPARE(second.path, first.path);
+    QVERIFY2(readFile(first.path) == oldBytes, "the old report was changed");
+    // Nothing of the failed attempt stays beside it.
+    const QStringList left = QDir(reportDir(old)).entryList(QDir::Files | QDir::Hidden);
+    QCOMPARE(left, QStringList { QStringLiteral("Replaced") + suffix });
+
+    // With room again the same job replaces it.
+    const RunResult third = run(writer, replacement);
+    QVERIFY(third.succeeded);
+    QVERIFY(readFile(third.path) != oldBytes);
 }
 
 OSTREL_TEST_MAIN(TestExportPdfReportThread)

@@ -148,6 +148,7 @@ private slots:
     void oddWidthFrameIsNotSkewed();
     void colouringFailureLeavesAnEmptyCanvas();
     void measurementAndRangeTips();
+    void unmeasurablePictureReadsDashes();
     void parameterSlots();
     void paletteNoneAndShowMode();
     void visibleDisplaysShowAPicture_data();
@@ -428,6 +429,32 @@ void TestWorkAreaWidget::measurementAndRangeTips()
     Velkit::TestResponder::clearRecords();
     m_area->onChangeManualAGCValues(-90.0, 40.0);
     QCOMPARE(Velkit::TestResponder::notices().size(), 1);
+}
+
+// A picture whose calibration is garbled: its readings show as "--" on the
+// picture, never as 0.0, and the notice that says so stays until closed.
+void TestWorkAreaWidget::unmeasurablePictureReadsDashes()
+{
+    const QList<int> ids = open({ analysisPath("scene_trailer"), analysisPath("scene_radiometric") });
+    OfflinePicMaterialTaked* picture = m_manager->getOfflinePicMaterialTaked(ids.at(1));
+    QByteArray garbled = picture->getCalibration();
+    for (int i = 0; i < garbled.size(); ++i)
+        garbled[i] = char(garbled[i] ^ 0xA5);
+    picture->setCalibration(garbled);
+    picture->setTextShowPos(TextUpperLeft);
+    Velkit::TestResponder::clearRecords();
+    show(ids.at(1));
+    const QList<Velkit::TestResponder::NoticeRecord> notices = Velkit::TestResponder::notices();
+    QCOMPARE(notices.size(), 1);
+    QCOMPARE(notices.first().text, WorkAreaWidget::tr("XDcbFfwrQfSjQZlNEO"));
+    auto* notice = m_area->findChild<Velkit::CNomalMessage*>();
+    QVERIFY(notice && notice->isVisible());
+    QVERIFY(notice->staysOpen());
+
+    const QString shown = m_area->workWidget()->infraredDiagram()->scene()->primaryOsdBox()->toPlainText();
+    QVERIFY2(shown.contains(QStringLiteral("--")), qPrintable(shown));
+    QVERIFY2(!shown.contains(QStringLiteral("0.0")), qPrintable(shown));
+    QCOMPARE(m_area->cursorTemperatureText(QPointF(10, 10), nullptr), QStringLiteral("#"));
 }
 
 void TestWorkAreaWidget::parameterSlots()

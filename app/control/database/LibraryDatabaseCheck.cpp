@@ -1,0 +1,104 @@
+#include "LibraryDatabaseCheck.h"
+
+#include "DurableFile.h"
+#include "Tabrix.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+
+namespace Zentho
+{
+namespace
+{
+
+// The tables the library reads; a file without one of them is no library.
+const char* const kLibraryTables[] = { "materials", "collections", "collection_materials", "material_extend_data" };
+
+LibraryDatabaseCheck::Finding inspect(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return LibraryDatabaseCheck::Missing;
+    if (!info.isFile())
+        return LibraryDatabaseCheck::NotAFile;
+    if (info.size() == 0)
+        return LibraryDatabaseCheck::Empty;
+    // Opening without creating; a hot journal left by a crash is rolled back
+    // here, which is SQLite's own recovery, not damage.
+    Tabrix::SqlDatabase database;
+    if (!database.open(path.toUtf8().toStdString(), false, std::string()))
+        return LibraryDatabaseCheck::NotADatabase;
+    {
+        Tabrix::SelectQuery check = database.selectQuery("PRAGMA integrity_check");
+        if (!check.isValid() || !check.next() || check.getString(0) != "ok")
+            return LibraryDatabaseCheck::FailsIntegrityCheck;
+    }
+    for (const char* table : kLibraryTables) {
+        Tabrix::SelectQuery found
+            = database.selectQuery("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?", { std::string(table) });
+        if (!found.isValid() || !found.next())
+            return LibraryDatabaseCheck::MissingTables;
+    }
+    return LibraryDatabaseCheck::Sound;
+}
+
+// A name beside path that nothing has yet: the time of the find, and a count
+// when two damaged files are set aside within one second.
+QString asideName(const QString& path)
+{
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString base = path + QStringLiteral(".damaged-") + stamp;
+    QString name = base;
+    for (int n = 2; QFileInfo::exists(name) || QFileInfo(name).isSymLink(); ++n)
+        name = base + QLatin1Char('-') + QString::number(n);
+    return name;
+}
+
+// Regular files directly in the folder and below it, hidden ones aside.
+int countFiles(const QString& folder)
+{
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return 0;
+    int count = 0;
+    QDirIterator files(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        files.next();
+        ++count;
+    }
+    return count;
+}
+
+} // namespace
+
+LibraryDatabaseCheck LibraryDatabaseCheck::run(const QString& path, const QString& libraryFolder)
+{
+    LibraryDatabaseCheck check;
+    check.m_finding = inspect(path);
+    check.m_libraryFolder = libraryFolder;
+    if (check.m_finding == Sound)
+        return check;
+    check.m_pictures = countFiles(libraryFolder);
+    if (check.m_finding == Missing)
+        return check;
+
+    // Renamed, never copied or rewritten: the user keeps every byte, and a
+    // rename refuses a name that is taken. The journal beside a damaged
+    // file belongs to it and must not be rolled into the new library.
+    const QString aside = asideName(path);
+    if (!QDir().rename(path, aside)) {
+        qWarning("[FAIL] set aside damaged library database.");
+        return check;
+    }
+    for (const QString& suffix : { QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm") }) {
+        if (QFileInfo::exists(path + suffix))
+            QDir().rename(path + suffix, aside + suffix);
+    }
+    syncFolderEntries(QFileInfo(path).absolutePath());
+    check.m_asidePath = aside;
+    qWarning("library database set aside.");
+    return check;
+}
+
+} // namespace Zentho

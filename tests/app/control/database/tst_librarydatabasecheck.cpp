@@ -1,0 +1,304 @@
+// The start with a library database that is damaged or gone: the program
+// runs in this process on a data root prepared per case, and must come up
+// with a working library, the damaged file kept aside unchanged and the
+// user told where it went.
+#include "AppMain.h"
+#include "CNomalMessage.h"
+#include "FileMgmtDatabase.h"
+#include "Folders.h"
+#include "MaterialManager.h"
+#include "ProgramRunner.h"
+#include "TestEnvironment.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QtTest>
+
+#include "Tabrix.h"
+
+using namespace Zentho;
+
+namespace
+{
+
+// The folder of the test binary, which the build shares with the program and
+// its template database; no application object exists between the runs.
+QString g_programFolder;
+
+enum class Damage { None, Truncated, RandomMiddle, Folder, Empty, NoTables, Missing };
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// A library as an earlier run left it: the template with one picture row
+// more than the examples, so its bytes differ from a fresh copy.
+QByteArray usedLibrary()
+{
+    const QString path = dataRoot() + QStringLiteral("used.db");
+    QFile::remove(path);
+    if (!QFile::copy(g_programFolder + QStringLiteral("/CollectionDatabase.db"), path))
+        return QByteArray();
+    bool ok = false;
+    {
+        Tabrix::SqlDatabase db;
+        ok = db.open(path.toStdString(), false, std::string())
+            && db.exec("INSERT INTO materials (file_dir, is_reference) VALUES ('/cards/IR_0001.jpg', 1)");
+    }
+    const QByteArray bytes = ok ? readFile(path) : QByteArray();
+    QFile::remove(path);
+    return bytes;
+}
+
+QByteArray databaseWithoutLibraryTables()
+{
+    const QString path = dataRoot() + QStringLiteral("other.db");
+    bool ok = false;
+    {
+        Tabrix::SqlDatabase db;
+        ok = db.open(path.toStdString(), true, std::string()) && db.exec("CREATE TABLE notes (text TEXT)")
+            && db.exec("INSERT INTO notes VALUES ('kept')");
+    }
+    const QByteArray bytes = ok ? readFile(path) : QByteArray();
+    QFile::remove(path);
+    return bytes;
+}
+
+// What the running program showed and held, read while its loop ran.
+struct Observed {
+    bool databaseWorks = false;
+    int libraryPictures = -1;
+    QStringList notices;
+    bool noticeStaysOpen = false;
+};
+
+Observed observeRunningProgram()
+{
+    Observed seen;
+    if (FileMgmtDatabase* database = qApp->findChild<FileMgmtDatabase*>(QStringLiteral("FileMgmtDatabase"))) {
+        QVector<MaterialInfo> rows;
+        seen.databaseWorks = database->queryAllMaterials(rows);
+    }
+    if (MaterialManager* manager = MaterialManager::find())
+        seen.libraryPictures = manager->getLibraryIds().size();
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* notice = qobject_cast<Velkit::CNomalMessage*>(widget)) {
+            if (notice->isVisible()) {
+                seen.notices << notice->msgText();
+                seen.noticeStaysOpen = notice->staysOpen();
+            }
+        }
+    }
+    return seen;
+}
+
+// Files and folders beside the database, other than the database itself.
+QStringList asideEntries()
+{
+    return QDir(dataRoot() + QStringLiteral("db")).entryList({ QStringLiteral("CollectionDatabase.db.damaged-*") },
+        QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+}
+
+} // namespace
+
+class TestLibraryDatabaseCheck : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void startWithDamagedDatabase_data();
+    void startWithDamagedDatabase();
+    void secondDamagedDatabaseGetsNameOfItsOwn();
+    void damagedDatabaseThatCannotMoveIsNotWritten();
+
+private:
+    std::unique_ptr<Test::ScopedTestEnvironment> m_environment;
+};
+
+void TestLibraryDatabaseCheck::init()
+{
+    m_environment.reset();
+    m_environment = std::make_unique<Test::ScopedTestEnvironment>();
+}
+
+void TestLibraryDatabaseCheck::startWithDamagedDatabase_data()
+{
+    QTest::addColumn<int>("damage");
+    QTest::addColumn<int>("finding");
+    QTest::addColumn<int>("picturesOnDisk");
+    QTest::addColumn<bool>("notice");
+    using Check = LibraryDatabaseCheck;
+    QTest::newRow("sound") << int(Damage::None) << int(Check::Sound) << 2 << false;
+    QTest::newRow("truncated") << int(Damage::Truncated) << int(Check::NotADatabase) << 2 << true;
+    QTest::newRow("random middle") << int(Damage::RandomMiddle) << int(Check::FailsIntegrityCheck) << 2 << true;
+    QTest::newRow("folder") << int(Damage::Folder) << int(Check::NotAFile) << 2 << true;
+    QTest::newRow("empty") << int(Damage::Empty) << int(Check::Empty) << 0 << true;
+    QTest::newRow("no library tables") << int(Damage::NoTables) << int(Check::MissingTables) << 0 << true;
+    QTest::newRow("missing, pictures in folder") << int(Damage::Missing) << int(Check::Missing) << 2 << true;
+    QTest::newRow("missing, empty folder") << int(Damage::Missing) << int(Check::Missing) << 0 << false;
+}
+
+void TestLibraryDatabaseCheck::startWithDamagedDatabase()
+{
+    QFETCH(int, damage);
+    QFETCH(int, finding);
+    QFETCH(int, picturesOnDisk);
+    QFETCH(bool, notice);
+
+    const QString database = dbFilePath(QStringLiteral("CollectionDatabase.db"));
+    const QString library = dataRoot() + QStringLiteral("mgmtPath");
+    QVERIFY(QDir().mkpath(QFileInfo(database).path()));
+    QVERIFY(QDir().mkpath(library));
+    for (int i = 0; i < picturesOnDisk; ++i)
+        QVERIFY(writeFile(library + QStringLiteral("/IR_%1.jpg").arg(i), QByteArray("\xFF\xD8 picture ") + char('0' + i)));
+
+    QByteArray original;
+    const QByteArray used = usedLibrary();
+    QVERIFY(!used.isEmpty());
+    switch (static_cast<Damage>(damage)) {
+    case Damage::None:
+        original = used;
+        break;
+    case Damage::Truncated:
+        // Cut inside its first page, past the header: SQLite cannot read its schema.
+        original = used.left(1000);
+        break;
+    case Damage::RandomMiddle: {
+        original = used;
+        QVERIFY(original.size() >= 3 * 4096);
+        // A whole page of the table rows, past the schema page.
+        const int start = (original.size() / 4096 / 2) * 4096;
+        for (int i = start; i < start + 4096; ++i)
+            original[i] = char(QRandomGenerator::global()->bounded(256));
+        break;
+    }
+    case Damage::Folder:
+        QVERIFY(QDir().mkpath(database));
+        QVERIFY(writeFile(database + QStringLiteral("/inside.txt"), "kept"));
+        break;
+    case Damage::Empty:
+        break;
+    case Damage::NoTables:
+        original = databaseWithoutLibraryTables();
+        QVERIFY(!original.isEmpty());
+        break;
+    case Damage::Missing:
+        break;
+    }
+    const bool isFile = damage != int(Damage::Folder) && damage != int(Damage::Missing);
+    if (isFile)
+        QVERIFY(writeFile(database, original));
+
+    Observed seen;
+    int foundBy = -1;
+    const int exitCode = Test::runProgram([&]() {
+        if (notice) {
+            QDeadlineTimer deadline(10000);
+            while (observeRunningProgram().notices.isEmpty() && !deadline.hasExpired())
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        }
+        seen = observeRunningProgram();
+        if (auto* db = qApp->findChild<FileMgmtDatabase*>(QStringLiteral("FileMgmtDatabase")))
+            foundBy = db->startCheck().finding();
+        QCoreApplication::exit(0);
+    });
+    QCOMPARE(exitCode, 0);
+    QCOMPARE(foundBy, finding);
+
+    // The program works on a library: the kept one, or a new one from the
+    // template with its three examples.
+    QVERIFY(seen.databaseWorks);
+    if (damage == int(Damage::None)) {
+        // The same file, its own row still there.
+        Tabrix::SqlDatabase kept;
+        QVERIFY(kept.open(database.toStdString(), false, std::string()));
+        Tabrix::SelectQuery row = kept.selectQuery("SELECT count(*) FROM materials WHERE file_dir = '/cards/IR_0001.jpg'");
+        QVERIFY(row.isValid() && row.next());
+        QCOMPARE(row.getInt(0), 1);
+    } else {
+        QCOMPARE(seen.libraryPictures, 3);
+    }
+    QCOMPARE(seen.notices.size(), notice ? 1 : 0);
+
+    const QStringList aside = asideEntries();
+    const bool damaged = damage != int(Damage::None) && damage != int(Damage::Missing);
+    QCOMPARE(aside.size(), damaged ? 1 : 0);
+    if (damaged) {
+        const QString asidePath = QFileInfo(database).path() + QLatin1Char('/') + aside.first();
+        if (damage == int(Damage::Folder))
+            QCOMPARE(readFile(asidePath + QStringLiteral("/inside.txt")), QByteArray("kept"));
+        else
+            QVERIFY2(readFile(asidePath) == original, "the damaged file was changed");
+        QVERIFY2(seen.notices.first().contains(QDir::toNativeSeparators(asidePath).toHtmlEscaped()),
+            qPrintable(seen.notices.first()));
+        QVERIFY(seen.noticeStaysOpen);
+    } else if (notice) {
+        QVERIFY2(seen.notices.first().contains(QString::number(picturesOnDisk)), qPrintable(seen.notices.first()));
+    }
+    if (notice)
+        QVERIFY2(seen.notices.first().contains(QDir::toNativeSeparators(library)), qPrintable(seen.notices.first()));
+    // Pictures already in the library folder stay where they were.
+    for (int i = 0; i < picturesOnDisk; ++i)
+        QVERIFY(QFile::exists(library + QStringLiteral("/IR_%1.jpg").arg(i)));
+}
+
+void TestLibraryDatabaseCheck::secondDamagedDatabaseGetsNameOfItsOwn()
+{
+    const QString database = dbFilePath(QStringLiteral("CollectionDatabase.db"));
+    QVERIFY(QDir().mkpath(QFileInfo(database).path()));
+    for (const QByteArray& damaged : { QByteArray("first damage"), QByteArray("second damage") }) {
+        QVERIFY(writeFile(database, damaged));
+        QCOMPARE(Test::runProgram([]() { QCoreApplication::exit(0); }), 0);
+    }
+    const QStringList aside = asideEntries();
+    QCOMPARE(aside.size(), 2);
+    QStringList contents;
+    for (const QString& name : aside)
+        contents << QString::fromLatin1(readFile(QFileInfo(database).path() + QLatin1Char('/') + name));
+    contents.sort();
+    QCOMPARE(contents, (QStringList { "first damage", "second damage" }));
+}
+
+void TestLibraryDatabaseCheck::damagedDatabaseThatCannotMoveIsNotWritten()
+{
+    const QString database = dbFilePath(QStringLiteral("CollectionDatabase.db"));
+    const QString folder = QFileInfo(database).path();
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(writeFile(database, QByteArray()));
+    QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+    const bool folderLocked = !QFile(folder + QStringLiteral("/probe")).open(QIODevice::WriteOnly);
+    if (!folderLocked) {
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QSKIP("a read-only folder does not stop this user (root) from renaming");
+    }
+    QStringList notices;
+    const int exitCode = Test::runProgram([&]() {
+        notices = observeRunningProgram().notices;
+        QCoreApplication::exit(0);
+    });
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QCOMPARE(exitCode, 0);
+    QCOMPARE(QFileInfo(database).size(), qint64(0));
+    QCOMPARE(notices.size(), 1);
+    QVERIFY2(notices.first().contains(QDir::toNativeSeparators(database)), qPrintable(notices.first()));
+}
+
+int main(int argc, char** argv)
+{
+    g_programFolder = QFileInfo(QString::fromLocal8Bit(argv[0])).absolutePath();
+    TestLibraryDatabaseCheck test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_librarydatabasecheck.moc"
