@@ -11,6 +11,7 @@
 #include "MateTakedAnlyzWidgetMag.h"
 #include "TabWindow.h"
 #include "TestMain.h"
+#include "TestResponder.h"
 #include "UIRecord.h"
 #include "UrlCatcher.h"
 #include "WorkAreaWidget.h"
@@ -383,19 +384,24 @@ void TestEditorMainFrame::overlayKeepsTheWindowFromActing()
     });
     // Every action of the window that a key reaches, Ctrl+Q aside.
     QList<QAction*> keyed;
-    for (QAction* action : frame->findChildren<QAction*>()) {
-        if (!action->shortcut().isEmpty() && !action->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_Q)))
-            keyed << action;
+    for (int index = 0; index < frame->mainTab()->count(); ++index) {
+        for (QAction* action : frame->mainTab()->widget(index)->actions()) {
+            if (!action->shortcut().isEmpty() && !action->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_Q)))
+                keyed << action;
+        }
     }
     QVERIFY(!keyed.isEmpty());
     QAction* manual = frame->tabWindow(QStringLiteral("MATERIAL_MGMT"))->actionFor<TabWindow::HelpMenu>(TabWindow::UserManual);
     QVERIFY(keyed.contains(manual));
-    UrlCatcher catcher;
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+    // No manual lies there: its failure notice is answered.
+    Velkit::TestResponder::install([](QDialog*) { return Velkit::TestResponder::Answer::Close; });
     QSignalSpy manualShown(manual, &QAction::triggered);
     // Without the overlay the key acts: the test can tell.
     pressChord(frame.get(), manual->shortcut());
     QCOMPARE(manualShown.count(), 1);
+    // Its failure notice took the focus for a while.
+    QApplication::setActiveWindow(frame.get());
+    QVERIFY(QTest::qWaitForWindowActive(frame.get()));
 
     std::atomic<bool> release { false };
     frame->runWithCover([&release]() {
@@ -424,7 +430,7 @@ void TestEditorMainFrame::overlayKeepsTheWindowFromActing()
     QTRY_COMPARE_WITH_TIMEOUT(quitAsked, 1, 5000);
     QVERIFY(!frame->quitDeferred());
     QTRY_VERIFY_WITH_TIMEOUT(!frame->coverPage()->isVisible(), 3000);
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    Velkit::TestResponder::uninstall();
 }
 
 void TestEditorMainFrame::userManual_data()

@@ -303,7 +303,8 @@ int quitChild()
     const int exitCode = runProgram([&]() {
         EditorMainFrame* frame = EditorMainFrame::instance();
         frame->activateWindow();
-        QTest::qWaitForWindowActive(frame);
+        if (!QTest::qWaitForWindowActive(frame))
+            std::printf("inactive=1\n");
         if (job != QLatin1String("report") && quitAt > 0)
             setCrashPointAction(crashPointsPassed() + quitAt, [how]() { askToQuit(how); });
         const int before = crashPointsPassed();
