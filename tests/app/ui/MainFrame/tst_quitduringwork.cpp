@@ -254,7 +254,10 @@ void startReport(int quitAt, const QString& how)
         Ui::ExportReportDialog* ui = dialog->form();
         ui->m_pNextBtn->click();
         ui->m_pReportNameEdit->setText(QStringLiteral("Roof"));
+        ui->themeEdit->setText(QStringLiteral("Roof survey"));
+        ui->authorEdit->setText(QStringLiteral("Ada"));
         ui->savedPathEdit->setText(reportFolder());
+        ui->m_pFormatComBox->setCurrentIndex(ui->m_pFormatComBox->findData(QStringLiteral(".pdf")));
         auto gate = std::make_shared<QSemaphore>();
         if (quitAt == 1) {
             dialog->writer()->setRunGate([gate]() { gate->acquire(); });
@@ -276,6 +279,8 @@ void startReport(int quitAt, const QString& how)
                 [how]() { askToQuit(how); }, Qt::QueuedConnection);
         }
         ui->m_pNextBtn->click();
+        std::printf("exporting=%d\n", dialog->isExporting() ? 1 : 0);
+        std::fflush(stdout);
         if (quitAt == 0) {
             waitUntil([dialog]() { return !dialog->isExporting(); });
             std::printf("points=3\n");
@@ -406,7 +411,8 @@ void TestQuitDuringWork::quitDuringWork()
         QVERIFY(prepare());
         environment.insert(QStringLiteral("OSTREL_QUIT_AT"), QStringLiteral("0"));
         const ChildRun whole = runCrashChild(QStringLiteral("quit"), environment, LeakCheck::Off, -1, 240000);
-        QVERIFY2(whole.exitedCleanly() && whole.value("unfinished") < 0, qPrintable(whole.describe()));
+        QVERIFY2(whole.exitedCleanly() && whole.value("unfinished") < 0 && whole.value("exporting") != 0,
+            qPrintable(whole.describe()));
         m_points.insert(job, whole.value("points"));
     }
     const int points = m_points.value(job);
@@ -486,6 +492,9 @@ int main(int argc, char** argv)
         return startChild();
     ScopedTestEnvironment environment;
     QApplication app(argc, argv);
+    // The settings this test writes are the program's own.
+    QCoreApplication::setOrganizationName(QStringLiteral("OstrelReport"));
+    QCoreApplication::setApplicationName(QStringLiteral("OstrelReport"));
     TestQuitDuringWork test;
     return QTest::qExec(&test, argc, argv);
 }
