@@ -3,10 +3,17 @@
 // point reached kills the process at once, as a power loss would.
 #pragma once
 
+#include <functional>
+
 namespace Zentho
 {
 
 void crashPoint();
+
+// Test seam: when the process passes its n-th point, the action runs there
+// (on the thread that reached it) instead of nothing; 0 clears it. Tests use
+// it to quit or close the program at an exact moment of its work.
+void setCrashPointAction(int n, std::function<void()> action);
 
 // How many points this process has passed, so a test can learn from one
 // whole run where the later runs may stop.

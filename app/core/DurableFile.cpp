@@ -35,6 +35,16 @@ bool faultNow()
     return false;
 }
 
+std::atomic<int> g_copyFaultEvery { 0 };
+std::atomic<int> g_copiesTried { 0 };
+
+// True when the seam says this copy fails, as on a disk that fills up.
+bool copyFaultNow()
+{
+    const int every = g_copyFaultEvery.load();
+    return every > 0 && ++g_copiesTried % every == 0;
+}
+
 qint64 writeAll(QIODevice& file, const QByteArray& bytes)
 {
     return file.write(bytes);
@@ -125,7 +135,7 @@ bool writeDurably(const QString& path, const QByteArray& bytes, ByteWriter write
 
 bool copyUnsynced(const QString& source, const QString& target)
 {
-    if (faultNow())
+    if (faultNow() || copyFaultNow())
         return false;
     QFile in(source);
     QFile out(target);
@@ -233,6 +243,12 @@ bool sameFileContent(const QString& a, const QString& b)
             return false;
     }
     return true;
+}
+
+void setCopyFaultEvery(int n)
+{
+    g_copiesTried.store(0);
+    g_copyFaultEvery.store(n > 0 ? n : 0);
 }
 
 void setDiskFaultAfter(int n)

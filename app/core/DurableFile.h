@@ -80,5 +80,7 @@ bool sameFileContent(const QString& a, const QString& b);
 // Test seam: the n-th durable write, copy or rename from now on fails
 // without touching the disk; 0 switches the fault off.
 void setDiskFaultAfter(int n);
+// Test seam: every n-th file copy from now on fails; 0 switches it off.
+void setCopyFaultEvery(int n);
 
 } // namespace Zentho

@@ -7,6 +7,7 @@
 #include "FileMgmtDatabase.h"
 #include "Folders.h"
 #include "InternationalSetting.h"
+#include "LibraryServices.h"
 #include "LocationsSetting.h"
 #include "MaterialManager.h"
 #include "MaterialTakedManager.h"
@@ -15,6 +16,7 @@
 #include "logwrapper.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QIcon>
 #include <QStandardPaths>
@@ -25,6 +27,7 @@
 
 #include <QHelpEvent>
 
+#include <atomic>
 #include <thread>
 #include <typeinfo>
 
@@ -185,11 +188,13 @@ bool TServer::initialize()
 void TServer::release()
 {
     qInfo("[SUCC] log release.");
-    m_private->taskPool->shutdown();
-    m_private->serviceThread->quit();
+    // Copies still queued for an import are left to the next start.
+    setLibraryClosing(true);
+    drainBackgroundWork();
     if (!instance())
         return;
 
+    // Only now that no task can reach them do the managers go.
     for (const QString& name : managersInDeletionOrder()) {
         if (QObject* manager = findChild<QObject*>(name, Qt::FindDirectChildrenOnly))
             delete manager;
@@ -204,8 +209,34 @@ void TServer::release()
                 QFile::remove(entry.absoluteFilePath());
         }
     }
+}
 
-    m_private->serviceThread->wait();
+void TServer::drainBackgroundWork()
+{
+    // A task may wait for the GUI thread (a blocking queued call), so the
+    // GUI thread keeps serving its queue while it waits for the pool and for
+    // the service thread, instead of blocking on them.
+    auto waitServing = [](const std::function<void()>& blockingStep) {
+        QEventLoop loop;
+        std::atomic<bool> done { false };
+        std::thread waiter([&]() {
+            blockingStep();
+            done = true;
+            QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
+        });
+        if (!done)
+            loop.exec(QEventLoop::ExcludeUserInputEvents);
+        waiter.join();
+    };
+    Plexo::BackgroundWorkGroup* pool = m_private->taskPool.get();
+    waitServing([pool]() { pool->shutdown(); });
+    // The service thread serves what was posted before the stop, then ends.
+    QThread* service = m_private->serviceThread.get();
+    if (!service->isRunning())
+        return;
+    if (!DelayedProcesser::post(DelayedProcesser::instance(), [service]() { service->quit(); }))
+        service->quit();
+    waitServing([service]() { service->wait(); });
 }
 
 bool TServer::notify(QObject* receiver, QEvent* event)

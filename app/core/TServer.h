@@ -59,6 +59,10 @@ public slots:
     void onExecOnMain(std::function<void()> func);
 
 private:
+    // Ends the task pool and the service thread once their work is done,
+    // serving the GUI thread's queue meanwhile.
+    void drainBackgroundWork();
+
     std::unique_ptr<TServerPrivate> m_private;
 };
 

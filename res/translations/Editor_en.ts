@@ -339,6 +339,14 @@
         <source>OpeningUserManualFaiLoqtGRv</source>
         <translation>The user manual could not be opened.</translation>
     </message>
+    <message>
+        <source>QuitWaitsForLibraryMove</source>
+        <translation>The library is being moved. The program closes as soon as the move is done.</translation>
+    </message>
+    <message>
+        <source>QuitWaitsForReportExport</source>
+        <translation>A report is being written. The program closes as soon as it is done.</translation>
+    </message>
 </context>
 <context>
     <name>Zentho::TabWindow</name>
@@ -1246,6 +1254,18 @@
 <context>
     <name>Zentho::PreferencesDialog</name>
     <message>
+        <source>LibraryMoveFailedNotice</source>
+        <translation>The library could not be moved to %1: %2 The library stays in %3.</translation>
+    </message>
+    <message>
+        <source>LibraryMoveCopyFailed</source>
+        <translation>a picture could not be copied there (is the disk full or write-protected?).</translation>
+    </message>
+    <message>
+        <source>LibraryMoveNotRecorded</source>
+        <translation>the library database could not record the move.</translation>
+    </message>
+    <message>
         <source>Confirm</source>
         <translation>OK</translation>
     </message>
@@ -1681,6 +1701,18 @@
     <message>
         <source>UnnamedMaterialFaileBujAShFx</source>
         <translation>%1 pictures could not be imported.</translation>
+    </message>
+    <message>
+        <source>ImportCopiesFailedNotice</source>
+        <translation>%1 pictures could not be copied into the library folder (%2). They are listed where they were imported from, and copied again at every start while they are there.</translation>
+    </message>
+    <message>
+        <source>ImportUnreadableNotice</source>
+        <translation>%1 files could not be read as pictures (%2).</translation>
+    </message>
+    <message>
+        <source>ImportThermalDataLostNotice</source>
+        <translation>The temperature data of %1 thermal pictures could not be read; they were imported as photos (%2).</translation>
     </message>
     <message>
         <source>SameNameMaterialAlreSTufXIHE</source>

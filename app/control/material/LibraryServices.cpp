@@ -4,6 +4,8 @@
 #include "LocationsSetting.h"
 #include "PicFileAdapter.h"
 
+#include <atomic>
+
 namespace Zentho
 {
 
@@ -23,6 +25,21 @@ bool switchLibraryFolder(const QString& folder)
 {
     // The settings object writes its file when it goes out of scope.
     return LocationsSetting().setManagePath(folder);
+}
+
+namespace
+{
+std::atomic<bool> g_libraryClosing { false };
+}
+
+void setLibraryClosing(bool closing)
+{
+    g_libraryClosing.store(closing);
+}
+
+bool libraryClosing()
+{
+    return g_libraryClosing.load();
 }
 
 void readMaterialInfo(MaterialInfo& info, const QByteArray& path)

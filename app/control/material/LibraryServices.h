@@ -21,6 +21,12 @@ QString libraryFolder();
 // Points the settings at a new library folder and writes them out at once.
 bool switchLibraryFolder(const QString& folder);
 
+// Set once the program is closing: copies of imported pictures still queued
+// are left for the retry at the next start, so a quit stops an import
+// between pictures instead of waiting for every copy.
+void setLibraryClosing(bool closing);
+bool libraryClosing();
+
 // Fills info and its image from the picture file at the UTF-8 path.
 void readMaterialInfo(MaterialInfo& info, const QByteArray& path);
 

@@ -167,6 +167,14 @@ void Material::setFilePath(const QByteArray& path)
     m_info.filePath = path;
 }
 
+void Material::setAwaitsLibraryCopy(bool awaits)
+{
+    if (awaits == m_awaitsLibraryCopy)
+        return;
+    m_awaitsLibraryCopy = awaits;
+    emit signalLibraryCopyStateChanged();
+}
+
 void Material::setReference(bool isReference)
 {
     m_info.isReference = isReference;

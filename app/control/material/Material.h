@@ -57,6 +57,10 @@ public:
     void setFilePath(const QByteArray& path);
     void setReference(bool isReference);
     void setMaterialFlag(int32_t materialFlag);
+    // A picture the library owns whose copy into the library folder has not
+    // been made yet: its file still lives where it was imported from.
+    bool awaitsLibraryCopy() const { return m_awaitsLibraryCopy; }
+    void setAwaitsLibraryCopy(bool awaits);
     void updateRemanentInfo(const MaterialInfo& info);
     // The manager that owns the picture and keeps it in its ordered lists.
     void setManager(MaterialManager* manager) { m_pManager = manager; }
@@ -70,6 +74,7 @@ signals:
     void signalAnnotationChanged(Zentho::AnnotationFlag newFlag, Zentho::AnnotationFlag oldFlag);
     void signalShootTimeChanged(qint64 newTime, qint64 oldTime);
     void signalRemanentInfoRefreshed();
+    void signalLibraryCopyStateChanged();
     // A pool task has scaled a thumbnail. It is emitted on the GUI thread: a
     // pixmap may only be made there.
     void signalImageUpdate(const QImage& scaled);
@@ -90,6 +95,7 @@ private:
     QPixmapCache::Key m_thumbnailKey;
     bool m_loadInFlight = false;
     bool m_loadFailed = false;
+    bool m_awaitsLibraryCopy = false;
 };
 
 // Hands a thumbnail scaled on a pool thread to the material of the id on the

@@ -51,6 +51,9 @@ struct MaterialInfo {
     int64_t modifyTime = MissingTime;
     int32_t materialFlag = MaterialNotAnalysed;
     bool isReference = true;
+    // Set by the reading only, never stored: the file is a thermal picture
+    // whose temperature data could not be read, so it is kept as a photo.
+    bool thermalDataUnreadable = false;
     QImage image;
 };
 

@@ -164,6 +164,19 @@ bool commitLibraryCopies(FileMgmtDatabase* db, const QVector<int32_t>& ids, cons
     return committed;
 }
 
+// A picture in the library, owned by it, whose file lies outside the library
+// folder. The cheap spelling check comes first; only a path that fails it is
+// resolved, so a folder reached through a link is not copied into itself.
+bool awaitsLibraryCopy(const MaterialInfo& row, const QString& libraryPrefix)
+{
+    if (row.isReference || row.materialFlag != MaterialInLibrary)
+        return false;
+    const QString path = QString::fromUtf8(row.filePath);
+    if (QDir::cleanPath(path).startsWith(libraryPrefix))
+        return false;
+    return !isInsideFolder(path, libraryPrefix);
+}
+
 } // namespace
 
 MaterialManager::MaterialManager(QObject* parent)
@@ -425,6 +438,11 @@ bool MaterialManager::init()
     QVector<QPair<int64_t, int32_t>> library;
     QVector<QPair<int64_t, int32_t>> trash;
     library.reserve(rows.size());
+    // Pictures the library owns whose copy into its folder failed or was cut
+    // short by a quit: every start copies them again while their file is there.
+    const QString libraryPrefix = QDir::cleanPath(libraryFolder()) + QLatin1Char('/');
+    QVector<int32_t> toCopyIds;
+    QVector<QByteArray> toCopyPaths;
     // A failed database step ends the loading: the rows before it stay loaded.
     bool loaded = true;
     for (int i = 0; i < rows.size(); ++i) {
@@ -479,6 +497,10 @@ bool MaterialManager::init()
             info.annotationFlag = row.annotationFlag;
             info.shootTime = row.shootTime;
             material->updateRemanentInfo(info);
+            if (!fromTemplate && fileThere[i] && awaitsLibraryCopy(row, libraryPrefix)) {
+                toCopyIds.append(row.id);
+                toCopyPaths.append(row.filePath);
+            }
         }
         if (material->getMaterialFlag() == MaterialInTrash) {
             trash.append({ material->getShootTime(), row.id });
@@ -519,6 +541,7 @@ bool MaterialManager::init()
 
     if (!loaded)
         return false;
+    retryLibraryCopies(toCopyIds, toCopyPaths);
     if (!analysis.isEmpty()) {
         postLibraryTask([analysis]() {
             if (!analysisMaterialBroken(analysis))
@@ -641,15 +664,27 @@ bool MaterialManager::updateAnalyzedMaterial(int32_t id, MaterialInfo info)
 
 bool MaterialManager::copyBatchMaterialToLibrary(const QVector<int32_t>& ids, const QVector<QByteArray>& paths)
 {
+    // A closing program leaves the copies to the retry at its next start.
+    if (libraryClosing())
+        return false;
     const QString folder = libraryFolder();
-    std::lock_guard<std::mutex> lock(mutex);
-    for (int i = 0; i < ids.size() && i < paths.size(); ++i) {
-        // Copied under a temporary name; the name becomes the picture's only
-        // when its row names it (drainPendingPaths).
-        const QString target = reserveCopyTarget(QString(), joinPath(folder, fileNameOfPath(paths[i])), nullptr);
-        PendingRename copy;
-        if (stageLibraryCopy(QString::fromUtf8(paths[i]), target, copy))
-            pendingPaths.insert(ids[i], copy);
+    QVector<int32_t> failed;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        for (int i = 0; i < ids.size() && i < paths.size(); ++i) {
+            // Copied under a temporary name; the name becomes the picture's only
+            // when its row names it (drainPendingPaths).
+            const QString target = reserveCopyTarget(QString(), joinPath(folder, fileNameOfPath(paths[i])), nullptr);
+            PendingRename copy;
+            if (stageLibraryCopy(QString::fromUtf8(paths[i]), target, copy))
+                pendingPaths.insert(ids[i], copy);
+            else
+                failed.append(ids[i]);
+        }
+    }
+    if (!failed.isEmpty()) {
+        qWarning().nospace() << "copies into the library folder failed: " << failed.size();
+        markAwaitingCopy(failed, true);
     }
     execLatestByKey(
         kPendingPathsKey,
@@ -658,7 +693,35 @@ bool MaterialManager::copyBatchMaterialToLibrary(const QVector<int32_t>& ids, co
                 manager->drainPendingPaths();
         },
         true);
-    return true;
+    return failed.isEmpty();
+}
+
+void MaterialManager::markAwaitingCopy(const QVector<int32_t>& ids, bool awaits)
+{
+    // The records belong to the GUI thread.
+    execOnMain([ids, awaits]() {
+        MaterialManager* manager = find();
+        for (int i = 0; manager && i < ids.size(); ++i) {
+            if (Material* material = manager->getMaterial(ids[i]))
+                material->setAwaitsLibraryCopy(awaits);
+        }
+    });
+}
+
+void MaterialManager::retryLibraryCopies(const QVector<int32_t>& ids, const QVector<QByteArray>& paths)
+{
+    if (ids.isEmpty())
+        return;
+    markAwaitingCopy(ids, true);
+    // One copy after the other on the service thread, as an import's are.
+    postDelayedTask(
+        DelayedProcesser::instance(),
+        [](const QVector<int32_t>& retried, const QVector<QByteArray>& sources) {
+            MaterialManager* manager = find();
+            if (manager)
+                manager->copyBatchMaterialToLibrary(retried, sources);
+        },
+        ids, paths);
 }
 
 void MaterialManager::drainPendingPaths()
@@ -672,6 +735,7 @@ void MaterialManager::drainPendingPaths()
     if (!commitLibraryCopies(database(), ids, copies, nullptr)) {
         qWarning().nospace() << "size" << ids.size();
         qWarning("modBatchMaterialDir failed.");
+        markAwaitingCopy(ids, true);
         return;
     }
     // The records belong to the GUI thread.
@@ -681,8 +745,10 @@ void MaterialManager::drainPendingPaths()
     execOnMain([ids, paths]() {
         MaterialManager* manager = find();
         for (int i = 0; manager && i < ids.size(); ++i) {
-            if (Material* material = manager->getMaterial(ids[i]))
+            if (Material* material = manager->getMaterial(ids[i])) {
                 material->setFilePath(paths[i]);
+                material->setAwaitsLibraryCopy(false);
+            }
         }
     });
 }
@@ -969,8 +1035,12 @@ void MaterialManager::runOnOwnThread(const std::function<void()>& task)
 // the copies renamed and the old files removed. The next start finishes a
 // switched move and drops the copies of one that never switched, so a crash
 // leaves the library either at the old place or at the new one.
-bool MaterialManager::copyOrigMgmtMaterialsToNew(const QString& newFolder, const ProgressCallback& progress, int total)
+bool MaterialManager::copyOrigMgmtMaterialsToNew(
+    const QString& newFolder, const ProgressCallback& progress, int total, MoveFailure* failure)
 {
+    MoveFailure ignored = MoveFailure::None;
+    MoveFailure& why = failure ? *failure : ignored;
+    why = MoveFailure::NothingToMove;
     if (newFolder.isEmpty())
         return false;
     std::lock_guard<std::mutex> lock(libraryFolderMutex);
@@ -978,19 +1048,24 @@ bool MaterialManager::copyOrigMgmtMaterialsToNew(const QString& newFolder, const
     if (QDir::cleanPath(oldFolder) == QDir::cleanPath(newFolder))
         return false;
     FileMgmtDatabase* db = database();
+    why = MoveFailure::NotRecorded;
     if (!db)
         return false;
 
     // The records belong to the GUI thread; the copying runs wherever we are.
     QMap<int32_t, QByteArray> sources;
     runOnOwnThread([this, &sources]() { sources = pathSnapshot(nonReferenceIds()); });
-    if (sources.isEmpty())
+    if (sources.isEmpty()) {
+        why = MoveFailure::NothingToMove;
         return false;
+    }
     QDir target(newFolder);
     if (!target.exists() && !QDir().mkdir(target.absolutePath())) {
         qWarning().nospace().noquote() << "mkdir targetDir: " << newFolder << "failed.";
+        why = MoveFailure::FolderNotCreated;
         return false;
     }
+    why = MoveFailure::NotRecorded;
     if (!db->setLibraryMove({ oldFolder, newFolder, LibraryMoveRecord::Copying }))
         return false;
     crashPoint();
@@ -1004,6 +1079,7 @@ bool MaterialManager::copyOrigMgmtMaterialsToNew(const QString& newFolder, const
         db->clearLibraryMove();
         qWarning().nospace().noquote() << "copyOrigMgmtMaterialsToNew failed. ori: " << oldFolder
                                        << " new: " << newFolder;
+        why = MoveFailure::CopyFailed;
         return false;
     }
     // The records belong to the GUI thread. Off it, the move waits for their
@@ -1015,6 +1091,8 @@ bool MaterialManager::copyOrigMgmtMaterialsToNew(const QString& newFolder, const
                                        << " new: " << newFolder;
     if (progress)
         progress(total / 100);
+    if (moved)
+        why = MoveFailure::None;
     return moved;
 }
 

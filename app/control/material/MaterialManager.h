@@ -63,7 +63,13 @@ public:
     static bool analysisMaterial(MaterialInfo& info, const QByteArray& path);
     static bool analysisMaterialBroken(const QVector<AnalysisEntry>& entries);
     bool updateAnalyzedMaterial(int32_t id, MaterialInfo info);
+    // Copies the pictures' files into the library folder for their rows;
+    // answers false when a copy could not be made (the picture then stays
+    // where it is, marked as awaiting its copy) or the program is closing.
     bool copyBatchMaterialToLibrary(const QVector<int32_t>& ids, const QVector<QByteArray>& paths);
+    // Copies again, on the service thread, the pictures whose earlier copy
+    // into the library folder failed or was never made.
+    void retryLibraryCopies(const QVector<int32_t>& ids, const QVector<QByteArray>& paths);
     bool modBatchMaterialDir(const QVector<int32_t>& ids, const QVector<QByteArray>& paths);
     bool modBatchMaterialFlag(const QVector<int32_t>& ids, int32_t materialFlag);
     bool modBatchMaterialFlagToDB(const QVector<int32_t>& ids, int32_t materialFlag);
@@ -88,7 +94,10 @@ public:
     // Copies the library's own pictures into newFolder and records their new
     // paths; answers true only when the library now lives there. May run off
     // the GUI thread, which it then waits for.
-    bool copyOrigMgmtMaterialsToNew(const QString& newFolder, const ProgressCallback& progress, int total);
+    // Why a move did not happen, for the user's notice.
+    enum class MoveFailure { None, NothingToMove, FolderNotCreated, CopyFailed, NotRecorded };
+    bool copyOrigMgmtMaterialsToNew(
+        const QString& newFolder, const ProgressCallback& progress, int total, MoveFailure* failure = nullptr);
 
     // A new picture of the id, owned by the manager (an id present keeps its entry).
     Material* createMaterial(int32_t id, const QByteArray& path, bool isReference);
@@ -122,6 +131,7 @@ private:
     // copies in place; answers whether the library now lives there.
     bool finishLibraryMove(const QVector<MovedCopy>& copies, const QString& oldFolder, const QString& newFolder);
     void drainPendingPaths();
+    static void markAwaitingCopy(const QVector<int32_t>& ids, bool awaits);
 
     QMap<int32_t, Material*> materials;
     // Looked up by name only, never walked in order.

@@ -665,6 +665,8 @@ void PicFileAdapter::loadMaterialInfo(MaterialInfo& result, const QByteArray& pa
             const char* serial = reinterpret_cast<const char*>(record.param) + 50;
             info.deviceSerial = QByteArray(serial, int(std::find(serial, serial + 32, '\0') - serial));
             thumbnail = record.image;
+        } else {
+            info.thermalDataUnreadable = true;
         }
     } else if (classification == RadiometricPicture) {
         OfflinePicData model;
@@ -673,6 +675,8 @@ void PicFileAdapter::loadMaterialInfo(MaterialInfo& result, const QByteArray& pa
             info.annotationFlag = (model.textLength > 0 || model.voiceLength > 0) ? Annotated : NotAnnotated;
             info.deviceSerial = model.deviceSerial.toUtf8();
             // The whole file decodes as its first JPEG, the thermal picture.
+        } else {
+            info.thermalDataUnreadable = true;
         }
     }
     info.materialFlag = MaterialInLibrary;

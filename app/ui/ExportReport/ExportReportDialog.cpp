@@ -17,6 +17,7 @@
 #include "MaterialTakedManager.h"
 #include "ReportExportInfo.h"
 #include "ReportPictureLookup.h"
+#include "RunningWork.h"
 #include "SDataCheckBoxModel.h"
 #include "SelectPicView.h"
 #include "SelectedPicModel.h"
@@ -25,6 +26,7 @@
 #include "UserDataRecord.h"
 #include "ui_ExportReportDialog.h"
 
+#include <QAction>
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -97,6 +99,7 @@ ExportReportDialog::ExportReportDialog(QWidget* parent)
     buildChoices();
     m_pWriter = new ExportPdfReportThread(this);
     connectAll();
+    addQuitKey();
     ui->savedPathEdit->setToolTip(ui->savedPathEdit->text());
 }
 
@@ -105,6 +108,11 @@ ExportReportDialog::~ExportReportDialog()
     // A last guard: the writer's thread must end before its object goes.
     if (m_pWriter)
         m_pWriter->wait();
+    // Its finish signal may never have been served: a quit must not wait for it.
+    if (m_exporting) {
+        if (RunningWork* work = RunningWork::instance())
+            work->end(RunningWork::ReportExport);
+    }
 }
 
 void ExportReportDialog::restoreRecord()
@@ -601,11 +609,17 @@ void ExportReportDialog::startExport()
         m_logo.save(path + QStringLiteral("/res/logo.png"), "PNG", 100);
     m_pWriter->setJob(path, job);
     m_exporting = true;
+    if (RunningWork* work = RunningWork::instance())
+        work->begin(RunningWork::ReportExport);
     m_pWriter->start();
 }
 
 void ExportReportDialog::onExportCompleted(QString filePath, bool bSucceed)
 {
+    if (m_exporting) {
+        if (RunningWork* work = RunningWork::instance())
+            work->end(RunningWork::ReportExport);
+    }
     m_exporting = false;
     ui->m_pCloseBtn->setEnabled(true);
     ui->m_pExportImageLabel->setMaximumSize(150, 150);
@@ -643,6 +657,25 @@ void ExportReportDialog::onSaveSetting()
     record.setReporterName(ui->authorEdit->text());
     record.setLogoPath(ui->logoWidget->logoPath());
     record.setReportFormat(ui->m_pFormatComBox->currentIndex());
+}
+
+void ExportReportDialog::addQuitKey()
+{
+    // The main window's quit key does not reach it under this modal dialog.
+    auto* quit = new QAction(this);
+    QList<QKeySequence> keys = QKeySequence::keyBindings(QKeySequence::Quit);
+    if (!keys.contains(QKeySequence(Qt::CTRL | Qt::Key_Q)))
+        keys << QKeySequence(Qt::CTRL | Qt::Key_Q);
+    quit->setShortcuts(keys);
+    addAction(quit);
+    connect(quit, &QAction::triggered, this, [this]() {
+        // Idle, the dialog goes with the program; exporting, the quit waits
+        // for the report and closes the dialog then.
+        if (!isExporting())
+            reject();
+        if (RunningWork* work = RunningWork::instance())
+            QMetaObject::invokeMethod(work, &RunningWork::requestQuit, Qt::QueuedConnection);
+    });
 }
 
 bool ExportReportDialog::isExporting() const

@@ -93,6 +93,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void addQuitKey();
     void restoreRecord();
     void buildChoices();
     void connectAll();

@@ -4,7 +4,10 @@
 #include "CRoundProgressBar.h"
 #include "CoverJob.h"
 
+#include <QApplication>
 #include <QGridLayout>
+#include <QKeyEvent>
+#include <QWindow>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOption>
@@ -57,8 +60,66 @@ CoverPage::CoverPage(QWidget* parent)
     QPalette sheet = palette();
     sheet.setBrush(QPalette::All, QPalette::Window, QColor(0, 0, 0, 180));
     setPalette(sheet);
-    setWindowModality(Qt::ApplicationModal);
     hide();
+}
+
+void CoverPage::showEvent(QShowEvent* event)
+{
+    // A child widget cannot be modal by itself: while the sheet shows, an
+    // application-wide filter keeps the window's keys, clicks and shortcuts
+    // from acting.
+    qApp->installEventFilter(this);
+    QWidget::showEvent(event);
+}
+
+void CoverPage::hideEvent(QHideEvent* event)
+{
+    qApp->removeEventFilter(this);
+    QWidget::hideEvent(event);
+}
+
+bool CoverPage::isCoveredTarget(QObject* watched, bool sheetToo) const
+{
+    QWidget* covered = window();
+    if (!covered || covered == this)
+        return false;
+    if (watched->isWindowType())
+        return watched == covered->windowHandle();
+    if (!watched->isWidgetType())
+        return false;
+    auto* widget = static_cast<QWidget*>(watched);
+    if (widget->window() != covered)
+        return false;
+    return sheetToo || (widget != this && !isAncestorOf(widget));
+}
+
+bool CoverPage::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::ShortcutOverride: {
+        // Whoever has the focus, the sheet included: no shortcut of the
+        // window may fire.
+        if (!isVisible() || !isCoveredTarget(watched, true))
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->matches(QKeySequence::Quit)
+            || (key->key() == Qt::Key_Q && (key->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier))
+            emit signalQuitRequested();
+        // Taken by the sheet: the shortcut map leaves it alone.
+        event->accept();
+        return true;
+    }
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+        return isVisible() && isCoveredTarget(watched, false);
+    default:
+        return false;
+    }
 }
 
 void CoverPage::paintEvent(QPaintEvent* event)

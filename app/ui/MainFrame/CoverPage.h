@@ -42,11 +42,22 @@ public:
     QFutureWatcher<void>& watcher() { return m_watcher; }
     bool jobRunning() const;
 
+signals:
+    // The quit key was pressed while the sheet shows; nothing else of the
+    // window hears a key, a click or a shortcut meanwhile.
+    void signalQuitRequested();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     std::shared_ptr<CoverJob> currentJob() const;
+    // Whether the event goes to the covered window; with sheetToo the sheet
+    // and its ring count as part of it.
+    bool isCoveredTarget(QObject* watched, bool sheetToo) const;
     void showLatestProgress();
 
     Velkit::CRoundProgressBar* m_progressBar = nullptr;

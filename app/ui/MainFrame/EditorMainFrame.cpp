@@ -3,6 +3,7 @@
 #include "AppearanceSetting.h"
 #include "CCheckMenu.h"
 #include "CIconPushButton.h"
+#include "CNomalMessage.h"
 #include "CoverPage.h"
 #include "DelayedProcesser.h"
 #include "DockHeader.h"
@@ -12,6 +13,7 @@
 #include "MateTakedAnlyzWidgetMag.h"
 #include "MaterialsMgmt.h"
 #include "MgmtStatusBar.h"
+#include "RunningWork.h"
 #include "TServer.h"
 #include "TabRelayoutFilter.h"
 #include "TabWindow.h"
@@ -22,6 +24,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QDockWidget>
 #include <QFileInfo>
 #include <QFrame>
@@ -74,6 +77,8 @@ struct EditorMainFramePrivate {
     FramelessHelper* frameless = nullptr;
     // Set while the quit sequence closes the window: its checks were asked.
     bool quitting = false;
+    // Set while a quit waits for a library move or a report export.
+    bool quitDeferred = false;
     bool languageGroupConnected = false;
 
     QFrame* backFrame = nullptr;
@@ -211,6 +216,13 @@ void EditorMainFrame::init()
     });
     setupUi();
     d->coverPage = new CoverPage(this);
+    connect(d->coverPage, &CoverPage::signalQuitRequested, this, &EditorMainFrame::onWillQuitClient);
+    connect(&d->coverPage->watcher(), &QFutureWatcher<void>::finished, this, &EditorMainFrame::resumeDeferredQuit,
+        Qt::QueuedConnection);
+    if (RunningWork* work = RunningWork::instance()) {
+        connect(work, &RunningWork::signalQuitRequested, this, &EditorMainFrame::onWillQuitClient);
+        connect(work, &RunningWork::signalWorkEnded, this, &EditorMainFrame::resumeDeferredQuit, Qt::QueuedConnection);
+    }
     setWindowIcon(QApplication::windowIcon());
     d->logoLabel->setPixmap(QApplication::windowIcon().pixmap(d->logoLabel->size()));
 
@@ -455,7 +467,7 @@ bool EditorMainFrame::quitChecksPass()
 
 void EditorMainFrame::onWillQuitClient()
 {
-    if (!quitChecksPass())
+    if (deferQuitWhileWorkRuns() || !quitChecksPass())
         return;
     d->quitting = true;
     if (!close())
@@ -466,13 +478,69 @@ void EditorMainFrame::closeEvent(QCloseEvent* event)
 {
     // A close from the window manager has not asked the checks yet; unsaved
     // work must not go without the question.
-    if (!d->quitting && !quitChecksPass()) {
+    if (!d->quitting && (deferQuitWhileWorkRuns() || !quitChecksPass())) {
         event->ignore();
         return;
     }
     d->quitting = false;
     AppearanceSetting().setMainWindowRect(geometry());
     event->accept();
+    // A dialog left open would keep the program running without its window.
+    closeOpenDialogs();
+}
+
+void EditorMainFrame::closeOpenDialogs()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<QDialog*>(widget);
+        if (dialog && dialog->isVisible())
+            dialog->reject();
+    }
+}
+
+bool EditorMainFrame::deferQuitWhileWorkRuns()
+{
+    RunningWork* work = RunningWork::instance();
+    QString running;
+    if (d->coverPage && d->coverPage->jobRunning())
+        running = tr("QuitWaitsForLibraryMove");
+    else if (work && work->isRunning(RunningWork::ReportExport))
+        running = tr("QuitWaitsForReportExport");
+    if (running.isEmpty())
+        return false;
+    if (!d->quitDeferred) {
+        d->quitDeferred = true;
+        showFrameNotice(2, running);
+    }
+    return true;
+}
+
+void EditorMainFrame::resumeDeferredQuit()
+{
+    if (!d->quitDeferred)
+        return;
+    RunningWork* work = RunningWork::instance();
+    if ((d->coverPage && d->coverPage->jobRunning()) || (work && work->isRunning(RunningWork::ReportExport)))
+        return;
+    d->quitDeferred = false;
+    onWillQuitClient();
+}
+
+bool EditorMainFrame::quitDeferred() const
+{
+    return d->quitDeferred;
+}
+
+void EditorMainFrame::showFrameNotice(int state, const QString& text)
+{
+    auto* notice = new Velkit::CNomalMessage(nullptr);
+    notice->setCloseEable(true);
+    notice->setMsgText(text);
+    notice->setState(state);
+    notice->adjustSize();
+    const QRect frame = geometry();
+    notice->customMove(frame.left() + (frame.width() - notice->width()) / 2, frame.top() + 64);
+    notice->show();
 }
 
 QFuture<void> EditorMainFrame::runWithCover(std::function<void()> task)

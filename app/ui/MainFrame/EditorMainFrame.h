@@ -71,6 +71,10 @@ public:
     QFrame* titleBar() const;
     CoverPage* coverPage() const;
     FramelessHelper* framelessHelper() const;
+    // Shows a notice over the window that the user closes.
+    void showFrameNotice(int state, const QString& text);
+    // Whether a quit waits for a running job to end.
+    bool quitDeferred() const;
     MateTakedAnlyzWidgetMag* analysisAssembler() const { return m_analysisAssembler; }
 
 public slots:
@@ -95,6 +99,11 @@ private:
     void checkCurrentLanguageAction();
     // Asks the quit checks in order; false at the first refusal.
     bool quitChecksPass();
+    // A library move or a report export must not be torn: while one runs, a
+    // quit waits for its end (told in a notice) and then goes on.
+    bool deferQuitWhileWorkRuns();
+    void resumeDeferredQuit();
+    void closeOpenDialogs();
     // The script a language action stands for: its native name tells the two
     // Chinese scripts apart, every other language has none.
     static int scriptForLanguageAction(const QAction* action);

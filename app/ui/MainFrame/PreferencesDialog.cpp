@@ -245,9 +245,13 @@ void PreferencesDialog::onConfirmBtnClicked()
             // The dialog lives as long as the main window, whose pool ends first.
             frame->runWithCover([this, folder]() {
                 MaterialManager* manager = MaterialManager::find();
-                if (manager
-                    && manager->copyOrigMgmtMaterialsToNew(folder, &EditorMainFrame::addCoverProgress, kMoveProgressTotal))
-                    emit signalManagePathChanged(folder);
+                auto failure = MaterialManager::MoveFailure::NotRecorded;
+                const bool moved = manager
+                    && manager->copyOrigMgmtMaterialsToNew(
+                        folder, &EditorMainFrame::addCoverProgress, kMoveProgressTotal, &failure);
+                QMetaObject::invokeMethod(
+                    this, [this, folder, moved, failure]() { onLibraryMoveEnded(folder, moved, int(failure)); },
+                    Qt::QueuedConnection);
             });
         }
     }
@@ -278,6 +282,35 @@ void PreferencesDialog::onManagePathChanged(QString newPath)
     // user changed the chooser meanwhile.
     m_savedManagePath = m_picPathFrame->GetDirectory();
     LocationsSetting().setManagePath(m_savedManagePath);
+}
+
+void PreferencesDialog::onLibraryMoveEnded(const QString& folder, bool moved, int failure)
+{
+    using MoveFailure = MaterialManager::MoveFailure;
+    // A library without pictures of its own has nothing to copy: the folder
+    // setting alone moves.
+    if (moved || failure == int(MoveFailure::NothingToMove)) {
+        emit signalManagePathChanged(folder);
+        return;
+    }
+    // The chooser shows the folder that really holds the library.
+    m_savedManagePath = LocationsSetting().managePath();
+    m_picPathFrame->GetPathSelEdit()->setText(m_savedManagePath);
+    QString reason;
+    switch (MoveFailure(failure)) {
+    case MoveFailure::FolderNotCreated:
+        reason = tr("ThePathIsInvalid");
+        break;
+    case MoveFailure::CopyFailed:
+        reason = tr("LibraryMoveCopyFailed");
+        break;
+    default:
+        reason = tr("LibraryMoveNotRecorded");
+        break;
+    }
+    if (EditorMainFrame* frame = EditorMainFrame::instance())
+        frame->showFrameNotice(1, tr("LibraryMoveFailedNotice").arg(QDir::toNativeSeparators(folder), reason,
+                                      QDir::toNativeSeparators(m_savedManagePath)));
 }
 
 void PreferencesDialog::onCancelBtnClicked()

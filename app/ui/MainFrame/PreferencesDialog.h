@@ -60,6 +60,9 @@ private:
     void initConnection();
     bool validateManagePath();
     void showSavedValues();
+    // Back on the GUI thread after a move: the setting and the chooser name
+    // the folder that holds the library, and a failure is told with its reason.
+    void onLibraryMoveEnded(const QString& folder, bool moved, int failure);
 
     Velkit::CLabel* m_unitTitle = nullptr;
     Velkit::CLabel* m_tempUnitLabel = nullptr;

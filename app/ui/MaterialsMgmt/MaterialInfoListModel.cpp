@@ -295,6 +295,8 @@ QVariant MaterialInfoListModel::data(const QModelIndex& index, int role) const
         return material->checkFileState();
     case ReferenceRole:
         return material->isReference();
+    case AwaitsLibraryCopyRole:
+        return material->awaitsLibraryCopy();
     default:
         return QVariant();
     }
@@ -478,6 +480,8 @@ void MaterialInfoListModel::connectMaterial(Material* material)
     connect(material, &Material::signalAnnotationChanged, this, &MaterialInfoListModel::onMaterialAnnotationChanged);
     connect(material, &Material::signalShootTimeChanged, this, &MaterialInfoListModel::onMaterialShootTimeChanged);
     connect(material, &Material::signalRemanentInfoRefreshed, this,
+        &MaterialInfoListModel::onMaterialRemanentInfoRefreshed);
+    connect(material, &Material::signalLibraryCopyStateChanged, this,
         &MaterialInfoListModel::onMaterialRemanentInfoRefreshed);
 }
 

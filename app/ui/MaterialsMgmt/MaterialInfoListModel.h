@@ -37,6 +37,8 @@ public:
         MaterialTypeRole = 271,
         FileStateRole = 276,
         ReferenceRole = 281,
+        // The picture's copy into the library folder is still to be made.
+        AwaitsLibraryCopyRole = 282,
     };
     enum GroupMode { ByYear = 0, ByMonth = 1, ByDay = 2 };
 

@@ -7,6 +7,7 @@
 
 #include "CNomalMessage.h"
 #include "Collection.h"
+#include "ImportOutcome.h"
 #include "MaterialInfo.h"
 
 #include <QMetaType>
@@ -222,6 +223,11 @@ private:
     void flushPendingIds();
     void storePendingRecords();
     void closeAnalysisGate();
+    // The import's problems: noted as each picture's reading and copy come
+    // back, told in one notice once nothing of the import is outstanding.
+    void noteReadProblems(const MaterialInfo& info);
+    void onLibraryCopyDone(const QString& name, bool copied);
+    void reportImportProblemsWhenDone();
     bool applyColorTag(QObject* button);
     void recoverCheckedFromTrash(const Split& split, const std::string& target);
     // The notice after moving or appending: pictures already in the target,
@@ -258,6 +264,9 @@ private:
     // Ids handed to the pool that the All collection does not list yet.
     QSet<int> m_beingRead;
     std::shared_ptr<AnalysisGate> m_analysisGate;
+    ImportOutcome m_importOutcome;
+    // Copies into the library folder posted and not yet back.
+    int m_copiesPending = 0;
     int m_flushRuns = 0;
     int m_batchRuns = 0;
 };

@@ -11,6 +11,7 @@
 #include "DelayedProcesser.h"
 #include "FileDialogs.h"
 #include "FileMgmtDatabase.h"
+#include "LibraryServices.h"
 #include "LocationsSetting.h"
 #include "MaterialManager.h"
 #include "MaterialsMgmt.h"
@@ -247,14 +248,20 @@ void MaterialsMgmt::onMaterialAnalyzeFinished(
     m_beingRead.remove(id);
     m_pendingRecords.append(record);
     m_pendingIds.push_back(id);
+    noteReadProblems(record);
 
     QPointer<MaterialsMgmt> window(this);
-    postDelayedTask(
+    const bool posted = postDelayedTask(
         DelayedProcesser::instance(),
-        [window](int32_t copiedId, const QByteArray& path, bool copy) {
-            if (copy && MaterialManager::find()
-                && !MaterialManager::find()->copyBatchMaterialToLibrary({ copiedId }, { path }))
-                return;
+        [window](int32_t copiedId, const QByteArray& path, bool copy, const QString& name) {
+            if (copy) {
+                MaterialManager* manager = MaterialManager::find();
+                const bool copied = manager && manager->copyBatchMaterialToLibrary({ copiedId }, { path });
+                execOnMain([window, name, copied]() {
+                    if (window)
+                        window->onLibraryCopyDone(name, copied);
+                });
+            }
             execLatestByKey(
                 kFlushKey,
                 [window]() {
@@ -270,7 +277,49 @@ void MaterialsMgmt::onMaterialAnalyzeFinished(
                 },
                 true);
         },
-        int32_t(id), record.filePath, bNeedCopyFile);
+        int32_t(id), record.filePath, bNeedCopyFile, QString::fromUtf8(record.fileName));
+    if (posted && bNeedCopyFile)
+        ++m_copiesPending;
+    reportImportProblemsWhenDone();
+}
+
+void MaterialsMgmt::noteReadProblems(const MaterialInfo& info)
+{
+    const QString name = QString::fromUtf8(info.fileName);
+    if (info.materialFlag == MaterialNotPicture || info.materialFlag == MaterialFileMissing)
+        m_importOutcome.add(ImportOutcome::Unreadable, name);
+    else if (info.thermalDataUnreadable)
+        m_importOutcome.add(ImportOutcome::ThermalDataLost, name);
+}
+
+void MaterialsMgmt::onLibraryCopyDone(const QString& name, bool copied)
+{
+    m_copiesPending = qMax(0, m_copiesPending - 1);
+    // A closing program leaves its copies to the next start on purpose.
+    if (!copied && !libraryClosing())
+        m_importOutcome.add(ImportOutcome::CopyFailed, name);
+    reportImportProblemsWhenDone();
+}
+
+void MaterialsMgmt::reportImportProblemsWhenDone()
+{
+    if (!m_beingRead.isEmpty() || m_copiesPending > 0 || m_importOutcome.isEmpty() || libraryClosing())
+        return;
+    auto names = [this](ImportOutcome::Problem problem) {
+        QString text = m_importOutcome.firstNames(problem).join(QStringLiteral(", "));
+        if (m_importOutcome.count(problem) > ImportOutcome::kNamesShown)
+            text += QStringLiteral(", …");
+        return text;
+    };
+    QStringList lines;
+    if (const int n = m_importOutcome.count(ImportOutcome::CopyFailed))
+        lines << tr("ImportCopiesFailedNotice").arg(n).arg(names(ImportOutcome::CopyFailed));
+    if (const int n = m_importOutcome.count(ImportOutcome::Unreadable))
+        lines << tr("ImportUnreadableNotice").arg(n).arg(names(ImportOutcome::Unreadable));
+    if (const int n = m_importOutcome.count(ImportOutcome::ThermalDataLost))
+        lines << tr("ImportThermalDataLostNotice").arg(n).arg(names(ImportOutcome::ThermalDataLost));
+    m_importOutcome.clear();
+    showNotice(1, lines.join(QLatin1Char('\n')));
 }
 
 void MaterialsMgmt::flushPendingIds()

@@ -153,6 +153,14 @@ void MaterialDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     } else if (annotated) {
         drawIcon(painter, comment, QRect(secondColumn, top + kIconTopMargin, kIconEdge, kIconEdge));
     }
+    // A picture still living where it was imported from, its copy into the
+    // library folder not yet made: clearing the camera card would lose it.
+    if (index.data(MaterialInfoListModel::AwaitsLibraryCopyRole).toBool()) {
+        const int used = (index.data(MaterialInfoListModel::ReferenceRole).toBool() ? 1 : 0) + (annotated ? 1 : 0);
+        const int column = secondColumn + used * (kIconEdge + kIconGap);
+        drawIcon(painter, kButtonImages + QStringLiteral("common_awaits_copy.svg"),
+            QRect(column, top + kIconTopMargin, kIconEdge, kIconEdge));
+    }
     const QRect checkIcon(right - kIconEdge - kIconRightMargin, top + kIconTopMargin, kIconEdge, kIconEdge);
     const int checkState = index.data(Qt::CheckStateRole).toInt();
     if (checkState == Qt::Checked)

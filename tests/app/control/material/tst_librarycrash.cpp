@@ -173,7 +173,7 @@ void waitForLibraryWork()
 // The library window's import, as its steps reach the library: the rows, then
 // per picture its analysis, its record and its copy into the library folder,
 // then the records of the batch.
-bool importPictures()
+bool importPictures(int* copyFailures, int* markedAwaiting)
 {
     MaterialManager* manager = MaterialManager::find();
     FileMgmtDatabase* db = QCoreApplication::instance()->findChild<FileMgmtDatabase*>(
@@ -197,10 +197,15 @@ bool importPictures()
         info.fileName = manager->getMaterial(ids[i])->getName();
         info.image = QImage();
         records.append(info);
+        // A failed copy leaves the picture where it was, marked for the retry.
         if (!manager->copyBatchMaterialToLibrary({ ids[i] }, { paths[i] }))
-            return false;
+            ++*copyFailures;
     }
     waitForLibraryWork();
+    for (int32_t id : ids) {
+        if (manager->getMaterial(id)->awaitsLibraryCopy())
+            ++*markedAwaiting;
+    }
     return db->updateBatchRemanentInfoToDB(records);
 }
 
@@ -239,7 +244,11 @@ int libraryChild(int argc, char** argv)
         std::printf("moved=%d\n", moved ? 1 : 0);
     } else if (role == QLatin1String("import")) {
         setDiskFaultAfter(qEnvironmentVariableIntValue("OSTREL_DISK_FAULT_AT"));
-        std::printf("imported=%d\n", importPictures() ? 1 : 0);
+        setCopyFaultEvery(qEnvironmentVariableIntValue("OSTREL_COPY_FAULT_EVERY"));
+        int failures = 0;
+        int marked = 0;
+        std::printf("imported=%d\n", importPictures(&failures, &marked) ? 1 : 0);
+        std::printf("copyfailures=%d\nmarked=%d\n", failures, marked);
     }
     // As the program would go on after its start: the start-up analysis runs.
     waitForLibraryWork();
@@ -259,7 +268,8 @@ private slots:
     void failingDiskStepDuringMove_data();
     void failingDiskStepDuringMove();
     void killedImportLeavesNoStrayFile();
-    void failingDiskStepDuringImport();
+    void failingCopiesAreRetriedAtNextStart_data();
+    void failingCopiesAreRetriedAtNextStart();
 
 private:
     // After the next start of a killed import: every file in the library
@@ -450,21 +460,40 @@ void TestLibraryCrash::killedImportLeavesNoStrayFile()
     }
 }
 
-void TestLibraryCrash::failingDiskStepDuringImport()
+void TestLibraryCrash::failingCopiesAreRetriedAtNextStart_data()
 {
-    // The third copy cannot be written: that picture's row keeps naming it
-    // where it was, and nothing half-written stays in the library folder.
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<int>("failing");
+    QTest::newRow("the third disk step") << QStringLiteral("OSTREL_DISK_FAULT_AT") << 1;
+    // A disk that fills and is freed again: every third copy fails.
+    QTest::newRow("every third copy") << QStringLiteral("OSTREL_COPY_FAULT_EVERY") << importCount() / 3;
+}
+
+void TestLibraryCrash::failingCopiesAreRetriedAtNextStart()
+{
+    // A picture whose copy cannot be written keeps its row naming it where it
+    // was, marked as awaiting its copy, and nothing half-written stays in
+    // the library folder; the next start copies it.
+    QFETCH(QString, fault);
+    QFETCH(int, failing);
     QVERIFY(prepareImport());
-    const ChildRun run
-        = runCrashChild(QStringLiteral("import"), { { QStringLiteral("OSTREL_DISK_FAULT_AT"), QStringLiteral("3") } });
+    const ChildRun run = runCrashChild(QStringLiteral("import"), { { fault, QStringLiteral("3") } });
     QVERIFY2(run.exitedCleanly() && run.value("imported") == 1, qPrintable(run.describe()));
-    checkImportAfterNextStart(QStringLiteral("failing copy"));
-    QCOMPARE(filesIn(oldFolder()).size(), kPictures + importCount() - 1);
-    const QString third = QDir::cleanPath(incomingFolder() + QLatin1Char('/') + incomingName(2));
-    int outside = 0;
+    QCOMPARE(run.value("copyfailures"), failing);
+    QCOMPARE(run.value("marked"), failing);
+    QSet<QString> before;
+    for (const Row& row : rows()) {
+        if (QFileInfo(row.path).absolutePath() == QDir::cleanPath(incomingFolder()))
+            before.insert(row.path);
+    }
+    QCOMPARE(before.size(), failing);
+    QCOMPARE(filesIn(oldFolder()).size(), kPictures + importCount() - failing);
+
+    checkImportAfterNextStart(QStringLiteral("failing copies"));
+    QCOMPARE(filesIn(oldFolder()).size(), kPictures + importCount());
     for (const Row& row : rows())
-        outside += QDir::cleanPath(row.path) == third ? 1 : 0;
-    QCOMPARE(outside, 1);
+        QCOMPARE(QFileInfo(row.path).absolutePath(), QDir::cleanPath(oldFolder()));
+    QCOMPARE(filesIn(incomingFolder()).size(), importCount());
 }
 
 int main(int argc, char** argv)

@@ -11,6 +11,7 @@
 #include "MateTakedAnlyzWidgetMag.h"
 #include "TabWindow.h"
 #include "TestMain.h"
+#include "TestResponder.h"
 #include "UIRecord.h"
 #include "UrlCatcher.h"
 #include "Waits.h"
@@ -23,6 +24,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
 
@@ -72,6 +74,7 @@ private slots:
     void destroyingRecordsLayoutWithoutAnalysisShown();
     void restoreDefaultLayoutAppliesStoredDefault();
     void coverRunsOneJob();
+    void overlayKeepsTheWindowFromActing();
     void userManual_data();
     void userManual();
 };
@@ -354,6 +357,80 @@ void TestEditorMainFrame::coverRunsOneJob()
     QTRY_VERIFY_WITH_TIMEOUT(!frame->coverPage()->isVisible(), 2000);
     release = true;
     QVERIFY(Test::staysFalse([&secondRuns]() { return secondRuns.load() > 0; }, 50));
+}
+
+namespace
+{
+
+// Presses the sequence's first chord on the widget.
+void pressChord(QWidget* widget, const QKeySequence& sequence)
+{
+    const int chord = sequence[0];
+    QTest::keyClick(widget, Qt::Key(chord & ~int(Qt::KeyboardModifierMask)),
+        Qt::KeyboardModifiers(chord & int(Qt::KeyboardModifierMask)));
+}
+
+} // namespace
+
+void TestEditorMainFrame::overlayKeepsTheWindowFromActing()
+{
+    auto frame = makeFrame();
+    QApplication::setActiveWindow(frame.get());
+    QVERIFY(QTest::qWaitForWindowActive(frame.get()));
+    int quitAsked = 0;
+    frame->registerQuitCheck([&quitAsked]() {
+        ++quitAsked;
+        return false;
+    });
+    // Every action of the window that a key reaches, Ctrl+Q aside.
+    QList<QAction*> keyed;
+    for (int index = 0; index < frame->mainTab()->count(); ++index) {
+        for (QAction* action : frame->mainTab()->widget(index)->actions()) {
+            if (!action->shortcut().isEmpty() && !action->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_Q)))
+                keyed << action;
+        }
+    }
+    QVERIFY(!keyed.isEmpty());
+    QAction* manual = frame->tabWindow(QStringLiteral("MATERIAL_MGMT"))->actionFor<TabWindow::HelpMenu>(TabWindow::UserManual);
+    QVERIFY(keyed.contains(manual));
+    // No manual lies there: its failure notice is answered.
+    Velkit::TestResponder::install([](QDialog*) { return Velkit::TestResponder::Answer::Close; });
+    QSignalSpy manualShown(manual, &QAction::triggered);
+    // Without the overlay the key acts: the test can tell.
+    pressChord(frame.get(), manual->shortcut());
+    QCOMPARE(manualShown.count(), 1);
+    // Its failure notice took the focus for a while.
+    QApplication::setActiveWindow(frame.get());
+    QVERIFY(QTest::qWaitForWindowActive(frame.get()));
+
+    std::atomic<bool> release { false };
+    frame->runWithCover([&release]() {
+        while (!release)
+            std::this_thread::yield();
+    });
+    QVERIFY(frame->coverPage()->isVisible());
+    QList<std::shared_ptr<QSignalSpy>> spies;
+    for (QAction* action : keyed)
+        spies << std::make_shared<QSignalSpy>(action, &QAction::triggered);
+    for (QAction* action : keyed) {
+        for (QWidget* target : { static_cast<QWidget*>(frame.get()), static_cast<QWidget*>(frame->coverPage()) })
+            pressChord(target, action->shortcut());
+    }
+    QTest::mouseClick(frame->closeButton(), Qt::LeftButton);
+    for (int i = 0; i < keyed.size(); ++i)
+        QVERIFY2(spies[i]->isEmpty(), qPrintable(keyed[i]->text() + QLatin1Char(' ') + keyed[i]->shortcut().toString()));
+    QCOMPARE(quitAsked, 0);
+
+    // The quit key is taken, told and kept until the job ends.
+    QTest::keyClick(frame.get(), Qt::Key_Q, Qt::ControlModifier);
+    QVERIFY(frame->quitDeferred());
+    QCOMPARE(quitAsked, 0);
+    QVERIFY(frame->isVisible());
+    release = true;
+    QTRY_COMPARE_WITH_TIMEOUT(quitAsked, 1, 5000);
+    QVERIFY(!frame->quitDeferred());
+    QTRY_VERIFY_WITH_TIMEOUT(!frame->coverPage()->isVisible(), 3000);
+    Velkit::TestResponder::uninstall();
 }
 
 void TestEditorMainFrame::userManual_data()

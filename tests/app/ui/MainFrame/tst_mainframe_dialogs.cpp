@@ -40,6 +40,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <memory>
 
 using namespace Zentho;
@@ -339,9 +340,21 @@ void TestMainFrameDialogs::libraryMoveFollowsTheDatabase()
     QCOMPARE(dialog->savedManagePath(), saved);
     QCOMPARE(InternationalSetting().tempUnit(), 1);
     QVERIFY(QDir(target.path()).entryList(QDir::Files).isEmpty());
+    // The chooser names the folder that holds the library, and the user is
+    // told why the move failed.
+    QTRY_COMPARE(dialog->pathFrame()->GetPathSelEdit()->text(), saved);
+    const QList<TestResponder::NoticeRecord> notices = TestResponder::notices();
+    QVERIFY(std::any_of(notices.begin(), notices.end(),
+        [&](const TestResponder::NoticeRecord& notice) {
+            return notice.text.contains(QStringLiteral("could not be moved"))
+                && notice.text.contains(QDir::toNativeSeparators(target.path()))
+                && notice.text.contains(QStringLiteral("database could not record"));
+        }));
 
     // Without the refusal a later confirmation moves it.
     QVERIFY(Test::rawLibraryExec("DROP TRIGGER refuse"));
+    QTRY_VERIFY_WITH_TIMEOUT(!frame->coverPage()->isVisible(), 3000);
+    dialog->pathFrame()->GetPathSelEdit()->setText(target.path());
     dialog->onConfirmBtnClicked();
     QTRY_COMPARE_WITH_TIMEOUT(moved.count(), 1, 20000);
     QTRY_COMPARE(LocationsSetting().managePath(), target.path());

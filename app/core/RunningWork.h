@@ -1,0 +1,40 @@
+// Long jobs that a quit has to wait for, announced by the windows that run
+// them, and quit requests made where the main window's own quit key does not
+// reach (a modal dialog over it).
+#pragma once
+
+#include <QObject>
+
+#include <array>
+
+namespace Zentho
+{
+
+class RunningWork : public QObject
+{
+    Q_OBJECT
+public:
+    enum Kind { LibraryMove, ReportExport, KindCount };
+
+    // The process-wide registry, a child of the application object; null
+    // without one. GUI thread only.
+    static RunningWork* instance();
+
+    void begin(Kind kind);
+    void end(Kind kind);
+    bool isRunning(Kind kind) const;
+
+    // Asks whoever handles the program's quit to quit.
+    void requestQuit() { emit signalQuitRequested(); }
+
+signals:
+    void signalWorkEnded(int kind);
+    void signalQuitRequested();
+
+private:
+    explicit RunningWork(QObject* parent);
+
+    std::array<int, KindCount> m_running {};
+};
+
+} // namespace Zentho

@@ -1,0 +1,502 @@
+// Quitting the program (Ctrl+Q or closing its window) while an import, a
+// library move or a report export runs, at an early, a middle and a late
+// moment of the work. The program runs in child processes of this test under
+// the sanitizers with leak checks; the moments are the program's own crash
+// points (a report: the steps of its writer). The program must end within a
+// few seconds, never crash, and the next start must find every picture in
+// the library folder and no stray file.
+#include "CPathFrame.h"
+#include "CrashChild.h"
+#include "CoverPage.h"
+#include "CrashPoint.h"
+#include "EditorMainFrame.h"
+#include "ExportPdfReportThread.h"
+#include "ExportReportDialog.h"
+#include "Folders.h"
+#include "LibraryServices.h"
+#include "LocationsSetting.h"
+#include "MaterialManager.h"
+#include "MaterialTakedManager.h"
+#include "MaterialsMgmt.h"
+#include "PreferencesDialog.h"
+#include "ProgramRunner.h"
+#include "RawLibraryDatabase.h"
+#include "TestEnvironment.h"
+#include "TestResponder.h"
+#include "ui_ExportReportDialog.h"
+
+#include <BackgroundWorkGroup.h>
+
+#include <QBuffer>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSemaphore>
+#include <QSet>
+#include <QTimer>
+#include <QtTest>
+
+#include <atomic>
+#include <cstdio>
+
+using namespace Zentho;
+using namespace Zentho::Test;
+
+namespace
+{
+
+constexpr int kImported = 300;
+constexpr int kMoved = 200;
+// Enough for the sanitizers; a hang shows as the child's timeout.
+constexpr int kQuitWithinMs = 15000;
+
+QString dataPath(const QString& relative)
+{
+    return qEnvironmentVariable("OSTREL_DATA_ROOT") + relative;
+}
+
+QString incomingFolder()
+{
+    return dataPath(QStringLiteral("incoming"));
+}
+
+QString oldFolder()
+{
+    return dataPath(QStringLiteral("library-old"));
+}
+
+QString newFolder()
+{
+    return dataPath(QStringLiteral("library-new"));
+}
+
+QString reportFolder()
+{
+    return dataPath(QStringLiteral("reports/"));
+}
+
+QByteArray pictureBytes(int i)
+{
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(qRgb(i % 256, (7 * i) % 256, (i / 256) * 60));
+    QByteArray encoded;
+    QBuffer buffer(&encoded);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG");
+    return encoded;
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// The template library without pictures, its folder the old one.
+bool freshLibrary()
+{
+    for (const QString& folder : { oldFolder(), newFolder(), incomingFolder(), reportFolder() })
+        QDir(folder).removeRecursively();
+    const QString db = dbFilePath(QStringLiteral("CollectionDatabase.db"));
+    QFile::remove(db);
+    if (!QDir().mkpath(QFileInfo(db).absolutePath()) || !QDir().mkpath(oldFolder())
+        || !QFile::copy(appFolder() + QStringLiteral("CollectionDatabase.db"), db)
+        || !QFile::setPermissions(db, QFile::ReadOwner | QFile::WriteOwner) || !rawLibraryExec("DELETE FROM materials"))
+        return false;
+    LocationsSetting().setManagePath(oldFolder());
+    return true;
+}
+
+bool prepareImport()
+{
+    if (!freshLibrary() || !QDir().mkpath(incomingFolder()))
+        return false;
+    for (int i = 0; i < kImported; ++i) {
+        if (!writeFile(incomingFolder() + QStringLiteral("/in%1.jpg").arg(i, 3, 10, QLatin1Char('0')), pictureBytes(i)))
+            return false;
+    }
+    return true;
+}
+
+bool prepareMove()
+{
+    if (!freshLibrary())
+        return false;
+    for (int i = 0; i < kMoved; ++i) {
+        const QString name = QStringLiteral("m%1.jpg").arg(i, 3, 10, QLatin1Char('0'));
+        const QString path = oldFolder() + QLatin1Char('/') + name;
+        if (!writeFile(path, pictureBytes(i))
+            || !rawLibraryExec("INSERT INTO materials (file_name, file_dir, type, material_flag, is_reference, "
+                               "shoot_time) VALUES (?, ?, 4, 1, 0, '2024-01-02 03:04:05')",
+                { name.toStdString(), path.toStdString() }))
+            return false;
+    }
+    return true;
+}
+
+bool prepareReport()
+{
+    return freshLibrary() && QDir().mkpath(reportFolder());
+}
+
+// Serves the GUI thread until the condition holds; false after the timeout.
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 180000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+bool libraryIdle()
+{
+    Plexo::BackgroundWorkGroup* pool = Plexo::BackgroundWorkGroup::instance();
+    return !pool || (pool->pendingCount() == 0 && pool->busyCount() == 0);
+}
+
+// Pictures of the library whose file lies in the library folder.
+int picturesInLibraryFolder()
+{
+    MaterialManager* manager = MaterialManager::find();
+    if (!manager)
+        return -1;
+    const QString prefix = QDir::cleanPath(libraryFolder()) + QLatin1Char('/');
+    int inside = 0;
+    for (int32_t id : manager->getLibraryIds()) {
+        const Material* material = manager->getMaterial(id);
+        inside += material && QString::fromUtf8(material->getFilePath()).startsWith(prefix) ? 1 : 0;
+    }
+    return inside;
+}
+
+// --- The child: the program, the job, and the quit at the chosen point. ---
+
+std::atomic<qint64> g_quitAskedAt { -1 };
+QElapsedTimer g_clock;
+
+// Asks the program to quit the way the role says, from the GUI thread.
+void askToQuit(const QString& how)
+{
+    QMetaObject::invokeMethod(
+        qApp,
+        [how]() {
+            EditorMainFrame* frame = EditorMainFrame::instance();
+            if (!frame || g_quitAskedAt >= 0)
+                return;
+            g_quitAskedAt = g_clock.elapsed();
+            if (how == QLatin1String("close")) {
+                frame->close();
+            } else {
+                // The key goes where the user's focus is: a modal dialog or the window.
+                QWidget* target = QApplication::activeModalWidget();
+                QTest::keyClick(target ? target : frame, Qt::Key_Q, Qt::ControlModifier);
+            }
+            auto report = []() {
+                EditorMainFrame* window = EditorMainFrame::instance();
+                std::printf("deferred=%d\n", window && window->quitDeferred() ? 1 : 0);
+                std::fflush(stdout);
+            };
+            // A quit key in a dialog reaches the window queued: asked after it.
+            if (QApplication::activeModalWidget())
+                QMetaObject::invokeMethod(qApp, report, Qt::QueuedConnection);
+            else
+                report();
+        },
+        Qt::QueuedConnection);
+}
+
+void startImport()
+{
+    QStringList paths;
+    for (const QString& name : filesIn(incomingFolder()))
+        paths << incomingFolder() + QLatin1Char('/') + name;
+    MaterialsMgmt* window = EditorMainFrame::instance()->findChild<MaterialsMgmt*>();
+    window->importMaterials(paths, false);
+}
+
+bool importDone()
+{
+    return picturesInLibraryFolder() == kImported && libraryIdle();
+}
+
+void startMove()
+{
+    PreferencesDialog* dialog = EditorMainFrame::instance()->preferencesDialog();
+    dialog->pathFrame()->GetPathSelEdit()->setText(newFolder());
+    QDir().mkpath(newFolder());
+    dialog->onConfirmBtnClicked();
+}
+
+bool moveDone()
+{
+    EditorMainFrame* frame = EditorMainFrame::instance();
+    return !frame->coverPage()->jobRunning()
+        && QDir::cleanPath(LocationsSetting().managePath()) == QDir::cleanPath(newFolder());
+}
+
+// The report's steps, for the report's quit moments: 1 the writer holds at
+// its start, 2 it writes, 3 it has written and its dialog has not heard yet.
+void startReport(int quitAt, const QString& how)
+{
+    MaterialTakedManager* taked = MaterialTakedManager::find();
+    taked->addMaterialTakedByPaths({ (appFolder() + QStringLiteral("ExamplePic/RadiometricExample.jpg")).toUtf8() });
+    QTimer::singleShot(0, qApp, [quitAt, how]() {
+        auto* dialog = qobject_cast<ExportReportDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        Ui::ExportReportDialog* ui = dialog->form();
+        ui->m_pNextBtn->click();
+        ui->m_pReportNameEdit->setText(QStringLiteral("Roof"));
+        ui->themeEdit->setText(QStringLiteral("Roof survey"));
+        ui->authorEdit->setText(QStringLiteral("Ada"));
+        ui->savedPathEdit->setText(reportFolder());
+        ui->m_pFormatComBox->setCurrentIndex(ui->m_pFormatComBox->findData(QStringLiteral(".pdf")));
+        auto gate = std::make_shared<QSemaphore>();
+        if (quitAt == 1) {
+            dialog->writer()->setRunGate([gate]() { gate->acquire(); });
+            QObject::connect(dialog->writer(), &QThread::started, qApp, [how, gate]() {
+                askToQuit(how);
+                // Let the writer go once the quit was asked.
+                QMetaObject::invokeMethod(qApp, [gate]() { gate->release(); }, Qt::QueuedConnection);
+            }, Qt::QueuedConnection);
+        } else if (quitAt == 2) {
+            dialog->writer()->setRunGate([how]() {
+                askToQuit(how);
+                // The writer goes on once the quit (and what it queued) was served.
+                for (int round = 0; round < 2; ++round)
+                    QMetaObject::invokeMethod(qApp, []() {}, Qt::BlockingQueuedConnection);
+            });
+        } else if (quitAt == 3) {
+            // Right after the dialog heard that the report is written.
+            QObject::connect(dialog->writer(), &ExportPdfReportThread::signalExportReportFinished, qApp,
+                [how]() { askToQuit(how); }, Qt::QueuedConnection);
+        }
+        ui->m_pNextBtn->click();
+        std::printf("exporting=%d\n", dialog->isExporting() ? 1 : 0);
+        std::fflush(stdout);
+        if (quitAt == 0) {
+            waitUntil([dialog]() { return !dialog->isExporting(); });
+            std::printf("points=3\n");
+            dialog->reject();
+        }
+    });
+    int id = -1;
+    for (int candidate = 1; candidate < 100 && id < 0; ++candidate) {
+        if (taked->getMaterialTakedType(candidate) == MaterialTakedManager::RadiometricTaked)
+            id = candidate;
+    }
+    ExportReportDialog wizard(EditorMainFrame::instance());
+    wizard.setWorkingSetIds({ id });
+    wizard.setSelectedPictures({ id });
+    wizard.exec();
+}
+
+int quitChild()
+{
+    const QString job = qEnvironmentVariable("OSTREL_QUIT_JOB");
+    const QString how = qEnvironmentVariable("OSTREL_QUIT_HOW");
+    const int quitAt = qEnvironmentVariableIntValue("OSTREL_QUIT_AT");
+    g_clock.start();
+    Velkit::TestResponder::install([](QDialog*) { return Velkit::TestResponder::Answer::Confirm; });
+    const int exitCode = runProgram([&]() {
+        EditorMainFrame* frame = EditorMainFrame::instance();
+        frame->activateWindow();
+        if (!QTest::qWaitForWindowActive(frame))
+            std::printf("inactive=1\n");
+        if (job != QLatin1String("report") && quitAt > 0)
+            setCrashPointAction(crashPointsPassed() + quitAt, [how]() { askToQuit(how); });
+        const int before = crashPointsPassed();
+        if (job == QLatin1String("import")) {
+            startImport();
+            if (quitAt == 0 && !waitUntil(importDone))
+                std::printf("unfinished=1\n");
+        } else if (job == QLatin1String("move")) {
+            startMove();
+            if (quitAt == 0 && !waitUntil(moveDone))
+                std::printf("unfinished=1\n");
+        } else if (job == QLatin1String("report")) {
+            startReport(quitAt, how);
+        }
+        if (quitAt == 0) {
+            if (job != QLatin1String("report"))
+                std::printf("points=%d\n", crashPointsPassed() - before);
+            std::fflush(stdout);
+            frame->close();
+        }
+    });
+    if (g_quitAskedAt >= 0)
+        std::printf("quitms=%lld\n", static_cast<long long>(g_clock.elapsed() - g_quitAskedAt));
+    QStringList notices;
+    for (const Velkit::TestResponder::NoticeRecord& notice : Velkit::TestResponder::notices())
+        notices << notice.text;
+    std::printf("notices=%s\n", qPrintable(notices.join(QLatin1Char('|'))));
+    std::fflush(stdout);
+    return exitCode;
+}
+
+// A start after the quit: the library's own work (retried copies, analysis)
+// done, then the program ends.
+int startChild()
+{
+    const int exitCode = runProgram([]() {
+        const bool settled = waitUntil([]() {
+            MaterialManager* manager = MaterialManager::find();
+            return manager && libraryIdle() && picturesInLibraryFolder() == manager->getLibraryIds().size();
+        }, 60000);
+        std::printf("settled=%d\n", settled ? 1 : 0);
+        std::fflush(stdout);
+        EditorMainFrame::instance()->close();
+    });
+    return exitCode;
+}
+
+} // namespace
+
+class TestQuitDuringWork : public QObject
+{
+    Q_OBJECT
+private slots:
+    void quitDuringWork_data();
+    void quitDuringWork();
+
+private:
+    void checkLibraryAfterNextStart(const QString& job, const QString& what);
+    QMap<QString, int> m_points;
+};
+
+void TestQuitDuringWork::quitDuringWork_data()
+{
+    QTest::addColumn<QString>("job");
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("percent");
+    QTest::addColumn<bool>("deferred");
+    // An import stops between pictures; a move and a report must not be
+    // torn: the quit waits for them and then completes. A report's late
+    // moment is just after it was written: nothing runs any more.
+    for (const char* job : { "import", "move", "report" }) {
+        for (const char* how : { "ctrl+q", "close" }) {
+            for (int percent : { 10, 50, 90 }) {
+                const QString name = QStringLiteral("%1, %2, at %3%").arg(job, how).arg(percent);
+                const QLatin1String kind(job);
+                const bool deferred = kind == QLatin1String("move") || (kind == QLatin1String("report") && percent < 90);
+                QTest::newRow(qPrintable(name)) << QString(kind) << QString::fromLatin1(how) << percent << deferred;
+            }
+        }
+    }
+}
+
+void TestQuitDuringWork::quitDuringWork()
+{
+    QFETCH(QString, job);
+    QFETCH(QString, how);
+    QFETCH(int, percent);
+    QFETCH(bool, deferred);
+    auto prepare = [&job]() {
+        return job == QLatin1String("import") ? prepareImport()
+            : job == QLatin1String("move")    ? prepareMove()
+                                              : prepareReport();
+    };
+    QMap<QString, QString> environment { { QStringLiteral("OSTREL_QUIT_JOB"), job },
+        { QStringLiteral("OSTREL_QUIT_HOW"), how == QLatin1String("close") ? QStringLiteral("close") : QStringLiteral("key") } };
+
+    if (!m_points.contains(job)) {
+        // A whole run tells how many points the work passes.
+        QVERIFY(prepare());
+        environment.insert(QStringLiteral("OSTREL_QUIT_AT"), QStringLiteral("0"));
+        const ChildRun whole = runCrashChild(QStringLiteral("quit"), environment, LeakCheck::Off, -1, 240000);
+        QVERIFY2(whole.exitedCleanly() && whole.value("unfinished") < 0 && whole.value("exporting") != 0,
+            qPrintable(whole.describe()));
+        m_points.insert(job, whole.value("points"));
+    }
+    const int points = m_points.value(job);
+    QVERIFY2(points > 2, qPrintable(QStringLiteral("%1 points in the whole %2").arg(points).arg(job)));
+    // The report's three steps, or the share of the work's points.
+    const int at = job == QLatin1String("report") ? (percent == 10 ? 1 : percent == 50 ? 2 : 3)
+                                                  : qMax(1, points * percent / 100);
+
+    QVERIFY(prepare());
+    environment.insert(QStringLiteral("OSTREL_QUIT_AT"), QString::number(at));
+    const ChildRun run = runCrashChild(QStringLiteral("quit"), environment, LeakCheck::On, -1, 120000);
+    QVERIFY2(run.exitedCleanly(), qPrintable(run.describe()));
+    QVERIFY2(run.value("quitms") >= 0, qPrintable("the quit was never asked: " + run.describe()));
+    QVERIFY2(run.value("quitms") < kQuitWithinMs, qPrintable(run.describe()));
+    QCOMPARE(run.value("deferred"), deferred ? 1 : 0);
+    if (deferred) {
+        // The notice says what the quit waits for.
+        QVERIFY2(run.text("notices").contains(job == QLatin1String("move") ? QStringLiteral("library is being moved")
+                                                                          : QStringLiteral("report is being written")),
+            qPrintable(run.text("notices")));
+    }
+    checkLibraryAfterNextStart(job, QStringLiteral("%1 %2 at %3").arg(job, how).arg(at));
+}
+
+void TestQuitDuringWork::checkLibraryAfterNextStart(const QString& job, const QString& what)
+{
+    const ChildRun start = runCrashChild(QStringLiteral("start"), {}, LeakCheck::Off, -1, 120000);
+    QVERIFY2(start.exitedCleanly() && start.value("settled") == 1, qPrintable(what + ": " + start.describe()));
+    const QString folder = QDir::cleanPath(LocationsSetting().managePath());
+    const int expected = job == QLatin1String("import") ? kImported : job == QLatin1String("move") ? kMoved : 0;
+    QCOMPARE(rawLibraryNumber("SELECT count(*) FROM materials"), qint64(expected));
+    QSet<QString> named;
+    Tabrix::SqlDatabase raw;
+    QVERIFY(raw.open(libraryDatabasePath(), false, std::string()));
+    Tabrix::SelectQuery query = raw.selectQuery("SELECT file_dir FROM materials");
+    while (query.next()) {
+        const QString path = QDir::cleanPath(QString::fromStdString(query.getString(0)));
+        QVERIFY2(QFileInfo(path).absolutePath() == folder, qPrintable(what + ": outside the library: " + path));
+        QVERIFY2(QFileInfo::exists(path), qPrintable(what + ": no file: " + path));
+        named.insert(path);
+    }
+    raw.close();
+    for (const QString& dir : { oldFolder(), newFolder() }) {
+        for (const QString& name : filesIn(dir)) {
+            QVERIFY2(named.contains(QDir::cleanPath(dir + QLatin1Char('/') + name)),
+                qPrintable(what + ": stray file " + name + " in " + dir));
+        }
+    }
+    if (job == QLatin1String("move"))
+        QCOMPARE(folder, QDir::cleanPath(newFolder()));
+    if (job == QLatin1String("import"))
+        QCOMPARE(filesIn(incomingFolder()).size(), kImported);
+    if (job == QLatin1String("report")) {
+        // The report was finished before the program went, and is whole.
+        QStringList pdfs;
+        QDirIterator it(reportFolder(), { QStringLiteral("*.pdf") }, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            pdfs << it.next();
+        QCOMPARE(pdfs.size(), 1);
+        QFile file(pdfs.first());
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(pdfs.first()));
+        const QByteArray bytes = file.readAll();
+        QVERIFY(bytes.startsWith("%PDF"));
+        QVERIFY(bytes.trimmed().endsWith("%%EOF"));
+    }
+    QCOMPARE(rawLibraryText("PRAGMA integrity_check"), std::string("ok"));
+    QCOMPARE(rawLibraryNumber("SELECT count(*) FROM pending_renames"), qint64(0));
+    QCOMPARE(rawLibraryNumber("SELECT count(*) FROM library_move"), qint64(0));
+}
+
+int main(int argc, char** argv)
+{
+    const QString role = crashChildRole();
+    if (role == QLatin1String("quit"))
+        return quitChild();
+    if (role == QLatin1String("start"))
+        return startChild();
+    ScopedTestEnvironment environment;
+    QApplication app(argc, argv);
+    // The settings this test writes are the program's own.
+    QCoreApplication::setOrganizationName(QStringLiteral("OstrelReport"));
+    QCoreApplication::setApplicationName(QStringLiteral("OstrelReport"));
+    TestQuitDuringWork test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_quitduringwork.moc"

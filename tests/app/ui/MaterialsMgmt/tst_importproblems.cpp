@@ -1,0 +1,198 @@
+// What an import could not do is told once, when the import is done: the
+// files that are no pictures, a thermal picture whose temperature data were
+// cut off, and pictures whose copy into the library folder failed. The
+// library still lists every file, and the failed copies are marked on their
+// cards. Runs inside the whole program over a fresh library.
+#include "DurableFile.h"
+#include "EditorMainFrame.h"
+#include "Folders.h"
+#include "LocationsSetting.h"
+#include "MaterialInfoListModel.h"
+#include "MaterialManager.h"
+#include "MaterialsMgmt.h"
+#include "ProgramRunner.h"
+#include "TestEnvironment.h"
+#include "TestResponder.h"
+
+#include <BackgroundWorkGroup.h>
+
+#include <QtTest>
+
+using namespace Zentho;
+using Velkit::TestResponder;
+
+namespace
+{
+
+MaterialsMgmt* libraryWindow()
+{
+    return EditorMainFrame::instance()->findChild<MaterialsMgmt*>();
+}
+
+int libraryCount()
+{
+    return MaterialManager::find()->getLibraryIds().size();
+}
+
+bool libraryIdle()
+{
+    Plexo::BackgroundWorkGroup* pool = Plexo::BackgroundWorkGroup::instance();
+    return !pool || (pool->pendingCount() == 0 && pool->busyCount() == 0);
+}
+
+QByteArray exampleBytes(const char* name)
+{
+    QFile file(appFolder() + QStringLiteral("ExamplePic/") + QLatin1String(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QStringList noticeTexts()
+{
+    QStringList texts;
+    for (const TestResponder::NoticeRecord& notice : TestResponder::notices())
+        texts << notice.text;
+    return texts;
+}
+
+} // namespace
+
+class TestImportProblems : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void damagedFilesAreToldInOneNotice();
+    void failedCopiesAreToldAndMarked();
+
+private:
+    // Imports the files with copies into the library folder and waits until
+    // every one is listed and nothing of the import is outstanding.
+    void importAndSettle(const QStringList& paths);
+    QTemporaryDir m_dir;
+};
+
+void TestImportProblems::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QVERIFY(libraryWindow());
+}
+
+void TestImportProblems::init()
+{
+    TestResponder::install([](QDialog*) { return TestResponder::Answer::Confirm; });
+    TestResponder::clearRecords();
+}
+
+void TestImportProblems::cleanup()
+{
+    setCopyFaultEvery(0);
+    TestResponder::uninstall();
+}
+
+void TestImportProblems::importAndSettle(const QStringList& paths)
+{
+    const int before = libraryCount();
+    libraryWindow()->importMaterials(paths, false);
+    QTRY_COMPARE_WITH_TIMEOUT(libraryCount(), before + paths.size(), 30000);
+    // The notice comes when the last copy is back; the view's model hears of
+    // every picture too.
+    QTRY_VERIFY_WITH_TIMEOUT(libraryIdle(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!TestResponder::notices().isEmpty(), 30000);
+    QTest::qWait(0);
+}
+
+void TestImportProblems::damagedFilesAreToldInOneNotice()
+{
+    const QString folder = m_dir.filePath(QStringLiteral("card"));
+    QVERIFY(QDir().mkpath(folder));
+    const QByteArray radiometric = exampleBytes("RadiometricExample.jpg");
+    QVERIFY(radiometric.size() > 40 * 1024);
+    // Cut where the JPEG still decodes but the temperature data are gone.
+    QVERIFY(writeFile(folder + QStringLiteral("/cut.jpg"), radiometric.left(20 * 1024)));
+    QVERIFY(writeFile(folder + QStringLiteral("/notes.jpg"), "not a picture at all\n"));
+    QVERIFY(writeFile(folder + QStringLiteral("/empty.jpg"), QByteArray()));
+    QVERIFY(writeFile(folder + QStringLiteral("/whole.jpg"), radiometric));
+    QVERIFY(writeFile(folder + QStringLiteral("/photo.jpg"), exampleBytes("PhotoExample.jpg")));
+    QStringList paths;
+    for (const char* name : { "cut.jpg", "notes.jpg", "empty.jpg", "whole.jpg", "photo.jpg" })
+        paths << folder + QLatin1Char('/') + QLatin1String(name);
+
+    importAndSettle(paths);
+    const QStringList notices = noticeTexts();
+    QCOMPARE(notices.size(), 1);
+    const QString& text = notices.first();
+    QVERIFY2(text.contains(QStringLiteral("2 files could not be read")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("notes.jpg")) && text.contains(QStringLiteral("empty.jpg")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("temperature data of 1 thermal pictures")) && text.contains(QStringLiteral("cut.jpg")),
+        qPrintable(text));
+    QVERIFY2(!text.contains(QStringLiteral("whole.jpg")) && !text.contains(QStringLiteral("photo.jpg")), qPrintable(text));
+    QVERIFY2(!text.contains(QStringLiteral("copied")), qPrintable(text));
+    QCOMPARE(TestResponder::notices().first().state, 1);
+}
+
+void TestImportProblems::failedCopiesAreToldAndMarked()
+{
+    const QString folder = m_dir.filePath(QStringLiteral("full"));
+    QVERIFY(QDir().mkpath(folder));
+    const QByteArray photo = exampleBytes("PhotoExample.jpg");
+    QStringList paths;
+    for (int i = 0; i < 6; ++i) {
+        const QString path = folder + QStringLiteral("/site%1.jpg").arg(i);
+        QByteArray bytes = photo;
+        bytes.append(char(i));
+        QVERIFY(writeFile(path, bytes));
+        paths << path;
+    }
+    // The disk fills now and then: the third and the sixth copy fail.
+    setCopyFaultEvery(3);
+    importAndSettle(paths);
+
+    MaterialManager* manager = MaterialManager::find();
+    QStringList awaiting;
+    for (int32_t id : manager->getLibraryIds()) {
+        const Material* material = manager->getMaterial(id);
+        const QString path = QString::fromUtf8(material->getFilePath());
+        if (!paths.contains(path) && !material->awaitsLibraryCopy())
+            continue;
+        // A failed copy: still on the card, marked; the others moved in.
+        QCOMPARE(material->awaitsLibraryCopy(), paths.contains(path));
+        if (material->awaitsLibraryCopy())
+            awaiting << QFileInfo(path).fileName();
+    }
+    QCOMPARE(awaiting.size(), 2);
+    const QStringList notices = noticeTexts();
+    QCOMPARE(notices.size(), 1);
+    QVERIFY2(notices.first().contains(QStringLiteral("2 pictures could not be copied")), qPrintable(notices.first()));
+    for (const QString& name : awaiting)
+        QVERIFY2(notices.first().contains(name), qPrintable(notices.first()));
+
+    // The card says so.
+    MaterialInfoListModel* model = libraryWindow()->findChild<MaterialInfoListModel*>();
+    QVERIFY(model);
+    int marked = 0;
+    for (int row = 0; row < model->rowCount(); ++row)
+        marked += model->index(row).data(MaterialInfoListModel::AwaitsLibraryCopyRole).toBool() ? 1 : 0;
+    QCOMPARE(marked, 2);
+}
+
+int main(int argc, char** argv)
+{
+    Zentho::Test::ScopedTestEnvironment environment;
+    int result = 1;
+    const int exitCode = Zentho::Test::runProgram([&]() {
+        TestImportProblems test;
+        result = QTest::qExec(&test, argc, argv);
+        QCoreApplication::exit(0);
+    });
+    return exitCode == 0 ? result : 1;
+}
+
+#include "tst_importproblems.moc"
