@@ -319,7 +319,7 @@ void MaterialsMgmt::reportImportProblemsWhenDone()
     if (const int n = m_importOutcome.count(ImportOutcome::ThermalDataLost))
         lines << tr("ImportThermalDataLostNotice").arg(n).arg(names(ImportOutcome::ThermalDataLost));
     m_importOutcome.clear();
-    showNotice(1, lines.join(QLatin1Char('\n')));
+    showNotice(NoticeState::ItemFailure, lines.join(QLatin1Char('\n')));
 }
 
 void MaterialsMgmt::flushPendingIds()
