@@ -72,9 +72,17 @@ QByteArrayList storedRules(const MaterialTaked& picture)
     QByteArrayList rules;
     for (const Rule* rule : picture.getRules()) {
         const RuleParam param = rule->getRuleParam();
-        QByteArray bytes = param.name + ' ' + QByteArray::number(rule->getType()) + ':';
+        QByteArrayList points;
         for (int i = 0; i < param.pointCount && i < RuleParam::MaxPoints; ++i)
-            bytes += ' ' + QByteArray::number(param.points[i].x) + ',' + QByteArray::number(param.points[i].y);
+            points << QByteArray::number(param.points[i].x) + ',' + QByteArray::number(param.points[i].y);
+        // A polygon is stored last point first, so every save and reopen
+        // turns its order round; where its points lie must not change.
+        QByteArrayList reversed(points.crbegin(), points.crend());
+        if (rule->getType() == PolygonRule && reversed < points)
+            points = reversed;
+        QByteArray bytes = param.name + ' ' + QByteArray::number(rule->getType()) + ':';
+        for (const QByteArray& point : points)
+            bytes += ' ' + point;
         rules << bytes;
     }
     std::sort(rules.begin(), rules.end());
@@ -86,8 +94,14 @@ QByteArrayList storedRules(const MaterialTaked& picture)
 QMap<QString, QPolygonF> drawnShapes(InfraredDiagram* canvas)
 {
     QMap<QString, QPolygonF> shapes;
-    for (MeasureItem* item : canvas->measureItems())
-        shapes.insert(item->name(), item->mapToParent(item->shape().boundingRect()) << item->pos());
+    for (MeasureItem* item : canvas->measureItems()) {
+        QPolygonF shape = item->mapToParent(item->shape().boundingRect());
+        // A polygon's place is its first point, which a save moves to the
+        // other end of its list; its bounds say where it lies.
+        if (item->type() != PolygonMeasureItem::Type)
+            shape << item->pos();
+        shapes.insert(item->name(), shape);
+    }
     return shapes;
 }
 
