@@ -33,7 +33,7 @@ QString g_openFolder;
 
 bool fillDatabase(int count)
 {
-    Bench::dropManagers({ "MaterialTakedManager", "CollectionManager", "MaterialManager", "FileMgmtDatabase" });
+    Bench::dropManagers();
     QRandomGenerator random(11);
     return Bench::writeLibrary(count, [&random](int id) {
         const int64_t time = 1600000000 + random.bounded(kDays * 86400);
