@@ -604,10 +604,10 @@ void MaterialInfoListModel::onMaterialChanged(int id, int change, qint64 newValu
         reportRowChanged(rowOfId(id, false), { Qt::DecorationRole });
         break;
     case MaterialManager::ColorTagChanged:
-        onColorTagChanged(id, static_cast<int>(newValue));
+        onRowValueChanged(id, &Row::colorTag, static_cast<int>(newValue), ColorTagRole);
         break;
     case MaterialManager::AnnotationChanged:
-        onAnnotationChanged(id, static_cast<int>(newValue));
+        onRowValueChanged(id, &Row::annotation, static_cast<int>(newValue), AnnotationRole);
         break;
     case MaterialManager::ShootTimeChanged:
         onShootTimeChanged(id, newValue, oldValue);
@@ -620,22 +620,13 @@ void MaterialInfoListModel::onMaterialChanged(int id, int change, qint64 newValu
     }
 }
 
-void MaterialInfoListModel::onColorTagChanged(int32_t id, int colorTag)
+void MaterialInfoListModel::onRowValueChanged(int32_t id, int Row::*field, int value, int role)
 {
     const int row = rowOfId(id, true);
     if (row < 0)
         return;
-    m_rows[static_cast<size_t>(row)].colorTag = colorTag;
-    reportRowChanged(row, { ColorTagRole });
-}
-
-void MaterialInfoListModel::onAnnotationChanged(int32_t id, int annotation)
-{
-    const int row = rowOfId(id, true);
-    if (row < 0)
-        return;
-    m_rows[static_cast<size_t>(row)].annotation = annotation;
-    reportRowChanged(row, { AnnotationRole });
+    m_rows[static_cast<size_t>(row)].*field = value;
+    reportRowChanged(row, { role });
 }
 
 void MaterialInfoListModel::onShootTimeChanged(int32_t id, qint64 newTime, qint64 oldTime)

@@ -136,8 +136,8 @@ private:
     // among all rows.
     int rowOfId(int32_t id, bool orWalk) const;
     void reportRowChanged(int row, const QVector<int>& roles);
-    void onColorTagChanged(int32_t id, int colorTag);
-    void onAnnotationChanged(int32_t id, int annotation);
+    // A kept filter value of a member's row, announced with its role.
+    void onRowValueChanged(int32_t id, int Row::*field, int value, int role);
     void onShootTimeChanged(int32_t id, qint64 newTime, qint64 oldTime);
     void onInfoRefreshed(int32_t id);
 
