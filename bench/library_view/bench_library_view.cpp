@@ -103,7 +103,7 @@ void BM_RebuildGroups(benchmark::State& state)
         groups = manager.getProxyModels().size();
     }
     state.counters["groups"] = groups;
-    state.counters["budget_ms"] = state.range(0) > 1024 ? 300 : 30;
+    state.counters["budget_ms"] = state.range(0) > 1024 ? 20 : 30;
 }
 BENCHMARK(BM_RebuildGroups)
     ->ArgsProduct({ { 1024, 50000 }, { 0, 1, 2 } })
@@ -231,29 +231,50 @@ struct ShownView {
     ViewWidget view;
 };
 
-// One card row further down, painted, with the new cards' loads posted.
+// One card row further down, painted, until the new cards' thumbnails have
+// been delivered to their rows and shown. The thumbnails of earlier passes
+// are dropped when the scroll wraps, so every step loads what it reveals.
 void BM_ScrollStep(benchmark::State& state)
 {
-    ShownView shown(static_cast<int>(state.range(0)));
+    const int count = static_cast<int>(state.range(0));
+    ShownView shown(count);
     if (!shown.ready) {
         state.SkipWithError("library or main window missing");
         return;
     }
     QScrollBar* bar = shown.view.findChild<QScrollArea*>()->verticalScrollBar();
-    int step = 0;
+    int unfinished = 0;
+    qint64 stepNanoseconds = 0;
     for (auto _ : state) {
-        if (bar->value() + 184 > bar->maximum())
+        if (bar->value() + 184 > bar->maximum()) {
+            state.PauseTiming();
             bar->setValue(0);
+            dropThumbnails(count);
+            state.ResumeTiming();
+        }
+        QElapsedTimer timed;
+        timed.start();
         bar->setValue(bar->value() + 184);
         shown.view.repaint();
-        ++step;
-        state.PauseTiming();
+        QElapsedTimer waited;
+        waited.start();
+        while (!Bench::visibleCardsLoaded(shown.view) && waited.elapsed() < 2000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        unfinished += waited.elapsed() >= 2000 ? 1 : 0;
         QCoreApplication::processEvents();
-        state.ResumeTiming();
+        stepNanoseconds += timed.nsecsElapsed();
     }
+    // Wall time per step, for the comparison with 1,024 pictures.
+    const double perStep = static_cast<double>(stepNanoseconds) / static_cast<double>(state.iterations());
+    static double perStepAt1024 = 0;
+    if (count == 1024)
+        perStepAt1024 = perStep;
+    else if (perStepAt1024 > 0)
+        state.counters["vs_1024"] = perStep / perStepAt1024;
+    state.counters["unfinished_steps"] = unfinished;
     state.counters["budget_ms"] = 16;
 }
-BENCHMARK(BM_ScrollStep)->Arg(1024)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScrollStep)->Arg(1024)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The box of a group of about 500 cards checks every card.
 void BM_CheckGroup(benchmark::State& state)

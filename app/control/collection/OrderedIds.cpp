@@ -13,7 +13,7 @@ bool findMaterialPos(const std::vector<int32_t>& list, int32_t id, int from, int
         *pos = -1;
         return false;
     }
-    const int64_t time = wanted->getMaterialInfo().shootTime;
+    const int64_t time = wanted->getShootTime();
     int lo = from;
     int hi = static_cast<int>(list.size()) - 1;
     while (lo <= hi) {
@@ -28,7 +28,7 @@ bool findMaterialPos(const std::vector<int32_t>& list, int32_t id, int from, int
             qWarning("id not found.");
             return false;
         }
-        const int64_t itemTime = material->getMaterialInfo().shootTime;
+        const int64_t itemTime = material->getShootTime();
         if (itemTime > time || (itemTime == time && item > id))
             lo = mid + 1;
         else

@@ -27,6 +27,15 @@ QImage scaledThumbnail(const QImage& image)
         Material::kThumbnailWidth, Material::kThumbnailHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
+// What the image cache keeps of a picture: no more than the card draws, as
+// the cache only serves to rebuild the thumbnail.
+QImage cachedSize(const QImage& image)
+{
+    if (image.width() <= Material::kThumbnailWidth && image.height() <= Material::kThumbnailHeight)
+        return image;
+    return scaledThumbnail(image);
+}
+
 // Every thumbnail load shares this one key: of the image-cache insertions
 // queued before a drain only the newest is made, the others only cost a
 // later reload from the file.
@@ -111,16 +120,19 @@ QPixmap Material::getThumbnail()
     } else {
         const QString path = QString::fromUtf8(m_info.filePath);
         postLibraryTask([id, path]() {
-            const QImage loaded(path);
-            deliverScaledThumbnail(id, scaledThumbnail(loaded));
-            if (loaded.isNull())
+            // The cache keeps the picture at the size a card draws it: it only
+            // serves to rebuild the thumbnail, and a full picture costs tens
+            // of times the memory.
+            const QImage scaled = scaledThumbnail(QImage(path));
+            deliverScaledThumbnail(id, scaled);
+            if (scaled.isNull())
                 return;
             execLatestByKey(
                 kImageCacheKey,
-                [id, loaded]() {
+                [id, scaled]() {
                     ImageCache* imageCache = ImageCache::instance();
                     if (imageCache && !imageCache->contains(id))
-                        imageCache->insert(id, loaded);
+                        imageCache->insert(id, scaled);
                 },
                 true);
         });
@@ -141,6 +153,8 @@ void Material::setColorTag(ColorTag colorTag)
     const ColorTag old = m_info.colorTag;
     m_info.colorTag = colorTag;
     emit signalColorTagChanged(colorTag, old);
+    if (m_pManager)
+        m_pManager->announceChange(m_id, MaterialManager::ColorTagChanged, colorTag, old);
 }
 
 void Material::setAnnotationFlag(AnnotationFlag annotationFlag)
@@ -150,6 +164,8 @@ void Material::setAnnotationFlag(AnnotationFlag annotationFlag)
     const AnnotationFlag old = m_info.annotationFlag;
     m_info.annotationFlag = annotationFlag;
     emit signalAnnotationChanged(annotationFlag, old);
+    if (m_pManager)
+        m_pManager->announceChange(m_id, MaterialManager::AnnotationChanged, annotationFlag, old);
 }
 
 void Material::setName(const QByteArray& name)
@@ -173,6 +189,8 @@ void Material::setAwaitsLibraryCopy(bool awaits)
         return;
     m_awaitsLibraryCopy = awaits;
     emit signalLibraryCopyStateChanged();
+    if (m_pManager)
+        m_pManager->announceChange(m_id, MaterialManager::InfoRefreshed);
 }
 
 void Material::setReference(bool isReference)
@@ -204,6 +222,8 @@ void Material::updateRemanentInfo(const MaterialInfo& info)
         if (m_pManager)
             m_pManager->onMaterialShootTimeChanged(info.shootTime, old);
         emit signalShootTimeChanged(info.shootTime, old);
+        if (m_pManager)
+            m_pManager->announceChange(m_id, MaterialManager::ShootTimeChanged, info.shootTime, old);
     }
     setColorTag(info.colorTag);
     setMaterialFlag(info.materialFlag);
@@ -214,11 +234,13 @@ void Material::updateRemanentInfo(const MaterialInfo& info)
     m_info.image = QImage();
     m_loadFailed = false;
     emit signalRemanentInfoRefreshed();
+    if (m_pManager)
+        m_pManager->announceChange(m_id, MaterialManager::InfoRefreshed);
 
     dropPixmap();
     if (!info.image.isNull()) {
         if (ImageCache* cache = ImageCache::instance())
-            cache->replace(m_id, info.image);
+            cache->replace(m_id, cachedSize(info.image));
     }
 }
 
@@ -229,6 +251,8 @@ void Material::onUpDateImage(const QImage& scaled)
     dropPixmap();
     m_thumbnailKey = QPixmapCache::insert(QPixmap::fromImage(scaled));
     emit signalImageScaled();
+    if (m_pManager)
+        m_pManager->announceChange(m_id, MaterialManager::ThumbnailScaled);
 }
 
 void Material::dropPixmap()

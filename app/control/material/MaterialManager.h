@@ -106,6 +106,21 @@ public:
     // base + local "yyyyMMddhhmmss" + extension, split at the file name's last ".".
     static QByteArray timeStampedName(const QByteArray& text);
 
+    // What a picture's change announced to the library's views is about.
+    enum MaterialChange { ThumbnailScaled, ColorTagChanged, AnnotationChanged, ShootTimeChanged, InfoRefreshed };
+    // Passes a change of one of the manager's pictures on with its id: a view
+    // hears of every picture through one connection and finds the row by id,
+    // where a connection per picture would cost memory and a sender() look-up.
+    void announceChange(int32_t id, MaterialChange change, qint64 newValue = 0, qint64 oldValue = 0)
+    {
+        emit signalMaterialChanged(id, change, newValue, oldValue);
+    }
+
+signals:
+    // newValue and oldValue: the colour tag, annotation flag or shoot time
+    // for those changes; 0 otherwise.
+    void signalMaterialChanged(int id, int change, qint64 newValue, qint64 oldValue);
+
 public slots:
     void onMaterialShootTimeChanged(qint64 newTime, qint64 oldTime);
 

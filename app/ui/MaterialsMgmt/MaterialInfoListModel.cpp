@@ -158,13 +158,11 @@ bool MaterialInfoListModel::setCollection(Collection* collection)
         if (m_collection == collection)
             return false;
         disconnect(m_collection, nullptr, this, nullptr);
-        disconnectMembers();
     }
     if (!collection)
         return false;
     m_collection = collection;
-    std::vector<Material*> members;
-    reloadCollection(&members);
+    reloadCollection(nullptr);
     connect(collection, &Collection::signalMaterialAboutToBeInserted, this,
         &MaterialInfoListModel::onMaterialAboutToBeAdded);
     connect(collection, &Collection::signalEndMaterialInserted, this, &MaterialInfoListModel::onEndMaterialAdded);
@@ -172,8 +170,7 @@ bool MaterialInfoListModel::setCollection(Collection* collection)
         &MaterialInfoListModel::onMaterialAboutToBeRemoved);
     connect(collection, &Collection::signalEndMaterialRemoved, this, &MaterialInfoListModel::onEndMaterialRemoved);
     connect(collection, &Collection::signalMaterialOrderChanged, this, &MaterialInfoListModel::onMaterialOrderChanged);
-    for (Material* material : members)
-        connectMaterial(material);
+    listenToManager();
     return true;
 }
 
@@ -470,30 +467,11 @@ void MaterialInfoListModel::takeDateCounts(const Row& row)
     takeCount(m_dayCounts, row.dayKey);
 }
 
-void MaterialInfoListModel::connectMaterial(Material* material)
+void MaterialInfoListModel::listenToManager()
 {
-    if (!material)
-        return;
-    disconnect(material, nullptr, this, nullptr);
-    connect(material, &Material::signalImageScaled, this, &MaterialInfoListModel::onImageScaleFinished);
-    connect(material, &Material::signalColorTagChanged, this, &MaterialInfoListModel::onMaterialColorTagChanged);
-    connect(material, &Material::signalAnnotationChanged, this, &MaterialInfoListModel::onMaterialAnnotationChanged);
-    connect(material, &Material::signalShootTimeChanged, this, &MaterialInfoListModel::onMaterialShootTimeChanged);
-    connect(material, &Material::signalRemanentInfoRefreshed, this,
-        &MaterialInfoListModel::onMaterialRemanentInfoRefreshed);
-    connect(material, &Material::signalLibraryCopyStateChanged, this,
-        &MaterialInfoListModel::onMaterialRemanentInfoRefreshed);
-}
-
-void MaterialInfoListModel::disconnectMembers()
-{
-    MaterialManager* manager = MaterialManager::find();
-    if (!manager)
-        return;
-    for (const Row& row : m_rows) {
-        if (Material* material = manager->getMaterial(row.id))
-            disconnect(material, nullptr, this, nullptr);
-    }
+    if (MaterialManager* manager = MaterialManager::find())
+        connect(manager, &MaterialManager::signalMaterialChanged, this, &MaterialInfoListModel::onMaterialChanged,
+            Qt::UniqueConnection);
 }
 
 void MaterialInfoListModel::onMaterialAboutToBeAdded(int startPos, int lastPos)
@@ -510,10 +488,8 @@ void MaterialInfoListModel::onEndMaterialAdded(int startPos, int lastPos)
         const int32_t id = ids[static_cast<size_t>(pos)];
         Material* material = manager ? manager->getMaterial(id) : nullptr;
         const Row row = readRow(id, material);
-        if (material) {
-            connectMaterial(material);
+        if (material)
             addDateCounts(row);
-        }
         added.push_back(row);
     }
     const size_t at = std::min(static_cast<size_t>(std::max(startPos, 0)), m_rows.size());
@@ -535,9 +511,8 @@ void MaterialInfoListModel::onMaterialAboutToBeRemoved(int startID)
         --m_checkedCount;
     leaving.checkState = 0;
     MaterialManager* manager = MaterialManager::find();
-    if (Material* material = manager ? manager->getMaterial(startID) : nullptr) {
+    if (manager && manager->getMaterial(startID)) {
         takeDateCounts(m_rows[static_cast<size_t>(pos)]);
-        disconnect(material, nullptr, this, nullptr);
         emit signalMaterialAboutToRemove(startID);
         emit signalUnChecked();
     }
@@ -567,19 +542,15 @@ void MaterialInfoListModel::onMaterialOrderChanged()
     for (size_t row = 0; sameMembers && row < m_rows.size(); ++row)
         sameMembers = newRows.count(m_rows[row].id) > 0;
     if (!sameMembers) {
-        disconnectMembers();
         std::unordered_map<int32_t, int> kept;
         for (const Row& row : m_rows)
             kept.emplace(row.id, row.checkState);
-        std::vector<Material*> members;
-        reloadCollection(&members);
+        reloadCollection(nullptr);
         for (Row& row : m_rows) {
             const auto found = kept.find(row.id);
             row.checkState = found != kept.end() ? found->second : 0;
             m_checkedCount += row.checkState != 0 ? 1 : 0;
         }
-        for (Material* material : members)
-            connectMaterial(material);
         announceCheckState();
         return;
     }
@@ -604,91 +575,89 @@ void MaterialInfoListModel::onMaterialOrderChanged()
     emit layoutChanged();
 }
 
-int MaterialInfoListModel::senderRow() const
+int MaterialInfoListModel::rowOfId(int32_t id, bool orWalk) const
 {
-    const auto* material = qobject_cast<const Material*>(sender());
-    if (!material || !m_collection)
+    if (!m_collection)
         return -1;
     int pos = -1;
-    if (!OrderedIds::findMaterialPos(m_collection->getMaterials(), material->getId(), 0, &pos))
+    if (OrderedIds::findMaterialPos(m_collection->getMaterials(), id, 0, &pos) && pos >= 0
+        && pos < static_cast<int>(m_rows.size()) && m_rows[static_cast<size_t>(pos)].id == id)
+        return pos;
+    if (!orWalk)
         return -1;
-    return pos < static_cast<int>(m_rows.size()) ? pos : -1;
+    const auto found = std::find_if(m_rows.begin(), m_rows.end(), [id](const Row& cached) { return cached.id == id; });
+    return found == m_rows.end() ? -1 : static_cast<int>(found - m_rows.begin());
 }
 
-void MaterialInfoListModel::reportSenderChanged(const QVector<int>& roles)
+void MaterialInfoListModel::reportRowChanged(int row, const QVector<int>& roles)
 {
-    const int row = senderRow();
     if (row < 0)
         return;
     const QModelIndex changed = index(row);
     emit dataChanged(changed, changed, roles);
 }
 
-int MaterialInfoListModel::cachedRowOf(int32_t id) const
+void MaterialInfoListModel::onMaterialChanged(int id, int change, qint64 newValue, qint64 oldValue)
 {
-    const int row = senderRow();
-    if (row >= 0 && m_rows[static_cast<size_t>(row)].id == id)
-        return row;
-    const auto found = std::find_if(m_rows.begin(), m_rows.end(), [id](const Row& cached) { return cached.id == id; });
-    return found == m_rows.end() ? -1 : static_cast<int>(found - m_rows.begin());
-}
-
-void MaterialInfoListModel::onImageScaleFinished()
-{
-    reportSenderChanged({ Qt::DecorationRole });
-}
-
-void MaterialInfoListModel::onMaterialColorTagChanged(ColorTag newTag, ColorTag)
-{
-    if (const auto* material = qobject_cast<const Material*>(sender())) {
-        const int row = cachedRowOf(material->getId());
-        if (row >= 0)
-            m_rows[static_cast<size_t>(row)].colorTag = newTag;
+    switch (change) {
+    case MaterialManager::ThumbnailScaled:
+        // Thumbnails arrive for every row scrolled past: only the ordered
+        // search, never a walk over all rows for a picture of another collection.
+        reportRowChanged(rowOfId(id, false), { Qt::DecorationRole });
+        break;
+    case MaterialManager::ColorTagChanged:
+        onRowValueChanged(id, &Row::colorTag, static_cast<int>(newValue), ColorTagRole);
+        break;
+    case MaterialManager::AnnotationChanged:
+        onRowValueChanged(id, &Row::annotation, static_cast<int>(newValue), AnnotationRole);
+        break;
+    case MaterialManager::ShootTimeChanged:
+        onShootTimeChanged(id, newValue, oldValue);
+        break;
+    case MaterialManager::InfoRefreshed:
+        onInfoRefreshed(id);
+        break;
+    default:
+        break;
     }
-    reportSenderChanged({ ColorTagRole });
 }
 
-void MaterialInfoListModel::onMaterialAnnotationChanged(AnnotationFlag newFlag, AnnotationFlag)
+void MaterialInfoListModel::onRowValueChanged(int32_t id, int Row::*field, int value, int role)
 {
-    if (const auto* material = qobject_cast<const Material*>(sender())) {
-        const int row = cachedRowOf(material->getId());
-        if (row >= 0)
-            m_rows[static_cast<size_t>(row)].annotation = newFlag;
-    }
-    reportSenderChanged({ AnnotationRole });
-}
-
-void MaterialInfoListModel::onMaterialShootTimeChanged(qint64 newTime, qint64 oldTime)
-{
-    const auto* material = qobject_cast<const Material*>(sender());
-    if (!material)
+    const int row = rowOfId(id, true);
+    if (row < 0)
         return;
-    const int32_t id = material->getId();
-    const int row = cachedRowOf(id);
-    if (row >= 0) {
-        Row& cached = m_rows[static_cast<size_t>(row)];
-        takeDateCounts(cached);
-        cached.shootTime = newTime;
-        const DayKeys keys = keysOf(shootDateTime(newTime).date());
-        cached.yearKey = keys.year;
-        cached.monthKey = keys.month;
-        cached.dayKey = keys.day;
-        addDateCounts(cached);
-    }
-    emit signalMaterialTimeChanged(id, oldTime, newTime);
-    reportSenderChanged({ ShootTimeRole });
+    m_rows[static_cast<size_t>(row)].*field = value;
+    reportRowChanged(row, { role });
 }
 
-void MaterialInfoListModel::onMaterialRemanentInfoRefreshed()
+void MaterialInfoListModel::onShootTimeChanged(int32_t id, qint64 newTime, qint64 oldTime)
 {
-    if (const auto* material = qobject_cast<const Material*>(sender())) {
-        const int row = cachedRowOf(material->getId());
-        if (row >= 0) {
-            m_rows[static_cast<size_t>(row)].colorTag = material->getColorTag();
-            m_rows[static_cast<size_t>(row)].annotation = material->getAnnotationFlag();
-        }
-    }
-    reportSenderChanged({});
+    const int row = rowOfId(id, true);
+    if (row < 0)
+        return;
+    Row& cached = m_rows[static_cast<size_t>(row)];
+    takeDateCounts(cached);
+    cached.shootTime = newTime;
+    const DayKeys keys = keysOf(shootDateTime(newTime).date());
+    cached.yearKey = keys.year;
+    cached.monthKey = keys.month;
+    cached.dayKey = keys.day;
+    addDateCounts(cached);
+    emit signalMaterialTimeChanged(id, oldTime, newTime);
+    reportRowChanged(row, { ShootTimeRole });
+}
+
+void MaterialInfoListModel::onInfoRefreshed(int32_t id)
+{
+    const int row = rowOfId(id, true);
+    MaterialManager* manager = MaterialManager::find();
+    const Material* material = manager ? manager->getMaterial(id) : nullptr;
+    if (row < 0 || !material)
+        return;
+    m_rows[static_cast<size_t>(row)].colorTag = material->getColorTag();
+    m_rows[static_cast<size_t>(row)].annotation = material->getAnnotationFlag();
+    reportRowChanged(row, {});
 }
 
 } // namespace Zentho

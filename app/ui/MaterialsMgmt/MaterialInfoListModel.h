@@ -103,11 +103,8 @@ public slots:
     void onMaterialAboutToBeRemoved(int startID);
     void onEndMaterialRemoved();
     void onMaterialOrderChanged();
-    void onImageScaleFinished();
-    void onMaterialColorTagChanged(Zentho::ColorTag newTag, Zentho::ColorTag oldTag);
-    void onMaterialAnnotationChanged(Zentho::AnnotationFlag newFlag, Zentho::AnnotationFlag oldFlag);
-    void onMaterialShootTimeChanged(qint64 newTime, qint64 oldTime);
-    void onMaterialRemanentInfoRefreshed();
+    // A change of any picture of the manager; members only touch their row.
+    void onMaterialChanged(int id, int change, qint64 newValue, qint64 oldValue);
 
 private:
     // One member as last read from its picture, with its check state, which
@@ -129,18 +126,22 @@ private:
     void recountDateGroups();
     void addDateCounts(const Row& row);
     void takeDateCounts(const Row& row);
-    void connectMaterial(Material* material);
-    void disconnectMembers();
+    // The manager's one signal for every picture's changes.
+    void listenToManager();
     bool isChecked(int row) const;
     void setCheckState(int row, int state);
     void announceCheckState();
     bool rename(const QModelIndex& index, const QVariant& value);
-    // The sender's row in the collection's list, -1 when it is not a member.
-    int senderRow() const;
-    void reportSenderChanged(const QVector<int>& roles);
-    // The row of an id in the rows as last read; also while the collection
-    // is out of order after a shoot time changed.
-    int cachedRowOf(int32_t id) const;
+    // The row of an id in the rows as last read, -1 when it is not a member.
+    // It is found by a search of the ordered collection; only with
+    // `orWalk` is a row out of order (a shoot time just changed) searched for
+    // among all rows.
+    int rowOfId(int32_t id, bool orWalk) const;
+    void reportRowChanged(int row, const QVector<int>& roles);
+    // A kept filter value of a member's row, announced with its role.
+    void onRowValueChanged(int32_t id, int Row::*field, int value, int role);
+    void onShootTimeChanged(int32_t id, qint64 newTime, qint64 oldTime);
+    void onInfoRefreshed(int32_t id);
 
     Collection* m_collection = nullptr;
     std::vector<Row> m_rows;

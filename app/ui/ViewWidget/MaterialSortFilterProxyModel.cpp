@@ -1,5 +1,6 @@
 #include "MaterialSortFilterProxyModel.h"
 
+#include "GroupMembersModel.h"
 #include "MaterialInfoListModel.h"
 
 namespace Zentho
@@ -14,8 +15,10 @@ MaterialSortFilterProxyModel::MaterialSortFilterProxyModel(QObject* parent)
     // which can change its count without row signals.
     connect(this, &QAbstractItemModel::layoutChanged, this, &MaterialSortFilterProxyModel::signalMaterialCountChanged);
     connect(this, &QAbstractItemModel::modelReset, this, &MaterialSortFilterProxyModel::signalMaterialCountChanged);
-    connect(this, &QAbstractProxyModel::sourceModelChanged, this,
-        [this]() { m_listModel = qobject_cast<MaterialInfoListModel*>(sourceModel()); });
+    connect(this, &QAbstractProxyModel::sourceModelChanged, this, [this]() {
+        m_viaMembers = m_members && sourceModel() == m_members;
+        m_listModel = m_viaMembers ? m_members->listModel() : qobject_cast<MaterialInfoListModel*>(sourceModel());
+    });
     // The group box follows its live members: a removed or filtered-out
     // checked card must not leave it partial.
     connect(this, &QAbstractItemModel::rowsInserted, this, &MaterialSortFilterProxyModel::signalSortFilterCheckChanged);
@@ -46,12 +49,42 @@ bool MaterialSortFilterProxyModel::setDateGroup(const QDateTime& time, int group
 
 bool MaterialSortFilterProxyModel::setGroupKey(int key, int groupMode, int colorTag, int annotationFlag)
 {
+    setGroupFields(key, groupMode, colorTag, annotationFlag);
+    invalidateFilter();
+    return true;
+}
+
+void MaterialSortFilterProxyModel::setGroupFields(int key, int groupMode, int colorTag, int annotationFlag)
+{
     m_groupKey = key;
     m_groupMode = groupMode;
     m_colorTag = colorTag;
     m_annotationFlag = annotationFlag;
-    invalidateFilter();
-    return true;
+}
+
+void MaterialSortFilterProxyModel::bindGroup(MaterialInfoListModel* model, int key, int groupMode, int colorTag,
+    int annotationFlag, const QVector<int>* rows)
+{
+    setGroupFields(key, groupMode, colorTag, annotationFlag);
+    if (!m_members)
+        m_members = new GroupMembersModel(this);
+    m_listModel = model;
+    // The members' reset makes this proxy map its rows afresh.
+    m_members->setGroup(model, groupMode, key, rows);
+    if (sourceModel() != m_members)
+        setSourceModel(m_members);
+}
+
+void MaterialSortFilterProxyModel::unbindGroup()
+{
+    setSourceModel(nullptr);
+    if (m_members)
+        m_members->clearGroup();
+}
+
+int MaterialSortFilterProxyModel::listRowOf(int sourceRow) const
+{
+    return m_viaMembers ? m_members->listRow(sourceRow) : sourceRow;
 }
 
 void MaterialSortFilterProxyModel::setColorTagFilter(int colorTag)
@@ -111,6 +144,7 @@ bool MaterialSortFilterProxyModel::filterAcceptsRow(int sourceRow, const QModelI
     if (!source)
         return false;
     if (m_listModel) {
+        sourceRow = listRowOf(sourceRow);
         if (sourceParent.isValid() || sourceRow < 0 || sourceRow >= m_listModel->rowCount())
             return false;
         // Every real key is positive, so an unknown mode accepts nothing, as
@@ -139,8 +173,8 @@ bool MaterialSortFilterProxyModel::lessThan(const QModelIndex& left, const QMode
     if (!sourceModel())
         return false;
     if (m_listModel) {
-        const quint32 leftTime = m_listModel->shootSecondsAt(left.row());
-        const quint32 rightTime = m_listModel->shootSecondsAt(right.row());
+        const quint32 leftTime = m_listModel->shootSecondsAt(listRowOf(left.row()));
+        const quint32 rightTime = m_listModel->shootSecondsAt(listRowOf(right.row()));
         if (leftTime != rightTime)
             return leftTime < rightTime;
     } else {

@@ -1,6 +1,7 @@
 // One date group of the library view: the rows of the list model whose shoot
 // time falls on its year, month or day and that pass the colour-tag and
-// annotation filters, sortable by shoot time and name.
+// annotation filters, sortable by shoot time and name. Bound to a group, it
+// sits on a members model of just the group's rows.
 #pragma once
 
 #include <QDateTime>
@@ -9,6 +10,7 @@
 namespace Zentho
 {
 
+class GroupMembersModel;
 class MaterialInfoListModel;
 
 class MaterialSortFilterProxyModel : public QSortFilterProxyModel
@@ -21,6 +23,14 @@ public:
     // Mode 0 year, 1 month, 2 day; any other mode answers false and changes nothing.
     bool setDateGroup(const QDateTime& time, int groupMode, int colorTag, int annotationFlag);
     bool setGroupKey(int key, int groupMode, int colorTag, int annotationFlag);
+    // Shows the list model's rows of the key: the proxy's source becomes
+    // its own members model holding just those rows. `rows` are the rows of
+    // the key in ascending order, from the caller's one partition of the
+    // library; without them the members are looked for.
+    void bindGroup(MaterialInfoListModel* model, int key, int groupMode, int colorTag, int annotationFlag,
+        const QVector<int>* rows = nullptr);
+    // A spare: no source and no rows.
+    void unbindGroup();
     void setColorTagFilter(int colorTag);
     void setAnnotationFilter(int annotationFlag);
 
@@ -54,9 +64,15 @@ private:
     int m_groupMode = 0;
     int m_colorTag = 0;
     int m_annotationFlag = 0;
-    // The source when it is the library's list model, whose per-row values
-    // spare each filter call a time conversion.
+    void setGroupFields(int key, int groupMode, int colorTag, int annotationFlag);
+    // The list model's row of a source row.
+    int listRowOf(int sourceRow) const;
+
+    // The library's list model, directly the source or below the members
+    // model; its per-row values spare each filter call a time conversion.
     MaterialInfoListModel* m_listModel = nullptr;
+    GroupMembersModel* m_members = nullptr;
+    bool m_viaMembers = false;
 };
 
 } // namespace Zentho

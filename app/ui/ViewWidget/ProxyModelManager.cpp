@@ -5,6 +5,8 @@
 #include "MaterialManager.h"
 #include "MaterialSortFilterProxyModel.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 namespace Zentho
@@ -48,15 +50,15 @@ bool ProxyModelManager::rebuildGroups(int groupMode, int colorTag, int sortOrder
         std::stable_sort(keys.begin(), keys.end(), std::greater<int>());
     while (m_proxies.size() < keys.size())
         m_proxies.append(new MaterialSortFilterProxyModel(m_model));
+    const QVector<QVector<int>> members = partitionRows(keys, groupMode);
     for (int i = 0; i < keys.size(); ++i) {
         MaterialSortFilterProxyModel* proxy = m_proxies[i];
-        proxy->setSourceModel(m_model);
-        proxy->setGroupKey(keys[i], groupMode, colorTag, annotationFlag);
+        proxy->bindGroup(m_model, keys[i], groupMode, colorTag, annotationFlag, &members[i]);
         proxy->setDynamicSortFilter(false);
         mapRowsNow(proxy);
     }
     for (int i = keys.size(); i < m_proxies.size(); ++i)
-        m_proxies[i]->setSourceModel(nullptr);
+        m_proxies[i]->unbindGroup();
     m_groupMode = groupMode;
     m_colorTag = colorTag;
     m_annotationFlag = annotationFlag;
@@ -114,9 +116,38 @@ int ProxyModelManager::liveCount() const
     return live;
 }
 
+QVector<QVector<int>> ProxyModelManager::partitionRows(const QVector<int>& keys, int groupMode) const
+{
+    // One pass over the library for all groups: each group then maps only
+    // its own rows, so a rebuild costs the number of pictures, not groups
+    // times pictures.
+    QVector<QVector<int>> members(keys.size());
+    QHash<int, int> groupOfKey;
+    groupOfKey.reserve(keys.size());
+    for (int i = 0; i < keys.size(); ++i)
+        groupOfKey.insert(keys[i], i);
+    const int rows = m_model->rowCount();
+    int lastKey = 0;
+    int lastGroup = -1;
+    for (int row = 0; row < rows; ++row) {
+        const int key = m_model->groupKeyAt(row, groupMode);
+        if (key == 0)
+            continue;
+        // Rows come in runs of one date.
+        if (key != lastKey) {
+            lastKey = key;
+            lastGroup = groupOfKey.value(key, -1);
+        }
+        if (lastGroup >= 0)
+            members[lastGroup].append(row);
+    }
+    return members;
+}
+
 void ProxyModelManager::bindToModel(MaterialSortFilterProxyModel* proxy)
 {
-    proxy->setSourceModel(m_model);
+    proxy->bindGroup(
+        m_model, proxy->groupKey(), proxy->groupMode(), proxy->colorTagFilter(), proxy->annotationFilter());
     proxy->setDynamicSortFilter(false);
     mapRowsNow(proxy);
 }

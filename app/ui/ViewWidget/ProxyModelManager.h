@@ -50,6 +50,8 @@ private:
     int liveCount() const;
     // The first spare taken out of the vector, or a new proxy of the manager.
     MaterialSortFilterProxyModel* takeSpareOrNew();
+    // The list model's rows of each key, ascending, in one pass.
+    QVector<QVector<int>> partitionRows(const QVector<int>& keys, int groupMode) const;
     void bindToModel(MaterialSortFilterProxyModel* proxy);
     static void mapRowsNow(MaterialSortFilterProxyModel* proxy);
 

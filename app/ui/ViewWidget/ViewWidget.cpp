@@ -64,30 +64,47 @@ void ViewWidget::buildGroups()
     m_groupLayout = new QVBoxLayout();
     m_groupLayout->setContentsMargins(0, 0, 0, 0);
     m_groupLayout->setSpacing(4);
-    m_groups.reserve(kGroupCount);
-    for (int i = 0; i < kGroupCount; ++i) {
-        auto* group = new ScrollAreaItemWgt(m_groupContainer);
-        MaterialListView* list = group->listView();
-        list->setViewMode(QListView::IconMode);
-        list->setResizeMode(QListView::Adjust);
-        list->setMovement(QListView::Static);
-        list->setSpacing(16);
-        list->setLayoutMode(QListView::Batched);
-        list->setItemDelegate(new MaterialDelegate(this));
-        list->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
-        list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        list->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(list, &QWidget::customContextMenuRequested, this, &ViewWidget::onShowMenu);
-        connect(list, &MaterialListView::signalNoItemSelected, this, &ViewWidget::onClearAllSelection);
-        group->hide();
-        m_groupLayout->addWidget(group);
-        m_groups.append(group);
-    }
     m_groupLayout->addStretch();
     m_groupContainer->setLayout(m_groupLayout);
     ui->scrollArea->setWidget(m_groupContainer);
     ui->scrollArea->setScrollBarAlwaysShow(true);
     ui->scrollArea->setVerMarginRigth(0);
+}
+
+ScrollAreaItemWgt* ViewWidget::makeGroupWidget()
+{
+    auto* group = new ScrollAreaItemWgt(m_groupContainer);
+    MaterialListView* list = group->listView();
+    list->setViewMode(QListView::IconMode);
+    list->setResizeMode(QListView::Adjust);
+    list->setMovement(QListView::Static);
+    list->setSpacing(16);
+    list->setLayoutMode(QListView::Batched);
+    list->setItemDelegate(new MaterialDelegate(group));
+    list->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(list, &QWidget::customContextMenuRequested, this, &ViewWidget::onShowMenu);
+    connect(list, &MaterialListView::signalNoItemSelected, this, &ViewWidget::onClearAllSelection);
+    group->hide();
+    return group;
+}
+
+void ViewWidget::ensureGroupWidgets(int count)
+{
+    // Built when first needed and kept for reuse: a library of three days
+    // builds three, one of a thousand days a thousand, and a rebuild with
+    // fewer groups leaves the others unbound and hidden.
+    if (!m_groupLayout)
+        return;
+    if (count > m_groups.size())
+        m_groups.reserve(count);
+    while (m_groups.size() < count) {
+        ScrollAreaItemWgt* group = makeGroupWidget();
+        // Before the closing stretch.
+        m_groupLayout->insertWidget(m_groups.size(), group);
+        m_groups.append(group);
+    }
 }
 
 void ViewWidget::setModel(MaterialInfoListModel* model)
@@ -132,8 +149,12 @@ void ViewWidget::refreshGroups()
 {
     const QVector<MaterialSortFilterProxyModel*> proxies
         = m_proxyModelMgr ? m_proxyModelMgr->getProxyModels() : QVector<MaterialSortFilterProxyModel*>();
+    int live = 0;
+    while (live < proxies.size() && proxies[live]->sourceModel())
+        ++live;
+    ensureGroupWidgets(live);
     for (int i = 0; i < m_groups.size(); ++i)
-        m_groups[i]->setProxyModel(i < proxies.size() ? proxies[i] : nullptr);
+        m_groups[i]->setProxyModel(i < live ? proxies[i] : nullptr);
 }
 
 void ViewWidget::setAnnotationFilter(int annotationFlag)

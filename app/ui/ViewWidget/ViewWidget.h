@@ -1,8 +1,8 @@
 // The library's thumbnail view: the pictures of the list model's collection
-// in up to 100 folding date groups, each bound to one proxy of the proxy
-// manager. It takes dropped JPEG files, opens the context menus, folds and
-// unfolds all groups from the page's View menu and asks before renaming a
-// picture to a free name when the typed one is taken.
+// in folding date groups, as many as there are dates, each bound to one
+// proxy of the proxy manager. It takes dropped JPEG files, opens the context
+// menus, folds and unfolds all groups from the page's View menu and asks
+// before renaming a picture to a free name when the typed one is taken.
 #pragma once
 
 #include "CMenu.h"
@@ -33,8 +33,6 @@ class ViewWidget : public QWidget
 {
     Q_OBJECT
 public:
-    static constexpr int kGroupCount = 100;
-
     explicit ViewWidget(QWidget* parent = nullptr);
     ~ViewWidget() override;
 
@@ -83,6 +81,9 @@ protected:
 
 private:
     void buildGroups();
+    ScrollAreaItemWgt* makeGroupWidget();
+    // At least `count` group widgets in the layout, in order.
+    void ensureGroupWidgets(int count);
     void renewProxyModelManager();
     void refreshGroups();
 

@@ -119,11 +119,13 @@ void TestMaterial::thumbnailIsScaledOffTheGuiThreadAndCached()
     const QPixmap thumbnail = material->getThumbnail();
     QCOMPARE(thumbnail.size(), QSize(180, 136));
     QCOMPARE(thumbnail.toImage().pixelColor(90, 68), QColor(200, 30, 30));
-    // The full picture reaches the image cache after the service thread's queue.
+    // The picture reaches the image cache after the service thread's queue,
+    // at the size the card draws it, not at its full size.
     QTRY_VERIFY(ImageCache::instance()->contains(2));
     QImage cached;
     QVERIFY(ImageCache::instance()->find(2, &cached));
-    QCOMPARE(cached.size(), QSize(400, 100));
+    QCOMPARE(cached.size(), QSize(180, 136));
+    QCOMPARE(cached.pixelColor(90, 68), QColor(200, 30, 30));
 }
 
 void TestMaterial::undecodableFileKeepsDefaultPicture()
@@ -261,6 +263,13 @@ void TestMaterial::remanentInfoSignalsInOrderAndOnlyWhenChanged()
     seen.clear();
     material.updateRemanentInfo(info);
     QCOMPARE(seen, QStringList { "refreshed" });
+
+    // A picture larger than a card is kept at the card's size.
+    info.image = QImage(640, 480, QImage::Format_RGB32);
+    info.image.fill(qRgb(7, 7, 7));
+    material.updateRemanentInfo(info);
+    QVERIFY(ImageCache::instance()->find(11, &cached));
+    QCOMPARE(cached.size(), QSize(Material::kThumbnailWidth, Material::kThumbnailHeight));
 }
 
 void TestMaterial::removedMaterialWithPendingTaskIsDropped()

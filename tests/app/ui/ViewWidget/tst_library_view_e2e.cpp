@@ -152,7 +152,8 @@ void TestLibraryViewE2E::initTestCase()
     m_view->setModel(m_model);
     m_view->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_view));
-    QCOMPARE(m_view->groups().size(), 100);
+    // A widget per group only: the six pictures lie on six days.
+    QCOMPARE(m_view->groups().size(), 6);
 }
 
 void TestLibraryViewE2E::cleanupTestCase()

@@ -28,6 +28,7 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTimer>
 
@@ -170,7 +171,10 @@ private slots:
     void groupBoxFollowsLiveMembers();
     void filterChangeClearsChecksAndUnfolds();
     void sortOrderChangeKeepsFoldingAndChecks();
-    void atMostHundredGroups();
+    void everyPictureReachableInEveryGrouping_data();
+    void everyPictureReachableInEveryGrouping();
+    void changeOfOnePictureReachesItsRow_data();
+    void changeOfOnePictureReachesItsRow();
     void unknownShootTimeHeading();
     void refusedRenameAsks_data();
     void refusedRenameAsks();
@@ -211,7 +215,8 @@ void TestViewWidget::groupsFollowTheViewMenu()
 {
     ViewFixture fixture(threeDays());
     QVERIFY(fixture.library.ok);
-    QCOMPARE(fixture.view->groups().size(), 100);
+    // One widget per group, built when the groups are.
+    QCOMPARE(fixture.view->groups().size(), 3);
     QCOMPARE(fixture.headings(), (QStringList { "2021/08/14", "2021/08/12", "2020/01/03" }));
     TabWindow* page = EditorMainFrame::instance()->tabWindow(QStringLiteral("MATERIAL_MGMT"));
     QAction* foldAll = page->actionFor<TabWindow::ViewMenu>(TabWindow::FoldAll);
@@ -440,16 +445,166 @@ void TestViewWidget::sortOrderChangeKeepsFoldingAndChecks()
     QCOMPARE(days->index(0, 0).data().toString(), QString("B1.jpg"));
 }
 
-void TestViewWidget::atMostHundredGroups()
+// 250 pictures over 150 days from 2019-11-15 to 2020-04-12: each day has
+// one, the pictures past 150 fall on days spread over the span.
+QVector<Picture> hundredFiftyDays()
 {
     QVector<Picture> pictures;
-    for (int day = 0; day < 101; ++day)
-        pictures.append({ day + 1, at(2021, 1, 1) + day * 86400 });
+    for (int id = 1; id <= 250; ++id) {
+        const int day = id <= 150 ? id - 1 : (id * 37) % 150;
+        pictures.append({ id, at(2019, 11, 15, 8 + id % 10) + day * 86400 });
+    }
+    return pictures;
+}
+
+// The heading of a picture's group under a grouping, from its date alone.
+QString headingOf(int64_t shootTime, int mode)
+{
+    const QDate date = QDateTime::fromSecsSinceEpoch(shootTime, Qt::UTC).date();
+    const char* formats[] = { "yyyy", "yyyy/MM", "yyyy/MM/dd" };
+    return date.toString(QLatin1String(formats[mode]));
+}
+
+void TestViewWidget::everyPictureReachableInEveryGrouping_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("by day") << 2;
+    QTest::newRow("by month") << 1;
+    QTest::newRow("by year") << 0;
+}
+
+// Far more groups than a screen holds: every group gets its widget, in
+// heading order, with its own pictures and no other, down to the oldest at
+// the bottom of the scroll range; each group's box checks its pictures only.
+void TestViewWidget::everyPictureReachableInEveryGrouping()
+{
+    QFETCH(int, mode);
+    const QVector<Picture> pictures = hundredFiftyDays();
+    QMap<QString, QVector<int>> expected;
+    for (const Picture& picture : pictures)
+        expected[headingOf(picture.shootTime, mode)].append(picture.id);
+    QStringList headings = expected.keys();
+    std::reverse(headings.begin(), headings.end());
+
     ViewFixture fixture(pictures);
-    QCOMPARE(fixture.view->proxyModelManager()->getProxyModels().size(), 101);
-    QCOMPARE(fixture.shown().size(), 100);
-    QCOMPARE(fixture.headings().first(), QString("2021/04/11"));
-    QCOMPARE(fixture.headings().last(), QString("2021/01/02"));
+    QVERIFY(fixture.library.ok);
+    fixture.view->setTimeGrouping(mode);
+    QCoreApplication::processEvents();
+    QCOMPARE(fixture.headings(), headings);
+    // Built for the 150 days the view opened with; fewer groups reuse them.
+    QCOMPARE(fixture.view->groups().size(), 150);
+
+    const QVector<ScrollAreaItemWgt*> groups = fixture.shown();
+    for (ScrollAreaItemWgt* group : groups) {
+        QAbstractItemModel* proxy = proxyOf(group);
+        QVector<int> ids;
+        for (int row = 0; row < proxy->rowCount(); ++row)
+            ids << proxy->index(row, 0).data(MaterialInfoListModel::MaterialIdRole).toInt();
+        std::sort(ids.begin(), ids.end());
+        const QString heading = group->dateLabel()->text();
+        QCOMPARE(ids, expected.value(heading));
+        QCOMPARE(group->listView()->height(), MaterialListView::heightFor(group->listView()->width(), ids.size(), 0));
+    }
+
+    // The end of the oldest group shows at the end of the scroll range,
+    // once the layout has settled on the new heights.
+    auto* area = fixture.view->findChild<QScrollArea*>();
+    const auto oldestEndShown = [&]() {
+        area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+        const QRect oldest(groups.last()->mapTo(area->viewport(), QPoint(0, 0)), groups.last()->size());
+        return oldest.bottom() >= 0 && oldest.bottom() < area->viewport()->height();
+    };
+    QTRY_VERIFY(oldestEndShown());
+
+    // The box of the oldest and of a middle group: their pictures, no others.
+    for (ScrollAreaItemWgt* group : { groups.last(), groups.at(groups.size() / 2) }) {
+        QTest::mouseClick(group->checkBox(), Qt::LeftButton);
+        QCOMPARE(group->checkBox()->checkState(), Qt::Checked);
+        const QVector<int> wanted = expected.value(group->dateLabel()->text());
+        QCOMPARE(fixture.checked(), std::vector<int>(wanted.begin(), wanted.end()));
+        for (ScrollAreaItemWgt* other : groups) {
+            if (other != group)
+                QCOMPARE(other->checkBox()->checkState(), Qt::Unchecked);
+        }
+        QTest::mouseClick(group->checkBox(), Qt::LeftButton);
+        QVERIFY(fixture.checked().empty());
+    }
+}
+
+void TestViewWidget::changeOfOnePictureReachesItsRow_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("role");
+    QTest::newRow("colour tag") << "tag" << int(MaterialInfoListModel::ColorTagRole);
+    QTest::newRow("remark") << "remark" << int(MaterialInfoListModel::AnnotationRole);
+    QTest::newRow("shoot time") << "time" << int(MaterialInfoListModel::ShootTimeRole);
+}
+
+// A picture in the middle of 3,000 reports to its own row only, and the
+// values the groups filter by follow: the red filter finds it, a new day
+// gets its group.
+void TestViewWidget::changeOfOnePictureReachesItsRow()
+{
+    QFETCH(QString, change);
+    QFETCH(int, role);
+    QVector<Picture> pictures;
+    for (int id = 1; id <= 3000; ++id)
+        pictures.append({ id, at(2021, 1, 1) + (id % 100) * 86400 + id });
+    ViewFixture fixture(pictures, QSize(1000, 700), false);
+    QVERIFY(fixture.library.ok);
+    const int id = 1517;
+    int row = -1;
+    for (int candidate = 0; candidate < fixture.model.rowCount(); ++candidate) {
+        if (fixture.model.index(candidate).data(MaterialInfoListModel::MaterialIdRole).toInt() == id)
+            row = candidate;
+    }
+    QVERIFY(row > 500 && row < 2500);
+
+    MaterialManager* manager = fixture.library.materials;
+    QSignalSpy changed(&fixture.model, &QAbstractItemModel::dataChanged);
+    QSignalSpy timeChanged(&fixture.model, &MaterialInfoListModel::signalMaterialTimeChanged);
+    const int64_t newTime = at(2022, 6, 1);
+    if (change == "tag") {
+        QVERIFY(manager->modBatchMaterialColorTag({ id }, RedTag));
+    } else if (change == "remark") {
+        QVERIFY(manager->modMaterialAnnotationFlag(id, Annotated));
+    } else {
+        MaterialInfo info = manager->getMaterial(id)->getMaterialInfo();
+        info.shootTime = newTime;
+        QVERIFY(manager->updateAnalyzedMaterial(id, info));
+    }
+    QCoreApplication::processEvents();
+
+    bool reached = false;
+    for (const QList<QVariant>& arguments : changed) {
+        const QModelIndex first = arguments.at(0).value<QModelIndex>();
+        const QModelIndex last = arguments.at(1).value<QModelIndex>();
+        const QVector<int> roles = arguments.at(2).value<QVector<int>>();
+        if (roles.contains(role)) {
+            // Only the picture's row, wherever the collection's new order put it.
+            QCOMPARE(first, last);
+            QCOMPARE(first.data(MaterialInfoListModel::MaterialIdRole).toInt(), id);
+            reached = true;
+        }
+    }
+    QVERIFY(reached);
+
+    if (change == "tag") {
+        fixture.view->setColorTagFilter(RedTag);
+        QCOMPARE(fixture.shown().size(), 1);
+        QCOMPARE(proxyOf(fixture.shown().at(0))->rowCount(), 1);
+        QCOMPARE(proxyOf(fixture.shown().at(0))->index(0, 0).data(MaterialInfoListModel::MaterialIdRole).toInt(), id);
+    } else if (change == "remark") {
+        fixture.view->setAnnotationFilter(Annotated);
+        QCOMPARE(fixture.shown().size(), 1);
+        QCOMPARE(proxyOf(fixture.shown().at(0))->index(0, 0).data(MaterialInfoListModel::MaterialIdRole).toInt(), id);
+    } else {
+        QCOMPARE(timeChanged.size(), 1);
+        QCOMPARE(timeChanged.at(0).at(0).toInt(), id);
+        QCOMPARE(timeChanged.at(0).at(2).toLongLong(), newTime);
+        QTRY_COMPARE(fixture.headings().value(0), QString("2022/06/01"));
+        QCOMPARE(proxyOf(fixture.shown().at(0))->rowCount(), 1);
+    }
 }
 
 void TestViewWidget::unknownShootTimeHeading()
