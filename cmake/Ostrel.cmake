@@ -31,9 +31,13 @@ file(GLOB OSTREL_PICTURE_GENERATOR CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/platform/matchora/Matchora.h)
 
 # Environment every test runs in: headless Qt, sanitizer options.
+# The leak checker's walk of dynamically loaded libraries' thread-local blocks
+# reads a stale slot now and then when Qt's plugins have come and gone, and its
+# tracer dies with SIGSEGV after every test passed (one run in three on a busy
+# machine); not intercepting __tls_get_addr keeps the walk to static TLS.
 set(OSTREL_TEST_ENV
   "QT_QPA_PLATFORM=offscreen"
-  "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1"
+  "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1:intercept_tls_get_addr=0"
   "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
   "LSAN_OPTIONS=suppressions=${OSTREL_LSAN_SUPPRESSIONS}:print_suppressions=0"
 )

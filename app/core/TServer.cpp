@@ -9,6 +9,7 @@
 #include "InternationalSetting.h"
 #include "MaterialManager.h"
 #include "MaterialTakedManager.h"
+#include "PublishedEvent.h"
 #include "TServerPrivate.h"
 #include "logwrapper.h"
 
@@ -18,11 +19,13 @@
 #include <QStandardPaths>
 #include <QToolTip>
 #include <QVariant>
+#include <QVector>
 #include <QWidget>
 
 #include <QHelpEvent>
 
 #include <thread>
+#include <typeinfo>
 
 namespace Zentho
 {
@@ -42,6 +45,20 @@ QStringList managersInDeletionOrder()
 int32_t taskPoolSize()
 {
     return static_cast<int32_t>(std::thread::hardware_concurrency()) - 2;
+}
+
+// A copy of a published event of the same class, or null where the class
+// cannot be copied whole: a plain QEvent copies as such, a subclass only
+// through PublishedEvent. A cut-down copy would reach a subscriber that
+// takes it for the subclass it subscribed to.
+QEvent* copyOfPublished(const QEvent& event)
+{
+    if (const auto* published = dynamic_cast<const PublishedEvent*>(&event))
+        return published->clone();
+    if (typeid(event) == typeid(QEvent))
+        return new QEvent(event);
+    qWarning("TServer: event type %d has no copy for its further subscribers", int(event.type()));
+    return nullptr;
 }
 
 } // namespace
@@ -264,15 +281,22 @@ void TServer::onPublish(QEvent* pEvent)
 {
     if (!pEvent)
         return;
-    // The bus owns the published event: each subscriber's queue gets its own
-    // copy (the queue deletes it after delivery), and the original goes here.
+    // The bus owns the published event. Each subscriber's queue gets an
+    // object of its own (the queue deletes it after delivery): the last
+    // subscriber the published event itself, the others copies of its class.
     std::unique_ptr<QEvent> published(pEvent);
     const auto found = m_private->subscribers.find(static_cast<int>(pEvent->type()));
     if (found == m_private->subscribers.end())
         return;
+    QVector<QObject*> receivers;
     for (const QPointer<QObject>& subscriber : found->second) {
         if (subscriber)
-            QCoreApplication::postEvent(subscriber.data(), new QEvent(*published), Qt::NormalEventPriority);
+            receivers.append(subscriber.data());
+    }
+    for (int i = 0; i < receivers.size(); ++i) {
+        QEvent* event = i + 1 == receivers.size() ? published.release() : copyOfPublished(*published);
+        if (event)
+            QCoreApplication::postEvent(receivers[i], event, Qt::NormalEventPriority);
     }
 }
 

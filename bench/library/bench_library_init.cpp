@@ -4,6 +4,7 @@
 #include "FileMgmtDatabase.h"
 #include "Folders.h"
 #include "MaterialManager.h"
+#include "BenchApplication.h"
 #include "TServer.h"
 
 #include <QDir>
@@ -174,12 +175,7 @@ BENCHMARK(BM_AddBatchMaterials)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir root;
-    qputenv("OSTREL_DATA_ROOT", root.path().toUtf8());
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    TServer server(argc, argv, QStringLiteral("OstrelReport"), QStringLiteral("OstrelReport"));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    // The managers are made by each benchmark, so the program is not started.
+    Bench::BenchApplication app(argc, argv);
+    return Bench::BenchApplication::run(argc, argv);
 }

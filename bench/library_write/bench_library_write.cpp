@@ -8,6 +8,7 @@
 #include "LocationsSetting.h"
 #include "MaterialManager.h"
 #include "MaterialTakedManager.h"
+#include "BenchApplication.h"
 #include "TServer.h"
 
 #include <QDir>
@@ -142,20 +143,12 @@ BENCHMARK(BM_ImportPictures)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealT
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir root;
-    qputenv("OSTREL_DATA_ROOT", (root.path() + QStringLiteral("/")).toUtf8());
-    qputenv("XDG_CONFIG_HOME", (root.path() + QStringLiteral("/config")).toUtf8());
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    TServer server(argc, argv, QStringLiteral("OstrelReport"), QStringLiteral("OstrelReport"));
+    Bench::BenchApplication app(argc, argv);
     setAppFolderOverride(QStringLiteral(OSTREL_PROGRAM_FOLDER));
-    if (!server.initialize()) {
+    if (!app.initialize()) {
         std::fprintf(stderr, "the program does not start\n");
         return 1;
     }
-    LocationsSetting().setManagePath(root.path() + QStringLiteral("/library"));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    server.release();
-    return 0;
+    LocationsSetting().setManagePath(app.filePath(QStringLiteral("library")));
+    return Bench::BenchApplication::run(argc, argv);
 }

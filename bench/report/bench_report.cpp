@@ -9,6 +9,7 @@
 #include "ExportPdfReportThread.h"
 #include "Folders.h"
 #include "MaterialTakedManager.h"
+#include "BenchApplication.h"
 #include "TServer.h"
 
 #include <QDir>
@@ -17,7 +18,6 @@
 #include <QImage>
 #include <QLocale>
 #include <QMap>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -31,7 +31,7 @@ namespace
 
 const int kMostPictures = 100;
 
-QTemporaryDir* g_dir = nullptr;
+Bench::BenchApplication* g_app = nullptr;
 QList<int> g_ids;
 
 // Seconds per run and per picture of each case, keyed by pictures, template
@@ -43,7 +43,7 @@ QMap<CaseKey, double> g_secondsPerRun;
 bool openPictures(MaterialTakedManager* manager)
 {
     const QString source = QStringLiteral(OSTREL_BENCH_PICTURES "/scene_radiometric.jpg");
-    const QString folder = g_dir->filePath(QStringLiteral("pictures"));
+    const QString folder = g_app->filePath(QStringLiteral("pictures"));
     QDir().mkpath(folder);
     QList<QByteArray> paths;
     for (int i = 0; i < kMostPictures; ++i) {
@@ -65,7 +65,7 @@ ReportExportInfo makeJob(int pictures, int templateId, bool pdf)
 {
     ReportWizardValues values;
     values.fileName = QStringLiteral("Report%1_%2").arg(pictures).arg(templateId);
-    values.folder = g_dir->filePath(QStringLiteral("reports")) + QLatin1Char('/');
+    values.folder = g_app->filePath(QStringLiteral("reports")) + QLatin1Char('/');
     values.suffix = pdf ? QStringLiteral(".pdf") : QStringLiteral(".doc");
     values.templateId = templateId;
     values.topic = QStringLiteral("Roof survey");
@@ -98,7 +98,7 @@ double rewritePngs(const QString& jobPath)
         if (name != QLatin1String("logo.png"))
             images.append(QImage(res.filePath(name)));
     }
-    const QString out = g_dir->filePath(QStringLiteral("rewrite"));
+    const QString out = g_app->filePath(QStringLiteral("rewrite"));
     QDir().mkpath(out);
     QElapsedTimer timer;
     timer.start();
@@ -190,14 +190,11 @@ void printGoals()
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir root;
-    qputenv("OSTREL_DATA_ROOT", root.path().toUtf8());
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    TServer server(argc, argv, QStringLiteral("OstrelReport"), QStringLiteral("OstrelReport"));
+    Bench::BenchApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     setAppFolderOverride(QStringLiteral(OSTREL_PROGRAM_DIR));
-    g_dir = &root;
-    auto* manager = new MaterialTakedManager(&server);
+    g_app = &app;
+    auto* manager = new MaterialTakedManager(&app.server());
     if (!openPictures(manager))
         std::fprintf(stderr, "could not open the bench pictures\n");
     benchmark::Initialize(&argc, argv);

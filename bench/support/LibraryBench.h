@@ -10,6 +10,7 @@
 #include "FileMgmtDatabase.h"
 #include "Folders.h"
 #include "MaterialManager.h"
+#include "BenchApplication.h"
 #include "TServer.h"
 
 #include <QColor>
@@ -104,49 +105,5 @@ inline QString writeSamplePictures(const QString& folder, int count)
     }
     return folder;
 }
-
-// The program's application, offscreen over a temporary data root, for the
-// length of a benchmark program's main.
-class BenchApplication
-{
-public:
-    BenchApplication(int& argc, char** argv)
-        : m_server(argc, argv, QStringLiteral("OstrelReport"), QStringLiteral("OstrelReport"))
-    {
-    }
-    ~BenchApplication()
-    {
-        if (m_initialized)
-            m_server.release();
-    }
-    BenchApplication(const BenchApplication&) = delete;
-    BenchApplication& operator=(const BenchApplication&) = delete;
-
-    QString root() const { return m_root.path(); }
-    bool initialize() { return m_initialized = m_rootUsed && m_server.initialize(); }
-
-    // Runs the benchmarks the command line names.
-    static int run(int& argc, char** argv)
-    {
-        benchmark::Initialize(&argc, argv);
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
-        return 0;
-    }
-
-private:
-    static bool useRoot(const QTemporaryDir& root)
-    {
-        qputenv("OSTREL_DATA_ROOT", root.path().toUtf8());
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return root.isValid();
-    }
-
-    // In this order: the environment is set before the application starts.
-    QTemporaryDir m_root;
-    bool m_rootUsed = useRoot(m_root);
-    TServer m_server;
-    bool m_initialized = false;
-};
 
 } // namespace Zentho::Bench

@@ -23,6 +23,7 @@
 #include "PicAnlyzAlgo.h"
 #include "PictureInfoDock.h"
 #include "StatusBar.h"
+#include "BenchApplication.h"
 #include "TServer.h"
 #include "VoiceRemark.h"
 #include "WorkAreaWidget.h"
@@ -285,12 +286,12 @@ BENCHMARK(BM_HistogramResize)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir root;
-    qputenv("OSTREL_DATA_ROOT", root.path().toUtf8());
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    TServer server(argc, argv, QStringLiteral("OstrelReport"), QStringLiteral("OstrelReport"));
+    Bench::BenchApplication app(argc, argv);
     setAppFolderOverride(QStringLiteral(OSTREL_PROGRAM_DIR));
-    server.initialize();
+    if (!app.initialize()) {
+        fprintf(stderr, "the program does not start\n");
+        return 1;
+    }
     {
         EditorMainFrame frame;
         frame.init();
@@ -303,7 +304,7 @@ int main(int argc, char** argv)
         QCoreApplication::processEvents();
         g_frame = &frame;
         g_workArea = qobject_cast<WorkAreaWidget*>(frame.analysisAssembler()->workArea());
-        if (!g_workArea || !openPicture(root.path())) {
+        if (!g_workArea || !openPicture(app.root())) {
             fprintf(stderr, "the analysis page could not open the bench picture\n");
             return 1;
         }
@@ -312,6 +313,5 @@ int main(int argc, char** argv)
         benchmark::Shutdown();
         manager()->clearAllMaterialTaked();
     }
-    server.release();
     return 0;
 }

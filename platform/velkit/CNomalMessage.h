@@ -24,6 +24,7 @@ class CNomalMessage : public QWidget
 
 public:
     enum State { Success = 0, ItemFailure = 1, Failure = 2, Notice = 3 };
+    Q_ENUM(State)
 
     explicit CNomalMessage(QWidget* parent = nullptr);
 

@@ -15,6 +15,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QAbstractListModel>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QtTest>
@@ -52,6 +53,12 @@ inline void runQueuedTasks()
 {
     for (int i = 0; i < 3; ++i)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+}
+
+// Seconds of a UTC date and time, for the pictures' shoot times.
+inline int64_t at(int year, int month, int day, int hour = 12)
+{
+    return QDateTime(QDate(year, month, day), QTime(hour, 0), Qt::UTC).toSecsSinceEpoch();
 }
 
 inline std::vector<int32_t> ids(std::initializer_list<int32_t> list)
@@ -181,6 +188,15 @@ private:
 
     QString m_picturePath;
 };
+
+// Brings pictures back from the trash into the All collection.
+inline bool restore(CollectionFixture& fixture, const std::vector<int32_t>& ids)
+{
+    const bool restored = fixture.collections->getTrashCollection()->removeMaterials(ids)
+        && fixture.collections->getAllCollection()->addMaterials(ids);
+    runQueuedTasks();
+    return restored;
+}
 
 // Follows a collection's signals as the library's list models do, keeping its
 // own copy of the ids it has been told about.

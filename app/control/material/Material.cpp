@@ -80,13 +80,13 @@ QString Material::defaultPicturePath(MaterialType type)
     }
 }
 
-int32_t Material::checkFileState() const
+Material::FileState Material::checkFileState() const
 {
     if (m_info.type == NotPictureMaterial)
-        return 2;
+        return FileNotPicture;
     if (m_info.materialFlag == MaterialFileMissing && !QFileInfo::exists(QString::fromUtf8(m_info.filePath)))
-        return 0;
-    return 1;
+        return FileStillMissing;
+    return FileUsable;
 }
 
 QPixmap Material::getThumbnail()

@@ -38,8 +38,13 @@ public:
     AnnotationFlag getAnnotationFlag() const { return m_info.annotationFlag; }
     MaterialType getType() const { return m_info.type; }
     bool isReference() const { return m_info.isReference; }
-    // 2: not a picture; 0: flagged missing and still no file; 1 otherwise.
-    int32_t checkFileState() const;
+    // What a record's file gives the library to show and work on.
+    enum FileState : int32_t {
+        FileStillMissing = 0, // flagged missing and still no file
+        FileUsable = 1,
+        FileNotPicture = 2
+    };
+    FileState checkFileState() const;
     // The cached thumbnail, or the default picture of the type while a task
     // loads the real one (signalImageScaled tells when to ask again). One
     // load runs at a time; a file that could not be read is tried again only

@@ -229,11 +229,11 @@ void rulesIntoModel(OfflinePicData& model, const MaterialTaked& picture)
             break;
         }
         case PolygonRule: {
-            // In the order the rule holds them: opening reads them in stored
-            // order, so a save of an unchanged polygon keeps it unchanged.
+            // Last point first: the stored polygon runs the other way round
+            // from the one drawn, and opening takes it in stored order.
             auto record = modelRecord<OfflinePicPolygonRule>(param);
             const int count = std::clamp<int>(param.pointCount, 0, RuleParam::MaxPoints);
-            for (int i = 0; i < count; ++i)
+            for (int i = count - 1; i >= 0; --i)
                 record.points.append(modelPoint(param.points[i]));
             model.polygonRules.append(record);
             break;

@@ -370,6 +370,20 @@ MaterialTaked* MaterialTakedManager::getPicMaterialTaked(int32_t index) const
     return findIn(m_plainPics, index);
 }
 
+MaterialTaked* MaterialTakedManager::analysedPicture(int32_t index) const
+{
+    MaterialTaked* found = nullptr;
+    visitAnalysedPicture(index, [&found](MaterialTaked* picture) { found = picture; });
+    return found;
+}
+
+MaterialTaked* MaterialTakedManager::openedPicture(int32_t index) const
+{
+    if (getMaterialTakedType(index) == PlainTaked)
+        return getPicMaterialTaked(index);
+    return analysedPicture(index);
+}
+
 int32_t MaterialTakedManager::getMaterialTakedCount() const
 {
     return static_cast<int32_t>(m_allNames.size());

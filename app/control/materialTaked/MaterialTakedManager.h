@@ -58,6 +58,15 @@ public:
     OfflinePicMaterialTaked* getOfflinePicMaterialTaked(int32_t index) const;
     HotPicMaterialTaked* getHotPicMaterialTaked(int32_t index) const;
     MaterialTaked* getPicMaterialTaked(int32_t index) const;
+    // Calls `use` with the picture `index` as its own class when it is open
+    // as a measured kind (OfflinePicMaterialTaked* for a camera radiometric
+    // picture, HotPicMaterialTaked* for a trailer picture); false otherwise.
+    template <typename Use> bool visitAnalysedPicture(int32_t index, Use use) const;
+    // The picture `index` when it is open as a measured kind; null otherwise.
+    MaterialTaked* analysedPicture(int32_t index) const;
+    // The picture `index` of any kind, a plain picture included; null when
+    // it is not open.
+    MaterialTaked* openedPicture(int32_t index) const;
     int32_t getMaterialTakedCount() const override;
     bool isMaterialTakedExist(int32_t index) const;
     bool isMaterialNameExist(const QByteArray& name) const;
@@ -98,5 +107,26 @@ private:
     MaterialsAddedCallback m_addedCallback;
     MaterialsClearedCallback m_clearedCallback;
 };
+
+template <typename Use> bool MaterialTakedManager::visitAnalysedPicture(int32_t index, Use use) const
+{
+    // The kind first, then the getter of that kind.
+    switch (getMaterialTakedType(index)) {
+    case RadiometricTaked:
+        if (OfflinePicMaterialTaked* picture = getOfflinePicMaterialTaked(index)) {
+            use(picture);
+            return true;
+        }
+        return false;
+    case TrailerTaked:
+        if (HotPicMaterialTaked* picture = getHotPicMaterialTaked(index)) {
+            use(picture);
+            return true;
+        }
+        return false;
+    default:
+        return false;
+    }
+}
 
 } // namespace Zentho

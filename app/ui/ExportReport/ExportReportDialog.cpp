@@ -103,9 +103,6 @@ ExportReportDialog::~ExportReportDialog()
     // A last guard: the writer's thread must end before its object goes.
     if (m_pWriter)
         m_pWriter->wait();
-    delete m_pPlainPicModel;
-    delete m_pResultPicModel;
-    delete m_pDataModel;
 }
 
 void ExportReportDialog::restoreRecord()
@@ -142,8 +139,9 @@ void ExportReportDialog::restoreRecord()
         m_logo = QPixmap(builtIn);
     }
 
-    m_pPlainPicModel = new SelectedPicModel;
-    m_pResultPicModel = new SelectedPicModel;
+    // Made after the form, so its views go before the models they show.
+    m_pPlainPicModel = new SelectedPicModel(this);
+    m_pResultPicModel = new SelectedPicModel(this);
     ui->m_pTableView->setModel(m_pPlainPicModel);
     ui->m_pNeedExportView->setModel(m_pResultPicModel);
 
@@ -176,7 +174,7 @@ void ExportReportDialog::buildChoices()
     ui->m_pTableView->setColumnWidth(1, 36);
     ui->m_pTableView->horizontalHeader()->hide();
 
-    m_pDataModel = new SDataCheckBoxModel;
+    m_pDataModel = new SDataCheckBoxModel(this);
     m_pDataModel->setRowCount(ReportDataRowCount);
     for (int row = 0; row < ReportDataRowCount; ++row)
         m_pDataModel->addRow(tr(kDataRows[row]), row);

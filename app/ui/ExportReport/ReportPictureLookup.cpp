@@ -13,18 +13,7 @@ bool openedPictureSource(const MaterialTakedManager* manager, int id, MaterialSo
 {
     if (!manager)
         return false;
-    const MaterialTaked* picture = nullptr;
-    switch (manager->getMaterialTakedType(id)) {
-    case MaterialTakedManager::RadiometricTaked:
-        picture = manager->getOfflinePicMaterialTaked(id);
-        break;
-    case MaterialTakedManager::TrailerTaked:
-        picture = manager->getHotPicMaterialTaked(id);
-        break;
-    default:
-        picture = manager->getPicMaterialTaked(id);
-        break;
-    }
+    const MaterialTaked* picture = manager->openedPicture(id);
     if (!picture)
         return false;
     source = picture->getSourceInfo();

@@ -18,20 +18,17 @@ const int kBelowPointer = 16;
 
 SelectPicView::SelectPicView(QWidget* parent)
     : Velkit::CTableView(parent)
-    , m_pTimer(new QTimer)
-    , m_pPreview(new ShowThumbnailWidget)
+    , m_pTimer(new QTimer(this))
+    , m_pPreview(new ShowThumbnailWidget(this))
 {
     setAttribute(Qt::WA_MouseTracking);
-    m_pPreview->setWindowFlags(Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint);
+    // A window of its own over the list, which owns it.
+    m_pPreview->setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint);
     m_pPreview->hide();
     connect(m_pTimer, &QTimer::timeout, this, &SelectPicView::onShowThumbnail);
 }
 
-SelectPicView::~SelectPicView()
-{
-    delete m_pPreview;
-    delete m_pTimer;
-}
+SelectPicView::~SelectPicView() = default;
 
 void SelectPicView::mouseMoveEvent(QMouseEvent* event)
 {

@@ -49,16 +49,6 @@ MateTakedAnlyzWidgetMag::MateTakedAnlyzWidgetMag(QObject* parent)
             connect(restore, &QAction::triggered, this, &MateTakedAnlyzWidgetMag::onDefaultLayout);
         }
     }
-    m_workArea = new WorkAreaWidget(nullptr);
-    m_toolBar = new ToolBar(nullptr);
-    m_statusBar = new StatusBar(nullptr);
-    m_analysisResultDock = new AnalysisResultDock(nullptr);
-    m_analysisResultDockWidget = new QDockWidget(nullptr);
-    m_paramSettingDock = new ParamSettingDock(nullptr);
-    m_paramSettingDockWidget = new QDockWidget(nullptr);
-    m_pictureInfoDock = new PictureInfoDock(nullptr);
-    m_pictureInfoDockWidget = new QDockWidget(nullptr);
-    connectAll();
 }
 
 void MateTakedAnlyzWidgetMag::connectAll()
@@ -104,59 +94,60 @@ void MateTakedAnlyzWidgetMag::connectAll()
         &WorkAreaWidget::onChangeManualAGCValues);
 }
 
-MateTakedAnlyzWidgetMag::~MateTakedAnlyzWidgetMag()
-{
-    // Never attached, the widgets have no owner but this object.
-    if (!m_tabWindow) {
-        delete m_workArea;
-        delete m_toolBar;
-        delete m_statusBar;
-        delete m_analysisResultDockWidget;
-        delete m_analysisResultDock;
-        delete m_paramSettingDockWidget;
-        delete m_paramSettingDock;
-        delete m_pictureInfoDockWidget;
-        delete m_pictureInfoDock;
-    }
-}
+MateTakedAnlyzWidgetMag::~MateTakedAnlyzWidgetMag() = default;
 
 void MateTakedAnlyzWidgetMag::attachToTabWindow(TabWindow* tabWindow)
 {
     if (!tabWindow || m_tabWindow)
         return;
     m_tabWindow = tabWindow;
+    // The page owns its parts; placing them hands them on to the part of
+    // the page that shows them.
+    m_workArea = new WorkAreaWidget(tabWindow);
+    m_toolBar = new ToolBar(tabWindow);
+    m_statusBar = new StatusBar(tabWindow);
+    m_analysisResultDock = new AnalysisResultDock(tabWindow);
+    m_paramSettingDock = new ParamSettingDock(tabWindow);
+    m_pictureInfoDock = new PictureInfoDock(tabWindow);
+    connectAll();
     tabWindow->setContentWidget(m_workArea, 1);
     tabWindow->setTopWidget(m_toolBar);
 
-    m_analysisResultDockWidget->setWidget(m_analysisResultDock);
-    m_analysisResultDockWidget->setWindowTitle(tr("TemperatureMeasuremelqprMMLr"));
-    m_analysisResultDockWidget->setObjectName(QStringLiteral("TemperatureMeasurementDock"));
-    m_analysisResultDockHeader = tabWindow->addDock(m_analysisResultDockWidget,
-        dockIcon(QStringLiteral(":/Editor/DockWidget/Images/DockWidget/common_information.svg"),
-            QStringLiteral(":/Editor/DockWidget/Images/DockWidget/common_information_sel.svg")),
-        tr("TemperatureMeasuremelqprMMLr"));
-
-    m_paramSettingDockWidget->setWidget(m_paramSettingDock);
-    m_paramSettingDockWidget->setWindowTitle(tr("ParametersConfiguration"));
-    m_paramSettingDockWidget->setObjectName(QStringLiteral("ParametersConfigurationDock"));
-    m_paramSettingDockHeader = tabWindow->addDock(m_paramSettingDockWidget,
-        dockIcon(QStringLiteral(":/Editor/DockWidget/Images/DockWidget/common_set.svg"),
-            QStringLiteral(":/Editor/DockWidget/Images/DockWidget/common_set_sel.svg")),
-        tr("ParametersConfiguration"));
+    struct Dock {
+        QWidget* content;
+        const char* title;
+        const char* objectName;
+        const char* icon; // its selected form adds "_sel"
+        bool shownAtFirst;
+        QDockWidget** widget;
+        DockHeader** header;
+    };
+    const Dock docks[] = {
+        { m_analysisResultDock, QT_TR_NOOP("TemperatureMeasuremelqprMMLr"), "TemperatureMeasurementDock",
+            "common_information", true, &m_analysisResultDockWidget, &m_analysisResultDockHeader },
+        { m_paramSettingDock, QT_TR_NOOP("ParametersConfiguration"), "ParametersConfigurationDock", "common_set", true,
+            &m_paramSettingDockWidget, &m_paramSettingDockHeader },
+        // The page opens with only the first two docks shown.
+        { m_pictureInfoDock, QT_TR_NOOP("ImageInformationiSyPLtIhMm"), "ImageInformationDock", "common_picture", false,
+            &m_pictureInfoDockWidget, &m_pictureInfoDockHeader },
+    };
+    const QString iconFolder = QStringLiteral(":/Editor/DockWidget/Images/DockWidget/");
+    for (const Dock& dock : docks) {
+        auto* widget = new QDockWidget(tabWindow);
+        widget->setWidget(dock.content);
+        widget->setWindowTitle(tr(dock.title));
+        widget->setObjectName(QLatin1String(dock.objectName));
+        if (!dock.shownAtFirst)
+            widget->hide();
+        const QString icon = iconFolder + QLatin1String(dock.icon);
+        *dock.widget = widget;
+        *dock.header = tabWindow->addDock(
+            widget, dockIcon(icon + QStringLiteral(".svg"), icon + QStringLiteral("_sel.svg")), tr(dock.title));
+    }
     // The parameter form has a height of its own; in the dock column it keeps
     // that height and leaves the rest to the result table and histogram,
     // which grow with the rules and the window.
     m_paramSettingDockWidget->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
-
-    m_pictureInfoDockWidget->setWidget(m_pictureInfoDock);
-    m_pictureInfoDockWidget->setWindowTitle(tr("ImageInformationiSyPLtIhMm"));
-    m_pictureInfoDockWidget->setObjectName(QStringLiteral("ImageInformationDock"));
-    // The page opens with only the first two docks shown.
-    m_pictureInfoDockWidget->hide();
-    m_pictureInfoDockHeader = tabWindow->addDock(m_pictureInfoDockWidget,
-        dockIcon(QStringLiteral(":/Editor/DockWidget/Images/DockWidget/common_picture.svg"),
-            QStringLiteral(":/Editor/DockWidget/Images/DockWidget/common_picture_sel.svg")),
-        tr("ImageInformationiSyPLtIhMm"));
     // Docked or popped out, the dock keeps its data table unclipped.
     m_pictureInfoDockWidget->setMinimumWidth(
         std::max(m_pictureInfoDockWidget->minimumWidth(), m_pictureInfoDock->minimumSizeHint().width()));

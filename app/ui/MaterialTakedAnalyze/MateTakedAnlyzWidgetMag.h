@@ -26,12 +26,13 @@ class MateTakedAnlyzWidgetMag : public QObject
 {
     Q_OBJECT
 public:
-    // Dresses the "FILE_ANALYSIS" page's restore-layout action and creates
-    // the page's widgets; the page must already be named and added.
+    // Dresses the "FILE_ANALYSIS" page's restore-layout action; the page
+    // must already be named and added.
     explicit MateTakedAnlyzWidgetMag(QObject* parent);
     ~MateTakedAnlyzWidgetMag() override;
 
-    // Places everything in the page; called once, right after construction.
+    // Creates the page's widgets, owned by the page, and places them in it;
+    // called once, right after construction.
     void attachToTabWindow(TabWindow* tabWindow);
 
     // In the order rule results, parameters, picture information.

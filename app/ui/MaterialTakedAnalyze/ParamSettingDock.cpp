@@ -454,8 +454,9 @@ void ParamSettingDock::fillRuleSection(
         m_envHumiBox->setValue(thermal.humidity);
     }
     const bool point = rule->getType() == PointRule;
-    m_alarmTypeBox->setItemEnable(7, !point);
-    m_alarmTypeBox->setItemEnable(8, !point);
+    // A point has no span to watch.
+    m_alarmTypeBox->setItemEnable(m_alarmTypeBox->findData(AlarmSpanAbove), !point);
+    m_alarmTypeBox->setItemEnable(m_alarmTypeBox->findData(AlarmSpanBelow), !point);
     m_alarmTypeBox->setCurrentIndex(m_alarmTypeBox->findData(param.alarmType));
     if (param.alarmType == AlarmOff) {
         showThreshold(false);
@@ -528,15 +529,12 @@ MaterialTaked* ParamSettingDock::editablePicture(bool trailerAllowed) const
         qDebug("MaterialTakedManagerPtr is nullptr!");
         return nullptr;
     }
-    MaterialTaked* picture = nullptr;
-    if (m_iMateriaType == MaterialTakedManager::RadiometricTaked)
-        picture = manager->getOfflinePicMaterialTaked(m_iMateriaIndex);
-    else if (trailerAllowed && m_iMateriaType == MaterialTakedManager::TrailerTaked)
-        picture = manager->getHotPicMaterialTaked(m_iMateriaIndex);
-    else {
+    if (m_iMateriaType != MaterialTakedManager::RadiometricTaked
+        && !(trailerAllowed && m_iMateriaType == MaterialTakedManager::TrailerTaked)) {
         qDebug("m_iMateriaType is NOT SUPPORT!");
         return nullptr;
     }
+    MaterialTaked* picture = manager->analysedPicture(m_iMateriaIndex);
     if (!picture)
         qDebug("m_iMateriaIndex is UnExit!");
     return picture;

@@ -343,20 +343,8 @@ void PictureInfoDock::onTextRemarkToolButton()
 {
     QString text;
     MaterialTakedManager* manager = MaterialTakedManager::find();
-    if (manager && manager->isMaterialTakedExist(m_materialId)) {
-        const int type = manager->getMaterialTakedType(m_materialId);
-        MaterialTaked* picture = nullptr;
-        if (type == MaterialTakedManager::TrailerTaked)
-            picture = manager->getHotPicMaterialTaked(m_materialId);
-        else if (type == MaterialTakedManager::RadiometricTaked)
-            picture = manager->getOfflinePicMaterialTaked(m_materialId);
-        else
-            qDebug() << "m_iMateriaType is NOT SUPPORT!";
-        if (picture)
-            text = QString::fromUtf8(picture->getTextRemark().text);
-        else if (type == MaterialTakedManager::TrailerTaked || type == MaterialTakedManager::RadiometricTaked)
-            qDebug() << "m_iMateriaIndex is UnExit!";
-    }
+    if (const MaterialTaked* picture = manager ? manager->analysedPicture(m_materialId) : nullptr)
+        text = QString::fromUtf8(picture->getTextRemark().text);
     const QPoint mouse = QCursor::pos();
     m_textRemarkEditor->move(mouse.x() - m_textRemarkEditor->width(), mouse.y() + 15);
     m_textRemarkEditor->setPlainText(text);

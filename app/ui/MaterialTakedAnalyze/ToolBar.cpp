@@ -513,17 +513,7 @@ bool ToolBar::canDrawRule() const
     MaterialTakedManager* manager = MaterialTakedManager::find();
     if (!manager)
         return true;
-    const MaterialTaked* picture = nullptr;
-    switch (manager->getMaterialTakedType(m_currentId)) {
-    case MaterialTakedManager::RadiometricTaked:
-        picture = manager->getOfflinePicMaterialTaked(m_currentId);
-        break;
-    case MaterialTakedManager::TrailerTaked:
-        picture = manager->getHotPicMaterialTaked(m_currentId);
-        break;
-    default:
-        return false;
-    }
+    const MaterialTaked* picture = manager->analysedPicture(m_currentId);
     return picture && picture->getRuleCount() <= MaxRules;
 }
 

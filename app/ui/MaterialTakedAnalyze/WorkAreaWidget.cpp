@@ -40,28 +40,19 @@ constexpr int kGrayRangeCategory = 3;
 constexpr int kGrayRangeHighCode = 0xE10133;
 constexpr int kGrayRangeLowCode = 0xE10132;
 
-bool isAnalysedKind(int kind)
-{
-    return kind == MaterialTakedManager::RadiometricTaked || kind == MaterialTakedManager::TrailerTaked;
-}
-
 bool isMeasureRangeError()
 {
     const Plexo::ErrorCode error = Plexo::getLastError();
     return error.category == kMeasureRangeCategory && error.code == kMeasureRangeCode;
 }
 
-// The picture of an opened id by its kind, null when it is not found.
+// The picture of an opened id of any kind, null when it is not found;
+// `kind` gets its kind.
 MaterialTaked* pictureOf(MaterialTakedManager& manager, int id, int* kind = nullptr)
 {
-    const int type = manager.getMaterialTakedType(id);
     if (kind)
-        *kind = type;
-    if (type == MaterialTakedManager::RadiometricTaked)
-        return manager.getOfflinePicMaterialTaked(id);
-    if (type == MaterialTakedManager::TrailerTaked)
-        return manager.getHotPicMaterialTaked(id);
-    return manager.getPicMaterialTaked(id);
+        *kind = manager.getMaterialTakedType(id);
+    return manager.openedPicture(id);
 }
 
 // Lets `change` edit the image parameters of a picture and stores them when
@@ -83,12 +74,9 @@ bool changeImageParamOf(Picture* picture, Change change)
 template <typename Change>
 bool changeImageParam(MaterialTakedManager& manager, int id, Change change)
 {
-    const int kind = manager.getMaterialTakedType(id);
-    if (kind == MaterialTakedManager::RadiometricTaked)
-        return changeImageParamOf(manager.getOfflinePicMaterialTaked(id), change);
-    if (kind == MaterialTakedManager::TrailerTaked)
-        return changeImageParamOf(manager.getHotPicMaterialTaked(id), change);
-    return false;
+    bool stored = false;
+    manager.visitAnalysedPicture(id, [&](auto* picture) { stored = changeImageParamOf(picture, change); });
+    return stored;
 }
 
 // The colouring's frame as an image of its own. The rows are packed 3 × w
@@ -216,9 +204,8 @@ MaterialTaked* WorkAreaWidget::shownAnalysedPicture(int* id) const
     MaterialTakedManager* manager = MaterialTakedManager::find();
     if (shown < 0 || manager == nullptr)
         return nullptr;
-    int kind = 0;
-    MaterialTaked* picture = pictureOf(*manager, shown, &kind);
-    if (!isAnalysedKind(kind) || picture == nullptr)
+    MaterialTaked* picture = manager->analysedPicture(shown);
+    if (picture == nullptr)
         return nullptr;
     if (id)
         *id = shown;

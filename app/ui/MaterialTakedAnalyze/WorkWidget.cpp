@@ -65,17 +65,6 @@ QString valueRow(const QString& caption, const QString& value)
     return kValueRow.arg(caption, value);
 }
 
-// A camera radiometric or temperature-trailer picture; null for other kinds.
-MaterialTaked* analysedPicture(const MaterialTakedManager& manager, int id)
-{
-    const int kind = manager.getMaterialTakedType(id);
-    if (kind == MaterialTakedManager::RadiometricTaked)
-        return manager.getOfflinePicMaterialTaked(id);
-    if (kind == MaterialTakedManager::TrailerTaked)
-        return manager.getHotPicMaterialTaked(id);
-    return nullptr;
-}
-
 MeasureItem* itemForRule(const Rule& rule, const QSize& size)
 {
     const RuleParam param = rule.getRuleParam();
@@ -239,7 +228,7 @@ void WorkWidget::loadRules(int materialId)
     const bool wasBlocked = m_pInfraredDiagram->blockSignals(true);
     m_pInfraredDiagram->removeAllMeasureItems();
     MaterialTakedManager* manager = MaterialTakedManager::find();
-    MaterialTaked* picture = manager ? analysedPicture(*manager, materialId) : nullptr;
+    MaterialTaked* picture = manager ? manager->analysedPicture(materialId) : nullptr;
     if (picture == nullptr) {
         m_pInfraredDiagram->blockSignals(wasBlocked);
         return;
@@ -294,7 +283,7 @@ void WorkWidget::updateOsdText(int materialId)
         m_currentMaterialId = materialId;
         return;
     }
-    MaterialTaked* picture = analysedPicture(*manager, materialId);
+    MaterialTaked* picture = manager->analysedPicture(materialId);
     if (picture == nullptr) {
         m_currentMaterialId = -1;
         m_pInfraredDiagram->removeAllMeasureItems();

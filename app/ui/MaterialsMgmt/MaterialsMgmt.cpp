@@ -100,15 +100,17 @@ int comboValue(const QComboBox* combo, int row)
 MaterialsMgmt::MaterialsMgmt(QWidget* parent)
     : QWidget(parent)
     , ui(std::make_unique<Ui::MaterialsMgmt>())
-    , m_collectionModel(std::make_unique<QStandardItemModel>())
 {
     static const bool imagesReady = (initLibraryWindowImages(), true);
     Q_UNUSED(imagesReady);
-    m_listModel = new MaterialInfoListModel(this);
     m_analysisGate = std::make_shared<AnalysisGate>();
     m_analysisGate->window = this;
 
     ui->setupUi(this);
+    // Made after the form: children go in the order they came, so the views
+    // go before the models they show.
+    m_listModel = new MaterialInfoListModel(this);
+    m_collectionModel = new QStandardItemModel(this);
     initUi();
     qInfo("[SUCC] MaterialsMgmt initUi finished.");
     initConnection();
@@ -120,9 +122,6 @@ MaterialsMgmt::MaterialsMgmt(QWidget* parent)
 MaterialsMgmt::~MaterialsMgmt()
 {
     closeAnalysisGate();
-    // The list and its delegate go before the model they show.
-    delete ui->listView;
-    delete m_listModel;
 }
 
 void MaterialsMgmt::initUi()
@@ -192,7 +191,7 @@ void MaterialsMgmt::initUi()
     showLibraryTools();
 
     QListView* list = ui->listView;
-    list->setModel(m_collectionModel.get());
+    list->setModel(m_collectionModel);
     list->setItemDelegate(new CollectionDelegate(this));
     list->setEditTriggers(QAbstractItemView::DoubleClicked);
     list->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -498,7 +497,7 @@ void MaterialsMgmt::onMaterialsChecked()
 
 // Notices and questions ----------------------------------------------------------
 
-void MaterialsMgmt::showNotice(int state, const QString& text)
+void MaterialsMgmt::showNotice(NoticeState state, const QString& text)
 {
     QWidget* window = this->window();
     if (!window)

@@ -5,6 +5,7 @@
 // question).
 #pragma once
 
+#include "CNomalMessage.h"
 #include "Collection.h"
 #include "MaterialInfo.h"
 
@@ -67,7 +68,7 @@ public:
 
     MaterialInfoListModel* listModel() const { return m_listModel; }
     ViewWidget* view() const { return m_view; }
-    QStandardItemModel* collectionModel() const { return m_collectionModel.get(); }
+    QStandardItemModel* collectionModel() const { return m_collectionModel; }
     Velkit::CMenu* moreMenu() const { return m_moreMenu; }
     Velkit::CMenu* moveToMenu() const { return m_moveToMenu; }
     Velkit::CMenu* appendToMenu() const { return m_appendToMenu; }
@@ -90,8 +91,9 @@ public:
     void preview();
 
     // A notice centred over the top-level window, 64 pixels below its top:
-    // 0 success, 1 failure about one picture, 2 refusal or partial result.
-    void showNotice(int state, const QString& text);
+    // a success, a failure about one picture, or a refusal or partial result.
+    using NoticeState = Velkit::CNomalMessage::State;
+    void showNotice(NoticeState state, const QString& text);
     // A modal question (model 3) with confirm and cancel; non-zero when confirmed.
     int askConfirmation(int model, const QString& text, int size);
     // A modal report without the button set-up, e.g. a failure (model 1).
@@ -225,7 +227,7 @@ private:
     void reportTargetCounts(int already, int invalid, const std::string& target, const TargetTexts& texts);
 
     std::unique_ptr<Ui::MaterialsMgmt> ui;
-    std::unique_ptr<QStandardItemModel> m_collectionModel;
+    QStandardItemModel* m_collectionModel = nullptr;
     MaterialInfoListModel* m_listModel = nullptr;
     Velkit::CMenu* m_moreMenu = nullptr;
     Velkit::CMenu* m_moveToMenu = nullptr;

@@ -24,7 +24,7 @@ QVector<int32_t> toVector(const std::vector<int>& ids)
 
 bool isInvalidPicture(const Material* material)
 {
-    return material->checkFileState() == 2;
+    return material->checkFileState() == Material::FileNotPicture;
 }
 
 } // namespace
@@ -50,11 +50,11 @@ bool MaterialsMgmt::deleteMaterials(const std::vector<int>& ids)
         Collection* trash = collections->getTrashCollection();
         const int room = kCollectionCapacity - (trash ? trash->getMaterialCount() : 0);
         if (room <= 0) {
-            showNotice(2, tr("KbdlAiCKaBvlWuWkhV"));
+            showNotice(NoticeState::Failure, tr("KbdlAiCKaBvlWuWkhV"));
             return false;
         }
         if (static_cast<int>(ids.size()) > room) {
-            showNotice(2, tr("TheRemainingNumberOfsDTlntOI").arg(room));
+            showNotice(NoticeState::Failure, tr("TheRemainingNumberOfsDTlntOI").arg(room));
             return false;
         }
         return true;
@@ -144,7 +144,7 @@ bool MaterialsMgmt::onDeletematerials()
         return false;
     const std::vector<int> checked = m_listModel->getCheckedMaterials();
     if (checked.empty()) {
-        showNotice(2, tr("PleaseCheckTheMaterialFirst"));
+        showNotice(NoticeState::Failure, tr("PleaseCheckTheMaterialFirst"));
         return false;
     }
     std::vector<int> valid;
@@ -187,7 +187,7 @@ bool MaterialsMgmt::onDeletematerial(int id)
         return false;
     }
     deleteCopies(copies);
-    showNotice(0, tr("InvalidMaterialWasRePmvsDFmO"));
+    showNotice(NoticeState::Success, tr("InvalidMaterialWasRePmvsDFmO"));
     return true;
 }
 
@@ -195,7 +195,7 @@ void MaterialsMgmt::onDeleteMaterialPermanent()
 {
     const std::vector<int> checked = m_listModel->getCheckedMaterials();
     if (checked.empty()) {
-        showNotice(2, tr("PleaseCheckTheMaterialFirst"));
+        showNotice(NoticeState::Failure, tr("PleaseCheckTheMaterialFirst"));
         return;
     }
     if (!askConfirmation(Velkit::CModalTipDialog::QuestionModel, tr("TheMaterialInformatiUAPtGBqg"), 1))

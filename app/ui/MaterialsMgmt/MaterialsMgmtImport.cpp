@@ -71,7 +71,7 @@ void MaterialsMgmt::onDragMaterials(QStringList materialsList)
     if (!current)
         return;
     if (current->getType() == CollectionTypeTrash) {
-        showNotice(2, tr("RecycleBinCannotImpofJZSRaB"));
+        showNotice(NoticeState::Failure, tr("RecycleBinCannotImpofJZSRaB"));
         return;
     }
     importMaterials(materialsList, false);
@@ -105,7 +105,7 @@ void MaterialsMgmt::importMaterials(const QStringList& paths, bool referenceOnly
     }
     const int room = kCollectionCapacity - all->getMaterialCount() - picturesBeingRead(all);
     if (paths.size() > room) {
-        showNotice(2, tr("GGqPTwWMdNMZsxsygE").arg(room).arg(paths.size()));
+        showNotice(NoticeState::Failure, tr("GGqPTwWMdNMZsxsygE").arg(room).arg(paths.size()));
         return;
     }
     LocationsSetting().setLeadPath(QFileInfo(paths.first()).absolutePath());
@@ -129,7 +129,7 @@ void MaterialsMgmt::importMaterials(const QStringList& paths, bool referenceOnly
     std::vector<int> newIds;
     if (!newPaths.empty() && !addMaterialFiles(newIds, newPaths, toCustom, referenceOnly)) {
         qWarning("addBatchUnRepetMaterials failed.");
-        showNotice(1, tr("UnnamedMaterialFaileBujAShFx").arg(newPaths.size()));
+        showNotice(NoticeState::ItemFailure, tr("UnnamedMaterialFaileBujAShFx").arg(newPaths.size()));
     }
     if (duplicates.empty())
         return;
@@ -144,7 +144,7 @@ void MaterialsMgmt::importMaterials(const QStringList& paths, bool referenceOnly
             if (!askConfirmation(Velkit::CModalTipDialog::QuestionModel, text, 0))
                 continue;
             if (!addMaterialFiles(newIds, { path.toStdString() }, toCustom, referenceOnly))
-                showNotice(1, QString::fromUtf8(name) + tr("ImportFailure"));
+                showNotice(NoticeState::ItemFailure, QString::fromUtf8(name) + tr("ImportFailure"));
             continue;
         }
         --left;
@@ -158,12 +158,12 @@ void MaterialsMgmt::importMaterials(const QStringList& paths, bool referenceOnly
                 rest.push_back(entry.first.toStdString());
             if (!addMaterialFiles(newIds, rest, toCustom, referenceOnly)) {
                 qWarning("addBatchRepetMaterials failed.");
-                showNotice(1, tr("FailedToImportSheetRxTSlIgwX").arg(rest.size()));
+                showNotice(NoticeState::ItemFailure, tr("FailedToImportSheetRxTSlIgwX").arg(rest.size()));
             }
             return;
         }
         if (!addMaterialFiles(newIds, { path.toStdString() }, toCustom, referenceOnly))
-            showNotice(1, tr("MaterialImportFailedheDVwiQJ").arg(QString::fromUtf8(name)));
+            showNotice(NoticeState::ItemFailure, tr("MaterialImportFailedheDVwiQJ").arg(QString::fromUtf8(name)));
         remaining.erase(path);
     }
 }

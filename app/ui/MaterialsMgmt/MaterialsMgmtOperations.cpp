@@ -39,7 +39,7 @@ MaterialsMgmt::Split splitChecked(const std::vector<int>& ids, const MaterialMan
         const Material* material = materials->getMaterial(id);
         if (!material)
             continue;
-        if (material->checkFileState() == 2)
+        if (material->checkFileState() == Material::FileNotPicture)
             ++split.invalid;
         else
             split.valid.push_back(id);
@@ -69,11 +69,11 @@ void MaterialsMgmt::sendToWorkingSet(const std::vector<int>& ids)
     }
     const Split split = splitChecked(ids, materials);
     if (split.valid.empty()) {
-        showNotice(1, tr("InvalidFootageWillNofSbUBmtB").arg(split.invalid));
+        showNotice(NoticeState::ItemFailure, tr("InvalidFootageWillNofSbUBmtB").arg(split.invalid));
         return;
     }
     if (split.valid.size() > static_cast<size_t>(TakedCollection::kMaxOpened)) {
-        showNotice(2, tr("TheUpperLimitOfTheNuGlSpmhiU"));
+        showNotice(NoticeState::Failure, tr("TheUpperLimitOfTheNuGlSpmhiU"));
         return;
     }
     if (!working->isEmpty()) {
@@ -84,11 +84,11 @@ void MaterialsMgmt::sendToWorkingSet(const std::vector<int>& ids)
         working->clearMaterials();
     }
     if (!working->addMaterials(split.valid)) {
-        showNotice(1, tr("FailedToAddToWorkingmOYIptUr"));
+        showNotice(NoticeState::ItemFailure, tr("FailedToAddToWorkingmOYIptUr"));
         return;
     }
     if (split.invalid > 0)
-        showNotice(1, tr("InvalidFootageWillNofSbUBmtB").arg(split.invalid));
+        showNotice(NoticeState::ItemFailure, tr("InvalidFootageWillNofSbUBmtB").arg(split.invalid));
     if (EditorMainFrame* frame = EditorMainFrame::instance())
         frame->switchToTab(QStringLiteral("FILE_ANALYSIS"));
     ui->AnalysisButton->setEnabled(false);
@@ -106,11 +106,12 @@ void MaterialsMgmt::onDoubleClick(int id)
     if (!material)
         return;
     if (material->getMaterialFlag() == MaterialInTrash) {
-        showNotice(2, tr("GtijfJGHeLQMubXwMt"));
+        showNotice(NoticeState::Failure, tr("GtijfJGHeLQMubXwMt"));
         return;
     }
-    if (material->checkFileState() == 2) {
-        showNotice(2, tr("IsInvalidMaterialKaODWzboYK").arg(textOf(material->getName())) + tr("FailedToAddToWorkingmOYIptUr"));
+    if (material->checkFileState() == Material::FileNotPicture) {
+        showNotice(NoticeState::Failure,
+            tr("IsInvalidMaterialKaODWzboYK").arg(textOf(material->getName())) + tr("FailedToAddToWorkingmOYIptUr"));
         return;
     }
     sendToWorkingSet({ id });
@@ -132,13 +133,13 @@ void MaterialsMgmt::onAddToWorkingset()
     if (split.valid.empty())
         return;
     if (static_cast<int>(split.valid.size()) > TakedCollection::kMaxOpened - working->getMaterialCount()) {
-        showNotice(2, tr("TheUpperLimitOfTheNuGlSpmhiU"));
+        showNotice(NoticeState::Failure, tr("TheUpperLimitOfTheNuGlSpmhiU"));
         return;
     }
     if (working->addMaterials(split.valid))
-        showNotice(0, tr("TheSelectedValidMateJlVHHTzs"));
+        showNotice(NoticeState::Success, tr("TheSelectedValidMateJlVHHTzs"));
     else
-        showNotice(2, tr("FailedToAddTheSelectVQnTDnVh"));
+        showNotice(NoticeState::Failure, tr("FailedToAddTheSelectVQnTDnVh"));
 }
 
 // Tags and renaming ----------------------------------------------------------------
@@ -204,7 +205,7 @@ bool MaterialsMgmt::applyColorTag(QObject* button)
     bool changes = false;
     for (int id : m_listModel->getCheckedMaterials()) {
         const Material* material = materials->getMaterial(id);
-        if (!material || material->checkFileState() == 2)
+        if (!material || material->checkFileState() == Material::FileNotPicture)
             continue;
         valid.append(id);
         changes = changes || material->getColorTag() != tag;
@@ -231,11 +232,11 @@ void MaterialsMgmt::reportTargetCounts(int already, int invalid, const std::stri
 {
     const QString name = QString::fromStdString(target);
     if (invalid > 0 && already > 0)
-        showNotice(2, texts.both.arg(already).arg(invalid).arg(name));
+        showNotice(NoticeState::Failure, texts.both.arg(already).arg(invalid).arg(name));
     else if (invalid > 0)
-        showNotice(2, texts.invalidOnly.arg(invalid).arg(name));
+        showNotice(NoticeState::Failure, texts.invalidOnly.arg(invalid).arg(name));
     else if (already > 0)
-        showNotice(2, texts.alreadyOnly.arg(already).arg(name));
+        showNotice(NoticeState::Failure, texts.alreadyOnly.arg(already).arg(name));
 }
 
 bool MaterialsMgmt::checkedForTarget(QAction* action, Split* split, std::string* target)
@@ -245,7 +246,7 @@ bool MaterialsMgmt::checkedForTarget(QAction* action, Split* split, std::string*
         return false;
     const std::vector<int> checked = m_listModel->getCheckedMaterials();
     if (checked.empty()) {
-        showNotice(2, tr("PleaseCheckTheMaterialFirst"));
+        showNotice(NoticeState::Failure, tr("PleaseCheckTheMaterialFirst"));
         return false;
     }
     *split = splitChecked(checked, materials);
@@ -303,7 +304,7 @@ void MaterialsMgmt::recoverCheckedFromTrash(const Split& split, const std::strin
     MaterialManager* materials = MaterialManager::find();
     const int inLibrary = collectionMaterialCount(CollectionTypeSystem, kAllCollectionName);
     if (inLibrary + static_cast<int>(split.valid.size()) > kCollectionCapacity) {
-        showNotice(2, tr("TheNumberOfRecoverabcFRriwoQ").arg(kCollectionCapacity - inLibrary));
+        showNotice(NoticeState::Failure, tr("TheNumberOfRecoverabcFRriwoQ").arg(kCollectionCapacity - inLibrary));
         return;
     }
     if (!collections->getAllCollection()) {
@@ -383,12 +384,12 @@ void MaterialsMgmt::recoverCheckedFromTrash(const Split& split, const std::strin
             continue;
         claimed.insert(materials->getMaterial(id)->getName());
         if (!recoverFromTrash({ id }, toAll, target))
-            showNotice(1, tr("YwsGSruOZHjJNQKAY").arg(textOf(name)));
+            showNotice(NoticeState::ItemFailure, tr("YwsGSruOZHjJNQKAY").arg(textOf(name)));
         --remaining;
     }
     if (split.invalid > 0) {
         const QString where = toAll ? tr("AllMaterialSetsRsqmulBQgx") : QString::fromStdString(target);
-        showNotice(2, tr("InvalidFootageWillNodXvaIrH").arg(split.invalid).arg(where));
+        showNotice(NoticeState::Failure, tr("InvalidFootageWillNodXvaIrH").arg(split.invalid).arg(where));
     }
     preview();
 }
@@ -426,7 +427,7 @@ void MaterialsMgmt::onOpenTheFolder()
 {
     const std::vector<int> checked = m_listModel->getCheckedMaterials();
     if (checked.empty()) {
-        showNotice(2, tr("PleaseCheckTheMaterialFirst"));
+        showNotice(NoticeState::Failure, tr("PleaseCheckTheMaterialFirst"));
         return;
     }
     MaterialManager* materials = MaterialManager::find();
@@ -439,18 +440,18 @@ void MaterialsMgmt::onOpenTheFolder()
     }
     const QString name = textOf(material->getName());
     switch (material->checkFileState()) {
-    case 2:
-        showNotice(1, tr("IsInvalidMaterialKaODWzboYK").arg(name));
+    case Material::FileNotPicture:
+        showNotice(NoticeState::ItemFailure, tr("IsInvalidMaterialKaODWzboYK").arg(name));
         return;
-    case 0:
-        showNotice(1, tr("NlPQrJleNceWqEeFB").arg(name));
+    case Material::FileStillMissing:
+        showNotice(NoticeState::ItemFailure, tr("NlPQrJleNceWqEeFB").arg(name));
         return;
-    default:
+    case Material::FileUsable:
         break;
     }
     const QString folder = QFileInfo(textOf(material->getFilePath())).absolutePath();
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(folder)))
-        showNotice(1, tr("FailedToOpenTheFoldeEuKSbzYm").arg(name));
+        showNotice(NoticeState::ItemFailure, tr("FailedToOpenTheFoldeEuKSbzYm").arg(name));
 }
 
 } // namespace Zentho

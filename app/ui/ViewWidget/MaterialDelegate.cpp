@@ -1,5 +1,6 @@
 #include "MaterialDelegate.h"
 
+#include "Material.h"
 #include "MaterialInfo.h"
 #include "MaterialInfoListModel.h"
 
@@ -272,7 +273,7 @@ bool MaterialDelegate::editorEvent(
         const QPoint at = static_cast<QMouseEvent*>(event)->pos();
         const QRect nameStrip(left, bottom - kNameStripHeight, width, kNameStripHeight);
         if (nameStrip.contains(at)) {
-            if (index.data(MaterialInfoListModel::FileStateRole).toInt() == 2)
+            if (index.data(MaterialInfoListModel::FileStateRole).toInt() == Material::FileNotPicture)
                 return true;
             QStyleOptionViewItem strip(option);
             strip.rect = nameStrip;

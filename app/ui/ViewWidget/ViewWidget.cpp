@@ -5,6 +5,7 @@
 #include "CScrollArea.h"
 #include "DelayedProcesser.h"
 #include "EditorMainFrame.h"
+#include "Material.h"
 #include "MaterialDelegate.h"
 #include "MaterialInfoListModel.h"
 #include "MaterialListView.h"
@@ -195,7 +196,7 @@ void ViewWidget::onShowMenu(const QPoint& pos)
     }
     const int fileState = index.data(MaterialInfoListModel::FileStateRole).toInt();
     Velkit::CMenu* menu = nullptr;
-    if (fileState == 2 || fileState == 0)
+    if (fileState == Material::FileNotPicture || fileState == Material::FileStillMissing)
         menu = m_invalidMenu;
     else if (m_model && m_model->getCollectionType() == 3)
         menu = m_trashMenu;

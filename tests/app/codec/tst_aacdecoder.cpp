@@ -447,8 +447,8 @@ TEST(AacDecoderOutput, pcmIsBitExactWithEarlierDecoder)
             ++compared;
         }
     }
-    if (compared == 0)
-        GTEST_SKIP() << "no fixture stream has the bytes the checksums were taken from";
+    // Fixtures built with other bytes would leave the decoder unchecked.
+    EXPECT_GT(compared, 0) << "no fixture stream has the bytes the checksums were taken from";
 }
 
 TEST(AacDecoderErrors, firstFailingCallReturnsCodeAndNothing)

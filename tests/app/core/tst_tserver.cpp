@@ -1,6 +1,7 @@
 // The application object's event filter, its failure handling for tasks and
 // its publish/subscribe bus.
 #include "DelayedProcesser.h"
+#include "PublishedEvent.h"
 #include "TServer.h"
 #include "TestMain.h"
 
@@ -43,6 +44,69 @@ private:
 
 const QEvent::Type kBusEvent = static_cast<QEvent::Type>(QEvent::User + 7);
 
+// Events that carry data: one that every subscriber can get a copy of, and
+// one that can only be handed on.
+class MarkEvent : public PublishedEvent
+{
+public:
+    MarkEvent(QEvent::Type type, const QString& text, const QVector<int>& values)
+        : PublishedEvent(type)
+        , text(text)
+        , values(values)
+    {
+    }
+    PublishedEvent* clone() const override { return new MarkEvent(*this); }
+
+    QString text;
+    QVector<int> values;
+};
+
+class SoleEvent : public QEvent
+{
+public:
+    SoleEvent(QEvent::Type type, const QString& text)
+        : QEvent(type)
+        , text(text)
+    {
+    }
+    QString text;
+};
+
+// What a subscriber found in the events it received, read while they lived.
+class DataRecorder : public QObject
+{
+public:
+    explicit DataRecorder(QStringList* log)
+        : m_log(log)
+    {
+    }
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (const auto* mark = dynamic_cast<const MarkEvent*>(event)) {
+            QStringList numbers;
+            for (int value : mark->values)
+                numbers << QString::number(value);
+            m_log->append(objectName() + QStringLiteral(": mark ") + mark->text + QLatin1Char(' ')
+                + numbers.join(QLatin1Char(',')));
+            return true;
+        }
+        if (const auto* sole = dynamic_cast<const SoleEvent*>(event)) {
+            m_log->append(objectName() + QStringLiteral(": sole ") + sole->text);
+            return true;
+        }
+        if (event->type() >= QEvent::User) {
+            m_log->append(objectName() + QStringLiteral(": plain"));
+            return true;
+        }
+        return QObject::event(event);
+    }
+
+private:
+    QStringList* m_log;
+};
+
 } // namespace
 
 class TestTServer : public QObject
@@ -58,6 +122,7 @@ private slots:
     void subscribeAndPublishRejectInvalidArguments();
     void subscribersReceiveOwnCopiesInOrder();
     void destroyedSubscriberIsSkipped();
+    void publishedSubclassArrivesWithItsData();
 };
 
 void TestTServer::toolTips_data()
@@ -197,6 +262,28 @@ void TestTServer::destroyedSubscriberIsSkipped()
     // An event type nobody subscribed to is freed without delivery.
     QVERIFY(server->publish(new QEvent(static_cast<QEvent::Type>(kBusEvent + 2))));
     QCoreApplication::processEvents();
+}
+
+void TestTServer::publishedSubclassArrivesWithItsData()
+{
+    const auto markType = static_cast<QEvent::Type>(kBusEvent + 3);
+    const auto soleType = static_cast<QEvent::Type>(kBusEvent + 4);
+    QStringList received;
+    DataRecorder first(&received);
+    first.setObjectName(QStringLiteral("first"));
+    DataRecorder second(&received);
+    second.setObjectName(QStringLiteral("second"));
+    TServer* server = TServer::instance();
+    QVERIFY(server->subscribe(markType, &first));
+    QVERIFY(server->subscribe(markType, &second));
+    QVERIFY(server->subscribe(soleType, &second));
+
+    QVERIFY(server->publish(new MarkEvent(markType, QStringLiteral("kiln"), { 3, 1, 4 })));
+    QTRY_COMPARE(received, (QStringList { "first: mark kiln 3,1,4", "second: mark kiln 3,1,4" }));
+    // A subclass without a copy reaches its one subscriber whole.
+    received.clear();
+    QVERIFY(server->publish(new SoleEvent(soleType, QStringLiteral("roof"))));
+    QTRY_COMPARE(received, QStringList { "second: sole roof" });
 }
 
 OSTREL_TEST_MAIN_INITIALIZED(TestTServer)

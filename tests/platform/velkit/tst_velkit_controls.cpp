@@ -17,6 +17,7 @@
 
 #include <QAbstractItemView>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QFocusEvent>
 #include <QImage>
 #include <QSignalSpy>
@@ -201,11 +202,15 @@ void TestVelkitControls::comboDisabledRowCannotBecomeCurrent()
 
     // A click on a disabled row of the open list changes nothing.
     combo.showPopup();
+    QElapsedTimer sinceOpened;
+    sinceOpened.start();
     QAbstractItemView* list = combo.view();
     QTRY_VERIFY(list->isVisible());
     // The list ignores releases until a double-click time after it opened,
-    // so the press that opened it cannot pick a row; wait that guard out.
-    QTest::qWait(QApplication::doubleClickInterval() + 100);
+    // so the press that opened it cannot pick a row; wait that guard out
+    // and let its timer be handled.
+    QTRY_VERIFY(sinceOpened.hasExpired(QApplication::doubleClickInterval()));
+    QCoreApplication::processEvents();
     const QRect disabledRow = list->visualRect(combo.model()->index(2, 0));
     QVERIFY(disabledRow.isValid());
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, disabledRow.center());
@@ -213,8 +218,10 @@ void TestVelkitControls::comboDisabledRowCannotBecomeCurrent()
     // An enabled row still works.
     if (!list->isVisible()) {
         combo.showPopup();
+        sinceOpened.start();
         QTRY_VERIFY(list->isVisible());
-        QTest::qWait(QApplication::doubleClickInterval() + 100);
+        QTRY_VERIFY(sinceOpened.hasExpired(QApplication::doubleClickInterval()));
+        QCoreApplication::processEvents();
     }
     const QRect enabledRow = list->visualRect(combo.model()->index(0, 0));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, enabledRow.center());

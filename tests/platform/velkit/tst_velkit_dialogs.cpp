@@ -9,6 +9,7 @@
 #include "TestMain.h"
 #include "TestResponder.h"
 #include "VelkitFixture.h"
+#include "Waits.h"
 
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -395,10 +396,10 @@ void TestVelkitDialogs::noticeHolderWithPointerIsClean()
     QTRY_VERIFY(holder.tip.isNull());
     holder.show(2, "second");
     QVERIFY(holder.tip);
+    const QPointer<Velkit::CNomalMessage> closed = holder.tip;
     holder.tip->close();
     QVERIFY(holder.tip.isNull());
-    QTest::qWait(1);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QTRY_VERIFY(closed.isNull());
 }
 
 void TestVelkitDialogs::noticeWidthIsKnownBeforeShow()
@@ -423,8 +424,7 @@ void TestVelkitDialogs::noticeWaitsWhileHovered()
     QEvent enter(QEvent::Enter);
     QCoreApplication::sendEvent(notice, &enter);
     // Several time-outs pass while the pointer rests on it.
-    QTest::qWait(250);
-    QVERIFY(!notice.isNull());
+    QVERIFY(Zentho::Test::staysFalse([&notice]() { return notice.isNull(); }, 5 * Velkit::CNomalMessage::timeout()));
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(notice, &leave);
     QTRY_VERIFY(notice.isNull());

@@ -193,12 +193,18 @@ void TestMaterial::checkFileState_data()
     QTest::addColumn<int>("flag");
     QTest::addColumn<bool>("fileThere");
     QTest::addColumn<int>("state");
-    QTest::newRow("not a picture") << 0 << 1 << true << 2;
-    QTest::newRow("not a picture, missing") << 0 << 3 << false << 2;
-    QTest::newRow("missing and still gone") << 4 << 3 << false << 0;
-    QTest::newRow("missing, file is back") << 4 << 3 << true << 1;
-    QTest::newRow("in library, file gone") << 4 << 1 << false << 1;
-    QTest::newRow("in library") << 3 << 1 << true << 1;
+    QTest::newRow("not a picture") << int(NotPictureMaterial) << int(MaterialInLibrary) << true
+                                   << int(Material::FileNotPicture);
+    QTest::newRow("not a picture, missing")
+        << int(NotPictureMaterial) << int(MaterialFileMissing) << false << int(Material::FileNotPicture);
+    QTest::newRow("missing and still gone")
+        << int(PlainMaterial) << int(MaterialFileMissing) << false << int(Material::FileStillMissing);
+    QTest::newRow("missing, file is back")
+        << int(PlainMaterial) << int(MaterialFileMissing) << true << int(Material::FileUsable);
+    QTest::newRow("in library, file gone")
+        << int(PlainMaterial) << int(MaterialInLibrary) << false << int(Material::FileUsable);
+    QTest::newRow("in library") << int(RadiometricMaterial) << int(MaterialInLibrary) << true
+                                << int(Material::FileUsable);
 }
 
 void TestMaterial::checkFileState()
@@ -217,7 +223,7 @@ void TestMaterial::checkFileState()
     info.materialFlag = flag;
     info.filePath = path.toUtf8();
     material.updateRemanentInfo(info);
-    QCOMPARE(material.checkFileState(), state);
+    QCOMPARE(int(material.checkFileState()), state);
 }
 
 void TestMaterial::remanentInfoSignalsInOrderAndOnlyWhenChanged()

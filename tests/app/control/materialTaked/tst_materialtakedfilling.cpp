@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+#include <algorithm>
+
 namespace Zentho
 {
 
@@ -235,12 +237,19 @@ void TestMaterialTakedFilling::backIntoModelKeepsRuleGeometry()
     QCOMPARE(model.polygonRules[0].name, QStringLiteral("Po1"));
     QCOMPARE(model.polygonRules[0].emissivity, double(0.9f));
 
-    // The points in the order the rule holds them, so that saving an
-    // unchanged polygon changes nothing.
+    // The polygon is stored last point first, so that each save and reopen
+    // turns its order round.
     const QVector<QPointF> saved = model.polygonRules[0].points;
     QCOMPARE(saved.size(), 10);
     for (int i = 0; i < saved.size(); ++i)
-        QCOMPARE(saved[i], QPointF(100 + 10 * i, int(900 - 37 * i + 0.75)));
+        QCOMPARE(saved[i], QPointF(100 + 10 * (9 - i), int(900 - 37 * (9 - i) + 0.75)));
+
+    OfflinePicMaterialTaked reopened(takedPicInfoFromModel(model));
+    QVERIFY(fillFromModel(&reopened, model));
+    QVector<RulePoint> opened = points(picture.getRule(6));
+    std::reverse(opened.begin(), opened.end());
+    QCOMPARE(points(reopened.getRule(6)), opened);
+    QCOMPARE(int(reopened.getRule(6)->getRuleParam().pointCount), 10);
 }
 
 void TestMaterialTakedFilling::backIntoModelImageSettings()

@@ -303,6 +303,21 @@ void TestMaterialTakedManager::gettersByKind()
         QCOMPARE(m.getHotPicMaterialTaked(row.index) != nullptr, row.type == 2);
         QCOMPARE(m.getPicMaterialTaked(row.index) != nullptr, row.type == 4);
         QCOMPARE(m.isMaterialTakedExist(row.index), row.type != 1);
+        // The lookups by kind give the same object as the kind's own getter.
+        MaterialTaked* byKind = m.getPicMaterialTaked(row.index);
+        if (row.type == 3)
+            byKind = m.getOfflinePicMaterialTaked(row.index);
+        else if (row.type == 2)
+            byKind = m.getHotPicMaterialTaked(row.index);
+        QCOMPARE(m.openedPicture(row.index), byKind);
+        QCOMPARE(m.analysedPicture(row.index), row.type == 4 ? nullptr : byKind);
+        int visited = 0;
+        const bool analysed = m.visitAnalysedPicture(row.index, [&](auto* picture) {
+            QCOMPARE(static_cast<MaterialTaked*>(picture), byKind);
+            ++visited;
+        });
+        QCOMPARE(analysed, row.type == 2 || row.type == 3);
+        QCOMPARE(visited, analysed ? 1 : 0);
     }
     QCOMPARE(f.manager->getMaterialTakedType(2), 2);
 
@@ -533,11 +548,13 @@ void TestMaterialTakedManager::saveInPlaceKeepsFileValuesAndReplacesRows()
     const OfflinePicMaterialTaked* again = f.manager->getOfflinePicMaterialTaked(1);
     QCOMPARE(again->getThermalParam().humidity, 60.0f);
     QCOMPARE(again->getThermalParam().distance, 5.0f);
+    // The polygon is stored last point first, so it comes back reversed.
     const RuleParam after = again->getRule(3)->getRuleParam();
     QCOMPARE(after.pointCount, before.pointCount);
     for (int i = 0; i < before.pointCount; ++i) {
-        QVERIFY2(after.points[i].x == before.points[i].x && after.points[i].y == before.points[i].y,
-            qPrintable(QStringLiteral("polygon point %1 moved").arg(i)));
+        const RulePoint& reversed = before.points[before.pointCount - 1 - i];
+        QVERIFY2(after.points[i].x == reversed.x && after.points[i].y == reversed.y,
+            qPrintable(QStringLiteral("polygon point %1 is not the saved one's point from the end").arg(i)));
     }
     QCOMPARE(again->getRule(2)->getRuleParam().alarmThreshold, 2.10f);
     QCOMPARE(again->getRule(2)->getRuleParam().alarmType, 8);

@@ -3,6 +3,7 @@
 // writing the model back, checked by the generator's own reader.
 #include "Common.h"
 #include "MaterialInfo.h"
+#include "MaterialMetaTypes.h"
 #include "OfflinePicData.h"
 #include "PicFileAdapter.h"
 #include "PictureFixtures.h"
@@ -20,6 +21,9 @@
 #include <QtTest>
 
 #include <ctime>
+
+// The library state the adapter gives a record, as a column of the table.
+Q_DECLARE_METATYPE(Zentho::MaterialFlag)
 
 using namespace Zentho;
 
@@ -245,44 +249,52 @@ void TestPicFileAdapterModel::cleanup()
 void TestPicFileAdapterModel::loadMaterialInfo_data()
 {
     QTest::addColumn<QString>("path");
-    QTest::addColumn<int>("type");
-    QTest::addColumn<int>("materialFlag");
-    QTest::addColumn<int>("annotation");
+    QTest::addColumn<MaterialType>("type");
+    QTest::addColumn<MaterialFlag>("materialFlag");
+    QTest::addColumn<AnnotationFlag>("annotation");
     QTest::addColumn<QByteArray>("serial");
     QTest::addColumn<QSize>("pixelSize");
     QTest::addColumn<QString>("shootTime");
 
     const QSize none(0, 0);
-    QTest::newRow("missing") << adapterDir() + "/missing.jpg" << 1 << 3 << 2 << QByteArray() << none << QString();
-    QTest::newRow("empty") << fixturePath("adapter_empty.jpg") << 0 << 2 << 2 << QByteArray() << none << QString();
-    QTest::newRow("text file") << fixturePath("adapter_text.txt") << 0 << 2 << 2 << QByteArray() << none << QString();
-    QTest::newRow("plain JPEG") << fixturePath("plain") << 4 << 1 << 2 << QByteArray() << QSize(40, 30) << QString();
-    QTest::newRow("plain JPEG with EXIF")
-        << fixturePath("adapter_plain_exif") << 4 << 1 << 2 << QByteArray() << QSize(40, 30) << "2023-02-03 04:05:06";
-    QTest::newRow("PNG") << fixturePath("adapter_picture.png") << 4 << 1 << 2 << QByteArray() << QSize(12, 7)
-                         << QString();
-    QTest::newRow("trailer, E = 0") << fixturePath("trailer_no_extra") << 2 << 1 << 2 << QByteArray("HSN-0042")
-                                    << QSize(64, 48) << "2026-03-14 09:30:15";
-    QTest::newRow("trailer, E > 0") << fixturePath("trailer_extra") << 2 << 1 << 1 << QByteArray("HSN-0042")
-                                    << QSize(64, 48) << "2026-03-14 09:30:15";
-    QTest::newRow("broken trailer") << fixturePath("trailer_cut_matrix") << 4 << 1 << 2 << QByteArray() << QSize(64, 48)
-                                    << QString();
-    QTest::newRow("container with remarks") << fixturePath("adapter_plain_remarks") << 3 << 1 << 1
-                                            << QByteArray("SN-ADAPT-7") << QSize(40, 30) << "2024-07-01 10:20:30";
+    QTest::newRow("missing") << adapterDir() + "/missing.jpg" << UnknownMaterial << MaterialFileMissing << NotAnnotated
+                             << QByteArray() << none << QString();
+    QTest::newRow("empty") << fixturePath("adapter_empty.jpg") << NotPictureMaterial << MaterialNotPicture
+                           << NotAnnotated << QByteArray() << none << QString();
+    QTest::newRow("text file") << fixturePath("adapter_text.txt") << NotPictureMaterial << MaterialNotPicture
+                               << NotAnnotated << QByteArray() << none << QString();
+    QTest::newRow("plain JPEG") << fixturePath("plain") << PlainMaterial << MaterialInLibrary << NotAnnotated
+                                << QByteArray() << QSize(40, 30) << QString();
+    QTest::newRow("plain JPEG with EXIF") << fixturePath("adapter_plain_exif") << PlainMaterial << MaterialInLibrary
+                                          << NotAnnotated << QByteArray() << QSize(40, 30) << "2023-02-03 04:05:06";
+    QTest::newRow("PNG") << fixturePath("adapter_picture.png") << PlainMaterial << MaterialInLibrary << NotAnnotated
+                         << QByteArray() << QSize(12, 7) << QString();
+    QTest::newRow("trailer, E = 0") << fixturePath("trailer_no_extra") << TrailerMaterial << MaterialInLibrary
+                                    << NotAnnotated << QByteArray("HSN-0042") << QSize(64, 48) << "2026-03-14 09:30:15";
+    QTest::newRow("trailer, E > 0") << fixturePath("trailer_extra") << TrailerMaterial << MaterialInLibrary << Annotated
+                                    << QByteArray("HSN-0042") << QSize(64, 48) << "2026-03-14 09:30:15";
+    QTest::newRow("broken trailer") << fixturePath("trailer_cut_matrix") << PlainMaterial << MaterialInLibrary
+                                    << NotAnnotated << QByteArray() << QSize(64, 48) << QString();
+    QTest::newRow("container with remarks")
+        << fixturePath("adapter_plain_remarks") << RadiometricMaterial << MaterialInLibrary << Annotated
+        << QByteArray("SN-ADAPT-7") << QSize(40, 30) << "2024-07-01 10:20:30";
     QTest::newRow("container without remarks")
-        << fixturePath("adapter_no_remarks") << 3 << 1 << 2 << QByteArray("SN-QUIET") << QSize(40, 30) << QString();
+        << fixturePath("adapter_no_remarks") << RadiometricMaterial << MaterialInLibrary << NotAnnotated
+        << QByteArray("SN-QUIET") << QSize(40, 30) << QString();
     QTest::newRow("container with a broken ZIPT")
-        << fixturePath("adapter_broken_zipt") << 4 << 1 << 2 << QByteArray() << QSize(40, 30) << "2024-07-01 10:20:30";
-    QTest::newRow("raw header larger than its data") << fixturePath("adapter_raw_too_small") << 4 << 1 << 2
-                                                     << QByteArray() << QSize(40, 30) << "2024-07-01 10:20:30";
+        << fixturePath("adapter_broken_zipt") << PlainMaterial << MaterialInLibrary << NotAnnotated << QByteArray()
+        << QSize(40, 30) << "2024-07-01 10:20:30";
+    QTest::newRow("raw header larger than its data")
+        << fixturePath("adapter_raw_too_small") << PlainMaterial << MaterialInLibrary << NotAnnotated << QByteArray()
+        << QSize(40, 30) << "2024-07-01 10:20:30";
 }
 
 void TestPicFileAdapterModel::loadMaterialInfo()
 {
     QFETCH(QString, path);
-    QFETCH(int, type);
-    QFETCH(int, materialFlag);
-    QFETCH(int, annotation);
+    QFETCH(MaterialType, type);
+    QFETCH(MaterialFlag, materialFlag);
+    QFETCH(AnnotationFlag, annotation);
     QFETCH(QByteArray, serial);
     QFETCH(QSize, pixelSize);
     QFETCH(QString, shootTime);
@@ -291,9 +303,9 @@ void TestPicFileAdapterModel::loadMaterialInfo()
     info.id = 77; // the adapter starts from a fresh record
     PicFileAdapter adapter;
     adapter.loadMaterialInfo(info, path.toUtf8());
-    QCOMPARE(int(info.type), type);
-    QCOMPARE(info.materialFlag, materialFlag);
-    QCOMPARE(int(info.annotationFlag), annotation);
+    QCOMPARE(info.type, type);
+    QCOMPARE(info.materialFlag, int32_t(materialFlag));
+    QCOMPARE(info.annotationFlag, annotation);
     QCOMPARE(info.deviceSerial, serial);
     QCOMPARE(QSize(info.pixelWidth, info.pixelHeight), pixelSize);
     QCOMPARE(info.image.isNull(), pixelSize.isEmpty());

@@ -26,10 +26,10 @@
 #include "TestResponder.h"
 #include "UrlCatcher.h"
 #include "UserDataRecord.h"
+#include "Waits.h"
 #include "ui_ExportReportDialog.h"
 
 #include <QDesktopServices>
-#include <QElapsedTimer>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -110,11 +110,7 @@ private:
     // True once the finish signal has been handled.
     static bool waitForRun(ExportReportDialog& dialog)
     {
-        QElapsedTimer timer;
-        timer.start();
-        while (dialog.isExporting() && timer.elapsed() < 60000)
-            QTest::qWait(20);
-        return !dialog.isExporting();
+        return QTest::qWaitFor([&dialog]() { return !dialog.isExporting(); }, 60000);
     }
 
 private slots:
@@ -349,8 +345,8 @@ void TestExportReportDialog::nextOnTheTemplatesChecksNothing()
     dialog.form()->m_pNextBtn->click();
     QCOMPARE(dialog.currentStep(), 1);
     QCOMPARE(dialog.form()->stackedWidget->currentIndex(), 1);
-    QTest::qWait(400);
-    QVERIFY(TestResponder::toolTips().isEmpty());
+    // A refusal's tip shows 300 ms after the check.
+    QVERIFY(Test::staysFalse([]() { return !TestResponder::toolTips().isEmpty(); }, 400));
 }
 
 void TestExportReportDialog::checksStopAtTheFirstFailure_data()

@@ -18,7 +18,6 @@
 #include "UserDataRecord.h"
 #include "ui_ExportReportDialog.h"
 
-#include <QElapsedTimer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -40,11 +39,7 @@ QString pdfText(const QString& pdf)
 
 bool waitForRun(ExportReportDialog* dialog)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (dialog->isExporting() && timer.elapsed() < 120000)
-        QTest::qWait(20);
-    return !dialog->isExporting();
+    return QTest::qWaitFor([dialog]() { return !dialog->isExporting(); }, 120000);
 }
 
 } // namespace
@@ -139,10 +134,10 @@ void TestReportWizardE2E::sectionedPdfThenFewerPicturesThenDoc()
         const QSize size = dialog->size();
         dialog->resize(size.width(), 990);
         dialog->move(dialog->x(), 5);
-        QTest::qWait(50);
-        ui->scrollArea_2->verticalScrollBar()->setValue(
-            ui->logoWidget->mapTo(ui->scrollAreaWidgetContents, QPoint(0, 0)).y() - 12);
-        QTest::qWait(50);
+        QTRY_COMPARE(dialog->height(), qMin(990, dialog->maximumHeight()));
+        QScrollBar* scroll = ui->scrollArea_2->verticalScrollBar();
+        scroll->setValue(ui->logoWidget->mapTo(ui->scrollAreaWidgetContents, QPoint(0, 0)).y() - 12);
+        QTRY_COMPARE(ui->scrollAreaWidgetContents->y(), -scroll->value());
         Test::snapshot(dialog, QStringLiteral("report-parameters"));
         dialog->resize(size);
 

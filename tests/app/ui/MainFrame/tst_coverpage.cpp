@@ -2,6 +2,7 @@
 // only rising and held at 100, and the sheet leaving 500 ms after the end.
 #include "CoverPage.h"
 #include "TestMain.h"
+#include "Waits.h"
 
 #include "CRoundProgressBar.h"
 #include <QSignalSpy>
@@ -86,7 +87,7 @@ void TestCoverPage::progressRisesAndIsHeldAtHundred()
     cover->setProgress(60); // lower: ignored
     cover->addProgress(40); // past 100: held
     QTRY_COMPARE(ring(*cover), 100);
-    QTest::qWait(50);
+    QTRY_VERIFY(!values.isEmpty() && values.last().first().toInt() == 100);
     QVERIFY(!future.isFinished());
     QCOMPARE(values.last().first().toInt(), 100);
     for (const QList<QVariant>& value : values)
@@ -132,8 +133,7 @@ void TestCoverPage::secondJobIsDropped()
     QVERIFY(dropped.isCanceled());
     first.release = true;
     QTRY_VERIFY(first.ended);
-    QTest::qWait(100);
-    QVERIFY(!secondRan);
+    QVERIFY(Test::staysFalse([&secondRan]() { return secondRan.load(); }));
 
     // Once the first has ended, the next job runs.
     HeldJob third;
@@ -154,7 +154,7 @@ void TestCoverPage::withoutJobProgressDoesNothing()
     cover->setProgress(200);
     cover->reportStarted();
     cover->reportFinished();
-    QTest::qWait(20);
+    QVERIFY(Test::staysFalse([&]() { return ring(*cover) != before || cover->isVisible(); }, 20));
     QCOMPARE(ring(*cover), before);
     QVERIFY(!cover->isVisible());
     QVERIFY(!cover->jobRunning());

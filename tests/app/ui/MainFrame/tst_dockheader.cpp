@@ -3,6 +3,7 @@
 #include "DockHeader.h"
 #include "TabWindow.h"
 #include "TestMain.h"
+#include "Waits.h"
 
 #include <QDockWidget>
 #include <QLabel>
@@ -164,7 +165,9 @@ void TestDockHeader::transitions()
         f.dock->setFloating(false);
     else if (event == "top-level true")
         f.dock->setFloating(true);
-    QTest::qWait(20);
+    // Where nothing may change, a wrong transition gets its chance to run.
+    if (from == to)
+        QVERIFY(Test::staysFalse([&f, to]() { return f.header->place() != to; }, 20));
     QVERIFY(f.waitFor(to));
 
     switch (to) {
@@ -283,8 +286,7 @@ void TestDockHeader::stopEmitsManualStoped()
     QVERIFY(QTest::qWaitForWindowExposed(&f.host));
     QSignalSpy stopped(f.header, &DockHeader::manualStoped);
     f.header->stop(); // not running: nothing
-    QTest::qWait(20);
-    QCOMPARE(stopped.count(), 0);
+    QVERIFY(Test::staysFalse([&stopped]() { return stopped.count() > 0; }, 20));
     QVERIFY(f.header->start());
     QVERIFY(f.waitFor(DockHeader::Place::Docked));
     f.header->stop();

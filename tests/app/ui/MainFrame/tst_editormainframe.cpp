@@ -13,6 +13,7 @@
 #include "TestMain.h"
 #include "UIRecord.h"
 #include "UrlCatcher.h"
+#include "Waits.h"
 #include "WorkAreaWidget.h"
 
 #include <QAbstractButton>
@@ -352,8 +353,7 @@ void TestEditorMainFrame::coverRunsOneJob()
     QTRY_VERIFY(first.isFinished());
     QTRY_VERIFY_WITH_TIMEOUT(!frame->coverPage()->isVisible(), 2000);
     release = true;
-    QTest::qWait(50);
-    QCOMPARE(secondRuns.load(), 0);
+    QVERIFY(Test::staysFalse([&secondRuns]() { return secondRuns.load() > 0; }, 50));
 }
 
 void TestEditorMainFrame::userManual_data()

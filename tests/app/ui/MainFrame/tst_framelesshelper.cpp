@@ -270,8 +270,7 @@ void TestFramelessHelper::titleDoubleClickMaximisesOnlyResizable()
     w.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w.window));
     QTest::mouseDClick(w.title, Qt::LeftButton, Qt::NoModifier, QPoint(200, 20));
-    QTest::qWait(50);
-    QCOMPARE(w.helper->isMaximized(), !fixedSize);
+    QTRY_COMPARE(w.helper->isMaximized(), !fixedSize);
 }
 
 void TestFramelessHelper::settersAndSlots()

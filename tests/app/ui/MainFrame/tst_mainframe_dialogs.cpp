@@ -294,7 +294,8 @@ void TestMainFrameDialogs::libraryMoveFollowsTheDatabase()
     dialog->onConfirmBtnClicked();
     QVERIFY(frame->coverPage()->isVisible());
     QTRY_VERIFY_WITH_TIMEOUT(!frame->coverPage()->jobRunning(), 20000);
-    QTest::qWait(50);
+    // The cover goes once the job's end has been handled, after anything it queued.
+    QTRY_VERIFY_WITH_TIMEOUT(!frame->coverPage()->isVisible(), 3000);
     QCOMPARE(moved.count(), 0);
     QCOMPARE(LocationsSetting().managePath(), saved);
     QCOMPARE(dialog->savedManagePath(), saved);
@@ -303,7 +304,6 @@ void TestMainFrameDialogs::libraryMoveFollowsTheDatabase()
 
     // Without the refusal a later confirmation moves it.
     QVERIFY(Test::rawLibraryExec("DROP TRIGGER refuse"));
-    QTRY_VERIFY_WITH_TIMEOUT(!frame->coverPage()->isVisible(), 3000);
     dialog->onConfirmBtnClicked();
     QTRY_COMPARE_WITH_TIMEOUT(moved.count(), 1, 20000);
     QTRY_COMPARE(LocationsSetting().managePath(), target.path());

@@ -11,7 +11,9 @@
 #include "Folders.h"
 #include "InternationalSetting.h"
 #include "LanguageChangedHintDialog.h"
+#include "LibraryView.h"
 #include "MateTakedAnlyzWidgetMag.h"
+#include "MaterialsMgmt.h"
 #include "PreferencesDialog.h"
 #include "ProgramRunner.h"
 #include "Snapshot.h"
@@ -94,7 +96,9 @@ void TestMainFrameE2E::startsOnTheLibraryPage()
                  ->actionFor<TabWindow::FileMenu>(TabWindow::QuitClient)
                  ->text(),
         QStringLiteral("Quit"));
-    QTest::qWait(100);
+    auto* library = frame()->findChild<MaterialsMgmt*>();
+    QVERIFY(library);
+    QTRY_VERIFY_WITH_TIMEOUT(Test::shownThumbnailsArrived(library->view()), 20000);
     Test::snapshot(frame(), QStringLiteral("main-library"));
 }
 
@@ -111,7 +115,6 @@ void TestMainFrameE2E::analysisPageShowsItsDocks()
         QTRY_VERIFY(header->place() != DockHeader::Place::None);
     // The first run keeps the as-built layout as the default.
     QVERIFY(!AppearanceSetting().dockState().isEmpty());
-    QTest::qWait(100);
     Test::snapshot(frame(), QStringLiteral("main-analysis"));
 }
 
@@ -145,7 +148,6 @@ void TestMainFrameE2E::coverShowsTheRing()
     CoverPage* cover = frame()->coverPage();
     QVERIFY(cover->isVisible());
     QTRY_COMPARE(qRound(cover->progressBar()->percentage()), 42);
-    QTest::qWait(100);
     Test::snapshot(frame(), QStringLiteral("cover"));
     release = true;
     QTRY_VERIFY(job.isFinished());

@@ -4,6 +4,7 @@
 
 #include "InternationalSetting.h"
 #include "MaterialTakedManager.h"
+#include "OpenedPictures.h"
 
 #include <QtTest>
 
@@ -18,20 +19,10 @@ inline QString dockPicture(const QString& name)
     return QStringLiteral(OSTREL_DOCKS_PICTURES "/") + name;
 }
 
-// Opens a picture by path; answers its index, or -1.
+// Opens one of the dock tests' pictures; answers its index, or -1.
 inline int openDockPicture(const QString& name)
 {
-    MaterialTakedManager* manager = MaterialTakedManager::find();
-    if (!manager)
-        return -1;
-    int opened = -1;
-    manager->setAddedCallback([&opened](std::vector<int> ids) {
-        if (!ids.empty())
-            opened = ids.front();
-    });
-    const bool ok = manager->addMaterialTakedByPaths({ dockPicture(name).toUtf8() });
-    manager->setAddedCallback(nullptr);
-    return ok ? opened : -1;
+    return openPicture(dockPicture(name));
 }
 
 inline void closeDockPictures()

@@ -230,7 +230,7 @@ void TestAnalysisResultDock::alarmRowIsRedWithIconAlsoWhileSelected()
     QVERIFY(QTest::qWaitForWindowExposed(&dock));
     dock.onUpdateWidget(m_index, 41);
     QCOMPARE(selectedRuleId(dock), 41);
-    QTest::qWait(50); // the table's new height is laid out
+    QTRY_VERIFY(dock.tableView()->height() >= dock.tableView()->minimumHeight());
     snapshot(&dock, QStringLiteral("result-dock-alarm"));
 
     const int alarmRow = rowOfRule(dock.model(), 41);

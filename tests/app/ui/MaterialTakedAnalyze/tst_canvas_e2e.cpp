@@ -204,11 +204,10 @@ void TestCanvasE2e::drawMoveReshapeAndDelete()
     m_driver->move(QPointF(120, 70));
     m_driver->click(QPointF(120, 70));
     m_canvas->setSceneMode(DiagramScene::SceneSelect);
-    QTest::qWait(50);
 
     const QStringList expected { "inserted 1 33", "inserted 2 34", "inserted 3 35", "inserted 4 36", "inserted 5 37",
         "inserted 6 38", "stayed 3", "stayed 4", "deleted 2" };
-    QCOMPARE(m_log, expected);
+    QTRY_COMPARE(m_log, expected);
 
     auto* point = static_cast<PointMeasureItem*>(itemOfType(PointMeasureItem::Type));
     auto* rect = static_cast<RectMeasureItem*>(itemOfType(RectMeasureItem::Type));
@@ -252,8 +251,7 @@ void TestCanvasE2e::labelsMarkersAndTextsAtOneToOne()
     m_canvas->scene()->clearSelection();
     rect->setSelected(true);
     m_driver->leave();
-    QTest::qWait(50);
-    QVERIFY(m_canvas->scene()->primaryOsdBox()->isVisible());
+    QTRY_VERIFY(m_canvas->scene()->primaryOsdBox()->isVisible());
     QVERIFY(m_canvas->scene()->secondaryOsdBox()->isVisible());
     snapshot(m_canvas, QStringLiteral("canvas-1to1"));
 }
@@ -261,34 +259,34 @@ void TestCanvasE2e::labelsMarkersAndTextsAtOneToOne()
 void TestCanvasE2e::zoomedOutMovesLeaveNoStaleMarks()
 {
     setCanvasScale(0.4);
-    QTest::qWait(50);
+    // What the screen shows equals a fresh rendering of the whole view once
+    // the repaints the changes asked for have run.
+    QWidget* viewport = m_canvas->view()->viewport();
+    const QPoint origin = viewport->mapTo(viewport->window(), QPoint(0, 0));
+    const auto stalePixels = [viewport, origin]() {
+        const QImage onScreen = viewport->screen()
+                                    ->grabWindow(viewport->window()->winId(), origin.x(), origin.y(), viewport->width(),
+                                        viewport->height())
+                                    .toImage();
+        return onScreen.isNull() ? 0 : differingPixels(onScreen, viewport->grab().toImage());
+    };
+    QTRY_COMPARE(stalePixels(), 0);
     MeasureItem* ellipse = itemOfType(EggMeasureItem::Type);
     MeasureItem* polygon = itemOfType(PolygonMeasureItem::Type);
     MeasureItem* point = itemOfType(PointMeasureItem::Type);
     // Scripted moves at 0.4: the ellipse left, the polygon down, the point up;
-    // then the texts come back as after a new measurement.
+    // then, once the moves are reported, the texts come back as after a new
+    // measurement.
+    const int logged = m_log.size();
     m_driver->drag(QPointF(340, 400), QPointF(300, 380));
     m_driver->drag(QPointF(520, 270), QPointF(520, 330));
     m_driver->drag(QPointF(80, 420), QPointF(110, 380));
     m_driver->leave();
-    QTest::qWait(80);
+    QTRY_VERIFY(m_log.size() > logged);
     label(ellipse, "Ep1", QStringLiteral("28.6 °C"), QPointF(340, 390), QPointF(270, 370));
     label(polygon, "Po1", QStringLiteral("33.4 °C"), QPointF(540, 340), QPointF(480, 360));
     point->setAnnotation(LabelRole, "P1", QStringLiteral("26.0 °C"));
-    QTest::qWait(80);
-
-    // What the screen shows equals a fresh rendering of the whole view.
-    QWidget* viewport = m_canvas->view()->viewport();
-    const QPoint origin = viewport->mapTo(viewport->window(), QPoint(0, 0));
-    const QImage onScreen
-        = viewport->screen()
-              ->grabWindow(viewport->window()->winId(), origin.x(), origin.y(), viewport->width(), viewport->height())
-              .toImage();
-    const QImage fresh = viewport->grab().toImage();
-    if (!onScreen.isNull()) {
-        const int stale = differingPixels(onScreen, fresh);
-        QVERIFY2(stale == 0, qPrintable(QStringLiteral("%1 pixels differ from a fresh rendering").arg(stale)));
-    }
+    QTRY_COMPARE(stalePixels(), 0);
     snapshot(m_canvas, QStringLiteral("canvas-zoomed-out"));
 }
 

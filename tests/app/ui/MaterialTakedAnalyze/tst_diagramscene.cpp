@@ -8,6 +8,7 @@
 #include "MeasureItem.h"
 #include "NodeItem.h"
 #include "TestMain.h"
+#include "Waits.h"
 
 #include <QGraphicsPixmapItem>
 #include <QMenu>
@@ -212,8 +213,8 @@ void TestDiagramScene::rightClickFinishesPolygon()
     // Inside the triangle: a menu would open here if the release asked for one.
     m_driver->move(QPointF(200, 150));
     m_driver->rightClick(QPointF(200, 150));
-    QTest::qWait(0);
 
+    QTRY_COMPARE(m_canvas->measureItems().size(), built ? 1 : 0);
     const QList<MeasureItem*> items = m_canvas->measureItems();
     QCOMPARE(items.size(), built ? 1 : 0);
     if (built)
@@ -289,11 +290,9 @@ void TestDiagramScene::stayedReportComesOnceAfterMovesAndNeverForDeletedItems()
         doomed->setPos(300 + step, 100);
     }
     m_canvas->deleteItem(doomed);
-    QTest::qWait(50);
-    QCOMPARE(stayed.count(), 1);
+    QTRY_COMPARE(stayed.count(), 1);
     QCOMPARE(stayed.at(0).at(0).value<MeasureItem*>(), kept);
-    QTest::qWait(50);
-    QCOMPARE(stayed.count(), 1);
+    QVERIFY(Test::staysFalse([&stayed]() { return stayed.count() > 1; }));
 }
 
 void TestDiagramScene::selectedHandleKeepsItsItemSelected()

@@ -361,7 +361,6 @@ void TestDocksE2e::emissivitySurvivesSavingAndReopening()
     const QVector<double> counts = m_results->histogram()->bins().counts;
     QVERIFY2(std::count(counts.cbegin(), counts.cend(), 0.0) == 0, "a bin of R1's histogram is empty");
 
-    QTest::qWait(100);
     const QString shot = snapshot(EditorMainFrame::instance(), QStringLiteral("docks"));
     if (!qEnvironmentVariableIsEmpty("OSTREL_SNAPSHOT_DIR"))
         QVERIFY(!shot.isEmpty());

@@ -116,7 +116,7 @@ void TestInfraredDiagram::resizeRefitsOnceTheEventLoopRuns()
     m_canvas->resize(300, 200);
     m_canvas->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_canvas.get()));
-    QTest::qWait(0);
+    QCoreApplication::processEvents();
     QVERIFY2(m_canvas->view()->transform().isIdentity(), "no picture: nothing to fit");
 
     m_canvas->setImage(gradientPicture());

@@ -80,9 +80,9 @@ void TestPictureInfoDock::initTestCase()
     QVERIFY(m_manager);
     m_examples = Test::openExamplePictures();
     QVERIFY(m_examples.opened());
-    m_fullManufacturer = Test::openPicture(QByteArrayLiteral(OSTREL_PICTURES_DIR "/trailer_full_manufacturer.jpg"));
-    m_full = Test::openPicture(QByteArrayLiteral(OSTREL_PICTURES_DIR "/full.jpg"));
-    QVERIFY(m_fullManufacturer && m_full);
+    m_fullManufacturer = Test::openPicture(QStringLiteral(OSTREL_PICTURES_DIR "/trailer_full_manufacturer.jpg"));
+    m_full = Test::openPicture(QStringLiteral(OSTREL_PICTURES_DIR "/full.jpg"));
+    QVERIFY(m_fullManufacturer > 0 && m_full > 0);
     QCOMPARE(m_manager->getMaterialTakedType(m_examples.camera), int(MaterialTakedManager::RadiometricTaked));
     QCOMPARE(m_manager->getMaterialTakedType(m_examples.trailer), int(MaterialTakedManager::TrailerTaked));
     QCOMPARE(m_manager->getMaterialTakedType(m_fullManufacturer), int(MaterialTakedManager::TrailerTaked));

@@ -5,6 +5,7 @@
 #include "InternationalSetting.h"
 #include "LineEditWithText.h"
 #include "MaterialTakedManager.h"
+#include "OpenedPictures.h"
 #include "RuleColors.h"
 #include "RuleSettingDialog.h"
 #include "SelecColorDialog.h"
@@ -24,6 +25,7 @@
 #include "ColorItem.h"
 
 using namespace Zentho;
+using Zentho::Test::openPicture;
 using Velkit::TestResponder;
 
 namespace
@@ -49,20 +51,6 @@ QLineEdit* lineEdit(const QWidget& dialog, const QString& name)
     if (name == QLatin1String("m_pEmissivityComboBox"))
         return field<QComboBox>(dialog, "m_pEmissivityComboBox")->lineEdit();
     return dialog.findChild<QLineEdit*>(name);
-}
-
-// Opens a picture file in the program's manager; its material index, or -1.
-int openPicture(const QString& path)
-{
-    MaterialTakedManager* manager = MaterialTakedManager::find();
-    if (!manager || !manager->addMaterialTaked(path.toUtf8()))
-        return -1;
-    int index = -1;
-    for (int candidate = 1; candidate < 100; ++candidate) {
-        if (manager->isMaterialTakedExist(candidate))
-            index = candidate;
-    }
-    return index;
 }
 
 } // namespace

@@ -173,7 +173,6 @@ void TestStatusBarE2e::infoDockShowsThePicture()
     const auto* scroll = info->findChild<QScrollArea*>(QStringLiteral("scrollArea"));
     QTRY_COMPARE(scroll->verticalScrollBar()->maximum(), 0);
     QCOMPARE(scroll->horizontalScrollBar()->maximum(), 0);
-    QTest::qWait(100);
     snapshot(m_window, QStringLiteral("info-dock"));
 }
 
@@ -258,7 +257,8 @@ void TestStatusBarE2e::manualGainRangeDragged()
     right->tip()->show();
     rail->refreshTips(rail->barWidth());
     QVERIFY(right->tip()->textLabel()->text().endsWith(bar->sliderWidget()->unit()));
-    QTest::qWait(50);
+    QVERIFY(QTest::qWaitForWindowExposed(rail->leftHandle()->tip()));
+    QVERIFY(QTest::qWaitForWindowExposed(right->tip()));
     snapshotWithTips(QStringLiteral("statusbar-manual"));
     rail->leftHandle()->tip()->hide();
     right->tip()->hide();

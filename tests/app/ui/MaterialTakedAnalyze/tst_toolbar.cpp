@@ -9,6 +9,7 @@
 #include "InternationalSetting.h"
 #include "MateTakedAnlyzWidgetMag.h"
 #include "MaterialTakedManager.h"
+#include "OpenedPictures.h"
 #include "TabWindow.h"
 #include "TestMain.h"
 #include "Snapshot.h"
@@ -32,6 +33,7 @@
 #include <memory>
 
 using namespace Zentho;
+using Zentho::Test::openPicture;
 using Velkit::TestResponder;
 
 namespace
@@ -41,19 +43,6 @@ QString picture(const char* folder, const char* name)
 {
     return QStringLiteral(OSTREL_TOOLBAR_PICTURES "/") + QLatin1String(folder) + QStringLiteral("/")
         + QLatin1String(name) + QStringLiteral(".jpg");
-}
-
-int openPicture(const QString& path)
-{
-    MaterialTakedManager* manager = MaterialTakedManager::find();
-    if (!manager || !manager->addMaterialTaked(path.toUtf8()))
-        return -1;
-    int index = -1;
-    for (int candidate = 1; candidate < 100; ++candidate) {
-        if (manager->isMaterialTakedExist(candidate))
-            index = candidate;
-    }
-    return index;
 }
 
 MaterialTaked* opened(int index)

@@ -223,7 +223,6 @@ void TestToolBarE2e::intervalHighlight()
         if (auto* text = edit->findChild<QLineEdit*>())
             text->deselect();
     }
-    QTest::qWait(50);
     snapshot(m_window, QStringLiteral("toolbar-highlight"));
 }
 

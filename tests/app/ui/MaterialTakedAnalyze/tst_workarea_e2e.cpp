@@ -213,7 +213,11 @@ void TestWorkAreaE2e::switchingAwayAndBackKeepsR1()
     // Show the picture with a few temperatures for the reviewer: maximum and
     // minimum with their markers.
     m_area->onShowTempChanged(ShowTemp { 1, 1, 0, 0 });
-    QTest::qWait(50);
+    const auto markerShown = [canvas](int index) {
+        const FeaturePointItem* marker = canvas->scene()->featurePoint(index);
+        return marker && marker->isVisible();
+    };
+    QTRY_VERIFY(markerShown(0) && markerShown(1));
     snapshot(m_window, QStringLiteral("analysis-rule"));
 }
 

@@ -8,6 +8,8 @@
 #include "Collection.h"
 #include "CollectionManager.h"
 #include "EditorMainFrame.h"
+#include "LibraryView.h"
+#include "LibraryWindow.h"
 #include "LocationsSetting.h"
 #include "MaterialInfoListModel.h"
 #include "MaterialManager.h"
@@ -59,22 +61,12 @@ int idNamed(const QByteArray& name)
 
 void checkIds(std::initializer_list<int> ids)
 {
-    MaterialInfoListModel* model = libraryWindow()->listModel();
-    for (int row = 0; row < model->rowCount(); ++row) {
-        const QModelIndex index = model->index(row);
-        if (std::find(ids.begin(), ids.end(), index.data(MaterialInfoListModel::MaterialIdRole).toInt()) != ids.end())
-            model->setData(index, Qt::Checked, Qt::CheckStateRole);
-    }
+    Test::checkCards(libraryWindow(), ids);
 }
 
 void showCollection(const QString& stored)
 {
-    MaterialsMgmt* window = libraryWindow();
-    QStandardItemModel* model = window->collectionModel();
-    for (int row = 0; row < model->rowCount(); ++row) {
-        if (model->item(row)->data(MaterialsMgmt::collectionNameRole).toString() == stored)
-            window->onCustomBtnClicked(model->index(row, 0));
-    }
+    Test::showCollection(libraryWindow(), stored);
 }
 
 QAction* menuTarget(Velkit::CMenu* menu, const QString& stored)
@@ -148,13 +140,13 @@ void TestLibraryOpsE2E::tagAndFilterRed()
     checkIds({ red });
     QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("R_Button")), Qt::LeftButton);
     QCOMPARE(MaterialManager::find()->getMaterial(red)->getColorTag(), RedTag);
-    QTest::qWait(300);
+    QTRY_VERIFY_WITH_TIMEOUT(Test::shownThumbnailsArrived(window->view()), 20000);
     Test::snapshot(EditorMainFrame::instance(), QStringLiteral("library-import"));
 
     auto* tags = window->findChild<QComboBox*>(QStringLiteral("TagShow"));
     tags->setCurrentIndex(tags->findData(int(RedTag)));
     QCOMPARE(shownGroups(), 1);
-    QTest::qWait(300);
+    QTRY_VERIFY_WITH_TIMEOUT(Test::shownThumbnailsArrived(window->view()), 20000);
     Test::snapshot(EditorMainFrame::instance(), QStringLiteral("library-red"));
     tags->setCurrentIndex(0);
     QCOMPARE(shownGroups(), 3);
@@ -213,7 +205,7 @@ void TestLibraryOpsE2E::deleteAndRestorePastClash()
     QTRY_COMPARE(collectionManager()->getAllCollection()->getMaterialCount(), 10);
     // Oldest first: January, where the restored picture lies, comes first.
     window->findChild<QComboBox*>(QStringLiteral("SortRule"))->setCurrentIndex(0);
-    QTest::qWait(300);
+    QTRY_VERIFY_WITH_TIMEOUT(Test::shownThumbnailsArrived(window->view()), 20000);
     Test::snapshot(EditorMainFrame::instance(), QStringLiteral("library-restored"));
 }
 

@@ -8,6 +8,8 @@
 #include "Collection.h"
 #include "CollectionManager.h"
 #include "EditorMainFrame.h"
+#include "LibraryView.h"
+#include "LibraryWindow.h"
 #include "LocationsSetting.h"
 #include "MaterialInfoListModel.h"
 #include "MaterialManager.h"
@@ -82,14 +84,9 @@ QAction* fileAction(int number)
     return page ? page->actionFor<TabWindow::FileMenu>(number) : nullptr;
 }
 
-int rowOf(MaterialsMgmt* window, const QString& stored)
+int rowOf(const MaterialsMgmt* window, const QString& stored)
 {
-    QStandardItemModel* model = window->collectionModel();
-    for (int row = 0; row < model->rowCount(); ++row) {
-        if (model->item(row)->data(MaterialsMgmt::collectionNameRole).toString() == stored)
-            return row;
-    }
-    return -1;
+    return Test::collectionRow(window, stored);
 }
 
 CollectionManager* collectionManager()
@@ -181,7 +178,7 @@ void TestLibraryWindowE2E::collectionWithPictures()
     checkRows(window->listModel(), 3);
     auto* bar = EditorMainFrame::instance()->findChild<MgmtStatusBar*>();
     QCOMPARE(bar->selectedNum(), 3);
-    QTest::qWait(300);
+    QTRY_VERIFY_WITH_TIMEOUT(Test::shownThumbnailsArrived(window->view()), 20000);
     Test::snapshot(EditorMainFrame::instance(), QStringLiteral("library-window"));
 }
 
@@ -204,7 +201,7 @@ void TestLibraryWindowE2E::deleteCollectionToTrash()
     QCOMPARE(window->listModel()->rowCount(), 2);
     QVERIFY(window->findChild<QWidget*>(QStringLiteral("ClearnButton"))->isVisible());
     QVERIFY(!window->findChild<QWidget*>(QStringLiteral("R_Button"))->isVisible());
-    QTest::qWait(300);
+    QTRY_VERIFY_WITH_TIMEOUT(Test::shownThumbnailsArrived(window->view()), 20000);
     Test::snapshot(EditorMainFrame::instance(), QStringLiteral("library-trash"));
 }
 

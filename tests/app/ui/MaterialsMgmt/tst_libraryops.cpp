@@ -10,6 +10,7 @@
 #include "DelayedProcesser.h"
 #include "EditorMainFrame.h"
 #include "IMaterialTakedManager.h"
+#include "LibraryWindow.h"
 #include "LocationsSetting.h"
 #include "MaterialInfoListModel.h"
 #include "MaterialsMgmt.h"
@@ -118,31 +119,7 @@ public:
     bool refuse = false;
 };
 
-struct Window {
-    Window()
-    {
-        frame = std::make_unique<EditorMainFrame>();
-        frame->init();
-        page = frame->findChild<MaterialsMgmt*>();
-    }
-    void check(std::initializer_list<int> ids) const
-    {
-        MaterialInfoListModel* model = page->listModel();
-        for (int row = 0; row < model->rowCount(); ++row) {
-            const QModelIndex index = model->index(row);
-            if (std::find(ids.begin(), ids.end(), index.data(MaterialInfoListModel::MaterialIdRole).toInt())
-                != ids.end())
-                model->setData(index, Qt::Checked, Qt::CheckStateRole);
-        }
-    }
-    void showCollection(const QString& stored) const
-    {
-        QStandardItemModel* model = page->collectionModel();
-        for (int row = 0; row < model->rowCount(); ++row) {
-            if (model->item(row)->data(MaterialsMgmt::collectionNameRole).toString() == stored)
-                page->onCustomBtnClicked(model->index(row, 0));
-        }
-    }
+struct Window : LibraryWindow {
     // Waits until every import has reached All and both coalesced runs are done.
     bool settled(int inAll) const
     {
@@ -156,8 +133,6 @@ struct Window {
                    20000)
             && drainServiceThread();
     }
-    std::unique_ptr<EditorMainFrame> frame;
-    MaterialsMgmt* page = nullptr;
 };
 
 QAction* actionWithData(const QList<QAction*>& actions, const QString& data)

@@ -16,12 +16,6 @@ using namespace Zentho::Test;
 namespace
 {
 
-// Seconds of a UTC date and time.
-int64_t at(int year, int month, int day, int hour = 12)
-{
-    return QDateTime(QDate(year, month, day), QTime(hour, 0), Qt::UTC).toSecsSinceEpoch();
-}
-
 // 1..4 in the library over three days; 5 and 6 in the trash, so outside
 // the All collection until a test adds them.
 QVector<Picture> library()
@@ -63,15 +57,6 @@ QStringList* recordCheckSignals(MaterialInfoListModel& model)
     QObject::connect(&model, &MaterialInfoListModel::signalUnChecked, [seen]() { *seen << "unchecked"; });
     QObject::connect(&model, &QObject::destroyed, [seen]() { delete seen; });
     return seen;
-}
-
-// Brings pictures back from the trash into the All collection.
-bool restore(CollectionFixture& fixture, const std::vector<int32_t>& ids)
-{
-    const bool restored = fixture.collections->getTrashCollection()->removeMaterials(ids)
-        && fixture.collections->getAllCollection()->addMaterials(ids);
-    runQueuedTasks();
-    return restored;
 }
 
 void setTimeZone(const char* zone)

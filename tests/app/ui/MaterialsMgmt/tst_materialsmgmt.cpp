@@ -9,6 +9,7 @@
 #include "CheckBoxDialogWithButton.h"
 #include "CollectionFixture.h"
 #include "EditorMainFrame.h"
+#include "LibraryWindow.h"
 #include "LocationsSetting.h"
 #include "MaterialInfoListModel.h"
 #include "MaterialsMgmt.h"
@@ -59,54 +60,7 @@ void remember(int type, const QString& name, int tagShow = 0)
     record.setSortRule(1);
 }
 
-// The main window with the library page, built the way a start builds it.
-struct Window {
-    Window()
-    {
-        frame = std::make_unique<EditorMainFrame>();
-        frame->init();
-        page = frame->findChild<MaterialsMgmt*>();
-        bar = frame->findChild<MgmtStatusBar*>();
-        library = frame->tabWindow(QStringLiteral("MATERIAL_MGMT"));
-    }
-    QAction* fileAction(int number) const { return library->actionFor<TabWindow::FileMenu>(number); }
-    template <typename T> T* child(const char* name) const { return page->findChild<T*>(QLatin1String(name)); }
-    QListView* list() const { return child<QListView>("listView"); }
-    QStringList rows() const
-    {
-        QStringList texts;
-        for (int row = 0; row < page->collectionModel()->rowCount(); ++row)
-            texts << page->collectionModel()->item(row)->text();
-        return texts;
-    }
-    int rowOf(const QString& stored) const
-    {
-        for (int row = 0; row < page->collectionModel()->rowCount(); ++row) {
-            if (page->collectionModel()->item(row)->data(MaterialsMgmt::collectionNameRole).toString() == stored)
-                return row;
-        }
-        return -1;
-    }
-    void showCollection(const QString& stored) const
-    {
-        page->onCustomBtnClicked(page->collectionModel()->index(rowOf(stored), 0));
-    }
-    // Checks the cards of these ids in the shown collection.
-    void check(std::initializer_list<int> ids) const
-    {
-        MaterialInfoListModel* model = page->listModel();
-        for (int row = 0; row < model->rowCount(); ++row) {
-            const QModelIndex index = model->index(row);
-            if (std::find(ids.begin(), ids.end(), index.data(MaterialInfoListModel::MaterialIdRole).toInt())
-                != ids.end())
-                model->setData(index, Qt::Checked, Qt::CheckStateRole);
-        }
-    }
-    std::unique_ptr<EditorMainFrame> frame;
-    MaterialsMgmt* page = nullptr;
-    MgmtStatusBar* bar = nullptr;
-    TabWindow* library = nullptr;
-};
+using Window = LibraryWindow;
 
 QVector<Picture> pictures(int32_t first, int count, int flag)
 {
@@ -341,7 +295,7 @@ void TestMaterialsMgmt::buildsWithoutPageAndPlacesNotices()
     page->setGeometry(100, 50, 1000, 700);
     page->show();
     TestResponder::clearRecords();
-    page->showNotice(0, QStringLiteral("placed"));
+    page->showNotice(MaterialsMgmt::NoticeState::Success, QStringLiteral("placed"));
     Velkit::CNomalMessage* notice = nullptr;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         if (auto* candidate = qobject_cast<Velkit::CNomalMessage*>(widget); candidate && candidate->isVisible())
@@ -351,7 +305,7 @@ void TestMaterialsMgmt::buildsWithoutPageAndPlacesNotices()
     const QRect frame = page->window()->geometry();
     QCOMPARE(notice->x(), frame.left() + (frame.width() - notice->width()) / 2);
     QCOMPARE(notice->y(), frame.top() + 64);
-    QCOMPARE(notice->state(), 0);
+    QCOMPARE(notice->state(), int(Velkit::CNomalMessage::Success));
     notice->close();
 }
 

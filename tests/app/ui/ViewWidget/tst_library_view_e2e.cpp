@@ -6,6 +6,7 @@
 #include "CLabel.h"
 #include "Collection.h"
 #include "CollectionManager.h"
+#include "LibraryView.h"
 #include "MaterialInfoListModel.h"
 #include "MaterialListView.h"
 #include "MaterialManager.h"
@@ -28,6 +29,8 @@
 #include <QtTest>
 
 using namespace Zentho;
+using Test::shownGroups;
+using Test::thumbnailsArrived;
 
 namespace
 {
@@ -92,36 +95,12 @@ bool prepareLibrary(const Test::ScopedTestEnvironment& environment)
     return ok;
 }
 
-QVector<ScrollAreaItemWgt*> shownGroups(ViewWidget* view)
-{
-    QVector<ScrollAreaItemWgt*> groups;
-    for (ScrollAreaItemWgt* group : view->groups()) {
-        if (group->isVisibleTo(view))
-            groups << group;
-    }
-    return groups;
-}
-
 QStringList headings(ViewWidget* view)
 {
     QStringList texts;
     for (ScrollAreaItemWgt* group : shownGroups(view))
         texts << group->dateLabel()->text();
     return texts;
-}
-
-bool thumbnailsArrived(MaterialInfoListModel& model)
-{
-    MaterialManager* manager = MaterialManager::find();
-    for (int row = 0; row < model.rowCount(); ++row) {
-        const QModelIndex index = model.index(row);
-        const int type = index.data(MaterialInfoListModel::MaterialTypeRole).toInt();
-        const QImage shown = index.data(Qt::DecorationRole).value<QPixmap>().toImage();
-        const QImage fallback = QPixmap(Material::defaultPicturePath(static_cast<MaterialType>(type))).toImage();
-        if (!manager || shown.convertToFormat(QImage::Format_RGB32) == fallback.convertToFormat(QImage::Format_RGB32))
-            return false;
-    }
-    return true;
 }
 
 bool drop(ViewWidget* view, const QString& path, QStringList* dropped)
@@ -206,8 +185,18 @@ void TestLibraryViewE2E::redTagAndHoveredCard()
     QTest::mouseMove(list->viewport(), inside);
     QHoverEvent hover(QEvent::HoverMove, inside, inside - QPoint(1, 1));
     QApplication::sendEvent(list->viewport(), &hover);
-    QTest::qWait(200);
     QVERIFY(list->viewport()->testAttribute(Qt::WA_Hover));
+    // The red tag reaches March's card of picture 2 queued.
+    const auto redTagShown = [list]() {
+        const QAbstractItemModel* model = list->model();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QModelIndex index = model->index(row, 0);
+            if (index.data(MaterialInfoListModel::MaterialIdRole).toInt() == 2)
+                return index.data(MaterialInfoListModel::ColorTagRole).toInt() == RedTag;
+        }
+        return false;
+    };
+    QTRY_VERIFY(redTagShown());
     Test::snapshot(m_view, QStringLiteral("library-view"));
 }
 

@@ -11,6 +11,7 @@
 #include <QListView>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSignalSpy>
 
 #include <ctime>
 
@@ -95,11 +96,6 @@ void setTimeZone(const char* zone)
 {
     qputenv("TZ", zone);
     tzset();
-}
-
-int64_t at(int year, int month, int day, int hour = 12)
-{
-    return QDateTime(QDate(year, month, day), QTime(hour, 0), Qt::UTC).toSecsSinceEpoch();
 }
 
 } // namespace
@@ -330,8 +326,7 @@ void TestMaterialDelegate::editorKeepsTextAndPicture()
         { 3, at(2021, 8, 12, 11), 1, "three.jpg", 3 }, { 4, at(2021, 8, 13), 4, "four.jpg", 3 } });
     QVERIFY(fixture.ok);
     Collection* all = fixture.collections->getAllCollection();
-    QVERIFY(fixture.collections->getTrashCollection()->removeMaterials({ 4 }) && all->addMaterials({ 4 }));
-    runQueuedTasks();
+    QVERIFY(restore(fixture, { 4 }));
     MaterialInfoListModel model;
     QVERIFY(model.setCollection(all));
     ProxyModelManager manager(&model);
@@ -357,10 +352,11 @@ void TestMaterialDelegate::editorKeepsTextAndPicture()
     editor->selectAll();
     QTest::keyClicks(editor, "Kiln");
     view.resize(240, 600);
-    QTest::qWait(20);
+    QTRY_COMPARE(view.size(), QSize(240, 600));
     view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
+    QSignalSpy changed(group, &QAbstractItemModel::dataChanged);
     fixture.materials->modBatchMaterialColorTag({ 3 }, RedTag);
-    QTest::qWait(20);
+    QTRY_VERIFY(!changed.isEmpty());
     QCOMPARE(editor->text(), QString("Kiln"));
 
     // Picture 4 moves behind the others: the edited picture changes rows.

@@ -17,11 +17,6 @@ using namespace Zentho::Test;
 namespace
 {
 
-int64_t at(int year, int month, int day, int hour = 12)
-{
-    return QDateTime(QDate(year, month, day), QTime(hour, 0), Qt::UTC).toSecsSinceEpoch();
-}
-
 // In the library: 1 and 2 on 2021-08-12, 3 on 2021-08-14, 4 on 2020-01-03.
 // In the trash, outside the All collection: 5 and 6 on 2021-08-13, 7 on 2021-08-12,
 // 8 on 2019-03-03, 9 on 2020-02-05.
@@ -75,15 +70,6 @@ void verifyOneGroupPerKey(const ProxyModelManager& manager, const MaterialInfoLi
     for (auto count = seenIds.cbegin(); count != seenIds.cend(); ++count)
         QVERIFY2(
             count.value() == 1, qPrintable(QString("picture %1 shown %2 times").arg(count.key()).arg(count.value())));
-}
-
-// Brings pictures back from the trash into the All collection.
-bool restore(CollectionFixture& fixture, const std::vector<int32_t>& ids)
-{
-    const bool restored = fixture.collections->getTrashCollection()->removeMaterials(ids)
-        && fixture.collections->getAllCollection()->addMaterials(ids);
-    runQueuedTasks();
-    return restored;
 }
 
 } // namespace

@@ -39,11 +39,6 @@ using namespace Zentho::Test;
 namespace
 {
 
-int64_t at(int year, int month, int day, int hour = 12)
-{
-    return QDateTime(QDate(year, month, day), QTime(hour, 0), Qt::UTC).toSecsSinceEpoch();
-}
-
 // Three days: 2021-08-14 (1 picture), 2021-08-12 (3), 2020-01-03 (2).
 QVector<Picture> threeDays()
 {

@@ -1,0 +1,16 @@
+// Waiting in tests on what the code does, never for a fixed time.
+#pragma once
+
+#include <QtTest/QTest>
+
+namespace Zentho::Test
+{
+
+// For asserting that queued work does not happen: gives it `ms` to show up
+// and returns false as soon as it does, true when the time passed quietly.
+template <typename Predicate> bool staysFalse(Predicate happened, int ms = 100)
+{
+    return !QTest::qWaitFor(happened, ms);
+}
+
+} // namespace Zentho::Test
