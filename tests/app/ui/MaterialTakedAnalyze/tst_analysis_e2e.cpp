@@ -66,28 +66,38 @@ QString barEnd(const char* name)
 }
 
 // Every rule's type, name and points as stored, rule 0 included, by name:
-// reopening numbers the rules anew.
+// reopening numbers the rules anew. A polygon is saved last point first and
+// opened in stored order, so each save and reopen turns it round: its points
+// are compared in the direction that starts with the smaller one.
 QByteArrayList storedRules(const MaterialTaked& picture)
 {
     QByteArrayList rules;
     for (const Rule* rule : picture.getRules()) {
         const RuleParam param = rule->getRuleParam();
-        QByteArray bytes = param.name + ' ' + QByteArray::number(rule->getType()) + ':';
+        QList<QByteArray> points;
         for (int i = 0; i < param.pointCount && i < RuleParam::MaxPoints; ++i)
-            bytes += ' ' + QByteArray::number(param.points[i].x) + ',' + QByteArray::number(param.points[i].y);
-        rules << bytes;
+            points << QByteArray::number(param.points[i].x) + ',' + QByteArray::number(param.points[i].y);
+        if (rule->getType() == PolygonRule) {
+            QList<QByteArray> reversed(points.rbegin(), points.rend());
+            points = std::min(points, reversed);
+        }
+        rules << param.name + ' ' + QByteArray::number(rule->getType()) + ": " + points.join(' ');
     }
     std::sort(rules.begin(), rules.end());
     return rules;
 }
 
-// Where the canvas draws each item, by name: its place and its shape's
-// bounds in picture pixels.
+// Where the canvas draws each item, by name: its shape's bounds and, but
+// for a polygon (which turns round, see above), its place in picture pixels.
 QMap<QString, QPolygonF> drawnShapes(InfraredDiagram* canvas)
 {
     QMap<QString, QPolygonF> shapes;
-    for (MeasureItem* item : canvas->measureItems())
-        shapes.insert(item->name(), item->mapToParent(item->shape().boundingRect()) << item->pos());
+    for (MeasureItem* item : canvas->measureItems()) {
+        QPolygonF shape = item->mapToParent(item->shape().boundingRect());
+        if (item->type() != PolygonMeasureItem::Type)
+            shape << item->pos();
+        shapes.insert(item->name(), shape);
+    }
     return shapes;
 }
 
