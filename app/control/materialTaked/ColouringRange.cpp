@@ -39,25 +39,13 @@ ColouringRange manualRange(float low, float high)
 
 ColouringRange colouringRange(const MaterialTakedManager& manager, int32_t materialId)
 {
-    switch (manager.getMaterialTakedType(materialId)) {
-    case MaterialTakedManager::RadiometricTaked:
-        if (const OfflinePicMaterialTaked* picture = manager.getOfflinePicMaterialTaked(materialId)) {
-            const OfflineImageParam param = picture->getImageParam();
-            if (param.agcMode == AgcManual)
-                return manualRange(param.manualLow, param.manualHigh);
-        }
-        break;
-    case MaterialTakedManager::TrailerTaked:
-        if (const HotPicMaterialTaked* picture = manager.getHotPicMaterialTaked(materialId)) {
-            const HotImageParam param = picture->getImageParam();
-            if (param.agcMode == AgcManual)
-                return manualRange(param.manualLow, param.manualHigh);
-        }
-        break;
-    default:
-        break;
-    }
-    return automaticRange(manager, materialId);
+    ColouringRange manual;
+    manager.visitAnalysedPicture(materialId, [&manual](const auto* picture) {
+        const auto param = picture->getImageParam();
+        if (param.agcMode == AgcManual)
+            manual = manualRange(param.manualLow, param.manualHigh);
+    });
+    return manual.known ? manual : automaticRange(manager, materialId);
 }
 
 ColouringRange automaticRange(const MaterialTakedManager& manager, int32_t materialId)

@@ -107,28 +107,22 @@ GainRange GainRange::forTrailer(double minimum, double maximum, double storedLow
 
 GainRange GainRange::forPicture(const MaterialTakedManager& manager, int materialId, int relevance, int tempUnit)
 {
-    const auto measuredSpan = [](const MaterialTaked& picture, double& minimum, double& maximum) {
-        if (const Rule* whole = picture.getRule(0)) {
-            minimum = whole->getRuleResult().minTemp;
-            maximum = whole->getRuleResult().maxTemp;
-        }
-    };
+    const MaterialTaked* picture = manager.analysedPicture(materialId);
+    if (picture == nullptr)
+        return GainRange();
     double minimum = 0.0;
     double maximum = 0.0;
-    const int kind = manager.getMaterialTakedType(materialId);
-    if (kind == MaterialTakedManager::TrailerTaked) {
-        const HotPicMaterialTaked* trailer = manager.getHotPicMaterialTaked(materialId);
-        if (trailer == nullptr)
-            return GainRange();
-        measuredSpan(*trailer, minimum, maximum);
+    if (const Rule* whole = picture->getRule(0)) {
+        minimum = whole->getRuleResult().minTemp;
+        maximum = whole->getRuleResult().maxTemp;
+    }
+    if (const HotPicMaterialTaked* trailer = manager.getHotPicMaterialTaked(materialId)) {
         const HotImageParam param = trailer->getImageParam();
         return forTrailer(minimum, maximum, param.manualLow, param.manualHigh, tempUnit);
     }
-    const OfflinePicMaterialTaked* camera
-        = kind == MaterialTakedManager::RadiometricTaked ? manager.getOfflinePicMaterialTaked(materialId) : nullptr;
+    const OfflinePicMaterialTaked* camera = manager.getOfflinePicMaterialTaked(materialId);
     if (camera == nullptr)
         return GainRange();
-    measuredSpan(*camera, minimum, maximum);
     const OfflineImageParam param = camera->getImageParam();
     const ThermalParam thermal = camera->getThermalParam();
     if (param.manualLow < param.manualHigh)

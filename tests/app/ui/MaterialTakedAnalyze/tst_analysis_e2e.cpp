@@ -66,31 +66,29 @@ QString barEnd(const char* name)
 }
 
 // Every rule's type, name and points as stored, rule 0 included, by name:
-// reopening numbers the rules anew.
+// reopening numbers the rules anew. A polygon is saved last point first and
+// opened in stored order, so each save and reopen turns it round: its points
+// are compared in the direction that starts with the smaller one.
 QByteArrayList storedRules(const MaterialTaked& picture)
 {
     QByteArrayList rules;
     for (const Rule* rule : picture.getRules()) {
         const RuleParam param = rule->getRuleParam();
-        QByteArrayList points;
+        QList<QByteArray> points;
         for (int i = 0; i < param.pointCount && i < RuleParam::MaxPoints; ++i)
             points << QByteArray::number(param.points[i].x) + ',' + QByteArray::number(param.points[i].y);
-        // A polygon is stored last point first, so every save and reopen
-        // turns its order round; where its points lie must not change.
-        QByteArrayList reversed(points.crbegin(), points.crend());
-        if (rule->getType() == PolygonRule && reversed < points)
-            points = reversed;
-        QByteArray bytes = param.name + ' ' + QByteArray::number(rule->getType()) + ':';
-        for (const QByteArray& point : points)
-            bytes += ' ' + point;
-        rules << bytes;
+        if (rule->getType() == PolygonRule) {
+            QList<QByteArray> reversed(points.rbegin(), points.rend());
+            points = std::min(points, reversed);
+        }
+        rules << param.name + ' ' + QByteArray::number(rule->getType()) + ": " + points.join(' ');
     }
     std::sort(rules.begin(), rules.end());
     return rules;
 }
 
-// Where the canvas draws each item, by name: its place and its shape's
-// bounds in picture pixels.
+// Where the canvas draws each item, by name: its shape's bounds and, but
+// for a polygon (which turns round, see above), its place in picture pixels.
 QMap<QString, QPolygonF> drawnShapes(InfraredDiagram* canvas)
 {
     QMap<QString, QPolygonF> shapes;
