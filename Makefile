@@ -5,10 +5,17 @@
 JOBS ?= $(shell nproc)
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
+# The widget libraries parse their common Qt headers once, from a
+# precompiled header; the cache may store such compilations.
+export CCACHE_SLOPPINESS := pch_defines,time_macros
 
 RELEASE_DIR := build/release
 SANITIZE_DIR := build/sanitize
 FUZZ_DIR := build/fuzz
+# Debug information of the sanitizer and fuzz builds: line tables are all a
+# sanitizer report needs, and compile and link in a fraction of the time of
+# full information. `make build-sanitize DEBUG_INFO=-g` for a debugger.
+DEBUG_INFO ?= -g1
 FUZZ_SECONDS ?= 30
 # Every fuzz target by default; CI names a few to keep its time modest.
 FUZZ_TARGETS ?= fuzzers
@@ -33,7 +40,7 @@ run: build-release
 
 build-sanitize: deps-test
 	cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-	  -DCMAKE_C_FLAGS_DEBUG="-g -O1" -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
+	  -DCMAKE_C_FLAGS_DEBUG="$(DEBUG_INFO) -O1" -DCMAKE_CXX_FLAGS_DEBUG="$(DEBUG_INFO) -O1" \
 	  -DOSTREL_SANITIZE=ON -DOSTREL_BUILD_TESTS=ON
 	cmake --build $(SANITIZE_DIR) -j $(JOBS)
 
@@ -54,7 +61,7 @@ fuzz:
 	bash scripts/install-deps.sh test clang libclang-rt-14-dev
 	cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-	  -DCMAKE_C_FLAGS_DEBUG="-g -O1" -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
+	  -DCMAKE_C_FLAGS_DEBUG="$(DEBUG_INFO) -O1" -DCMAKE_CXX_FLAGS_DEBUG="$(DEBUG_INFO) -O1" \
 	  -DOSTREL_SANITIZE=ON -DOSTREL_LIBFUZZER=ON -DOSTREL_BUILD_TESTS=ON
 	cmake --build $(FUZZ_DIR) -j $(JOBS) --target $(FUZZ_TARGETS)
 	bash scripts/run-fuzzers.sh $(FUZZ_DIR)/fuzzers $(FUZZ_SECONDS)

@@ -76,8 +76,14 @@ endif()
 function(ostrel_add_fuzz)
   cmake_parse_arguments(F "" "NAME;LABEL" "SOURCES;LIBS" ${ARGN})
   set(corpus ${CMAKE_SOURCE_DIR}/fuzz/corpus/${F_NAME})
+  # One replay driver, compiled once for every fuzz target.
+  if(NOT TARGET ostrel_fuzz_replay_main)
+    add_library(ostrel_fuzz_replay_main OBJECT ${CMAKE_SOURCE_DIR}/fuzz/replay_main.cpp)
+    set_target_properties(ostrel_fuzz_replay_main PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+    ostrel_target_defaults(ostrel_fuzz_replay_main)
+  endif()
   ostrel_add_test(NAME ${F_NAME}_replay LABEL "${F_LABEL};fuzz"
-    SOURCES ${F_SOURCES} ${CMAKE_SOURCE_DIR}/fuzz/replay_main.cpp
+    SOURCES ${F_SOURCES} $<TARGET_OBJECTS:ostrel_fuzz_replay_main>
     LIBS ${F_LIBS}
     ARGS ${corpus})
   if(OSTREL_LIBFUZZER)
@@ -132,4 +138,18 @@ function(ostrel_add_table_check)
       ${G_TABLE} ${CMAKE_BINARY_DIR}/generated-tables/${table_name}
       -- ${Python3_EXECUTABLE} ${G_GENERATOR} ${G_ARGS})
   set_tests_properties(${G_NAME} PROPERTIES LABELS "${G_LABEL}" TIMEOUT 120)
+endfunction()
+
+# ostrel_widget_precompiled_headers(target)
+# The Qt headers nearly every file of a widget library includes, parsed once
+# per library into a precompiled header instead of once per file. Building
+# the header costs about what four files save, so only libraries with many
+# C++ files use it (a C file in the target would get a C header of its own).
+function(ostrel_widget_precompiled_headers target)
+  target_precompile_headers(${target} PRIVATE
+    <QAction> <QApplication> <QBoxLayout> <QColor> <QComboBox> <QDateTime> <QDialog> <QDir> <QEvent>
+    <QFile> <QFileInfo> <QFont> <QHash> <QIcon> <QImage> <QLabel> <QLineEdit> <QList> <QMap> <QMenu>
+    <QMouseEvent> <QObject> <QPainter> <QPixmap> <QPointer> <QPushButton> <QString> <QStringList>
+    <QTimer> <QVariant> <QVector> <QWidget>
+    <functional> <map> <memory> <vector>)
 endfunction()

@@ -24,6 +24,8 @@ test_packages=(
   libgtest-dev libbenchmark-dev
   ffmpeg faad libfaad-dev espeak-ng libimage-exiftool-perl poppler-utils xvfb
   clang-format
+  # a faster linker for the many test programs
+  lld
   # tools/check-doc-report.sh opens exported ".doc" reports with it
   libreoffice-writer-nogui
 )

@@ -4,6 +4,7 @@
 #include "EditorMainFrame.h"
 #include "Folders.h"
 #include "ScreenSize.h"
+#include "SharedManagers.h"
 #include "TServer.h"
 #include "logwrapper.h"
 
@@ -64,6 +65,8 @@ int runMain(int argc, char** argv, const MainSeams& seams)
         argc, argv, QString::fromLatin1(kOrganisationName), QString::fromLatin1(kApplicationName));
     auto mainFrame = std::make_unique<EditorMainFrame>(nullptr);
     int exitCode = -1;
+
+    installSharedManagers();
 
     if (server->initialize()) {
         mainFrame->init();

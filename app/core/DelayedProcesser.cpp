@@ -1,7 +1,6 @@
 #include "DelayedProcesser.h"
 
 #include "TServer.h"
-#include "TServerPrivate.h"
 
 #include <mutex>
 
@@ -84,32 +83,22 @@ void execDelayed(DelayedProcesser::DelayedTask task)
 
 void execLatestByKey(const QByteArray& key, DelayedProcesser::DelayedTask task, bool viaServiceThread)
 {
-    // Both steps run on the GUI thread, the only one that touches keyedTasks.
+    // Both steps run on the GUI thread, the only one that touches the keyed tasks.
     auto drain = [key]() {
         TServer* server = TServer::instance();
         if (!server)
             return;
-        auto& queue = server->privateData()->keyedTasks[key];
-        DelayedProcesser::DelayedTask newest;
-        while (!queue.empty()) {
-            newest = std::move(queue.front());
-            queue.pop_front();
-        }
-        if (newest)
+        if (DelayedProcesser::DelayedTask newest = server->takeNewestKeyedTask(key))
             newest();
     };
     execOnMain([key, task = std::move(task), viaServiceThread, drain]() {
         TServer* server = TServer::instance();
-        if (!server)
+        if (!server || !server->queueKeyedTask(key, task))
             return;
-        auto& queue = server->privateData()->keyedTasks[key];
-        if (queue.empty()) {
-            if (viaServiceThread)
-                execDelayed(drain);
-            else
-                execOnMain(drain);
-        }
-        queue.push_back(task);
+        if (viaServiceThread)
+            execDelayed(drain);
+        else
+            execOnMain(drain);
     });
 }
 

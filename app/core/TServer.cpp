@@ -1,16 +1,10 @@
 #include "TServer.h"
 
 #include "AppearanceSetting.h"
-#include "CollectionManager.h"
 #include "Common.h"
 #include "DelayedProcesser.h"
-#include "FileMgmtDatabase.h"
 #include "Folders.h"
 #include "InternationalSetting.h"
-#include "LibraryServices.h"
-#include "LocationsSetting.h"
-#include "MaterialManager.h"
-#include "MaterialTakedManager.h"
 #include "PublishedEvent.h"
 #include "TServerPrivate.h"
 #include "logwrapper.h"
@@ -37,6 +31,8 @@ namespace
 {
 
 TServer* g_instance = nullptr;
+TServer::ManagerStart g_managerStart = nullptr;
+TServer::ManagerStop g_managerStop = nullptr;
 
 // The names by which the four shared managers are found, in deletion order.
 QStringList managersInDeletionOrder()
@@ -115,6 +111,16 @@ TServer* TServer::instance()
     return g_instance;
 }
 
+void TServer::setManagerStart(ManagerStart start)
+{
+    g_managerStart = start;
+}
+
+void TServer::setManagerStop(ManagerStop stop)
+{
+    g_managerStop = stop;
+}
+
 bool TServer::initialize()
 {
     if (!m_private->singleInstance.tryAcquire())
@@ -143,36 +149,8 @@ bool TServer::initialize()
     buildLanguageMenu();
     installTranslators();
 
-    new FileMgmtDatabase(this);
-    auto* database = findChild<FileMgmtDatabase*>(QStringLiteral("FileMgmtDatabase"), Qt::FindDirectChildrenOnly);
-    // A damaged database goes aside first, so the opening below starts a
-    // working library from the template. One that could not be moved stays
-    // closed: opening it would write into it.
-    bool damagedInPlace = false;
-    if (database) {
-        database->setStartCheck(LibraryDatabaseCheck::run(
-            dbFilePath(QStringLiteral("CollectionDatabase.db")), LocationsSetting().managePath()));
-        damagedInPlace = database->startCheck().isDamaged() && database->startCheck().asidePath().isEmpty();
-    }
-    if (!database || damagedInPlace || !database->openDatabase(appFolder(), QStringLiteral("CollectionDatabase.db")))
-        qWarning("openDatabase.");
-
-    new MaterialManager(this);
-    auto* materialManager = findChild<MaterialManager*>(QStringLiteral("MaterialManager"), Qt::FindDirectChildrenOnly);
-    if (!materialManager || !materialManager->init())
-        qWarning("MaterialManager init.");
-
-    new CollectionManager(this);
-    auto* collectionManager
-        = findChild<CollectionManager*>(QStringLiteral("CollectionManager"), Qt::FindDirectChildrenOnly);
-    if (!collectionManager || !collectionManager->init())
-        qWarning("CollectionManager init.");
-
-    new MaterialTakedManager(this);
-    auto* materialTakedManager
-        = findChild<MaterialTakedManager*>(materialTakedManagerName(), Qt::FindDirectChildrenOnly);
-    if (!materialTakedManager || !materialTakedManager->init())
-        qWarning("MaterialTakedManager init.");
+    if (g_managerStart)
+        g_managerStart(*this);
 
     setFont(AppearanceSetting().font());
     LoadStyle();
@@ -188,8 +166,10 @@ bool TServer::initialize()
 void TServer::release()
 {
     qInfo("[SUCC] log release.");
-    // Copies still queued for an import are left to the next start.
-    setLibraryClosing(true);
+    // The managers hear first that the program closes, so queued work they
+    // can leave for the next start (an import's copies) ends quickly.
+    if (g_managerStop)
+        g_managerStop();
     drainBackgroundWork();
     if (!instance())
         return;
@@ -339,6 +319,24 @@ void TServer::onPublish(QEvent* pEvent)
         if (event)
             QCoreApplication::postEvent(receivers[i], event, Qt::NormalEventPriority);
     }
+}
+
+bool TServer::queueKeyedTask(const QByteArray& key, std::function<void()> task)
+{
+    auto& queue = m_private->keyedTasks[key];
+    const bool wasEmpty = queue.empty();
+    queue.push_back(std::move(task));
+    return wasEmpty;
+}
+
+std::function<void()> TServer::takeNewestKeyedTask(const QByteArray& key)
+{
+    const auto found = m_private->keyedTasks.find(key);
+    if (found == m_private->keyedTasks.end() || found->second.empty())
+        return {};
+    std::function<void()> newest = std::move(found->second.back());
+    m_private->keyedTasks.erase(found);
+    return newest;
 }
 
 void TServer::onExecOnMain(std::function<void()> func)

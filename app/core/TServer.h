@@ -4,7 +4,11 @@
 #pragma once
 
 #include <QApplication>
+#include <QByteArray>
+#include <QString>
+
 #include <functional>
+#include <map>
 #include <memory>
 
 class QActionGroup;
@@ -13,6 +17,13 @@ namespace Zentho
 {
 
 struct TServerPrivate;
+
+// One installable language: its name as the language menu shows it and its
+// QLocale::Language number.
+struct LanguageEntry {
+    QString nativeName;
+    int language = 0;
+};
 
 class TServer : public QApplication
 {
@@ -23,6 +34,17 @@ public:
 
     // Null until initialize() has passed the single-instance check.
     static TServer* instance();
+
+    // Creates the long-lived managers as direct children of the application
+    // object. The program's entry hands it over before initialize(), which
+    // runs it once the translators are installed and before the style loads;
+    // the application core itself knows none of the managers.
+    using ManagerStart = void (*)(TServer& server);
+    static void setManagerStart(ManagerStart start);
+    // Installed beside the start: release() runs it before it waits for the
+    // background work, so the managers can stop what need not finish.
+    using ManagerStop = void (*)();
+    static void setManagerStop(ManagerStop stop);
 
     bool initialize();
     void release();
@@ -47,11 +69,20 @@ public:
     void LoadStyle();
     // Hands the text codec and the default locale to the control library.
     void applyGuiLocale();
+    // The tables buildLanguageMenu() fills: every translation-file suffix
+    // ("en.qm") with its language, and each language's suffix.
+    const std::map<QString, LanguageEntry>& languageBySuffix() const;
+    const std::map<int, QString>& suffixByLanguage() const;
 
     bool subscribe(int eventType, QObject* subscriber);
     bool publish(QEvent* event);
 
-    TServerPrivate* privateData() const { return m_private.get(); }
+    // The tasks queued under one key on the GUI thread, for execLatestByKey;
+    // only the GUI thread calls these. Queueing answers whether the key's
+    // queue was empty, that is whether the caller must arrange the serving.
+    bool queueKeyedTask(const QByteArray& key, std::function<void()> task);
+    // Empties the key's queue and hands back its newest task (empty if none).
+    std::function<void()> takeNewestKeyedTask(const QByteArray& key);
 
 public slots:
     void onSubscribeInner(int iEventType, QObject* pSubscriber);

@@ -107,6 +107,16 @@ QString suffixPattern(const TServerPrivate& d, int language, int script)
 
 } // namespace
 
+const std::map<QString, LanguageEntry>& TServer::languageBySuffix() const
+{
+    return m_private->languageBySuffix;
+}
+
+const std::map<int, QString>& TServer::suffixByLanguage() const
+{
+    return m_private->suffixByLanguage;
+}
+
 void TServer::buildLanguageMenu()
 {
     TServerPrivate& d = *m_private;

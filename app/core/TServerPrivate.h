@@ -4,7 +4,6 @@
 #include "AppInfo.h"
 #include "BackgroundWorkGroup.h"
 #include "BaseRecord.h"
-#include "DelayedProcesser.h"
 #include "ImageCache.h"
 #include "SingleInstanceLock.h"
 
@@ -16,6 +15,7 @@
 #include <QThread>
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -23,13 +23,6 @@ namespace Zentho
 {
 
 class TServer;
-
-// One installable language: its name as the language menu shows it and its
-// QLocale::Language number.
-struct LanguageEntry {
-    QString nativeName;
-    int language = 0;
-};
 
 struct TServerPrivate {
     TServerPrivate(TServer* server, const QString& organisationName, const QString& applicationName);
@@ -48,7 +41,7 @@ struct TServerPrivate {
     QActionGroup* languageGroup;
     std::unique_ptr<QThread> serviceThread;
     std::unique_ptr<Plexo::BackgroundWorkGroup> taskPool;
-    std::map<QByteArray, std::deque<DelayedProcesser::DelayedTask>> keyedTasks;
+    std::map<QByteArray, std::deque<std::function<void()>>> keyedTasks;
     OstrelPlatform::SingleInstanceLock singleInstance;
 };
 

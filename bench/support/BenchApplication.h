@@ -3,6 +3,7 @@
 // the end when it was started.
 #pragma once
 
+#include "SharedManagers.h"
 #include "TServer.h"
 
 #include <QDir>
@@ -19,6 +20,7 @@ public:
     BenchApplication(int& argc, char** argv)
         : m_server(argc, argv, QStringLiteral("OstrelReport"), QStringLiteral("OstrelReport"))
     {
+        installSharedManagers();
     }
     ~BenchApplication()
     {

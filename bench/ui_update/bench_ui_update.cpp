@@ -20,6 +20,7 @@
 #include "MaterialTakedManager.h"
 #include "MeasureItem.h"
 #include "ParamSettingDock.h"
+#include "SharedManagers.h"
 #include "PicAnlyzAlgo.h"
 #include "PictureInfoDock.h"
 #include "StatusBar.h"

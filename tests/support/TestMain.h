@@ -1,7 +1,9 @@
 // Test mains: the process gets its own test environment and a TServer as
-// its application object before the test object is built.
+// its application object, with the program's shared managers to start,
+// before the test object is built.
 #pragma once
 
+#include "SharedManagers.h"
 #include "TServer.h"
 #include "TestEnvironment.h"
 
@@ -22,6 +24,7 @@ inline const char* applicationName()
 template <typename TestObject> int runWithServer(int argc, char** argv, bool initialize)
 {
     ScopedTestEnvironment environment;
+    installSharedManagers();
     TServer server(argc, argv, QString::fromLatin1(organisationName()), QString::fromLatin1(applicationName()));
     if (initialize && !server.initialize()) {
         qCritical("test server failed to initialize");

@@ -40,11 +40,10 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include <thread>
 #include <vector>
 
-// The window's icons are compiled into this static library; their
-// registration must be asked for by name, or the linker drops it.
+// The window's icons are compiled into the frame services' static library;
+// their registration must be asked for by name, or the linker drops it.
 static void initMainFrameImages()
 {
     Q_INIT_RESOURCE(MainFrameImages);
@@ -541,34 +540,6 @@ void EditorMainFrame::showFrameNotice(int state, const QString& text)
     const QRect frame = geometry();
     notice->customMove(frame.left() + (frame.width() - notice->width()) / 2, frame.top() + 64);
     notice->show();
-}
-
-QFuture<void> EditorMainFrame::runWithCover(std::function<void()> task)
-{
-    CoverPage* cover = d->coverPage;
-    if (!cover)
-        return QFuture<void>();
-    return cover->run([cover, task]() {
-        cover->reportStarted();
-        if (task)
-            task();
-        std::this_thread::yield();
-        cover->reportFinished();
-    });
-}
-
-void EditorMainFrame::addCoverProgress(int step)
-{
-    EditorMainFrame* frame = instance();
-    if (frame && frame->d->coverPage && step > 0)
-        frame->d->coverPage->addProgress(static_cast<unsigned int>(step));
-}
-
-void EditorMainFrame::setCoverProgress(int value)
-{
-    EditorMainFrame* frame = instance();
-    if (frame && frame->d->coverPage && value >= 0)
-        frame->d->coverPage->setProgress(static_cast<unsigned int>(value));
 }
 
 void EditorMainFrame::openUserManual()

@@ -4,7 +4,8 @@
 // layout, changes the language, and offers long jobs a progress overlay.
 #pragma once
 
-#include <QFuture>
+#include "MainFrameServices.h"
+
 #include <QWidget>
 
 #include <functional>
@@ -32,7 +33,7 @@ class PreferencesDialog;
 class TabWindow;
 struct EditorMainFramePrivate;
 
-class EditorMainFrame : public QWidget
+class EditorMainFrame : public QWidget, public MainFrameServices
 {
     Q_OBJECT
 public:
@@ -47,32 +48,20 @@ public:
     // Builds the window's content; called once the services run, before show.
     void init();
 
-    // The page of that object name ("MATERIAL_MGMT", "FILE_ANALYSIS"), or null.
-    TabWindow* tabWindow(const QString& name) const;
-    // Makes the named page current and lays it out; an unknown name does nothing.
-    void switchToTab(const QString& name);
-    // Asked in order before the program quits; the first false keeps it open.
-    void registerQuitCheck(std::function<bool()> check);
-    // Made on first use, with this window as parent.
-    PreferencesDialog* preferencesDialog();
-
-    // Runs the task on the task pool under the progress overlay; while a job
-    // runs a further task is dropped and a finished, cancelled future returned.
-    QFuture<void> runWithCover(std::function<void()> task);
-    // The overlay's progress, from any thread: add whole percent (held at
-    // 100), or set it (over 100 finishes the job).
-    static void addCoverProgress(int step);
-    static void setCoverProgress(int value);
+    TabWindow* tabWindow(const QString& name) const override;
+    void switchToTab(const QString& name) override;
+    void registerQuitCheck(std::function<bool()> check) override;
+    PreferencesDialog* preferencesDialog() override;
 
     // The title bar's close button.
     QAbstractButton* closeButton() const;
     QPushButton* titleButton(const QString& objectName) const;
     QTabWidget* mainTab() const;
     QFrame* titleBar() const;
-    CoverPage* coverPage() const;
+    CoverPage* coverPage() const override;
     FramelessHelper* framelessHelper() const;
     // Shows a notice over the window that the user closes.
-    void showFrameNotice(int state, const QString& text);
+    void showFrameNotice(int state, const QString& text) override;
     // Whether a quit waits for a running job to end.
     bool quitDeferred() const;
     MateTakedAnlyzWidgetMag* analysisAssembler() const { return m_analysisAssembler; }

@@ -4,8 +4,8 @@
 #include "CLabel.h"
 #include "CLineEdit.h"
 #include "CPathFrame.h"
-#include "EditorMainFrame.h"
 #include "LocationsSetting.h"
+#include "MainFrameServices.h"
 #include "MaterialManager.h"
 
 #include <QCoreApplication>
@@ -241,14 +241,14 @@ void PreferencesDialog::onConfirmBtnClicked()
         return;
     const QString folder = m_picPathFrame->GetDirectory();
     if (folder != m_savedManagePath) {
-        if (EditorMainFrame* frame = EditorMainFrame::instance()) {
+        if (MainFrameServices* frame = MainFrameServices::instance()) {
             // The dialog lives as long as the main window, whose pool ends first.
             frame->runWithCover([this, folder]() {
                 MaterialManager* manager = MaterialManager::find();
                 auto failure = MaterialManager::MoveFailure::NotRecorded;
                 const bool moved = manager
                     && manager->copyOrigMgmtMaterialsToNew(
-                        folder, &EditorMainFrame::addCoverProgress, kMoveProgressTotal, &failure);
+                        folder, &MainFrameServices::addCoverProgress, kMoveProgressTotal, &failure);
                 QMetaObject::invokeMethod(
                     this, [this, folder, moved, failure]() { onLibraryMoveEnded(folder, moved, int(failure)); },
                     Qt::QueuedConnection);
@@ -308,7 +308,7 @@ void PreferencesDialog::onLibraryMoveEnded(const QString& folder, bool moved, in
         reason = tr("LibraryMoveNotRecorded");
         break;
     }
-    if (EditorMainFrame* frame = EditorMainFrame::instance())
+    if (MainFrameServices* frame = MainFrameServices::instance())
         frame->showFrameNotice(1, tr("LibraryMoveFailedNotice").arg(QDir::toNativeSeparators(folder), reason,
                                       QDir::toNativeSeparators(m_savedManagePath)));
 }

@@ -9,8 +9,8 @@
 #include "CToolTip.h"
 #include "CommonDelegate.h"
 #include "CustomTableView.h"
-#include "EditorMainFrame.h"
 #include "FreqHistogramWidget.h"
+#include "MainFrameServices.h"
 #include "MaterialTakedManager.h"
 #include "PreferencesDialog.h"
 
@@ -73,7 +73,7 @@ AnalysisResultDock::AnalysisResultDock(QWidget* parent)
     updateTableMinimumSize();
 
     connect(m_pThermReusltView, &QAbstractItemView::clicked, this, &AnalysisResultDock::mouseClickedDeal);
-    if (EditorMainFrame* frame = EditorMainFrame::instance())
+    if (MainFrameServices* frame = MainFrameServices::instance())
         connect(frame->preferencesDialog(), &PreferencesDialog::signalTempUnitChanged, this,
             &AnalysisResultDock::onUpdateTempUnit);
     connect(m_pMoreInfoBtn, &QPushButton::clicked, this, &AnalysisResultDock::showMoreInfoTip);

@@ -4,7 +4,7 @@
 #include "AppearanceSetting.h"
 #include "DockHeader.h"
 #include "DoubleSliderWidget.h"
-#include "EditorMainFrame.h"
+#include "MainFrameServices.h"
 #include "ParamSettingDock.h"
 #include "PictureInfoDock.h"
 #include "PreferencesDialog.h"
@@ -39,7 +39,7 @@ QIcon dockIcon(const QString& off, const QString& on)
 MateTakedAnlyzWidgetMag::MateTakedAnlyzWidgetMag(QObject* parent)
     : QObject(parent)
 {
-    EditorMainFrame* frame = EditorMainFrame::instance();
+    MainFrameServices* frame = MainFrameServices::instance();
     if (TabWindow* page = frame ? frame->tabWindow(QStringLiteral("FILE_ANALYSIS")) : nullptr) {
         if (QAction* restore = page->actionFor<TabWindow::ViewMenu>(TabWindow::RestoreTheDefaultLayout)) {
             restore->setVisible(true);
@@ -68,7 +68,7 @@ void MateTakedAnlyzWidgetMag::connectAll()
     // The docks connect to the preferences dialog's unit signals in their
     // own constructors, so they are told before the work area, which then
     // announces the shown picture to them again.
-    EditorMainFrame* frame = EditorMainFrame::instance();
+    MainFrameServices* frame = MainFrameServices::instance();
     if (PreferencesDialog* preferences = frame ? frame->preferencesDialog() : nullptr) {
         connect(preferences, &PreferencesDialog::signalDistUnitChanged, m_workArea,
             &WorkAreaWidget::onLengthUnitChanged);

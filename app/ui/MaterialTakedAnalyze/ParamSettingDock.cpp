@@ -6,7 +6,7 @@
 #include "CScrollArea.h"
 #include "CToolTip.h"
 #include "Common.h"
-#include "EditorMainFrame.h"
+#include "MainFrameServices.h"
 #include "MaterialTakedManager.h"
 #include "ParamSettingFields.h"
 #include "PreferencesDialog.h"
@@ -324,7 +324,7 @@ void ParamSettingDock::initConnection()
     for (QWidget* field : std::initializer_list<QWidget*> { m_emissivityBox, m_emissivityBox->lineEdit(), m_distanceBox,
              m_reflectTempBox, m_envTempBox, m_envHumiBox, m_alarmThresholdBox })
         field->installEventFilter(this);
-    if (EditorMainFrame* frame = EditorMainFrame::instance()) {
+    if (MainFrameServices* frame = MainFrameServices::instance()) {
         PreferencesDialog* preferences = frame->preferencesDialog();
         connect(preferences, &PreferencesDialog::signalTempUnitChanged, this, &ParamSettingDock::onUpdateTempUnit);
         connect(preferences, &PreferencesDialog::signalDistUnitChanged, this, &ParamSettingDock::onUpdateDistUnit);

@@ -3,7 +3,7 @@
 #include "AnalysisInfoResources.h"
 #include "CIconPushButton.h"
 #include "CScrollArea.h"
-#include "EditorMainFrame.h"
+#include "MainFrameServices.h"
 #include "MaterialTakedManager.h"
 #include "PictureInfoText.h"
 #include "PreferencesDialog.h"
@@ -62,7 +62,7 @@ PictureInfoDock::PictureInfoDock(QWidget* parent)
     connect(m_textButton, &QPushButton::clicked, this, &PictureInfoDock::onTextRemarkToolButton);
     connect(m_textRemarkEditor, &Velkit::CTextEdit::SignalFousOut, this, &PictureInfoDock::onEditTextRemarkFinish);
     connect(m_voiceButton, &QPushButton::clicked, this, &PictureInfoDock::onVoiceRemarkToolButton);
-    if (EditorMainFrame* frame = EditorMainFrame::instance()) {
+    if (MainFrameServices* frame = MainFrameServices::instance()) {
         if (PreferencesDialog* preferences = frame->preferencesDialog()) {
             connect(preferences, &PreferencesDialog::signalDistUnitChanged, this, &PictureInfoDock::onUpdateDistUnit);
             connect(preferences, &PreferencesDialog::signalTempUnitChanged, this, &PictureInfoDock::onUpdateTempUnit);

@@ -6,8 +6,8 @@
 
 #include "ComboBoxWithCheckBox.h"
 #include "Common.h"
-#include "EditorMainFrame.h"
 #include "InternationalSetting.h"
+#include "MainFrameServices.h"
 #include "MaterialTakedManager.h"
 #include "QLineEditForComboBox.h"
 #include "TabWindow.h"
@@ -256,7 +256,7 @@ void ToolBar::setupUi()
 
 TabWindow* ToolBar::analysisPage() const
 {
-    EditorMainFrame* frame = EditorMainFrame::instance();
+    MainFrameServices* frame = MainFrameServices::instance();
     return frame ? frame->tabWindow(QStringLiteral("FILE_ANALYSIS")) : nullptr;
 }
 

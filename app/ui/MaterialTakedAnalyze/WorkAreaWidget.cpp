@@ -4,11 +4,11 @@
 #include "CNomalMessage.h"
 #include "Common.h"
 #include "DiagramScene.h"
-#include "EditorMainFrame.h"
 #include "GainRange.h"
 #include "HotPicAnlyzAlgo.h"
 #include "InfraredDiagram.h"
 #include "LastError.h"
+#include "MainFrameServices.h"
 #include "MaterialTakedManager.h"
 #include "MeasureItem.h"
 #include "OfflinePicAnlyzAlgo.h"
@@ -151,7 +151,7 @@ WorkAreaWidget::WorkAreaWidget(QWidget* parent)
     m_pWorkWidget->infraredDiagram()->setCursorTextFunc([self](const QPointF& pos, const MeasureItem* item) {
         return self ? self->cursorTemperatureText(pos, item) : QString();
     });
-    if (EditorMainFrame* frame = EditorMainFrame::instance())
+    if (MainFrameServices* frame = MainFrameServices::instance())
         frame->registerQuitCheck([self] { return self ? self->confirmQuit() : true; });
 
     connect(m_pThumbnailWidget, &ThumbnailWidget::signalItemChanged, this, &WorkAreaWidget::onMaterialChanged);

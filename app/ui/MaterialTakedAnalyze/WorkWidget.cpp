@@ -3,9 +3,9 @@
 #include "CMenu.h"
 #include "ColouringRange.h"
 #include "Common.h"
-#include "EditorMainFrame.h"
 #include "InfraredDiagram.h"
 #include "InternationalSetting.h"
+#include "MainFrameServices.h"
 #include "MaterialTakedManager.h"
 #include "MeasureItem.h"
 #include "PseudoColorBarWidget.h"
@@ -120,7 +120,7 @@ WorkWidget::WorkWidget(QWidget* parent)
     m_pInfraredDiagram->setDrawColor(QColor(0x08FF00));
     m_alarmColor = QColor(0xFF0000);
 
-    EditorMainFrame* frame = EditorMainFrame::instance();
+    MainFrameServices* frame = MainFrameServices::instance();
     if (frame && frame->tabWindow(QStringLiteral("FILE_ANALYSIS"))) {
         m_pItemMenu = new Velkit::CMenu(nullptr);
         m_pInfraredDiagram->setItemMenu(m_pItemMenu);
@@ -190,14 +190,14 @@ void WorkWidget::setupUi()
 
 QAction* WorkWidget::measurementAction(int number) const
 {
-    EditorMainFrame* frame = EditorMainFrame::instance();
+    MainFrameServices* frame = MainFrameServices::instance();
     TabWindow* page = frame ? frame->tabWindow(QStringLiteral("FILE_ANALYSIS")) : nullptr;
     return page ? page->actionFor<TabWindow::MeasurementMenu>(number) : nullptr;
 }
 
 QAction* WorkWidget::fullScreenAction() const
 {
-    EditorMainFrame* frame = EditorMainFrame::instance();
+    MainFrameServices* frame = MainFrameServices::instance();
     TabWindow* page = frame ? frame->tabWindow(QStringLiteral("FILE_ANALYSIS")) : nullptr;
     return page ? page->actionFor<TabWindow::ViewMenu>(TabWindow::FullScreen) : nullptr;
 }

@@ -16,9 +16,9 @@
 #include "CollectionDelegate.h"
 #include "CollectionManager.h"
 #include "CollectionLookup.h"
-#include "EditorMainFrame.h"
 #include "FileMgmtDatabase.h"
 #include "Folders.h"
+#include "MainFrameServices.h"
 #include "MaterialInfoListModel.h"
 #include "MaterialManager.h"
 #include "MaterialMetaTypes.h"
@@ -332,7 +332,7 @@ void MaterialsMgmt::initCollectionMenu()
 
 void MaterialsMgmt::initFileMenuBindings()
 {
-    EditorMainFrame* frame = EditorMainFrame::instance();
+    MainFrameServices* frame = MainFrameServices::instance();
     TabWindow* page = frame ? frame->tabWindow(QStringLiteral("MATERIAL_MGMT")) : nullptr;
     if (!page)
         return;

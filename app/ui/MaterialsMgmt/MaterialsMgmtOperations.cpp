@@ -9,7 +9,7 @@
 #include "Collection.h"
 #include "CollectionLookup.h"
 #include "CollectionManager.h"
-#include "EditorMainFrame.h"
+#include "MainFrameServices.h"
 #include "MaterialInfoListModel.h"
 #include "MaterialManager.h"
 #include "MaterialsMgmt.h"
@@ -89,7 +89,7 @@ void MaterialsMgmt::sendToWorkingSet(const std::vector<int>& ids)
     }
     if (split.invalid > 0)
         showNotice(NoticeState::ItemFailure, tr("InvalidFootageWillNofSbUBmtB").arg(split.invalid));
-    if (EditorMainFrame* frame = EditorMainFrame::instance())
+    if (MainFrameServices* frame = MainFrameServices::instance())
         frame->switchToTab(QStringLiteral("FILE_ANALYSIS"));
     ui->AnalysisButton->setEnabled(false);
 }

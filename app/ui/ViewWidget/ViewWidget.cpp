@@ -4,7 +4,7 @@
 #include "CModalTipDialog.h"
 #include "CScrollArea.h"
 #include "DelayedProcesser.h"
-#include "EditorMainFrame.h"
+#include "MainFrameServices.h"
 #include "Material.h"
 #include "MaterialDelegate.h"
 #include "MaterialInfoListModel.h"
@@ -49,7 +49,7 @@ ViewWidget::~ViewWidget() = default;
 
 void ViewWidget::buildGroups()
 {
-    EditorMainFrame* frame = EditorMainFrame::instance();
+    MainFrameServices* frame = MainFrameServices::instance();
     TabWindow* page = frame ? frame->tabWindow(QStringLiteral("MATERIAL_MGMT")) : nullptr;
     QAction* foldAll = page ? page->actionFor<TabWindow::ViewMenu>(TabWindow::FoldAll) : nullptr;
     QAction* expandAll = page ? page->actionFor<TabWindow::ViewMenu>(TabWindow::ExpandAll) : nullptr;

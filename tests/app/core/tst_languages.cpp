@@ -4,7 +4,6 @@
 #include "Folders.h"
 #include "InternationalSetting.h"
 #include "TServer.h"
-#include "TServerPrivate.h"
 #include "TestMain.h"
 #include "Velkit.h"
 
@@ -186,10 +185,10 @@ void TestLanguages::languageTable()
     QFETCH(QString, nativeName);
     QFETCH(int, language);
     server()->buildLanguageMenu();
-    const TServerPrivate& d = *server()->privateData();
-    QCOMPARE(int(d.languageBySuffix.size()), 36);
-    const auto found = d.languageBySuffix.find(suffix);
-    QVERIFY2(found != d.languageBySuffix.end(), qPrintable(QString("no language for %1").arg(suffix)));
+    const auto& languageBySuffix = server()->languageBySuffix();
+    QCOMPARE(int(languageBySuffix.size()), 36);
+    const auto found = languageBySuffix.find(suffix);
+    QVERIFY2(found != languageBySuffix.end(), qPrintable(QString("no language for %1").arg(suffix)));
     QCOMPARE(found->second.nativeName, nativeName);
     QCOMPARE(found->second.language, language);
 }
@@ -197,13 +196,13 @@ void TestLanguages::languageTable()
 void TestLanguages::laterSuffixWinsALanguage()
 {
     server()->buildLanguageMenu();
-    const TServerPrivate& d = *server()->privateData();
-    QCOMPARE(d.suffixByLanguage.at(25), QStringLiteral("zh.qm"));
-    QCOMPARE(d.suffixByLanguage.at(91), QStringLiteral("pt.qm"));
-    QCOMPARE(d.suffixByLanguage.at(31), QStringLiteral("en.qm"));
-    QCOMPARE(d.suffixByLanguage.at(42), QStringLiteral("gm.qm"));
-    QCOMPARE(int(d.suffixByLanguage.size()), 34);
-    QCOMPARE(int(d.suffixByLanguage.count(QLocale::Esperanto)), 0);
+    const auto& suffixByLanguage = server()->suffixByLanguage();
+    QCOMPARE(suffixByLanguage.at(25), QStringLiteral("zh.qm"));
+    QCOMPARE(suffixByLanguage.at(91), QStringLiteral("pt.qm"));
+    QCOMPARE(suffixByLanguage.at(31), QStringLiteral("en.qm"));
+    QCOMPARE(suffixByLanguage.at(42), QStringLiteral("gm.qm"));
+    QCOMPARE(int(suffixByLanguage.size()), 34);
+    QCOMPARE(int(suffixByLanguage.count(QLocale::Esperanto)), 0);
 }
 
 void TestLanguages::countryTable_data()

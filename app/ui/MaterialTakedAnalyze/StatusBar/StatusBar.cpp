@@ -4,9 +4,9 @@
 #include "ColouringRange.h"
 #include "Common.h"
 #include "DoubleSliderWidget.h"
-#include "EditorMainFrame.h"
 #include "GainRange.h"
 #include "HintLabel.h"
+#include "MainFrameServices.h"
 #include "MaterialTakedManager.h"
 #include "PreferencesDialog.h"
 #include "SliderTip.h"
@@ -63,7 +63,7 @@ StatusBar::StatusBar(QWidget* parent)
     m_sliderWidget->hide();
     m_deviceModelLabel->hide();
     setDeviceInfo(QString(), QString());
-    if (EditorMainFrame* frame = EditorMainFrame::instance()) {
+    if (MainFrameServices* frame = MainFrameServices::instance()) {
         if (PreferencesDialog* preferences = frame->preferencesDialog()) {
             connect(preferences, &PreferencesDialog::signalTempRangeRelevanceChanged, this,
                 &StatusBar::onUpdateTempRangeRelv);
@@ -84,7 +84,7 @@ StatusBar::~StatusBar() = default;
 
 QAction* StatusBar::agcAction() const
 {
-    EditorMainFrame* frame = EditorMainFrame::instance();
+    MainFrameServices* frame = MainFrameServices::instance();
     TabWindow* page = frame ? frame->tabWindow(QStringLiteral("FILE_ANALYSIS")) : nullptr;
     return page ? page->actionFor<TabWindow::DisplayMenu>(TabWindow::AGC) : nullptr;
 }

@@ -233,6 +233,7 @@ QVector<Row> rows()
 // The child: the program's start, then the operation its role names.
 int libraryChild(int argc, char** argv)
 {
+    installSharedManagers();
     TServer server(argc, argv, QStringLiteral("OstrelReport"), QStringLiteral("OstrelReport"));
     if (!server.initialize())
         return 3;

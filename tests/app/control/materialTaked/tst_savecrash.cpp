@@ -75,6 +75,7 @@ bool prepareLibrary()
 // The child: the program's start, then the user's edit and a save in place.
 int saveChild(int argc, char** argv)
 {
+    installSharedManagers();
     TServer server(argc, argv, QStringLiteral("OstrelReport"), QStringLiteral("OstrelReport"));
     if (!server.initialize())
         return 3;

@@ -1,0 +1,50 @@
+#include "SharedManagers.h"
+
+#include "CollectionManager.h"
+#include "FileMgmtDatabase.h"
+#include "Folders.h"
+#include "LibraryDatabaseCheck.h"
+#include "LibraryServices.h"
+#include "LocationsSetting.h"
+#include "MaterialManager.h"
+#include "MaterialTakedManager.h"
+#include "TServer.h"
+
+namespace Zentho
+{
+
+void startSharedManagers(TServer& server)
+{
+    // Each manager finds the ones started before it among the application
+    // object's children, so the order matters.
+    auto* database = new FileMgmtDatabase(&server);
+    // A damaged database goes aside first, so the opening below starts a
+    // working library from the template. One that could not be moved stays
+    // closed: opening it would write into it.
+    database->setStartCheck(LibraryDatabaseCheck::run(
+        dbFilePath(QStringLiteral("CollectionDatabase.db")), LocationsSetting().managePath()));
+    const bool damagedInPlace = database->startCheck().isDamaged() && database->startCheck().asidePath().isEmpty();
+    if (damagedInPlace || !database->openDatabase(appFolder(), QStringLiteral("CollectionDatabase.db")))
+        qWarning("openDatabase.");
+
+    auto* materialManager = new MaterialManager(&server);
+    if (!materialManager->init())
+        qWarning("MaterialManager init.");
+
+    auto* collectionManager = new CollectionManager(&server);
+    if (!collectionManager->init())
+        qWarning("CollectionManager init.");
+
+    auto* materialTakedManager = new MaterialTakedManager(&server);
+    if (!materialTakedManager->init())
+        qWarning("MaterialTakedManager init.");
+}
+
+void installSharedManagers()
+{
+    TServer::setManagerStart(&startSharedManagers);
+    // Copies still queued for an import are left to the next start.
+    TServer::setManagerStop([]() { setLibraryClosing(true); });
+}
+
+} // namespace Zentho

@@ -1,0 +1,62 @@
+#include "MainFrameServices.h"
+
+#include "CoverPage.h"
+
+#include <thread>
+
+namespace Zentho
+{
+namespace
+{
+
+MainFrameServices* g_instance = nullptr;
+
+} // namespace
+
+MainFrameServices::MainFrameServices()
+{
+    g_instance = this;
+}
+
+MainFrameServices::~MainFrameServices()
+{
+    if (g_instance == this)
+        g_instance = nullptr;
+}
+
+MainFrameServices* MainFrameServices::instance()
+{
+    return g_instance;
+}
+
+QFuture<void> MainFrameServices::runWithCover(std::function<void()> task)
+{
+    CoverPage* cover = coverPage();
+    if (!cover)
+        return QFuture<void>();
+    return cover->run([cover, task]() {
+        cover->reportStarted();
+        if (task)
+            task();
+        std::this_thread::yield();
+        cover->reportFinished();
+    });
+}
+
+void MainFrameServices::addCoverProgress(int step)
+{
+    MainFrameServices* frame = instance();
+    CoverPage* cover = frame ? frame->coverPage() : nullptr;
+    if (cover && step > 0)
+        cover->addProgress(static_cast<unsigned int>(step));
+}
+
+void MainFrameServices::setCoverProgress(int value)
+{
+    MainFrameServices* frame = instance();
+    CoverPage* cover = frame ? frame->coverPage() : nullptr;
+    if (cover && value >= 0)
+        cover->setProgress(static_cast<unsigned int>(value));
+}
+
+} // namespace Zentho
