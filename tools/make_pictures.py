@@ -24,12 +24,15 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-# Scripts that build on the generator import this module as before.
-from pictures.generator import *  # noqa: E402,F401,F403
-from pictures.generator import (  # noqa: E402
+from pictures.picture_sets import (  # noqa: E402
     make_adapter_fixtures, make_bench_picture, make_dated_pictures, make_examples, make_fixtures,
     make_workarea_fixtures)
 from pictures.reader import dump  # noqa: E402
+# Scripts that build on the generator (import make_pictures as mp) use these.
+from pictures.builders import build_radiometric, build_trailer, default_params, standard_rules  # noqa: E402,F401
+from pictures.formats import f32  # noqa: E402,F401
+from pictures.law import temp_to_gray  # noqa: E402,F401
+from pictures.scene import temperature_matrix  # noqa: E402,F401
 
 
 def main():
