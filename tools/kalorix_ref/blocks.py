@@ -8,7 +8,8 @@ import os
 import random
 import struct
 
-from ref import BLOCK_SIZE, Off, wf, wu32
+from float32 import wf, wu32
+from layout import BLOCK_SIZE, Off
 
 CURRENT_TYPES = (16, 32, 33, 34, 48, 64, 80, 81, 82, 83, 84, 85, 178)
 RANGES = ((-40.0, 180.0), (-40.0, 650.0), (100.0, 1200.0), (-40.0, 650.0), (-40.0, 650.0))

@@ -12,7 +12,10 @@ import random
 import struct
 
 import blocks
-from ref import INT_MIN, Kalorix, Off, PARAMS, background_gray, f32, to_int, uniformity
+from float32 import INT_MIN, f32, to_int
+from frames import background_gray, uniformity
+from layout import Off
+from ref import Kalorix, PARAMS
 
 SEED = 7
 W, H = 64, 48
