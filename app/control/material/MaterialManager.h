@@ -126,6 +126,8 @@ public slots:
 
 private:
     static FileMgmtDatabase* database();
+    // folder + "/" + the UTF-8 file name.
+    static QString pathInFolder(const QString& folder, const QByteArray& name);
     void addName(const QByteArray& name, int32_t id);
     void removeName(const QByteArray& name, int32_t id);
     QVector<int32_t> nonReferenceIds() const;
@@ -147,6 +149,22 @@ private:
     bool finishLibraryMove(const QVector<MovedCopy>& copies, const QString& oldFolder, const QString& newFolder);
     void drainPendingPaths();
     static void markAwaitingCopy(const QVector<int32_t>& ids, bool awaits);
+
+    // The steps of init, which gathers what the rows hold in a StartLoad.
+    struct StartLoad;
+    bool loadRows(FileMgmtDatabase& db, StartLoad& load);
+    Material* materialOfRow(const MaterialInfo& row, StartLoad& load);
+    static bool loadAnalysedRow(FileMgmtDatabase& db, int i, Material* material, StartLoad& load);
+    static bool copyExamplePicture(FileMgmtDatabase& db, MaterialInfo& row);
+    void listLoadedMaterial(Material* material, int32_t id, StartLoad& load);
+    void adoptCreatedMaterials(StartLoad& load);
+    void takeLoadedOrder(StartLoad& load);
+
+    // The steps of analysisMaterialBroken: each picture is read into the
+    // batch, which the service thread then records.
+    struct AnalysedBatch;
+    static void addAnalysedEntry(const AnalysisEntry& entry, AnalysedBatch& batch);
+    static void recordAnalysedBatch(const AnalysedBatch& batch);
 
     QMap<int32_t, Material*> materials;
     // Looked up by name only, never walked in order.

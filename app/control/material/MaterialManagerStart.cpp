@@ -1,0 +1,292 @@
+// Loading the library at start-up: recovery after a crash, which files are
+// still there, the example pictures of a first start, and the sorted lists.
+#include "MaterialManager.h"
+
+#include "CopyFile.h"
+#include "FileMgmtDatabase.h"
+#include "FilesPresent.h"
+#include "Folders.h"
+#include "LibraryRecovery.h"
+#include "LibraryServices.h"
+
+#include <QDir>
+
+#include <algorithm>
+
+namespace Zentho
+{
+
+namespace
+{
+
+// A picture in the library, owned by it, whose file lies outside the library
+// folder. The cheap spelling check comes first; only a path that fails it is
+// resolved, so a folder reached through a link is not copied into itself.
+bool awaitsLibraryCopy(const MaterialInfo& row, const QString& libraryPrefix)
+{
+    if (row.isReference || row.materialFlag != MaterialInLibrary)
+        return false;
+    const QString path = QString::fromUtf8(row.filePath);
+    if (QDir::cleanPath(path).startsWith(libraryPrefix))
+        return false;
+    return !isInsideFolder(path, libraryPrefix);
+}
+
+// Whether each file is there, asked folder by folder up front. Rows never
+// analysed and rows in the recycle bin keep their flag whatever the
+// answer; at a first start the example copies bring every other file.
+QVector<bool> filesPresentOfRows(const QVector<MaterialInfo>& rows, bool fromTemplate)
+{
+    QVector<bool> fileThere(rows.size(), false);
+    QVector<QByteArray> asked;
+    QVector<int> askedRows;
+    for (int i = 0; i < rows.size(); ++i) {
+        const int32_t flag = rows[i].materialFlag;
+        if (flag == MaterialNotAnalysed || flag == MaterialInTrash)
+            continue;
+        if (fromTemplate && flag != MaterialFileMissing)
+            continue;
+        asked.append(rows[i].filePath);
+        askedRows.append(i);
+    }
+    const QVector<bool> present = filesPresent(asked);
+    for (int k = 0; k < askedRows.size(); ++k)
+        fileThere[askedRows[k]] = present[k];
+    return fileThere;
+}
+
+// Pictures whose file has gone are marked in one transaction. When that
+// fails, loading stops at the first of them, as a failed mark always did.
+// Answers the row the loading stops at: rows.size() for none.
+int markGoneFiles(FileMgmtDatabase& db, const QVector<MaterialInfo>& rows, const QVector<bool>& fileThere)
+{
+    QVector<int32_t> gone;
+    int firstGone = -1;
+    for (int i = 0; i < rows.size(); ++i) {
+        const int32_t flag = rows[i].materialFlag;
+        if (flag == MaterialNotAnalysed || flag == MaterialFileMissing || flag == MaterialInTrash || fileThere[i])
+            continue;
+        if (firstGone < 0)
+            firstGone = i;
+        gone.append(rows[i].id);
+    }
+    if (!gone.isEmpty() && !db.upDateBatchMaterialFlagToDB(gone, MaterialFileMissing))
+        return firstGone;
+    return rows.size();
+}
+
+// A row never read from its file, or one whose missing file is back.
+bool awaitsAnalysis(const MaterialInfo& row, bool fileThere)
+{
+    return row.materialFlag == MaterialNotAnalysed || (row.materialFlag == MaterialFileMissing && fileThere);
+}
+
+// The record a picture read before starts with; one whose file has gone
+// since is marked missing.
+MaterialInfo loadedInfoOfRow(const MaterialInfo& row, bool fileThere)
+{
+    MaterialInfo info;
+    info.id = row.id;
+    info.fileName = row.fileName;
+    info.isReference = row.isReference;
+    info.filePath = row.filePath;
+    if (fileThere || row.materialFlag == MaterialFileMissing || row.materialFlag == MaterialInTrash) {
+        info.type = row.type;
+        info.materialFlag = row.materialFlag;
+    } else {
+        info.materialFlag = MaterialFileMissing;
+    }
+    info.pixelWidth = row.pixelWidth;
+    info.pixelHeight = row.pixelHeight;
+    info.deviceSerial = row.deviceSerial;
+    info.colorTag = row.colorTag;
+    info.annotationFlag = row.annotationFlag;
+    info.shootTime = row.shootTime;
+    return info;
+}
+
+// The ids in collection order: newest shoot time first, then the larger id.
+QVector<int32_t> idsNewestFirst(QVector<QPair<int64_t, int32_t>>& keyed)
+{
+    std::sort(keyed.begin(), keyed.end(),
+        [](const auto& a, const auto& b) { return a.first > b.first || (a.first == b.first && a.second > b.second); });
+    QVector<int32_t> ids(keyed.size());
+    for (int i = 0; i < keyed.size(); ++i)
+        ids[i] = keyed[i].second;
+    return ids;
+}
+
+void postStartAnalysis(const QVector<MaterialManager::AnalysisEntry>& analysis)
+{
+    if (analysis.isEmpty())
+        return;
+    postLibraryTask([analysis]() {
+        if (!MaterialManager::analysisMaterialBroken(analysis))
+            qWarning("analysisMaterialBroken failed. alarm.");
+    });
+}
+
+} // namespace
+
+// What init gathers from the library's rows before the manager's tables take it.
+struct MaterialManager::StartLoad {
+    QVector<MaterialInfo> rows;
+    QVector<bool> fileThere;
+    // A first start: the rows name the example pictures shipped with the program.
+    bool fromTemplate = false;
+    // The row a failed database step stops the loading at.
+    int stopRow = 0;
+    // A first load fills the id-keyed table once at the end, in key order,
+    // instead of one tree insertion per row.
+    bool fillAtEnd = false;
+    QVector<QPair<int32_t, Material*>> created;
+    QVector<AnalysisEntry> analysis;
+    // The rows come oldest first: inserting each into the newest-first lists
+    // would put every one at the front. Collect with the shoot times, then
+    // sort once.
+    QVector<QPair<int64_t, int32_t>> library;
+    QVector<QPair<int64_t, int32_t>> trash;
+    // Pictures the library owns whose copy into its folder failed or was cut
+    // short by a quit: every start copies them again while their file is there.
+    QString libraryPrefix;
+    QVector<int32_t> toCopyIds;
+    QVector<QByteArray> toCopyPaths;
+};
+
+bool MaterialManager::init()
+{
+    FileMgmtDatabase* db = database();
+    if (!db)
+        return false;
+    // A crash may have left a save, an import or a move half done.
+    if (!recoverLibrary(*db))
+        qWarning("recoverLibrary failed.");
+    StartLoad load;
+    if (!db->queryAllMaterials(load.rows))
+        return false;
+    load.fromTemplate = db->isCreatedFromTemplate();
+    load.fileThere = filesPresentOfRows(load.rows, load.fromTemplate);
+    load.stopRow = load.fromTemplate ? load.rows.size() : markGoneFiles(*db, load.rows, load.fileThere);
+    const bool loaded = loadRows(*db, load);
+    adoptCreatedMaterials(load);
+    takeLoadedOrder(load);
+    if (!loaded)
+        return false;
+    retryLibraryCopies(load.toCopyIds, load.toCopyPaths);
+    postStartAnalysis(load.analysis);
+    return true;
+}
+
+// A failed database step ends the loading: the rows before it stay loaded.
+bool MaterialManager::loadRows(FileMgmtDatabase& db, StartLoad& load)
+{
+    load.fillAtEnd = materials.isEmpty();
+    if (load.fillAtEnd)
+        load.created.reserve(load.rows.size());
+    names.reserve(names.size() + load.rows.size());
+    load.library.reserve(load.rows.size());
+    load.libraryPrefix = QDir::cleanPath(libraryFolder()) + QLatin1Char('/');
+    for (int i = 0; i < load.rows.size(); ++i) {
+        const MaterialInfo& row = load.rows[i];
+        Material* material = materialOfRow(row, load);
+        if (i == load.stopRow)
+            return false;
+        if (awaitsAnalysis(row, load.fileThere[i]))
+            load.analysis.append(AnalysisEntry(row.id, row.filePath, row.isReference));
+        else if (!loadAnalysedRow(db, i, material, load))
+            return false;
+        listLoadedMaterial(material, row.id, load);
+    }
+    return true;
+}
+
+// A new picture for the row, or the one already present under its id.
+Material* MaterialManager::materialOfRow(const MaterialInfo& row, StartLoad& load)
+{
+    if (!load.fillAtEnd)
+        return createMaterial(row.id, row.filePath, row.isReference);
+    auto* material = new Material(row.id, this);
+    material->setFilePath(row.filePath);
+    material->setReference(row.isReference);
+    load.created.append({ row.id, material });
+    return material;
+}
+
+// A row read from its file before: the picture takes its record from the
+// row, and one owned by the library but lying outside its folder is queued
+// for its copy.
+bool MaterialManager::loadAnalysedRow(FileMgmtDatabase& db, int i, Material* material, StartLoad& load)
+{
+    MaterialInfo& row = load.rows[i];
+    if (load.fromTemplate) {
+        if (!copyExamplePicture(db, row))
+            return false;
+        load.fileThere[i] = true;
+    }
+    material->updateRemanentInfo(loadedInfoOfRow(row, load.fileThere[i]));
+    if (!load.fromTemplate && load.fileThere[i] && awaitsLibraryCopy(row, load.libraryPrefix)) {
+        load.toCopyIds.append(row.id);
+        load.toCopyPaths.append(row.filePath);
+    }
+    return true;
+}
+
+// At a first start the example picture the row names is copied into the
+// library folder and becomes the library's own; the row then names the copy.
+bool MaterialManager::copyExamplePicture(FileMgmtDatabase& db, MaterialInfo& row)
+{
+    const QString source
+        = appFolder() + QStringLiteral("ExamplePic/") + QString::fromUtf8(fileNameOfPath(row.filePath));
+    bool reused = false;
+    const QString target = freeCopyTarget(source, pathInFolder(libraryFolder(), row.fileName), &reused);
+    const QByteArray newPath = target.toUtf8();
+    bool copied = (reused || copyFile(source, target, false)) && db.upDateMaterialDirToDB(row.id, newPath);
+    if (copied && row.isReference) {
+        row.isReference = false;
+        copied = db.upDateMaterialReferenceToDB(row.id, false);
+    }
+    if (copied)
+        row.filePath = newPath;
+    return copied;
+}
+
+// Pictures in the recycle bin go to the trash list, the others with their
+// names to the library's.
+void MaterialManager::listLoadedMaterial(Material* material, int32_t id, StartLoad& load)
+{
+    if (material->getMaterialFlag() == MaterialInTrash) {
+        load.trash.append({ material->getShootTime(), id });
+    } else {
+        addName(material->getName(), id);
+        load.library.append({ material->getShootTime(), id });
+    }
+}
+
+void MaterialManager::adoptCreatedMaterials(StartLoad& load)
+{
+    if (!load.fillAtEnd)
+        return;
+    std::sort(load.created.begin(), load.created.end(),
+        [](const QPair<int32_t, Material*>& a, const QPair<int32_t, Material*>& b) { return a.first < b.first; });
+    for (const auto& entry : qAsConst(load.created)) {
+        // The manager hears of later shoot-time changes; its lists are sorted below.
+        entry.second->setManager(this);
+        materials.insert(materials.constEnd(), entry.first, entry.second);
+    }
+}
+
+// One sort per list in collection order; lists that held ids before the
+// load are sorted again as a whole.
+void MaterialManager::takeLoadedOrder(StartLoad& load)
+{
+    const QVector<int32_t> libraryOrder = idsNewestFirst(load.library);
+    const QVector<int32_t> trashOrder = idsNewestFirst(load.trash);
+    libraryIds += libraryOrder;
+    trashIds += trashOrder;
+    if (!libraryIds.isEmpty() && libraryIds.size() != libraryOrder.size())
+        sortIds(libraryIds);
+    if (!trashIds.isEmpty() && trashIds.size() != trashOrder.size())
+        sortIds(trashIds);
+}
+
+} // namespace Zentho
