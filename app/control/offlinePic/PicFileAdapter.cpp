@@ -1,8 +1,11 @@
-// Picture classification and temperature-trailer pictures.
+// Picture classification, temperature-trailer pictures and the library record
+// of any picture file.
 #include "PicFileAdapter.h"
 
 #include "Common.h"
+#include "MaterialInfo.h"
 #include "OffLineCapture.h"
+#include "OfflinePicData.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -12,6 +15,7 @@
 #include <QtEndian>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -44,6 +48,13 @@ QByteArray readWhole(QIODevice& stream)
     if (!stream.seek(0))
         return QByteArray();
     return stream.readAll();
+}
+
+QByteArray readAll(const QByteArray& path, bool* opened)
+{
+    QFile file(QString::fromUtf8(path));
+    *opened = file.open(QIODevice::ReadOnly);
+    return *opened ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -191,6 +202,96 @@ bool PicFileAdapter::readHotPicFile(HotPicData& record, const QByteArray& path)
         return false;
     }
     return readHotPicture(record, file);
+}
+
+bool PicFileAdapter::keepExifShootTime()
+{
+    if (m_exif.shootTime().isEmpty())
+        return false;
+    m_shootTime = insertDateDashes(QString::fromLatin1(m_exif.shootTime())).toLatin1();
+    return true;
+}
+
+bool PicFileAdapter::readExifShootTime(QByteArray& text, const QByteArray& path)
+{
+    if (!m_exif.readShootTime(QString::fromUtf8(path)) || !keepExifShootTime())
+        return false;
+    text = m_shootTime;
+    return true;
+}
+
+void PicFileAdapter::loadMaterialInfo(MaterialInfo& result, const QByteArray& path)
+{
+    MaterialInfo info;
+    m_path = path;
+    info.filePath = path;
+    info.fileName = path.mid(path.lastIndexOf('/') + 1);
+
+    bool opened = false;
+    const QByteArray bytes = readAll(path, &opened);
+    if (!opened) {
+        info.type = UnknownMaterial;
+        info.materialFlag = MaterialFileMissing;
+        result = info;
+        return;
+    }
+    if (bytes.isEmpty()) {
+        info.type = NotPictureMaterial;
+        info.materialFlag = MaterialNotPicture;
+        result = info;
+        return;
+    }
+
+    // One read serves every step; the classification's decode of the whole
+    // file is the thumbnail wherever the record shows that same picture.
+    QImage wholeFile;
+    const int classification = classifyBytes(bytes, &wholeFile);
+    if (classification == NotPicture) {
+        info.type = NotPictureMaterial;
+        info.materialFlag = MaterialNotPicture;
+        result = info;
+        return;
+    }
+
+    QImage thumbnail = wholeFile;
+    info.type = PlainMaterial;
+    if (classification == TrailerPicture) {
+        HotPicData record;
+        QBuffer buffer;
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        if (readHotPicture(record, buffer)) {
+            info.type = TrailerMaterial;
+            if (record.extraLength() != 0)
+                info.annotationFlag = Annotated;
+            const char* serial = reinterpret_cast<const char*>(record.param) + 50;
+            info.deviceSerial = QByteArray(serial, int(std::find(serial, serial + 32, '\0') - serial));
+            thumbnail = record.image;
+        } else {
+            info.thermalDataUnreadable = true;
+        }
+    } else if (classification == RadiometricPicture) {
+        OfflinePicData model;
+        if (parsePicture(model, bytes, ParseWork::LibraryRecord)) {
+            info.type = RadiometricMaterial;
+            info.annotationFlag = (model.textLength > 0 || model.voiceLength > 0) ? Annotated : NotAnnotated;
+            info.deviceSerial = model.deviceSerial.toUtf8();
+            // The whole file decodes as its first JPEG, the thermal picture.
+        } else {
+            info.thermalDataUnreadable = true;
+        }
+    }
+    info.materialFlag = MaterialInLibrary;
+    info.pixelWidth = thumbnail.isNull() ? 0 : thumbnail.width();
+    info.pixelHeight = thumbnail.isNull() ? 0 : thumbnail.height();
+    info.image = thumbnail;
+
+    if (m_lastClassification == PlainPicture || m_lastClassification == RadiometricPicture)
+        if (m_exif.readShootTimeFrom(bytes))
+            keepExifShootTime();
+    info.shootTime
+        = m_shootTime.isEmpty() ? MaterialInfo::MissingTime : stringToTime64(QString::fromLatin1(m_shootTime));
+    result = info;
 }
 
 } // namespace Zentho

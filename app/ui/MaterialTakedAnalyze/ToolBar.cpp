@@ -85,6 +85,37 @@ QFrame* separator(QWidget* parent, const char* name)
     return frame;
 }
 
+// A square tool button that opens its menu on a click.
+Velkit::CToolButton* popupButton(QWidget* parent, const char* name, const char* toolTip)
+{
+    auto* button = new Velkit::CToolButton(parent);
+    button->setObjectName(QLatin1String(name));
+    button->setFixedSize(32, 32);
+    button->setIconSize(QSize(32, 32));
+    button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    button->setPopupMode(QToolButton::InstantPopup);
+    button->setText(QString());
+    button->setToolTip(formText(toolTip));
+    return button;
+}
+
+// A highlight threshold, hidden until a highlight palette asks for it.
+QDoubleSpinBox* thresholdEdit(QWidget* parent, const char* name)
+{
+    auto* edit = new QDoubleSpinBox(parent);
+    edit->setObjectName(QLatin1String(name));
+    edit->setMinimumHeight(32);
+    edit->setMaximumHeight(32);
+    edit->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    edit->setDecimals(1);
+    edit->setRange(0.0, 50000.0);
+    edit->setLocale(QLocale());
+    edit->setKeyboardTracking(true);
+    edit->setSuffix(QStringLiteral(" ") + temperatureUnitName(InternationalSetting().tempUnit()));
+    edit->hide();
+    return edit;
+}
+
 Velkit::CCheckMenu* checkSubmenu(QAction* owner, QWidget* parent)
 {
     auto* menu = new Velkit::CCheckMenu(parent);
@@ -123,23 +154,22 @@ void ToolBar::setupUi()
     horizontalLayout->setSpacing(6);
     horizontalLayout->setContentsMargins(11, 11, 11, 11);
 
+    createToolButtons();
+    createPictureControls();
+    layOutControls();
+    fillControlRows();
+}
+
+void ToolBar::createToolButtons()
+{
     m_pArrowModeBtn = iconButton(this, "m_pArrowModeBtn", true, QT_TRANSLATE_NOOP("ToolBar", "RBxVoafXsFOEAhaIFT"));
     line = separator(this, "line");
     m_pDrawPtRuleBtn
         = iconButton(this, "m_pDrawPtRuleBtn", true, QT_TRANSLATE_NOOP("ToolBar", "TheCustomPointXxcMEBunXwYHVn"));
     m_pDrawLineRuleBtn = iconButton(this, "m_pDrawLineRuleBtn", true, QT_TRANSLATE_NOOP("ToolBar", "LineCMNS82I1"));
     m_pDrawRectRuleBtn = iconButton(this, "m_pDrawRectRuleBtn", true, QT_TRANSLATE_NOOP("ToolBar", "Rectangle"));
-
-    m_pDrawEllipseRuleBtn = new Velkit::CToolButton(this);
-    m_pDrawEllipseRuleBtn->setObjectName(QStringLiteral("m_pDrawEllipseRuleBtn"));
-    m_pDrawEllipseRuleBtn->setFixedSize(32, 32);
-    m_pDrawEllipseRuleBtn->setIconSize(QSize(32, 32));
-    m_pDrawEllipseRuleBtn->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    m_pDrawEllipseRuleBtn->setPopupMode(QToolButton::InstantPopup);
-    m_pDrawEllipseRuleBtn->setText(QString());
+    m_pDrawEllipseRuleBtn = popupButton(this, "m_pDrawEllipseRuleBtn", QT_TRANSLATE_NOOP("ToolBar", "Ellipse"));
     m_pDrawEllipseRuleBtn->setCheckable(true);
-    m_pDrawEllipseRuleBtn->setToolTip(formText(QT_TRANSLATE_NOOP("ToolBar", "Ellipse")));
-
     m_pDrawPolygonRuleBtn
         = iconButton(this, "m_pDrawPolygonRuleBtn", true, QT_TRANSLATE_NOOP("ToolBar", "PolygonPoWzHAfyYZuybcKQ"));
     line_2 = separator(this, "line_2");
@@ -150,19 +180,14 @@ void ToolBar::setupUi()
     m_pExportPicAsBtn = iconButton(this, "m_pExportPicAsBtn", false, QT_TRANSLATE_NOOP("ToolBar", "ExportPicture"));
     m_pSaveAsBtn = iconButton(this, "m_pSaveAsBtn", false, QT_TRANSLATE_NOOP("ToolBar", "SaveThePictureAsOnVyMtEt"));
     m_pSaveBtn = iconButton(this, "m_pSaveBtn", false, QT_TRANSLATE_NOOP("ToolBar", "Save"));
-
-    m_pMoreBtn = new Velkit::CToolButton(this);
-    m_pMoreBtn->setObjectName(QStringLiteral("m_pMoreBtn"));
-    m_pMoreBtn->setFixedSize(32, 32);
-    m_pMoreBtn->setIconSize(QSize(32, 32));
-    m_pMoreBtn->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    m_pMoreBtn->setPopupMode(QToolButton::InstantPopup);
-    m_pMoreBtn->setText(QString());
-    m_pMoreBtn->setToolTip(formText(QT_TRANSLATE_NOOP("ToolBar", "More")));
+    m_pMoreBtn = popupButton(this, "m_pMoreBtn", QT_TRANSLATE_NOOP("ToolBar", "More"));
     // A tool button takes no icon properties from the sheet; the More
     // picture is set here like the ellipse tool's.
     m_pMoreBtn->setIcon(toolIcon("icon_more_nor.svg", "icon_more_dis.svg", 32));
+}
 
+void ToolBar::createPictureControls()
+{
     OSDShowComboBox = new Velkit::CBaseComboBox(this);
     OSDShowComboBox->setObjectName(QStringLiteral("OSDShowComboBox"));
     OSDShowComboBox->setMinimumSize(0, 32);
@@ -185,29 +210,7 @@ void ToolBar::setupUi()
     m_pPseudoColorCob->setMinimumSize(0, 32);
     m_pPseudoColorCob->setMaximumSize(120, 32);
 
-    auto thresholdEdit = [this](const char* name) {
-        auto* edit = new QDoubleSpinBox(this);
-        edit->setObjectName(QLatin1String(name));
-        edit->setMinimumHeight(32);
-        edit->setMaximumHeight(32);
-        edit->setButtonSymbols(QAbstractSpinBox::NoButtons);
-        edit->setDecimals(1);
-        edit->setRange(0.0, 50000.0);
-        edit->setLocale(QLocale());
-        edit->setKeyboardTracking(true);
-        edit->setSuffix(QStringLiteral(" ") + temperatureUnitName(InternationalSetting().tempUnit()));
-        edit->hide();
-        return edit;
-    };
-    m_pMinTempEdit = thresholdEdit("m_pMinTempEdit");
-    m_pMaxMinLine = new QFrame(this);
-    m_pMaxMinLine->setObjectName(QStringLiteral("m_pMaxMinLine"));
-    m_pMaxMinLine->setFrameShape(QFrame::HLine);
-    m_pMaxMinLine->setFrameShadow(QFrame::Sunken);
-    m_pMaxMinLine->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    m_pMaxMinLine->setFixedSize(8, 1);
-    m_pMaxMinLine->hide();
-    m_pMaxTempEdit = thresholdEdit("m_pMaxTempEdit");
+    createThresholdEdits();
 
     m_pShowModeCob = new Velkit::CBaseComboBox(this);
     m_pShowModeCob->setObjectName(QStringLiteral("m_pShowModeCob"));
@@ -219,7 +222,23 @@ void ToolBar::setupUi()
     m_pExportReportBtn->setText(formText(QT_TRANSLATE_NOOP("ToolBar", "LFpJCOmYVrLwmbjIjr")));
     // Never narrower than its text, so a narrow window does not clip it.
     m_pExportReportBtn->setMinimumWidth(qMax(96, m_pExportReportBtn->sizeHint().width()));
+}
 
+void ToolBar::createThresholdEdits()
+{
+    m_pMinTempEdit = thresholdEdit(this, "m_pMinTempEdit");
+    m_pMaxMinLine = new QFrame(this);
+    m_pMaxMinLine->setObjectName(QStringLiteral("m_pMaxMinLine"));
+    m_pMaxMinLine->setFrameShape(QFrame::HLine);
+    m_pMaxMinLine->setFrameShadow(QFrame::Sunken);
+    m_pMaxMinLine->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    m_pMaxMinLine->setFixedSize(8, 1);
+    m_pMaxMinLine->hide();
+    m_pMaxTempEdit = thresholdEdit(this, "m_pMaxTempEdit");
+}
+
+void ToolBar::layOutControls()
+{
     for (QWidget* widget : std::initializer_list<QWidget*> { m_pArrowModeBtn, line, m_pDrawPtRuleBtn,
              m_pDrawLineRuleBtn, m_pDrawRectRuleBtn, m_pDrawEllipseRuleBtn, m_pDrawPolygonRuleBtn, line_2,
              m_pDelRuleBtn, m_pClearRulesBtn, line_3, m_pExportPicAsBtn, m_pSaveAsBtn, m_pSaveBtn, m_pMoreBtn }) {
@@ -230,7 +249,10 @@ void ToolBar::setupUi()
              m_pMinTempEdit, m_pMaxMinLine, m_pMaxTempEdit, m_pShowModeCob, m_pExportReportBtn }) {
         horizontalLayout->addWidget(widget);
     }
+}
 
+void ToolBar::fillControlRows()
+{
     OSDShowComboBox->addItem(tr("DontShowbdmGgqFq"), int(TextNotShown));
     OSDShowComboBox->addItem(tr("AlongRuleDisplayugxEGOiYoFSQ"), int(TextAlongRule));
     OSDShowComboBox->addItem(tr("TheUpperLeftCorner"), int(TextUpperLeft));
@@ -341,9 +363,17 @@ void ToolBar::adoptTitleBarActions()
     TabWindow* page = analysisPage();
     if (!page)
         return;
+    adoptMeasurementTools(*page);
+    adoptColourAction(*page);
+    adoptShowTempMenu(*page);
+    adoptFileActions(*page);
+    adoptDisplayMenus(*page);
+}
 
-    QAction* select = page->actionFor<TabWindow::MeasurementMenu>(TabWindow::SelectTool);
-    if (QMenu* measurement = page->menuFor<TabWindow::MeasurementMenu>()) {
+void ToolBar::adoptMeasurementTools(const TabWindow& page)
+{
+    QAction* select = page.actionFor<TabWindow::MeasurementMenu>(TabWindow::SelectTool);
+    if (QMenu* measurement = page.menuFor<TabWindow::MeasurementMenu>()) {
         const QList<QAction*> tools { m_pPointAction, m_pLineAction, m_pRectAction, m_pCircleAction, m_pEllipseAction,
             m_pPolygonAction };
         if (select)
@@ -364,7 +394,7 @@ void ToolBar::adoptTitleBarActions()
         { TabWindow::ClearRules, "icon_deleteall_nor.svg", "icon_deleteall_dis.svg", false },
     };
     for (const ToolAdoption& tool : tools) {
-        QAction* action = page->actionFor<TabWindow::MeasurementMenu>(tool.number);
+        QAction* action = page.actionFor<TabWindow::MeasurementMenu>(tool.number);
         if (!action)
             continue;
         action->setIcon(toolIcon(tool.normal, tool.disabled, 24));
@@ -373,31 +403,42 @@ void ToolBar::adoptTitleBarActions()
         action->setChecked(tool.checked);
         m_pToolActions->addAction(action);
     }
-    if (QAction* action = page->actionFor<TabWindow::MeasurementMenu>(TabWindow::SelectTool))
+    if (QAction* action = page.actionFor<TabWindow::MeasurementMenu>(TabWindow::SelectTool))
         connect(action, &QAction::triggered, m_pArrowModeBtn, &QAbstractButton::click);
-    if (QAction* action = page->actionFor<TabWindow::MeasurementMenu>(TabWindow::DeleteTool))
+    if (QAction* action = page.actionFor<TabWindow::MeasurementMenu>(TabWindow::DeleteTool))
         connect(action, &QAction::triggered, m_pDelRuleBtn, &QAbstractButton::click);
-    if (QAction* action = page->actionFor<TabWindow::MeasurementMenu>(TabWindow::ClearRules))
+    if (QAction* action = page.actionFor<TabWindow::MeasurementMenu>(TabWindow::ClearRules))
         connect(action, &QAction::triggered, this, &ToolBar::signalClearAllRules);
+}
 
-    if (QAction* color = page->actionFor<TabWindow::MeasurementMenu>(TabWindow::EditTheColor)) {
-        m_pSelectColorAction = color;
-        color->setVisible(true);
-        QIcon icon;
-        icon.addFile(QStringLiteral(":/Editor/Images/common_color.png"), QSize(), QIcon::Normal);
-        icon.addFile(QStringLiteral(":/Editor/Images/common_color.png"), QSize(), QIcon::Selected);
-        color->setIcon(icon);
-        m_pMoreMenu->addAction(color);
-    }
+void ToolBar::adoptColourAction(const TabWindow& page)
+{
+    QAction* color = page.actionFor<TabWindow::MeasurementMenu>(TabWindow::EditTheColor);
+    if (!color)
+        return;
+    m_pSelectColorAction = color;
+    color->setVisible(true);
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/Editor/Images/common_color.png"), QSize(), QIcon::Normal);
+    icon.addFile(QStringLiteral(":/Editor/Images/common_color.png"), QSize(), QIcon::Selected);
+    color->setIcon(icon);
+    m_pMoreMenu->addAction(color);
+}
 
-    if (QAction* showTemp = page->actionFor<TabWindow::MeasurementMenu>(TabWindow::TemperatureMeasurement)) {
-        checkSubmenu(showTemp, this)->addActions(m_pShowTempActions->actions());
-        showTemp->setVisible(true);
-        showTemp->setEnabled(false);
-        showTemp->setText(tr("TheResultsShowedBjmHYsTSwp"));
-        connect(m_pShowTempActions, &QActionGroup::triggered, this, &ToolBar::onShowTempActionSelected);
-    }
+void ToolBar::adoptShowTempMenu(const TabWindow& page)
+{
+    QAction* showTemp = page.actionFor<TabWindow::MeasurementMenu>(TabWindow::TemperatureMeasurement);
+    if (!showTemp)
+        return;
+    checkSubmenu(showTemp, this)->addActions(m_pShowTempActions->actions());
+    showTemp->setVisible(true);
+    showTemp->setEnabled(false);
+    showTemp->setText(tr("TheResultsShowedBjmHYsTSwp"));
+    connect(m_pShowTempActions, &QActionGroup::triggered, this, &ToolBar::onShowTempActionSelected);
+}
 
+void ToolBar::adoptFileActions(const TabWindow& page)
+{
     const std::pair<int, void (ToolBar::*)()> fileActions[] = {
         { TabWindow::Save, &ToolBar::signalSave },
         { TabWindow::SaveAs, &ToolBar::signalSaveAs },
@@ -405,19 +446,22 @@ void ToolBar::adoptTitleBarActions()
         { TabWindow::ExportReport, &ToolBar::signalExportReport },
     };
     for (const auto& [number, signal] : fileActions) {
-        if (QAction* action = page->actionFor<TabWindow::FileMenu>(number)) {
+        if (QAction* action = page.actionFor<TabWindow::FileMenu>(number)) {
             action->setVisible(true);
             connect(action, &QAction::triggered, this, signal);
         }
     }
+}
 
-    if (QAction* palette = page->actionFor<TabWindow::DisplayMenu>(TabWindow::PseudoColorPattern)) {
+void ToolBar::adoptDisplayMenus(const TabWindow& page)
+{
+    if (QAction* palette = page.actionFor<TabWindow::DisplayMenu>(TabWindow::PseudoColorPattern)) {
         checkSubmenu(palette, this)->addActions(m_pPaletteActions->actions());
         palette->setVisible(true);
         palette->setEnabled(false);
         connect(m_pPaletteActions, &QActionGroup::triggered, this, &ToolBar::onPseudoColorActionChanged);
     }
-    if (QAction* showMode = page->actionFor<TabWindow::DisplayMenu>(TabWindow::DisplayMode)) {
+    if (QAction* showMode = page.actionFor<TabWindow::DisplayMenu>(TabWindow::DisplayMode)) {
         checkSubmenu(showMode, this)->addActions(m_pShowModeActions->actions());
         showMode->setVisible(true);
         showMode->setEnabled(false);
@@ -606,7 +650,43 @@ void ToolBar::onUpdateToolBar(int index, int iRuleId)
         return;
     }
     const bool camera = kind == MaterialTakedManager::RadiometricTaked;
+    enableControls(camera);
+    if (!camera)
+        offerThermalShowModeOnly();
 
+    OfflinePicMaterialTaked* offline = camera ? manager->getOfflinePicMaterialTaked(index) : nullptr;
+    HotPicMaterialTaked* trailer = camera ? nullptr : manager->getHotPicMaterialTaked(index);
+    MaterialTaked* picture = camera ? static_cast<MaterialTaked*>(offline) : trailer;
+    if (!picture)
+        return;
+    m_currentId = index;
+
+    if (picture->getRuleCount() > MaxRules)
+        leaveDrawTool();
+    showPictureShowTemp(*picture);
+    showPictureTextPosition(*picture);
+    setThresholdDefaults(picture);
+    if (offline)
+        showCameraShowModes(*offline);
+
+    // Palette and thresholds: the edits get the picture's input range
+    // first, so that its thresholds are not clamped to the previous one's.
+    const QSignalBlocker paletteBlocker(m_pPseudoColorCob);
+    const QSignalBlocker minBlocker(m_pMinTempEdit);
+    const QSignalBlocker maxBlocker(m_pMaxTempEdit);
+    if (offline)
+        showCameraPalette(*offline);
+    else
+        showTrailerPalette(*trailer);
+    syncPaletteMenu();
+    const QString suffix = QStringLiteral(" ") + temperatureUnitName(InternationalSetting().tempUnit());
+    m_pMinTempEdit->setSuffix(suffix);
+    m_pMaxTempEdit->setSuffix(suffix);
+    enablePageActions(camera);
+}
+
+void ToolBar::enableControls(bool camera)
+{
     for (QWidget* widget : std::initializer_list<QWidget*> { m_pArrowModeBtn, m_pDrawPtRuleBtn, m_pDrawLineRuleBtn,
              m_pDrawRectRuleBtn, m_pDrawEllipseRuleBtn, m_pDrawPolygonRuleBtn, m_pDelRuleBtn, m_pClearRulesBtn,
              m_pExportPicAsBtn, m_pMoreBtn }) {
@@ -621,35 +701,33 @@ void ToolBar::onUpdateToolBar(int index, int iRuleId)
     }
     m_pMinTempEdit->setEnabled(true);
     m_pMaxTempEdit->setEnabled(true);
+}
 
-    if (!camera) {
-        for (int row = 1; row <= 3; ++row)
-            m_pShowModeCob->setItemEnable(row, false);
-        {
-            const QSignalBlocker blocker(m_pShowModeCob);
-            m_pShowModeCob->setCurrentIndex(m_pShowModeCob->findData(0));
-        }
-        for (QAction* action : m_pShowModeActions->actions()) {
-            action->setEnabled(action->data().toInt() == 0);
-            if (action->data().toInt() == 0)
-                action->setChecked(true);
-        }
+void ToolBar::offerThermalShowModeOnly()
+{
+    for (int row = 1; row <= 3; ++row)
+        m_pShowModeCob->setItemEnable(row, false);
+    {
+        const QSignalBlocker blocker(m_pShowModeCob);
+        m_pShowModeCob->setCurrentIndex(m_pShowModeCob->findData(0));
     }
-
-    OfflinePicMaterialTaked* offline = camera ? manager->getOfflinePicMaterialTaked(index) : nullptr;
-    HotPicMaterialTaked* trailer = camera ? nullptr : manager->getHotPicMaterialTaked(index);
-    MaterialTaked* picture = camera ? static_cast<MaterialTaked*>(offline) : trailer;
-    if (!picture)
-        return;
-    m_currentId = index;
-
-    if (picture->getRuleCount() > MaxRules) {
-        QAbstractButton* checked = m_pToolButtons->checkedButton();
-        if (checked != m_pArrowModeBtn && checked != m_pDelRuleBtn)
-            m_pArrowModeBtn->click();
+    for (QAction* action : m_pShowModeActions->actions()) {
+        action->setEnabled(action->data().toInt() == 0);
+        if (action->data().toInt() == 0)
+            action->setChecked(true);
     }
+}
 
-    const ShowTemp showTemp = picture->getShowTemp();
+void ToolBar::leaveDrawTool()
+{
+    QAbstractButton* checked = m_pToolButtons->checkedButton();
+    if (checked != m_pArrowModeBtn && checked != m_pDelRuleBtn)
+        m_pArrowModeBtn->click();
+}
+
+void ToolBar::showPictureShowTemp(const MaterialTaked& picture)
+{
+    const ShowTemp showTemp = picture.getShowTemp();
     const uint8_t flags[] = { showTemp.showMax, showTemp.showMin, showTemp.showAvg, showTemp.showCenter };
     for (int data = 0; data < 4; ++data) {
         const int row = m_pShowTempCob->findData(data, Qt::UserRole);
@@ -660,72 +738,40 @@ void ToolBar::onUpdateToolBar(int index, int iRuleId)
         }
     }
     m_pLineEditForCombo->setText(tr("Show"));
+}
 
-    {
-        const QSignalBlocker blocker(OSDShowComboBox);
-        OSDShowComboBox->setCurrentIndex(OSDShowComboBox->findData(int(picture->getTextShowPos())));
-    }
+void ToolBar::showPictureTextPosition(const MaterialTaked& picture)
+{
+    const QSignalBlocker blocker(OSDShowComboBox);
+    OSDShowComboBox->setCurrentIndex(OSDShowComboBox->findData(int(picture.getTextShowPos())));
+}
 
-    OfflineImageParam offlineParam;
-    if (offline)
-        offlineParam = offline->getImageParam();
-
-    setThresholdDefaults(picture);
-
-    if (offline) {
-        const bool hasVisible = offline->getPresenceFlags()[1] != 0;
-        if (hasVisible) {
-            const QSignalBlocker blocker(m_pShowModeCob);
-            for (int row = 1; row <= 3; ++row)
-                m_pShowModeCob->setItemEnable(row, true);
-            const int showMode = showTempItemFromRuleShowTemp(offlineParam.displayMode());
-            m_pShowModeCob->setCurrentIndex(m_pShowModeCob->findData(showMode));
-            for (QAction* action : m_pShowModeActions->actions()) {
-                action->setEnabled(true);
-                if (action->data().toInt() == showMode)
-                    action->setChecked(true);
-            }
-        } else {
-            for (int row = 1; row <= 3; ++row)
-                m_pShowModeCob->setItemEnable(row, false);
-            for (QAction* action : m_pShowModeActions->actions()) {
-                if (action->data().toInt() != 0)
-                    action->setEnabled(false);
-            }
+void ToolBar::showCameraShowModes(const OfflinePicMaterialTaked& picture)
+{
+    const bool hasVisible = picture.getPresenceFlags()[1] != 0;
+    if (hasVisible) {
+        const QSignalBlocker blocker(m_pShowModeCob);
+        for (int row = 1; row <= 3; ++row)
+            m_pShowModeCob->setItemEnable(row, true);
+        const int showMode = showTempItemFromRuleShowTemp(picture.getImageParam().displayMode());
+        m_pShowModeCob->setCurrentIndex(m_pShowModeCob->findData(showMode));
+        for (QAction* action : m_pShowModeActions->actions()) {
+            action->setEnabled(true);
+            if (action->data().toInt() == showMode)
+                action->setChecked(true);
         }
-    }
-
-    // Palette and thresholds: the edits get the picture's input range
-    // first, so that its thresholds are not clamped to the previous one's.
-    const QSignalBlocker paletteBlocker(m_pPseudoColorCob);
-    const QSignalBlocker minBlocker(m_pMinTempEdit);
-    const QSignalBlocker maxBlocker(m_pMaxTempEdit);
-    if (offline) {
-        const ThermalParam thermal = offline->getThermalParam();
-        const QPair<double, double> range = thermal.customRange == 1
-            ? qMakePair(double(thermal.rangeLow), double(thermal.rangeHigh))
-            : temperatureRangePreset(thermal.rangeMode);
-        setThresholdRange(range.first, range.second);
-        showPicturePalette(offlineParam.colorCode, offlineParam.highlightOn, offlineParam.threshold1,
-            offlineParam.threshold2);
     } else {
-        double low = 0.0;
-        double high = 0.0;
-        if (const Rule* global = trailer->getRule(0)) {
-            const RuleResult result = global->getRuleResult();
-            const double span = double(result.maxTemp) - double(result.minTemp);
-            low = double(result.minTemp) - span / 2.0;
-            high = double(result.maxTemp) + span / 2.0;
+        for (int row = 1; row <= 3; ++row)
+            m_pShowModeCob->setItemEnable(row, false);
+        for (QAction* action : m_pShowModeActions->actions()) {
+            if (action->data().toInt() != 0)
+                action->setEnabled(false);
         }
-        setThresholdRange(low, high);
-        const HotImageParam hotParam = trailer->getImageParam();
-        showPicturePalette(hotParam.colorCode, hotParam.highlightOn, hotParam.threshold1, hotParam.threshold2);
     }
-    syncPaletteMenu();
-    const QString suffix = QStringLiteral(" ") + temperatureUnitName(InternationalSetting().tempUnit());
-    m_pMinTempEdit->setSuffix(suffix);
-    m_pMaxTempEdit->setSuffix(suffix);
+}
 
+void ToolBar::enablePageActions(bool camera)
+{
     for (QAction* action : pageActions(false))
         action->setEnabled(true);
     if (TabWindow* page = analysisPage()) {

@@ -28,7 +28,9 @@ namespace Zentho
 {
 
 class ComboBoxWithCheckBox;
+class HotPicMaterialTaked;
 class MaterialTaked;
+class OfflinePicMaterialTaked;
 class QLineEditForComboBox;
 class TabWindow;
 
@@ -105,9 +107,24 @@ private slots:
     void onExportReport();
 
 private:
+    // The form.
     void setupUi();
+    void createToolButtons();
+    void createPictureControls();
+    void createThresholdEdits();
+    void layOutControls();
+    void fillControlRows();
+
     void initMenus();
+    // The analysis page's title-bar menus, filled with and wired to the tool
+    // bar's controls.
     void adoptTitleBarActions();
+    void adoptMeasurementTools(const TabWindow& page);
+    void adoptColourAction(const TabWindow& page);
+    void adoptShowTempMenu(const TabWindow& page);
+    void adoptFileActions(const TabWindow& page);
+    void adoptDisplayMenus(const TabWindow& page);
+
     void resetControls();
     void initConnections();
     TabWindow* analysisPage() const;
@@ -119,6 +136,18 @@ private:
     void refuseDrawTool();
     ShowTemp collectShowTemp() const;
 
+    // Following the shown picture. Save and Save As only for a camera
+    // radiometric picture; the other display modes only for a camera picture
+    // with a visible picture.
+    void enableControls(bool camera);
+    void offerThermalShowModeOnly();
+    // The select tool, unless the select or delete tool is in use.
+    void leaveDrawTool();
+    void showPictureShowTemp(const MaterialTaked& picture);
+    void showPictureTextPosition(const MaterialTaked& picture);
+    void showCameraShowModes(const OfflinePicMaterialTaked& picture);
+    void enablePageActions(bool camera);
+
     // Palette and highlight.
     void fillPaletteRows();
     void applyPaletteIndex(int row);
@@ -127,6 +156,8 @@ private:
     void showHighlightEdits(int mode);
     void setThresholdDefaults(const MaterialTaked* picture);
     void showPicturePalette(int colorCode, int highlightOn, float upper, float lower);
+    void showCameraPalette(const OfflinePicMaterialTaked& picture);
+    void showTrailerPalette(const HotPicMaterialTaked& picture);
     void setThresholdRange(double lowCelsius, double highCelsius);
     double toUserUnit(double celsius) const;
     double toCelsius(double userValue) const;

@@ -5,8 +5,10 @@
 #include "ToolBar.h"
 
 #include "Common.h"
+#include "HotPicMaterialTaked.h"
 #include "InternationalSetting.h"
 #include "MaterialTaked.h"
+#include "OfflinePicMaterialTaked.h"
 
 #include "CBaseComboBox.h"
 
@@ -259,6 +261,34 @@ void ToolBar::setThresholdRange(double lowCelsius, double highCelsius)
         edit->setRange(low, high);
         edit->setToolTip(toolTip);
     }
+}
+
+void ToolBar::showCameraPalette(const OfflinePicMaterialTaked& picture)
+{
+    const ThermalParam thermal = picture.getThermalParam();
+    const QPair<double, double> range = thermal.customRange == 1
+        ? qMakePair(double(thermal.rangeLow), double(thermal.rangeHigh))
+        : temperatureRangePreset(thermal.rangeMode);
+    setThresholdRange(range.first, range.second);
+    const OfflineImageParam param = picture.getImageParam();
+    showPicturePalette(param.colorCode, param.highlightOn, param.threshold1, param.threshold2);
+}
+
+// A trailer picture's thresholds may reach half the whole picture's span
+// beyond its temperatures.
+void ToolBar::showTrailerPalette(const HotPicMaterialTaked& picture)
+{
+    double low = 0.0;
+    double high = 0.0;
+    if (const Rule* global = picture.getRule(0)) {
+        const RuleResult result = global->getRuleResult();
+        const double span = double(result.maxTemp) - double(result.minTemp);
+        low = double(result.minTemp) - span / 2.0;
+        high = double(result.maxTemp) + span / 2.0;
+    }
+    setThresholdRange(low, high);
+    const HotImageParam param = picture.getImageParam();
+    showPicturePalette(param.colorCode, param.highlightOn, param.threshold1, param.threshold2);
 }
 
 } // namespace Zentho

@@ -65,6 +65,194 @@ QString valueRow(const QString& caption, const QString& value)
     return kValueRow.arg(caption, value);
 }
 
+// What every placement of the on-picture texts reads of the shown picture.
+struct OsdScene {
+    ShowTemp flags;
+    QSize size;
+    const Rule* whole; // rule 0, the whole picture; null when it has none
+    QList<MeasureItem*> items;
+    QMap<int32_t, Rule*> rules;
+    int unit;
+    QString unitBox;
+    QColor alarmColor;
+
+    QString temperature(float celsius, int symbolCode) const
+    {
+        return WorkWidget::temperatureText(celsius, symbolCode, unit);
+    }
+    QVariant pixel(int x, int y) const { return QVariant(toPixel(x, y, size)); }
+    QColor itemColour(const Rule& rule) const
+    {
+        return rule.getRuleResult().isAlarm ? alarmColor : QColor::fromRgba(rule.getRuleParam().color);
+    }
+    const Rule* ruleOf(const MeasureItem* item) const { return rules.value(item->id, nullptr); }
+};
+
+// The whole picture's rows of the upper-left table; its markers carry no text.
+QString wholePictureRows(InfraredDiagram& canvas, const OsdScene& scene)
+{
+    const ShowTemp& flags = scene.flags;
+    const RuleParam param = scene.whole->getRuleParam();
+    const RuleResult result = scene.whole->getRuleResult();
+    for (int index = 0; index < 3; ++index)
+        canvas.setFeaturePoint(index, QVariant(), QString());
+    QString rows;
+    if (flags.showMax || flags.showMin || flags.showAvg || flags.showCenter)
+        rows += titleRow(2, param);
+    if (flags.showMax) {
+        rows += valueRow(QStringLiteral("Max"), scene.temperature(result.maxTemp, result.maxRangeState));
+        canvas.setFeaturePoint(1, scene.pixel(result.maxX, result.maxY), QString());
+    }
+    if (flags.showMin) {
+        rows += valueRow(QStringLiteral("Min"), scene.temperature(result.minTemp, result.minRangeState));
+        canvas.setFeaturePoint(0, scene.pixel(result.minX, result.minY), QString());
+    }
+    if (flags.showAvg)
+        rows += valueRow(QStringLiteral("Average"), scene.temperature(result.avgTemp, result.avgRangeState));
+    if (flags.showCenter) {
+        rows += valueRow(QStringLiteral("Center"), scene.temperature(result.centerTemp, result.centerRangeState));
+        canvas.setFeaturePoint(2, scene.pixel(result.centerX, result.centerY), QString());
+    }
+    return rows;
+}
+
+// A point rule takes one row: its name with the average beside it.
+QString pointRuleRow(const RuleParam& param, const RuleResult& result, const OsdScene& scene)
+{
+    QString row = titleRow(1, param);
+    const int end = row.lastIndexOf(QStringLiteral("</tr>"));
+    row.insert(end, QStringLiteral("<td>%1</td>").arg(scene.temperature(result.avgTemp, result.avgRangeState)));
+    return row;
+}
+
+// A rule's rows of the upper-left table; its item keeps only its name and
+// the markers of the temperatures shown.
+QString itemRows(MeasureItem& item, const Rule& rule, const OsdScene& scene)
+{
+    const ShowTemp& flags = scene.flags;
+    const RuleParam param = rule.getRuleParam();
+    const RuleResult result = rule.getRuleResult();
+    item.setAnnotation(LabelRole, QString::fromUtf8(param.name), QString());
+    item.setAnnotation(HottestMarkerRole, QVariant(), QString());
+    item.setAnnotation(ColdestMarkerRole, QVariant(), QString());
+    QString rows;
+    if (!(flags.showMax || flags.showMin || flags.showAvg))
+        return rows;
+    if (rule.getType() == PointRule)
+        return flags.showAvg ? pointRuleRow(param, result, scene) : rows;
+    rows += titleRow(2, param);
+    if (flags.showMax) {
+        rows += valueRow(QStringLiteral("Max"), scene.temperature(result.maxTemp, result.maxRangeState));
+        item.setAnnotation(HottestMarkerRole, scene.pixel(result.maxX, result.maxY), QString());
+    }
+    if (flags.showMin) {
+        rows += valueRow(QStringLiteral("Min"), scene.temperature(result.minTemp, result.minRangeState));
+        item.setAnnotation(ColdestMarkerRole, scene.pixel(result.minX, result.minY), QString());
+    }
+    if (flags.showAvg)
+        rows += valueRow(QStringLiteral("Average"), scene.temperature(result.avgTemp, result.avgRangeState));
+    return rows;
+}
+
+// Every temperature in one table in the upper-left corner.
+void writeUpperLeftTexts(InfraredDiagram& canvas, const OsdScene& scene)
+{
+    QString rows;
+    if (scene.whole)
+        rows += wholePictureRows(canvas, scene);
+    for (MeasureItem* item : scene.items) {
+        const Rule* rule = scene.ruleOf(item);
+        if (rule == nullptr)
+            continue;
+        rows += itemRows(*item, *rule, scene);
+        item->setColor(scene.itemColour(*rule));
+    }
+    canvas.setOsdText(rows.isEmpty() ? QString() : kTableBody.arg(rows), scene.unitBox);
+}
+
+// The whole picture's temperatures beside its markers, the average in a box.
+void markWholePictureAlongRule(InfraredDiagram& canvas, const OsdScene& scene)
+{
+    const ShowTemp& flags = scene.flags;
+    const RuleParam param = scene.whole->getRuleParam();
+    const RuleResult result = scene.whole->getRuleResult();
+    canvas.setFeaturePoint(1, flags.showMax ? scene.pixel(result.maxX, result.maxY) : QVariant(),
+        flags.showMax ? scene.temperature(result.maxTemp, result.maxRangeState) : QString());
+    canvas.setFeaturePoint(0, flags.showMin ? scene.pixel(result.minX, result.minY) : QVariant(),
+        flags.showMin ? scene.temperature(result.minTemp, result.minRangeState) : QString());
+    if (flags.showAvg) {
+        canvas.setOsdText(kAverageBox.arg(nameHtml(param), QStringLiteral("Average"),
+                              scene.temperature(result.avgTemp, result.avgRangeState)),
+            scene.unitBox);
+    }
+    canvas.setFeaturePoint(2, flags.showCenter ? scene.pixel(result.centerX, result.centerY) : QVariant(),
+        flags.showCenter ? scene.temperature(result.centerTemp, result.centerRangeState) : QString());
+}
+
+// A rule's label carries its average, its markers their temperatures.
+void labelItemAlongRule(MeasureItem& item, const Rule& rule, const OsdScene& scene)
+{
+    const ShowTemp& flags = scene.flags;
+    const RuleParam param = rule.getRuleParam();
+    const RuleResult result = rule.getRuleResult();
+    item.setAnnotation(HottestMarkerRole, QVariant(), QString());
+    item.setAnnotation(ColdestMarkerRole, QVariant(), QString());
+    item.setAnnotation(LabelRole, QString::fromUtf8(param.name),
+        flags.showAvg ? scene.temperature(result.avgTemp, result.avgRangeState) : QString());
+    if (rule.getType() == PointRule)
+        return;
+    if (flags.showMax) {
+        item.setAnnotation(HottestMarkerRole, scene.pixel(result.maxX, result.maxY),
+            scene.temperature(result.maxTemp, result.maxRangeState));
+    }
+    if (flags.showMin) {
+        item.setAnnotation(ColdestMarkerRole, scene.pixel(result.minX, result.minY),
+            scene.temperature(result.minTemp, result.minRangeState));
+    }
+}
+
+// Every temperature beside its marker or its rule.
+void writeAlongRuleTexts(InfraredDiagram& canvas, const OsdScene& scene)
+{
+    canvas.setOsdText(QString(), scene.unitBox);
+    if (scene.whole)
+        markWholePictureAlongRule(canvas, scene);
+    for (MeasureItem* item : scene.items) {
+        const Rule* rule = scene.ruleOf(item);
+        if (rule == nullptr)
+            continue;
+        labelItemAlongRule(*item, *rule, scene);
+        item->setColor(scene.itemColour(*rule));
+    }
+}
+
+// No temperature texts: the markers and the rules' names only.
+void writeMarkersOnly(InfraredDiagram& canvas, const OsdScene& scene)
+{
+    const ShowTemp& flags = scene.flags;
+    if (scene.whole) {
+        const RuleResult result = scene.whole->getRuleResult();
+        canvas.setFeaturePoint(0, flags.showMin ? scene.pixel(result.minX, result.minY) : QVariant(), QString());
+        canvas.setFeaturePoint(1, flags.showMax ? scene.pixel(result.maxX, result.maxY) : QVariant(), QString());
+        canvas.setFeaturePoint(
+            2, flags.showCenter ? scene.pixel(result.centerX, result.centerY) : QVariant(), QString());
+    }
+    canvas.setOsdText(QString(), QString());
+    for (MeasureItem* item : scene.items) {
+        const Rule* rule = scene.ruleOf(item);
+        if (rule == nullptr)
+            continue;
+        const RuleResult result = rule->getRuleResult();
+        item->setAnnotation(LabelRole, QString::fromUtf8(rule->getRuleParam().name), QString());
+        if (rule->getType() == PointRule)
+            continue;
+        item->setAnnotation(
+            HottestMarkerRole, flags.showMax ? scene.pixel(result.maxX, result.maxY) : QVariant(), QString());
+        item->setAnnotation(
+            ColdestMarkerRole, flags.showMin ? scene.pixel(result.minX, result.minY) : QVariant(), QString());
+    }
+}
+
 MeasureItem* itemForRule(const Rule& rule, const QSize& size)
 {
     const RuleParam param = rule.getRuleParam();
@@ -267,182 +455,57 @@ void WorkWidget::updateOsdText(int materialId)
         return;
     const int kind = manager->getMaterialTakedType(materialId);
     if (kind == MaterialTakedManager::NotOpen) {
-        m_pInfraredDiagram->removeAllMeasureItems();
-        m_pInfraredDiagram->setImage(QImage());
-        disablePictureActions();
+        clearShownPicture();
         m_currentMaterialId = -1;
         return;
     }
     if (kind != MaterialTakedManager::RadiometricTaked && kind != MaterialTakedManager::TrailerTaked) {
-        if (QAction* fullScreen = fullScreenAction())
-            fullScreen->setEnabled(true);
-        if (QAction* global = measurementAction(TabWindow::GlobalRuleProperty)) {
-            global->setVisible(true);
-            global->setEnabled(false);
-        }
+        enablePictureActions(false);
         m_currentMaterialId = materialId;
         return;
     }
     MaterialTaked* picture = manager->analysedPicture(materialId);
     if (picture == nullptr) {
         m_currentMaterialId = -1;
-        m_pInfraredDiagram->removeAllMeasureItems();
-        m_pInfraredDiagram->setImage(QImage());
-        disablePictureActions();
+        clearShownPicture();
         return;
     }
     m_currentMaterialId = materialId;
+    enablePictureActions(true);
+    writeOsdTexts(*picture);
+}
+
+void WorkWidget::clearShownPicture()
+{
+    m_pInfraredDiagram->removeAllMeasureItems();
+    m_pInfraredDiagram->setImage(QImage());
+    disablePictureActions();
+}
+
+void WorkWidget::enablePictureActions(bool measured)
+{
     if (QAction* fullScreen = fullScreenAction())
         fullScreen->setEnabled(true);
     if (QAction* global = measurementAction(TabWindow::GlobalRuleProperty)) {
         global->setVisible(true);
-        global->setEnabled(true);
+        global->setEnabled(measured);
     }
+}
 
-    const TextShowPos position = picture->getTextShowPos();
-    const ShowTemp flags = picture->getShowTemp();
-    const QSize size = picture->getPicInfo().analysisFrameSize;
-    const Rule* whole = picture->getRule(0);
-    const QList<MeasureItem*> items = m_pInfraredDiagram->measureItems();
-    const QMap<int32_t, Rule*> rules = picture->getRules();
+void WorkWidget::writeOsdTexts(const MaterialTaked& picture)
+{
     // The unit is read from the settings once, not once per temperature.
     const int unit = InternationalSetting().tempUnit();
-    const QString unitBox = kUnitBox.arg(temperatureUnitName(unit));
-    const auto tempText = [unit](float celsius, int symbolCode) { return temperatureText(celsius, symbolCode, unit); };
-    const auto pixelOf = [&size](int x, int y) { return QVariant(toPixel(x, y, size)); };
-    const auto itemColour = [this](const Rule& rule) {
-        return rule.getRuleResult().isAlarm ? m_alarmColor : QColor::fromRgba(rule.getRuleParam().color);
-    };
-
-    if (position == TextUpperLeft) {
-        QString rows;
-        if (whole) {
-            const RuleParam param = whole->getRuleParam();
-            const RuleResult result = whole->getRuleResult();
-            for (int index = 0; index < 3; ++index)
-                m_pInfraredDiagram->setFeaturePoint(index, QVariant(), QString());
-            if (flags.showMax || flags.showMin || flags.showAvg || flags.showCenter)
-                rows += titleRow(2, param);
-            if (flags.showMax) {
-                rows += valueRow(QStringLiteral("Max"), tempText(result.maxTemp, result.maxRangeState));
-                m_pInfraredDiagram->setFeaturePoint(1, pixelOf(result.maxX, result.maxY), QString());
-            }
-            if (flags.showMin) {
-                rows += valueRow(QStringLiteral("Min"), tempText(result.minTemp, result.minRangeState));
-                m_pInfraredDiagram->setFeaturePoint(0, pixelOf(result.minX, result.minY), QString());
-            }
-            if (flags.showAvg)
-                rows += valueRow(QStringLiteral("Average"), tempText(result.avgTemp, result.avgRangeState));
-            if (flags.showCenter) {
-                rows += valueRow(
-                    QStringLiteral("Center"), tempText(result.centerTemp, result.centerRangeState));
-                m_pInfraredDiagram->setFeaturePoint(2, pixelOf(result.centerX, result.centerY), QString());
-            }
-        }
-        for (MeasureItem* item : items) {
-            const Rule* rule = rules.value(item->id, nullptr);
-            if (rule == nullptr)
-                continue;
-            const RuleParam param = rule->getRuleParam();
-            const RuleResult result = rule->getRuleResult();
-            item->setAnnotation(LabelRole, QString::fromUtf8(param.name), QString());
-            item->setAnnotation(HottestMarkerRole, QVariant(), QString());
-            item->setAnnotation(ColdestMarkerRole, QVariant(), QString());
-            if (flags.showMax || flags.showMin || flags.showAvg) {
-                if (rule->getType() == PointRule) {
-                    if (flags.showAvg) {
-                        QString row = titleRow(1, param);
-                        const int end = row.lastIndexOf(QStringLiteral("</tr>"));
-                        row.insert(end,
-                            QStringLiteral("<td>%1</td>").arg(tempText(result.avgTemp, result.avgRangeState)));
-                        rows += row;
-                    }
-                } else {
-                    rows += titleRow(2, param);
-                    if (flags.showMax) {
-                        rows += valueRow(
-                            QStringLiteral("Max"), tempText(result.maxTemp, result.maxRangeState));
-                        item->setAnnotation(HottestMarkerRole, pixelOf(result.maxX, result.maxY), QString());
-                    }
-                    if (flags.showMin) {
-                        rows += valueRow(
-                            QStringLiteral("Min"), tempText(result.minTemp, result.minRangeState));
-                        item->setAnnotation(ColdestMarkerRole, pixelOf(result.minX, result.minY), QString());
-                    }
-                    if (flags.showAvg) {
-                        rows += valueRow(
-                            QStringLiteral("Average"), tempText(result.avgTemp, result.avgRangeState));
-                    }
-                }
-            }
-            item->setColor(itemColour(*rule));
-        }
-        m_pInfraredDiagram->setOsdText(rows.isEmpty() ? QString() : kTableBody.arg(rows), unitBox);
-    } else if (position == TextAlongRule) {
-        m_pInfraredDiagram->setOsdText(QString(), unitBox);
-        if (whole) {
-            const RuleParam param = whole->getRuleParam();
-            const RuleResult result = whole->getRuleResult();
-            m_pInfraredDiagram->setFeaturePoint(1, flags.showMax ? pixelOf(result.maxX, result.maxY) : QVariant(),
-                flags.showMax ? tempText(result.maxTemp, result.maxRangeState) : QString());
-            m_pInfraredDiagram->setFeaturePoint(0, flags.showMin ? pixelOf(result.minX, result.minY) : QVariant(),
-                flags.showMin ? tempText(result.minTemp, result.minRangeState) : QString());
-            if (flags.showAvg) {
-                m_pInfraredDiagram->setOsdText(kAverageBox.arg(nameHtml(param), QStringLiteral("Average"),
-                                                   tempText(result.avgTemp, result.avgRangeState)),
-                    unitBox);
-            }
-            m_pInfraredDiagram->setFeaturePoint(2,
-                flags.showCenter ? pixelOf(result.centerX, result.centerY) : QVariant(),
-                flags.showCenter ? tempText(result.centerTemp, result.centerRangeState) : QString());
-        }
-        for (MeasureItem* item : items) {
-            const Rule* rule = rules.value(item->id, nullptr);
-            if (rule == nullptr)
-                continue;
-            const RuleParam param = rule->getRuleParam();
-            const RuleResult result = rule->getRuleResult();
-            item->setAnnotation(HottestMarkerRole, QVariant(), QString());
-            item->setAnnotation(ColdestMarkerRole, QVariant(), QString());
-            item->setAnnotation(LabelRole, QString::fromUtf8(param.name),
-                flags.showAvg ? tempText(result.avgTemp, result.avgRangeState) : QString());
-            if (rule->getType() != PointRule) {
-                if (flags.showMax) {
-                    item->setAnnotation(HottestMarkerRole, pixelOf(result.maxX, result.maxY),
-                        tempText(result.maxTemp, result.maxRangeState));
-                }
-                if (flags.showMin) {
-                    item->setAnnotation(ColdestMarkerRole, pixelOf(result.minX, result.minY),
-                        tempText(result.minTemp, result.minRangeState));
-                }
-            }
-            item->setColor(itemColour(*rule));
-        }
-    } else {
-        if (whole) {
-            const RuleResult result = whole->getRuleResult();
-            m_pInfraredDiagram->setFeaturePoint(
-                0, flags.showMin ? pixelOf(result.minX, result.minY) : QVariant(), QString());
-            m_pInfraredDiagram->setFeaturePoint(
-                1, flags.showMax ? pixelOf(result.maxX, result.maxY) : QVariant(), QString());
-            m_pInfraredDiagram->setFeaturePoint(
-                2, flags.showCenter ? pixelOf(result.centerX, result.centerY) : QVariant(), QString());
-        }
-        m_pInfraredDiagram->setOsdText(QString(), QString());
-        for (MeasureItem* item : items) {
-            const Rule* rule = rules.value(item->id, nullptr);
-            if (rule == nullptr)
-                continue;
-            const RuleResult result = rule->getRuleResult();
-            item->setAnnotation(LabelRole, QString::fromUtf8(rule->getRuleParam().name), QString());
-            if (rule->getType() == PointRule)
-                continue;
-            item->setAnnotation(
-                HottestMarkerRole, flags.showMax ? pixelOf(result.maxX, result.maxY) : QVariant(), QString());
-            item->setAnnotation(
-                ColdestMarkerRole, flags.showMin ? pixelOf(result.minX, result.minY) : QVariant(), QString());
-        }
-    }
+    const OsdScene scene { picture.getShowTemp(), picture.getPicInfo().analysisFrameSize, picture.getRule(0),
+        m_pInfraredDiagram->measureItems(), picture.getRules(), unit, kUnitBox.arg(temperatureUnitName(unit)),
+        m_alarmColor };
+    const TextShowPos position = picture.getTextShowPos();
+    if (position == TextUpperLeft)
+        writeUpperLeftTexts(*m_pInfraredDiagram, scene);
+    else if (position == TextAlongRule)
+        writeAlongRuleTexts(*m_pInfraredDiagram, scene);
+    else
+        writeMarkersOnly(*m_pInfraredDiagram, scene);
 }
 
 void WorkWidget::updatePaletteBar(int materialId)

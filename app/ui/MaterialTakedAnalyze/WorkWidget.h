@@ -16,6 +16,7 @@ namespace Zentho
 {
 
 class InfraredDiagram;
+class MaterialTaked;
 class MeasureItem;
 class PseudoColorBarWidget;
 
@@ -74,6 +75,12 @@ private:
     QAction* fullScreenAction() const;
     // View action 1 off, Measurement action 6 shown but off.
     void disablePictureActions();
+    // Full screen on; Measurement action 6 shown, and on only for a picture
+    // measured for temperatures.
+    void enablePictureActions(bool measured);
+    // No items and no image on the canvas, the picture's actions off.
+    void clearShownPicture();
+    void writeOsdTexts(const MaterialTaked& picture);
 
     QHBoxLayout* m_pHorizontalLayout = nullptr;
     InfraredDiagram* m_pInfraredDiagram = nullptr;

@@ -196,7 +196,7 @@ QJsonArray manifestRules(const QJsonArray& groups)
 
 } // namespace
 
-class TestPicFileAdapterModel : public QObject
+class TestPicFileAdapterRadiometric : public QObject
 {
     Q_OBJECT
 
@@ -232,7 +232,7 @@ private slots:
     void jpegToNv16Buffer();
 };
 
-void TestPicFileAdapterModel::initTestCase()
+void TestPicFileAdapterRadiometric::initTestCase()
 {
     // Shoot times are local times: pin the zone.
     qputenv("TZ", "UTC");
@@ -241,12 +241,12 @@ void TestPicFileAdapterModel::initTestCase()
     QVERIFY2(QFile::exists(fixturePath("full")), "the container pictures are missing");
 }
 
-void TestPicFileAdapterModel::cleanup()
+void TestPicFileAdapterRadiometric::cleanup()
 {
     PicFileAdapter::setFileWriter(nullptr);
 }
 
-void TestPicFileAdapterModel::loadMaterialInfo_data()
+void TestPicFileAdapterRadiometric::loadMaterialInfo_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<MaterialType>("type");
@@ -289,7 +289,7 @@ void TestPicFileAdapterModel::loadMaterialInfo_data()
         << QSize(40, 30) << "2024-07-01 10:20:30";
 }
 
-void TestPicFileAdapterModel::loadMaterialInfo()
+void TestPicFileAdapterRadiometric::loadMaterialInfo()
 {
     QFETCH(QString, path);
     QFETCH(MaterialType, type);
@@ -322,7 +322,7 @@ void TestPicFileAdapterModel::loadMaterialInfo()
 
 // Imports run on pool threads, one adapter per task: the records must come
 // out as they do one at a time.
-void TestPicFileAdapterModel::loadMaterialInfoOnManyThreads()
+void TestPicFileAdapterRadiometric::loadMaterialInfoOnManyThreads()
 {
     const QStringList names { "adapter_plain_remarks", "trailer_extra", "adapter_plain_exif", "full",
         "adapter_broken_zipt", "adapter_picture.png" };
@@ -357,7 +357,7 @@ void TestPicFileAdapterModel::loadMaterialInfoOnManyThreads()
     }
 }
 
-void TestPicFileAdapterModel::readRefusals()
+void TestPicFileAdapterRadiometric::readRefusals()
 {
     OfflinePicData model;
     PicFileAdapter adapter;
@@ -368,7 +368,7 @@ void TestPicFileAdapterModel::readRefusals()
     QVERIFY(!adapter.readOfflinePicFile(model, fixturePath("adapter_broken_zipt").toUtf8()));
 }
 
-void TestPicFileAdapterModel::readExifShootTime_data()
+void TestPicFileAdapterRadiometric::readExifShootTime_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<bool>("found");
@@ -380,7 +380,7 @@ void TestPicFileAdapterModel::readExifShootTime_data()
     QTest::newRow("missing file") << adapterDir() + "/missing.jpg" << false << QByteArray("before");
 }
 
-void TestPicFileAdapterModel::readExifShootTime()
+void TestPicFileAdapterRadiometric::readExifShootTime()
 {
     QFETCH(QString, path);
     QFETCH(bool, found);
@@ -392,7 +392,7 @@ void TestPicFileAdapterModel::readExifShootTime()
     QCOMPARE(adapter.shootTime(), found ? text : QByteArray());
 }
 
-void TestPicFileAdapterModel::readMatchesManifest_data()
+void TestPicFileAdapterRadiometric::readMatchesManifest_data()
 {
     QTest::addColumn<QString>("name");
     for (const char* name :
@@ -400,7 +400,7 @@ void TestPicFileAdapterModel::readMatchesManifest_data()
         QTest::newRow(name) << QString::fromLatin1(name);
 }
 
-void TestPicFileAdapterModel::readMatchesManifest()
+void TestPicFileAdapterRadiometric::readMatchesManifest()
 {
     QFETCH(QString, name);
     const QJsonObject man = manifestFor(name);
@@ -466,7 +466,7 @@ void TestPicFileAdapterModel::readMatchesManifest()
     QCOMPARE(model.calibration.size(), man["calibration_length"].toInt());
 }
 
-void TestPicFileAdapterModel::displayMatrix_data()
+void TestPicFileAdapterRadiometric::displayMatrix_data()
 {
     QTest::addColumn<QString>("name");
     QTest::newRow("upsampled, version-0 matching block") << "adapter_upsample";
@@ -477,7 +477,7 @@ void TestPicFileAdapterModel::displayMatrix_data()
 
 // Golden values from the generator's own single-precision version of the
 // resampling; the extra rows and the raw copy come with them.
-void TestPicFileAdapterModel::displayMatrix()
+void TestPicFileAdapterRadiometric::displayMatrix()
 {
     QFETCH(QString, name);
     const QJsonObject display = manifestFor(name)["display"].toObject();
@@ -503,7 +503,7 @@ void TestPicFileAdapterModel::displayMatrix()
     }
 }
 
-void TestPicFileAdapterModel::visibleNv16MatchesDecoder()
+void TestPicFileAdapterRadiometric::visibleNv16MatchesDecoder()
 {
     const QByteArray file = PictureFixtures::readFile(fixturePath("full"));
     const QByteArray visible = slice(file, manifestFor("full")["visible"]);
@@ -521,7 +521,7 @@ void TestPicFileAdapterModel::visibleNv16MatchesDecoder()
 
 // A frame of another size than the JPEG's own is the decode scaled to it:
 // luma per pixel and whole Cb, Cr pairs from the nearest source pair.
-void TestPicFileAdapterModel::visibleFrameTakesTheGivenSize()
+void TestPicFileAdapterRadiometric::visibleFrameTakesTheGivenSize()
 {
     const QByteArray file = PictureFixtures::readFile(fixturePath("full"));
     const QByteArray visible = slice(file, manifestFor("full")["visible"]);
@@ -547,7 +547,7 @@ void TestPicFileAdapterModel::visibleFrameTakesTheGivenSize()
 }
 
 // A name that fills its 32 bytes without a zero byte is read whole, no further.
-void TestPicFileAdapterModel::ruleNameFillsItsField()
+void TestPicFileAdapterRadiometric::ruleNameFillsItsField()
 {
     OfflinePicData model;
     QVERIFY(readModel(model, fixturePath("name_no_zero")));
@@ -555,14 +555,14 @@ void TestPicFileAdapterModel::ruleNameFillsItsField()
     QCOMPARE(model.pointRules.first().name, QString(32, 'N'));
 }
 
-void TestPicFileAdapterModel::rawHeaderLargerThanDataIsRefused()
+void TestPicFileAdapterRadiometric::rawHeaderLargerThanDataIsRefused()
 {
     OfflinePicData model;
     PicFileAdapter adapter;
     QVERIFY(!adapter.parseOfflinePicture(model, PictureFixtures::readFile(fixturePath("adapter_raw_too_small"))));
 }
 
-void TestPicFileAdapterModel::roundTripKeepsBlocks_data()
+void TestPicFileAdapterRadiometric::roundTripKeepsBlocks_data()
 {
     QTest::addColumn<QString>("name");
     QTest::newRow("full, with body-temperature block") << "full";
@@ -571,7 +571,7 @@ void TestPicFileAdapterModel::roundTripKeepsBlocks_data()
     QTest::newRow("own identify tag, body and BIOS blocks") << "adapter_own_identify";
 }
 
-void TestPicFileAdapterModel::roundTripKeepsBlocks()
+void TestPicFileAdapterRadiometric::roundTripKeepsBlocks()
 {
     QFETCH(QString, name);
     QTemporaryDir dir;
@@ -630,7 +630,7 @@ void TestPicFileAdapterModel::roundTripKeepsBlocks()
     QVERIFY(saved.endsWith("RADIOMETRICIMAGE"));
 }
 
-void TestPicFileAdapterModel::writeRuleRecords()
+void TestPicFileAdapterRadiometric::writeRuleRecords()
 {
     OfflinePicData model;
     QVERIFY(readModel(model, fixturePath("adapter_no_remarks")));
@@ -702,7 +702,7 @@ void TestPicFileAdapterModel::writeRuleRecords()
         (QJsonArray { QJsonArray { 125, 125 }, QJsonArray { 25, 0 }, QJsonArray { 0, 25 } }));
 }
 
-void TestPicFileAdapterModel::writeRefusals()
+void TestPicFileAdapterRadiometric::writeRefusals()
 {
     OfflinePicData model;
     QVERIFY(readModel(model, fixturePath("adapter_no_remarks")));
@@ -718,7 +718,7 @@ void TestPicFileAdapterModel::writeRefusals()
     QVERIFY(adapter.writeOfflinePicFile(model, target.toUtf8()));
 }
 
-void TestPicFileAdapterModel::saveAsNewPathKeepsPermissions()
+void TestPicFileAdapterRadiometric::saveAsNewPathKeepsPermissions()
 {
     QTemporaryDir dir;
     const QString target = dir.filePath("copy.jpg");
@@ -742,7 +742,7 @@ void TestPicFileAdapterModel::saveAsNewPathKeepsPermissions()
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
 }
 
-void TestPicFileAdapterModel::saveFailureKeepsOriginal()
+void TestPicFileAdapterRadiometric::saveFailureKeepsOriginal()
 {
     QTemporaryDir dir;
     const QString target = dir.filePath("original.jpg");
@@ -759,7 +759,7 @@ void TestPicFileAdapterModel::saveFailureKeepsOriginal()
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList { "original.jpg" });
 }
 
-void TestPicFileAdapterModel::jpegToNv16Buffer_data()
+void TestPicFileAdapterRadiometric::jpegToNv16Buffer_data()
 {
     QTest::addColumn<QByteArray>("jpeg");
     QTest::addColumn<QSize>("size");
@@ -774,7 +774,7 @@ void TestPicFileAdapterModel::jpegToNv16Buffer_data()
     QTest::newRow("JPEG cut in its header") << visible.left(120) << QSize(320, 240) << 0;
 }
 
-void TestPicFileAdapterModel::jpegToNv16Buffer()
+void TestPicFileAdapterRadiometric::jpegToNv16Buffer()
 {
     QFETCH(QByteArray, jpeg);
     QFETCH(QSize, size);
@@ -789,5 +789,5 @@ void TestPicFileAdapterModel::jpegToNv16Buffer()
     QCOMPARE(jpeg, input);
 }
 
-QTEST_GUILESS_MAIN(TestPicFileAdapterModel)
-#include "tst_picfileadaptermodel.moc"
+QTEST_GUILESS_MAIN(TestPicFileAdapterRadiometric)
+#include "tst_picfileadapterradiometric.moc"

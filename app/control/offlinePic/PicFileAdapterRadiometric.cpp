@@ -1,10 +1,9 @@
-// The picture-file adapter's library record and its camera radiometric model:
-// container bytes to OfflinePicData and back.
+// The picture-file adapter's camera radiometric pictures: container bytes to
+// OfflinePicData and back, the visible picture as NV16, and durable saving.
 #include "PicFileAdapter.h"
 
 #include "Common.h"
 #include "DurableFile.h"
-#include "MaterialInfo.h"
 #include "OffLineCapture.h"
 #include "OfflinePicData.h"
 
@@ -181,6 +180,159 @@ void resampleDisplay(const QVector<quint16>& raw, int w, int h, QVector<quint16>
         std::copy(s + qint64(h + r) * w, s + qint64(h + r) * w + extra, d + qint64(H + r) * W);
 }
 
+// The raw header's sizes are not tied to the data behind it: a frame that
+// does not fit is not a picture to measure.
+bool rawFrameFits(const OfflinePicInfo& info)
+{
+    const qint64 w = info.raw_header.w;
+    const qint64 h = info.raw_header.h;
+    return w != 0 && h != 0 && w * (h + 2) * 2 <= qint64(info.rawData.raw_data_len) && w <= INT_MAX && h <= INT_MAX;
+}
+
+// A byte run of the container, copied only when the whole model is read: the
+// library record needs flags, lengths and texts only, and the large runs stay
+// in the file's buffer.
+QByteArray byteRun(const unsigned char* data, uint32_t length, bool full)
+{
+    return full ? QByteArray(reinterpret_cast<const char*>(data), int(length)) : QByteArray();
+}
+
+void readThermalPicture(const OfflinePicInfo& info, bool full, OfflinePicData& model)
+{
+    model.thermalJpeg = byteRun(info.thermal_JPEG.data, info.thermal_JPEG.length, full);
+    model.hasThermalJpeg = 1;
+    if (full)
+        model.thermalSize = jpegSize(model.thermalJpeg);
+}
+
+// Little-endian samples; an odd last byte is a sample of its own.
+QVector<quint16> rawSamples(const OfflineRawData& data)
+{
+    const int samples = int((qint64(data.raw_data_len) + 1) / 2);
+    QVector<quint16> matrix(samples, 0);
+    for (qint64 i = 0; i + 1 < qint64(data.raw_data_len); i += 2)
+        matrix[int(i / 2)] = qFromLittleEndian<quint16>(data.data + i);
+    if (data.raw_data_len % 2)
+        matrix.last() = data.data[data.raw_data_len - 1];
+    return matrix;
+}
+
+void readRawFrame(const OfflinePicInfo& info, bool full, OfflinePicData& model)
+{
+    model.rawSize = QSize(int(info.raw_header.w), int(info.raw_header.h));
+    if (info.has_rawData_flag)
+        model.hasRawData = 1;
+    if (info.has_rawData_flag && full)
+        model.rawMatrix = rawSamples(info.rawData);
+}
+
+void readVisiblePicture(const OfflinePicInfo& info, bool full, OfflinePicData& model)
+{
+    if (!info.has_visible_JPEG_flag)
+        return;
+    model.visibleJpeg = byteRun(info.visible_JPEG.data, info.visible_JPEG.length, full);
+    model.hasVisibleJpeg = 1;
+    if (full)
+        model.visibleSize = jpegSize(model.visibleJpeg);
+    if (info.has_fusion_info_flag)
+        model.hasFusionParams = 1;
+}
+
+// The frame the picture is shown and measured at: the raw frame, or with a
+// visible picture to fuse, the raw frame resampled to the thermal resolution
+// the fusion counts in.
+void readDisplayFrame(const OfflinePicInfo& info, OfflinePicData& model)
+{
+    model.displaySize = model.rawSize;
+    model.displayMatrix = model.rawMatrix;
+    if (!model.hasVisibleJpeg || !model.hasFusionParams)
+        return;
+    const int index = int(Offline_Pic_Get_Resolution_Thm(&info));
+    const int W = Offline_Pic_Get_Resolution_Width(index);
+    const int H = Offline_Pic_Get_Resolution_Height(index);
+    // An index missing from the tables leaves the raw copy.
+    if (W <= 0 || H <= 0)
+        return;
+    const qint64 w = info.raw_header.w;
+    const qint64 h = info.raw_header.h;
+    model.displaySize = QSize(W, H);
+    // At the raw size every source position is a whole sample: the
+    // resampling is the frame itself.
+    if (W == w && H == h) {
+        model.displayMatrix = model.rawMatrix.mid(0, int(w * (h + 2)));
+    } else {
+        model.displayMatrix = QVector<quint16>(int(qint64(W) * (H + 2)), 0);
+        resampleDisplay(model.rawMatrix, int(w), int(h), model.displayMatrix, W, H);
+    }
+}
+
+void readTempParam(const OfflinePicInfo& info, OfflinePicData& model)
+{
+    const OfflineTempParam& p = info.temp_param;
+    model.hasTempParam = 1;
+    model.rangeCode = p.range_code;
+    model.emissivity = p.emissivity;
+    model.enviro_temp = p.enviro_temp;
+    model.humidity = p.humidity_temp;
+    model.correct_temp = p.correct_temp;
+    model.reflectedTemp = p.reflected_temp;
+    model.distance = p.distance;
+    model.paramByte4 = p.byte4;
+    model.paramByte9 = p.byte9;
+    model.rangeHighTemp = info.temp_range.temprange_high_temperature;
+    model.rangeLowTemp = info.temp_range.temprange_low_temperature;
+    model.tempRangeFlag = (model.rangeHighTemp != 0.0f || model.rangeLowTemp != 0.0f) ? 1 : 0;
+    model.paletteCode = int(info.palette & 0xFF);
+    model.highlightCode = p.color_info_highlight;
+    model.highlightHighTemp = p.color_high_temperature;
+    model.highlightLowTemp = p.color_low_temperature;
+    model.agcMode = quint8(info.agc_param.mode & 0xFF);
+    model.agcHighTemp = info.agc_param.HighTemperature;
+    model.agcLowTemp = info.agc_param.LowTemperature;
+    model.showMax = p.label_flags[1] != 0;
+    model.showMin = p.label_flags[5] != 0;
+    model.showCenter = p.label_flags[9] != 0;
+    readRules(info, model);
+}
+
+void readDeviceInfo(const OfflinePicInfo& info, OfflinePicData& model)
+{
+    if (!info.has_device_info_flag)
+        return;
+    model.hasDeviceInfo = 1;
+    model.deviceModel = fieldText(info.device_info.dev_model, int(sizeof info.device_info.dev_model));
+    model.deviceSerial = fieldText(info.device_info.dev_serialno, int(sizeof info.device_info.dev_serialno));
+}
+
+void readRemarks(const OfflinePicInfo& info, bool full, OfflinePicData& model)
+{
+    if (info.has_audio_remark_flag) {
+        const OfflineAudioRemark& voice = info.audio_remark_info;
+        model.hasVoiceRemark = 1;
+        model.voiceLength = int(voice.audio_file_length);
+        model.voiceInfo[0] = voice.info[0];
+        model.voiceInfo[1] = voice.info[1];
+        model.voiceInfo[2] = voice.info[2];
+        model.voiceData = byteRun(voice.data, voice.audio_file_length, full);
+    }
+    if (info.has_text_remark_flag) {
+        const OfflineTextRemark& text = info.text_remark_info;
+        model.hasTextRemark = 1;
+        model.textLength = int(text.text_file_length);
+        model.textCharacterSet = text.info[0];
+        model.textData = byteRun(text.data, text.text_file_length, full);
+    }
+}
+
+void readCalibration(const OfflinePicInfo& info, bool full, OfflinePicData& model)
+{
+    if (!info.has_calibration_info_flag || info.calibration.calibration_file_cnt == 0)
+        return;
+    const OfflineCalibrationFile& file = info.calibration.files[0];
+    model.hasCalibration = 1;
+    model.calibration = byteRun(file.data, file.calibration_file_length, full);
+}
+
 // Coordinates in thousandths, clamped before the narrowing so that values
 // out of range (and NaN) give a defined result.
 uint16_t storedCoordinate(double value)
@@ -264,8 +416,7 @@ void fillTextField(char* field, int fieldLength, const QString& text)
     std::memcpy(field, local.constData(), size_t(local.size()));
 }
 
-// Fills the container record from the model; its pointers point into the model.
-bool fillContainer(const OfflinePicData& model, OfflinePicInfo& info)
+void fillPictures(const OfflinePicData& model, OfflinePicInfo& info)
 {
     if (model.hasThermalJpeg) {
         info.has_thermal_JPEG_flag = 1;
@@ -277,50 +428,60 @@ bool fillContainer(const OfflinePicData& model, OfflinePicInfo& info)
         info.visible_JPEG.length = uint32_t(model.visibleJpeg.size());
         info.visible_JPEG.data = bytePointer(model.visibleJpeg);
     }
-    if (model.hasRawData) {
-        const qint64 bytes = qint64(model.rawMatrix.size()) * 2;
-        info.has_rawData_flag = 1;
-        info.rawData.raw_data_len = uint32_t(bytes);
-        info.rawData.data = reinterpret_cast<const unsigned char*>(model.rawMatrix.constData());
-        info.raw_header.headerSize = OFFLINE_RAW_HEADER_LEN;
-        info.raw_header.occupyBits = 16;
-        info.raw_header.validBits = 14;
-        info.raw_header.viType = 183;
-        info.raw_header.w = uint32_t(model.rawSize.width());
-        info.raw_header.h = uint32_t(model.rawSize.height());
-        info.raw_header.rawTotLen = uint32_t(bytes);
-        info.raw_header.totalLen = uint32_t(bytes);
-        info.raw_header.digitalZoomRatio = 100;
+}
+
+void fillRawFrame(const OfflinePicData& model, OfflinePicInfo& info)
+{
+    if (!model.hasRawData)
+        return;
+    const qint64 bytes = qint64(model.rawMatrix.size()) * 2;
+    info.has_rawData_flag = 1;
+    info.rawData.raw_data_len = uint32_t(bytes);
+    info.rawData.data = reinterpret_cast<const unsigned char*>(model.rawMatrix.constData());
+    info.raw_header.headerSize = OFFLINE_RAW_HEADER_LEN;
+    info.raw_header.occupyBits = 16;
+    info.raw_header.validBits = 14;
+    info.raw_header.viType = 183;
+    info.raw_header.w = uint32_t(model.rawSize.width());
+    info.raw_header.h = uint32_t(model.rawSize.height());
+    info.raw_header.rawTotLen = uint32_t(bytes);
+    info.raw_header.totalLen = uint32_t(bytes);
+    info.raw_header.digitalZoomRatio = 100;
+}
+
+// False when the rules do not fit their records.
+bool fillTempParam(const OfflinePicData& model, OfflinePicInfo& info)
+{
+    info.has_temp_info_flag = 1;
+    OfflineTempParam& p = info.temp_param;
+    p.range_code = model.rangeCode;
+    p.byte4 = uint8_t(model.paramByte4);
+    p.byte9 = uint8_t(model.paramByte9);
+    p.emissivity = model.emissivity;
+    p.enviro_temp = model.enviro_temp;
+    p.humidity_temp = model.humidity;
+    p.correct_temp = model.correct_temp;
+    p.reflected_temp = model.reflectedTemp;
+    p.distance = model.distance;
+    if (model.tempRangeFlag == 1) {
+        info.temp_range.temprange_high_temperature = model.rangeHighTemp;
+        info.temp_range.temprange_low_temperature = model.rangeLowTemp;
     }
-    if (model.hasTempParam) {
-        info.has_temp_info_flag = 1;
-        OfflineTempParam& p = info.temp_param;
-        p.range_code = model.rangeCode;
-        p.byte4 = uint8_t(model.paramByte4);
-        p.byte9 = uint8_t(model.paramByte9);
-        p.emissivity = model.emissivity;
-        p.enviro_temp = model.enviro_temp;
-        p.humidity_temp = model.humidity;
-        p.correct_temp = model.correct_temp;
-        p.reflected_temp = model.reflectedTemp;
-        p.distance = model.distance;
-        if (model.tempRangeFlag == 1) {
-            info.temp_range.temprange_high_temperature = model.rangeHighTemp;
-            info.temp_range.temprange_low_temperature = model.rangeLowTemp;
-        }
-        p.label_flags[1] = model.showMax ? 1 : 0;
-        p.label_flags[5] = model.showMin ? 1 : 0;
-        p.label_flags[9] = model.showCenter ? 1 : 0;
-        info.palette = uint32_t(model.paletteCode & 0xFF);
-        p.color_info_highlight = uint8_t(model.highlightCode & 0xFF);
-        p.color_high_temperature = float(model.highlightHighTemp);
-        p.color_low_temperature = float(model.highlightLowTemp);
-        info.agc_param.mode = model.agcMode;
-        info.agc_param.HighTemperature = model.agcHighTemp;
-        info.agc_param.LowTemperature = model.agcLowTemp;
-        if (!writeRules(model, info))
-            return false;
-    }
+    p.label_flags[1] = model.showMax ? 1 : 0;
+    p.label_flags[5] = model.showMin ? 1 : 0;
+    p.label_flags[9] = model.showCenter ? 1 : 0;
+    info.palette = uint32_t(model.paletteCode & 0xFF);
+    p.color_info_highlight = uint8_t(model.highlightCode & 0xFF);
+    p.color_high_temperature = float(model.highlightHighTemp);
+    p.color_low_temperature = float(model.highlightLowTemp);
+    info.agc_param.mode = model.agcMode;
+    info.agc_param.HighTemperature = model.agcHighTemp;
+    info.agc_param.LowTemperature = model.agcLowTemp;
+    return writeRules(model, info);
+}
+
+void fillFusionAndDevice(const OfflinePicData& model, OfflinePicInfo& info)
+{
     const int fusionBytes = std::min<int>(model.fusionParams.size(), OfflinePicData::FusionParamsLength);
     std::memcpy(info.fusion_params, model.fusionParams.constData(), size_t(fusionBytes));
     info.has_fusion_info_flag = model.hasFusionParams;
@@ -329,6 +490,10 @@ bool fillContainer(const OfflinePicData& model, OfflinePicInfo& info)
         fillTextField(info.device_info.dev_model, int(sizeof info.device_info.dev_model), model.deviceModel);
         fillTextField(info.device_info.dev_serialno, int(sizeof info.device_info.dev_serialno), model.deviceSerial);
     }
+}
+
+void fillRemarksAndCalibration(const OfflinePicData& model, OfflinePicInfo& info)
+{
     if (model.hasVoiceRemark) {
         info.has_audio_remark_flag = 1;
         info.audio_remark_info.info[0] = uint8_t(model.voiceInfo[0]);
@@ -347,14 +512,18 @@ bool fillContainer(const OfflinePicData& model, OfflinePicInfo& info)
         info.calibration.files[0].calibration_file_length = uint32_t(model.calibration.size());
         info.calibration.files[0].data = bytePointer(model.calibration);
     }
-    return true;
 }
 
-QByteArray readAll(const QByteArray& path, bool* opened)
+// Fills the container record from the model; its pointers point into the model.
+bool fillContainer(const OfflinePicData& model, OfflinePicInfo& info)
 {
-    QFile file(QString::fromUtf8(path));
-    *opened = file.open(QIODevice::ReadOnly);
-    return *opened ? file.readAll() : QByteArray();
+    fillPictures(model, info);
+    fillRawFrame(model, info);
+    if (model.hasTempParam && !fillTempParam(model, info))
+        return false;
+    fillFusionAndDevice(model, info);
+    fillRemarksAndCalibration(model, info);
+    return true;
 }
 
 } // namespace
@@ -381,126 +550,22 @@ bool PicFileAdapter::parsePicture(OfflinePicData& model, const QByteArray& bytes
     model.fileSize = bytes.size();
     if (!info.has_thermal_JPEG_flag)
         return true;
-
-    // The raw header's sizes are not tied to the data behind it: a frame
-    // that does not fit is not a picture to measure.
-    const qint64 w = info.raw_header.w;
-    const qint64 h = info.raw_header.h;
-    if (w == 0 || h == 0 || w * (h + 2) * 2 > qint64(info.rawData.raw_data_len) || w > INT_MAX || h > INT_MAX)
+    if (!rawFrameFits(info))
         return false;
 
-    // The library record needs flags, lengths and texts only: the large
-    // byte runs stay in the file's buffer.
     const bool full = work == ParseWork::Full;
-    auto bytesOf = [full](const unsigned char* data, uint32_t length) {
-        return full ? QByteArray(reinterpret_cast<const char*>(data), int(length)) : QByteArray();
-    };
-
-    model.thermalJpeg = bytesOf(info.thermal_JPEG.data, info.thermal_JPEG.length);
-    model.hasThermalJpeg = 1;
-    if (full)
-        model.thermalSize = jpegSize(model.thermalJpeg);
-
-    model.rawSize = QSize(int(w), int(h));
-    if (info.has_rawData_flag)
-        model.hasRawData = 1;
-    if (info.has_rawData_flag && full) {
-        const int samples = int((qint64(info.rawData.raw_data_len) + 1) / 2);
-        model.rawMatrix = QVector<quint16>(samples, 0);
-        for (qint64 i = 0; i + 1 < qint64(info.rawData.raw_data_len); i += 2)
-            model.rawMatrix[int(i / 2)] = qFromLittleEndian<quint16>(info.rawData.data + i);
-        if (info.rawData.raw_data_len % 2)
-            model.rawMatrix.last() = info.rawData.data[info.rawData.raw_data_len - 1];
-    }
-
+    readThermalPicture(info, full, model);
+    readRawFrame(info, full, model);
     model.fusionParams
         = QByteArray(reinterpret_cast<const char*>(info.fusion_params), OfflinePicData::FusionParamsLength);
-
-    if (info.has_visible_JPEG_flag) {
-        model.visibleJpeg = bytesOf(info.visible_JPEG.data, info.visible_JPEG.length);
-        model.hasVisibleJpeg = 1;
-        if (full)
-            model.visibleSize = jpegSize(model.visibleJpeg);
-        if (info.has_fusion_info_flag)
-            model.hasFusionParams = 1;
-    }
-
-    if (full) {
-        model.displaySize = model.rawSize;
-        model.displayMatrix = model.rawMatrix;
-        if (model.hasVisibleJpeg && model.hasFusionParams) {
-            const int index = int(Offline_Pic_Get_Resolution_Thm(&info));
-            const int W = Offline_Pic_Get_Resolution_Width(index);
-            const int H = Offline_Pic_Get_Resolution_Height(index);
-            // An index missing from the tables leaves the raw copy.
-            if (W > 0 && H > 0) {
-                model.displaySize = QSize(W, H);
-                // At the raw size every source position is a whole sample:
-                // the resampling is the frame itself.
-                if (W == w && H == h) {
-                    model.displayMatrix = model.rawMatrix.mid(0, int(w * (h + 2)));
-                } else {
-                    model.displayMatrix = QVector<quint16>(int(qint64(W) * (H + 2)), 0);
-                    resampleDisplay(model.rawMatrix, int(w), int(h), model.displayMatrix, W, H);
-                }
-            }
-        }
-    }
-
-    if (info.has_temp_info_flag) {
-        const OfflineTempParam& p = info.temp_param;
-        model.hasTempParam = 1;
-        model.rangeCode = p.range_code;
-        model.emissivity = p.emissivity;
-        model.enviro_temp = p.enviro_temp;
-        model.humidity = p.humidity_temp;
-        model.correct_temp = p.correct_temp;
-        model.reflectedTemp = p.reflected_temp;
-        model.distance = p.distance;
-        model.paramByte4 = p.byte4;
-        model.paramByte9 = p.byte9;
-        model.rangeHighTemp = info.temp_range.temprange_high_temperature;
-        model.rangeLowTemp = info.temp_range.temprange_low_temperature;
-        model.tempRangeFlag = (model.rangeHighTemp != 0.0f || model.rangeLowTemp != 0.0f) ? 1 : 0;
-        model.paletteCode = int(info.palette & 0xFF);
-        model.highlightCode = p.color_info_highlight;
-        model.highlightHighTemp = p.color_high_temperature;
-        model.highlightLowTemp = p.color_low_temperature;
-        model.agcMode = quint8(info.agc_param.mode & 0xFF);
-        model.agcHighTemp = info.agc_param.HighTemperature;
-        model.agcLowTemp = info.agc_param.LowTemperature;
-        model.showMax = p.label_flags[1] != 0;
-        model.showMin = p.label_flags[5] != 0;
-        model.showCenter = p.label_flags[9] != 0;
-        readRules(info, model);
-    }
-
-    if (info.has_device_info_flag) {
-        model.hasDeviceInfo = 1;
-        model.deviceModel = fieldText(info.device_info.dev_model, int(sizeof info.device_info.dev_model));
-        model.deviceSerial = fieldText(info.device_info.dev_serialno, int(sizeof info.device_info.dev_serialno));
-    }
-    if (info.has_audio_remark_flag) {
-        const OfflineAudioRemark& voice = info.audio_remark_info;
-        model.hasVoiceRemark = 1;
-        model.voiceLength = int(voice.audio_file_length);
-        model.voiceInfo[0] = voice.info[0];
-        model.voiceInfo[1] = voice.info[1];
-        model.voiceInfo[2] = voice.info[2];
-        model.voiceData = bytesOf(voice.data, voice.audio_file_length);
-    }
-    if (info.has_text_remark_flag) {
-        const OfflineTextRemark& text = info.text_remark_info;
-        model.hasTextRemark = 1;
-        model.textLength = int(text.text_file_length);
-        model.textCharacterSet = text.info[0];
-        model.textData = bytesOf(text.data, text.text_file_length);
-    }
-    if (info.has_calibration_info_flag && info.calibration.calibration_file_cnt > 0) {
-        const OfflineCalibrationFile& file = info.calibration.files[0];
-        model.hasCalibration = 1;
-        model.calibration = bytesOf(file.data, file.calibration_file_length);
-    }
+    readVisiblePicture(info, full, model);
+    if (full)
+        readDisplayFrame(info, model);
+    if (info.has_temp_info_flag)
+        readTempParam(info, model);
+    readDeviceInfo(info, model);
+    readRemarks(info, full, model);
+    readCalibration(info, full, model);
     return true;
 }
 
@@ -600,96 +665,6 @@ bool PicFileAdapter::writeOfflinePicFile(const OfflinePicData& model, const QByt
         return false;
     }
     return true;
-}
-
-bool PicFileAdapter::keepExifShootTime()
-{
-    if (m_exif.shootTime().isEmpty())
-        return false;
-    m_shootTime = insertDateDashes(QString::fromLatin1(m_exif.shootTime())).toLatin1();
-    return true;
-}
-
-bool PicFileAdapter::readExifShootTime(QByteArray& text, const QByteArray& path)
-{
-    if (!m_exif.readShootTime(QString::fromUtf8(path)) || !keepExifShootTime())
-        return false;
-    text = m_shootTime;
-    return true;
-}
-
-void PicFileAdapter::loadMaterialInfo(MaterialInfo& result, const QByteArray& path)
-{
-    MaterialInfo info;
-    m_path = path;
-    info.filePath = path;
-    info.fileName = path.mid(path.lastIndexOf('/') + 1);
-
-    bool opened = false;
-    const QByteArray bytes = readAll(path, &opened);
-    if (!opened) {
-        info.type = UnknownMaterial;
-        info.materialFlag = MaterialFileMissing;
-        result = info;
-        return;
-    }
-    if (bytes.isEmpty()) {
-        info.type = NotPictureMaterial;
-        info.materialFlag = MaterialNotPicture;
-        result = info;
-        return;
-    }
-
-    // One read serves every step; the classification's decode of the whole
-    // file is the thumbnail wherever the record shows that same picture.
-    QImage wholeFile;
-    const int classification = classifyBytes(bytes, &wholeFile);
-    if (classification == NotPicture) {
-        info.type = NotPictureMaterial;
-        info.materialFlag = MaterialNotPicture;
-        result = info;
-        return;
-    }
-
-    QImage thumbnail = wholeFile;
-    info.type = PlainMaterial;
-    if (classification == TrailerPicture) {
-        HotPicData record;
-        QBuffer buffer;
-        buffer.setData(bytes);
-        buffer.open(QIODevice::ReadOnly);
-        if (readHotPicture(record, buffer)) {
-            info.type = TrailerMaterial;
-            if (record.extraLength() != 0)
-                info.annotationFlag = Annotated;
-            const char* serial = reinterpret_cast<const char*>(record.param) + 50;
-            info.deviceSerial = QByteArray(serial, int(std::find(serial, serial + 32, '\0') - serial));
-            thumbnail = record.image;
-        } else {
-            info.thermalDataUnreadable = true;
-        }
-    } else if (classification == RadiometricPicture) {
-        OfflinePicData model;
-        if (parsePicture(model, bytes, ParseWork::LibraryRecord)) {
-            info.type = RadiometricMaterial;
-            info.annotationFlag = (model.textLength > 0 || model.voiceLength > 0) ? Annotated : NotAnnotated;
-            info.deviceSerial = model.deviceSerial.toUtf8();
-            // The whole file decodes as its first JPEG, the thermal picture.
-        } else {
-            info.thermalDataUnreadable = true;
-        }
-    }
-    info.materialFlag = MaterialInLibrary;
-    info.pixelWidth = thumbnail.isNull() ? 0 : thumbnail.width();
-    info.pixelHeight = thumbnail.isNull() ? 0 : thumbnail.height();
-    info.image = thumbnail;
-
-    if (m_lastClassification == PlainPicture || m_lastClassification == RadiometricPicture)
-        if (m_exif.readShootTimeFrom(bytes))
-            keepExifShootTime();
-    info.shootTime
-        = m_shootTime.isEmpty() ? MaterialInfo::MissingTime : stringToTime64(QString::fromLatin1(m_shootTime));
-    result = info;
 }
 
 } // namespace Zentho
