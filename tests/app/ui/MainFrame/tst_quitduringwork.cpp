@@ -181,9 +181,13 @@ int picturesInLibraryFolder()
 std::atomic<qint64> g_quitAskedAt { -1 };
 QElapsedTimer g_clock;
 
-// Asks the program to quit the way the role says, from the GUI thread.
-void askToQuit(const QString& how)
+// Asks the program to quit the way the role says, from the GUI thread. A
+// job whose quit is deferred (the library move) waits at its point until the
+// window has taken the quit: on a busy machine the move could otherwise finish
+// before the GUI thread comes to it, and the quit would not meet the move.
+void askToQuit(const QString& how, bool waitForWindow = false)
 {
+    const bool wait = waitForWindow && QThread::currentThread() != qApp->thread();
     QMetaObject::invokeMethod(
         qApp,
         [how]() {
@@ -209,7 +213,7 @@ void askToQuit(const QString& how)
             else
                 report();
         },
-        Qt::QueuedConnection);
+        wait ? Qt::BlockingQueuedConnection : Qt::QueuedConnection);
 }
 
 void startImport()
@@ -311,7 +315,8 @@ int quitChild()
         if (!QTest::qWaitForWindowActive(frame))
             std::printf("inactive=1\n");
         if (job != QLatin1String("report") && quitAt > 0)
-            setCrashPointAction(crashPointsPassed() + quitAt, [how]() { askToQuit(how); });
+            setCrashPointAction(crashPointsPassed() + quitAt,
+                [how, job]() { askToQuit(how, job == QLatin1String("move")); });
         const int before = crashPointsPassed();
         if (job == QLatin1String("import")) {
             startImport();
