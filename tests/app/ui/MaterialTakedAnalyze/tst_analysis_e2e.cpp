@@ -23,6 +23,7 @@
 #include "TestResponder.h"
 #include "ThumbnailWidget.h"
 #include "ToolBar.h"
+#include "Waits.h"
 #include "WorkAreaWidget.h"
 #include "WorkWidget.h"
 
@@ -337,7 +338,7 @@ void TestAnalysisE2e::visiblePictureCoversTheThermalField()
     modes->setCurrentIndex(modes->findData(showMode));
     QCOMPARE(picture->getImageParam().displayMode(), showMode == 1 ? 3 : 2);
     if (showMode == 1) {
-        QTest::qWait(50);
+        Test::settle();
         snapshot(m_window, QStringLiteral("fusion"));
     }
     const QSize visible = picture->getPicInfo().visibleImageSize;
@@ -389,7 +390,7 @@ void TestAnalysisE2e::defaultWindowShowsTheHistogramEnds()
                        .arg(shown.bottom())
                        .arg(scroller->viewport()->height())));
     QCOMPARE(scroller->verticalScrollBar()->value(), 0);
-    QTest::qWait(50);
+    Test::settle();
     snapshot(m_window, QStringLiteral("docks-default"));
     m_manager->getOfflinePicMaterialTaked(m_camera)->setModified(false);
 }
@@ -447,7 +448,7 @@ void TestAnalysisE2e::defaultWindowShowsTextsWhole()
     QVERIFY2(notice->height() >= notice->heightForWidth(notice->width()),
         qPrintable(
             QStringLiteral("%1 high, %2 needed").arg(notice->height()).arg(notice->heightForWidth(notice->width()))));
-    QTest::qWait(50);
+    Test::settle();
     snapshot(m_window, QStringLiteral("analysis-plain-picture"));
     QVERIFY(m_manager->removeMaterialTaked(photo));
     picture->setModified(false);

@@ -13,6 +13,7 @@
 #include "ProgramRunner.h"
 #include "TestEnvironment.h"
 #include "TestResponder.h"
+#include "Waits.h"
 
 #include <BackgroundWorkGroup.h>
 
@@ -106,7 +107,7 @@ void TestImportProblems::importAndSettle(const QStringList& paths)
     // every picture too.
     QTRY_VERIFY_WITH_TIMEOUT(libraryIdle(), 30000);
     QTRY_VERIFY_WITH_TIMEOUT(!TestResponder::notices().isEmpty(), 30000);
-    QTest::qWait(0);
+    Test::settle();
 }
 
 void TestImportProblems::damagedFilesAreToldInOneNotice()

@@ -22,6 +22,7 @@
 #include "TestEnvironment.h"
 #include "TestResponder.h"
 #include "ViewWidget.h"
+#include "Waits.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -195,7 +196,7 @@ void TestLibraryWindowE2E::byMonthFitsTheDefaultWindow()
     QVERIFY(grouping);
     grouping->setCurrentIndex(grouping->findText(QStringLiteral("By month")));
     QCOMPARE(grouping->currentText(), QStringLiteral("By month"));
-    QTest::qWait(300);
+    Test::settle();
     Test::snapshot(frame, QStringLiteral("library-by-month"));
     // Nothing of the row is cut: it is no wider than the room it has.
     auto* area = libraryWindow()->findChild<QWidget*>(QStringLiteral("toolRowArea"));
