@@ -11,9 +11,14 @@
 #include "EditorMainFrame.h"
 #include "ExportReportDialog.h"
 #include "Folders.h"
+#include "LibraryView.h"
+#include "MateTakedAnlyzWidgetMag.h"
 #include "Material.h"
 #include "MaterialManager.h"
+#include "MaterialTaked.h"
+#include "MaterialTakedManager.h"
 #include "MaterialsMgmt.h"
+#include "WorkAreaWidget.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -60,15 +65,29 @@ bool waitUntil(const std::function<bool()>& done, int ms = kWaitMs)
     return true;
 }
 
-// Lets queued work (thumbnails, the picture pipeline, layouts) run for a while.
-void settle(int ms)
+// Lets the work queued by the last change run: posted events, layout
+// requests and zero-time timers.
+void settle()
 {
-    waitUntil([]() { return false; }, ms);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents();
 }
 
 QImage shrunk(const QImage& picture)
 {
     return picture.width() > kPictureWidth ? picture.scaledToWidth(kPictureWidth, Qt::SmoothTransformation) : picture;
+}
+
+// Whether the analysis tab shows the library picture `id`.
+bool analysisShows(const EditorMainFrame& frame, int32_t id)
+{
+    const MateTakedAnlyzWidgetMag* page = frame.analysisAssembler();
+    const MaterialTakedManager* opened = MaterialTakedManager::find();
+    if (!page || !page->workArea() || !opened)
+        return false;
+    const MaterialTaked* shown = opened->openedPicture(page->workArea()->shownMaterialId());
+    return shown && shown->getSourceInfo().materialId == id;
 }
 
 int32_t firstRadiometricPicture()
@@ -98,9 +117,17 @@ void photograph(Job& job)
         return;
     }
     // A new library shows its default collection, which is empty: show every picture.
-    if (auto* library = frame->findChild<MaterialsMgmt*>())
-        library->onAllBtnClicked();
-    settle(3000);
+    auto* library = frame->findChild<MaterialsMgmt*>();
+    if (!library) {
+        job.error = QStringLiteral("the library tab is missing");
+        return;
+    }
+    library->onAllBtnClicked();
+    if (!waitUntil([library]() { return Test::shownThumbnailsArrived(library->view()); })) {
+        job.error = QStringLiteral("the library's thumbnails did not arrive");
+        return;
+    }
+    settle();
     job.pictures.insert(QStringLiteral("library.png"), shrunk(frame->grab().toImage()));
 
     CollectionManager* collections = CollectionLookup::collectionManager();
@@ -110,14 +137,18 @@ void photograph(Job& job)
         return;
     }
     frame->switchToTab(QStringLiteral("FILE_ANALYSIS"));
-    settle(4000);
+    if (!waitUntil([frame]() { return analysisShows(*frame, firstRadiometricPicture()); })) {
+        job.error = QStringLiteral("the analysis tab did not show the example picture");
+        return;
+    }
+    settle();
     job.pictures.insert(QStringLiteral("analysis.png"), shrunk(frame->grab().toImage()));
 
     auto wizard = std::make_unique<ExportReportDialog>(frame);
     wizard->setWorkingSetIds({ firstRadiometricPicture() });
     wizard->setSelectedPictures({ firstRadiometricPicture() });
     wizard->show();
-    settle(1500);
+    settle();
     job.pictures.insert(QStringLiteral("wizard.png"), shrunk(wizard->grab().toImage()));
     wizard->close();
 }

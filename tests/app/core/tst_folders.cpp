@@ -1,5 +1,6 @@
 // Data folders, copyFile, the image cache and the wheel filter.
 #include "CopyFile.h"
+#include "FileContents.h"
 #include "Folders.h"
 #include "ImageCache.h"
 #include "TestMain.h"
@@ -11,21 +12,11 @@
 #include <QWheelEvent>
 
 using namespace Zentho;
+using Zentho::Test::readFile;
+using Zentho::Test::writeFile;
 
 namespace
 {
-
-bool writeFile(const QString& path, const QByteArray& content)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 QImage filled(int value)
 {

@@ -4,6 +4,7 @@
 // user told where it went.
 #include "AppMain.h"
 #include "CNomalMessage.h"
+#include "FileContents.h"
 #include "FileMgmtDatabase.h"
 #include "Folders.h"
 #include "MaterialManager.h"
@@ -20,6 +21,8 @@
 #include "Tabrix.h"
 
 using namespace Zentho;
+using Zentho::Test::readFile;
+using Zentho::Test::writeFile;
 
 namespace
 {
@@ -29,18 +32,6 @@ namespace
 QString g_programFolder;
 
 enum class Damage { None, Truncated, RandomMiddle, Folder, Empty, NoTables, Missing };
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 // A library as an earlier run left it: the template with one picture row
 // more than the examples, so its bytes differ from a fresh copy.
@@ -101,6 +92,13 @@ Observed observeRunningProgram()
         }
     }
     return seen;
+}
+
+// The notice comes from the start-up's queued work, not from its first pass
+// of the loop: waits for it, ten seconds at most.
+bool noticeShown()
+{
+    return QTest::qWaitFor([]() { return !observeRunningProgram().notices.isEmpty(); }, 10000);
 }
 
 // Files and folders beside the database, other than the database itself.
@@ -202,18 +200,17 @@ void TestLibraryDatabaseCheck::startWithDamagedDatabase()
 
     Observed seen;
     int foundBy = -1;
+    bool noticeArrived = true;
     const int exitCode = Test::runProgram([&]() {
-        if (notice) {
-            QDeadlineTimer deadline(10000);
-            while (observeRunningProgram().notices.isEmpty() && !deadline.hasExpired())
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        }
+        if (notice)
+            noticeArrived = noticeShown();
         seen = observeRunningProgram();
         if (auto* db = qApp->findChild<FileMgmtDatabase*>(QStringLiteral("FileMgmtDatabase")))
             foundBy = db->startCheck().finding();
         QCoreApplication::exit(0);
     });
     QCOMPARE(exitCode, 0);
+    QVERIFY2(noticeArrived, "no notice within ten seconds");
     QCOMPARE(foundBy, finding);
 
     // The program works on a library: the kept one, or a new one from the
@@ -283,12 +280,15 @@ void TestLibraryDatabaseCheck::damagedDatabaseThatCannotMoveIsNotWritten()
         QSKIP("a read-only folder does not stop this user (root) from renaming");
     }
     QStringList notices;
+    bool noticeArrived = false;
     const int exitCode = Test::runProgram([&]() {
+        noticeArrived = noticeShown();
         notices = observeRunningProgram().notices;
         QCoreApplication::exit(0);
     });
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QCOMPARE(exitCode, 0);
+    QVERIFY2(noticeArrived, "no notice within ten seconds");
     QCOMPARE(QFileInfo(database).size(), qint64(0));
     QCOMPARE(notices.size(), 1);
     QVERIFY2(notices.first().contains(QDir::toNativeSeparators(database)), qPrintable(notices.first()));

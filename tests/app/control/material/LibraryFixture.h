@@ -2,10 +2,11 @@
 // the application object's database and manager replaced by new ones.
 #pragma once
 
-#include "BackgroundWorkGroup.h"
 #include "DelayedProcesser.h"
+#include "FileContents.h"
 #include "FileMgmtDatabase.h"
 #include "Folders.h"
+#include "LibraryWork.h"
 #include "LocationsSetting.h"
 #include "MaterialManager.h"
 #include "RawLibraryDatabase.h"
@@ -22,12 +23,11 @@ namespace Zentho::Test
 // have served what the tasks queued.
 inline void drainLibraryTasks()
 {
-    Plexo::BackgroundWorkGroup* pool = Plexo::BackgroundWorkGroup::instance();
     // Tasks hand work on to the service thread and the GUI thread, which may
     // post further tasks: three rounds of an empty pool and a marker that
     // each thread serves after everything queued before it.
     for (int i = 0; i < 3; ++i) {
-        QTRY_VERIFY_WITH_TIMEOUT(!pool || (pool->pendingCount() == 0 && pool->busyCount() == 0), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(libraryIdle(), 20000);
         bool served = false;
         execDelayed([&served]() { served = true; });
         QTRY_VERIFY_WITH_TIMEOUT(served, 20000);
@@ -37,18 +37,6 @@ inline void drainLibraryTasks()
 inline void setLibraryFolder(const QString& folder)
 {
     LocationsSetting().setManagePath(folder);
-}
-
-inline bool writeFile(const QString& path, const QByteArray& content)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
-}
-
-inline QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
 inline bool writePicture(const QString& path, int width, int height, QRgb colour)

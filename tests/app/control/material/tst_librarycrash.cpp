@@ -3,13 +3,14 @@
 // start every row names an existing file, every file in the library folders
 // is named by a row, the setting and the rows name one library folder, the
 // database is sound, and a retried move renames nothing.
-#include "BackgroundWorkGroup.h"
 #include "CrashChild.h"
 #include "CrashPoint.h"
 #include "DelayedProcesser.h"
 #include "DurableFile.h"
+#include "FileContents.h"
 #include "Folders.h"
 #include "LibraryServices.h"
+#include "LibraryWork.h"
 #include "LocationsSetting.h"
 #include "MaterialManager.h"
 #include "RawLibraryDatabase.h"
@@ -69,12 +70,6 @@ const QMap<QString, QByteArray>& pictureBytes()
         return bytes;
     }();
     return s_bytes;
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 QByteArray readAll(const QString& path)
@@ -159,8 +154,7 @@ bool prepareImport()
 void waitForLibraryWork()
 {
     for (int round = 0; round < 3; ++round) {
-        Plexo::BackgroundWorkGroup* pool = Plexo::BackgroundWorkGroup::instance();
-        while (pool && (pool->pendingCount() > 0 || pool->busyCount() > 0))
+        while (!libraryIdle())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         std::atomic<bool> served { false };
         execDelayed([&served]() { served = true; });

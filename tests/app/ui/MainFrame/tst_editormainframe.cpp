@@ -24,11 +24,13 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 using namespace Zentho;
@@ -43,6 +45,35 @@ std::unique_ptr<EditorMainFrame> makeFrame()
     frame->show();
     return frame;
 }
+
+// Holds a job under the cover until the test opens it, without spinning a
+// core meanwhile; opens by itself when the test leaves early, so no job stays
+// blocked on the task pool.
+class JobGate
+{
+public:
+    JobGate() = default;
+    JobGate(const JobGate&) = delete;
+    JobGate& operator=(const JobGate&) = delete;
+    ~JobGate() { open(); }
+
+    // What the job calls to wait at the gate.
+    std::function<void()> waiter() const
+    {
+        return [semaphore = m_semaphore]() { semaphore->acquire(); };
+    }
+    void open()
+    {
+        if (!m_opened) {
+            m_opened = true;
+            m_semaphore->release();
+        }
+    }
+
+private:
+    std::shared_ptr<QSemaphore> m_semaphore = std::make_shared<QSemaphore>();
+    bool m_opened = false;
+};
 
 QStringList shownTitleButtons(const EditorMainFrame& frame)
 {
@@ -339,13 +370,12 @@ void TestEditorMainFrame::restoreDefaultLayoutAppliesStoredDefault()
 void TestEditorMainFrame::coverRunsOneJob()
 {
     auto frame = makeFrame();
-    std::atomic<bool> release { false };
+    JobGate gate;
     std::atomic<int> secondRuns { 0 };
-    const QFuture<void> first = frame->runWithCover([&release]() {
+    const QFuture<void> first = frame->runWithCover([waitAtGate = gate.waiter()]() {
         EditorMainFrame::addCoverProgress(30);
         EditorMainFrame::addCoverProgress(90);
-        while (!release)
-            std::this_thread::yield();
+        waitAtGate();
     });
     QVERIFY(frame->coverPage()->isVisible());
     const QFuture<void> second = frame->runWithCover([&secondRuns]() { ++secondRuns; });
@@ -355,7 +385,7 @@ void TestEditorMainFrame::coverRunsOneJob()
     EditorMainFrame::setCoverProgress(101);
     QTRY_VERIFY(first.isFinished());
     QTRY_VERIFY_WITH_TIMEOUT(!frame->coverPage()->isVisible(), 2000);
-    release = true;
+    gate.open();
     QVERIFY(Test::staysFalse([&secondRuns]() { return secondRuns.load() > 0; }, 50));
 }
 
@@ -403,15 +433,15 @@ void TestEditorMainFrame::overlayKeepsTheWindowFromActing()
     QApplication::setActiveWindow(frame.get());
     QVERIFY(QTest::qWaitForWindowActive(frame.get()));
 
-    std::atomic<bool> release { false };
-    frame->runWithCover([&release]() {
-        while (!release)
-            std::this_thread::yield();
-    });
+    JobGate gate;
+    frame->runWithCover(gate.waiter());
     QVERIFY(frame->coverPage()->isVisible());
     QList<std::shared_ptr<QSignalSpy>> spies;
     for (QAction* action : keyed)
         spies << std::make_shared<QSignalSpy>(action, &QAction::triggered);
+    // Shortcuts reach only the active window: were it not, the quiet below
+    // would prove nothing.
+    QCOMPARE(QApplication::activeWindow(), static_cast<QWidget*>(frame.get()));
     for (QAction* action : keyed) {
         for (QWidget* target : { static_cast<QWidget*>(frame.get()), static_cast<QWidget*>(frame->coverPage()) })
             pressChord(target, action->shortcut());
@@ -426,10 +456,17 @@ void TestEditorMainFrame::overlayKeepsTheWindowFromActing()
     QVERIFY(frame->quitDeferred());
     QCOMPARE(quitAsked, 0);
     QVERIFY(frame->isVisible());
-    release = true;
+    gate.open();
     QTRY_COMPARE_WITH_TIMEOUT(quitAsked, 1, 5000);
     QVERIFY(!frame->quitDeferred());
     QTRY_VERIFY_WITH_TIMEOUT(!frame->coverPage()->isVisible(), 3000);
+
+    // With the sheet gone the keys reach the window again, once the user is
+    // back from the notice that told of the waiting quit.
+    QApplication::setActiveWindow(frame.get());
+    QVERIFY(QTest::qWaitForWindowActive(frame.get()));
+    pressChord(frame.get(), manual->shortcut());
+    QCOMPARE(manualShown.count(), 2);
     Velkit::TestResponder::uninstall();
 }
 

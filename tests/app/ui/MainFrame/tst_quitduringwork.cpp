@@ -13,7 +13,9 @@
 #include "ExportPdfReportThread.h"
 #include "ExportReportDialog.h"
 #include "Folders.h"
+#include "FileContents.h"
 #include "LibraryServices.h"
+#include "LibraryWork.h"
 #include "LocationsSetting.h"
 #include "MaterialManager.h"
 #include "MaterialTakedManager.h"
@@ -24,8 +26,6 @@
 #include "TestEnvironment.h"
 #include "TestResponder.h"
 #include "ui_ExportReportDialog.h"
-
-#include <BackgroundWorkGroup.h>
 
 #include <QBuffer>
 #include <QDirIterator>
@@ -51,6 +51,8 @@ constexpr int kImported = 300;
 constexpr int kMoved = 200;
 // Enough for the sanitizers; a hang shows as the child's timeout.
 constexpr int kQuitWithinMs = 15000;
+// How long a whole job may take in the child under the sanitizers.
+constexpr int kJobWithinMs = 180000;
 
 QString dataPath(const QString& relative)
 {
@@ -86,12 +88,6 @@ QByteArray pictureBytes(int i)
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "JPEG");
     return encoded;
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 // The template library without pictures, its folder the old one.
@@ -139,26 +135,6 @@ bool prepareMove()
 bool prepareReport()
 {
     return freshLibrary() && QDir().mkpath(reportFolder());
-}
-
-// Serves the GUI thread until the condition holds; false after the timeout.
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 180000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(2);
-    }
-    return true;
-}
-
-bool libraryIdle()
-{
-    Plexo::BackgroundWorkGroup* pool = Plexo::BackgroundWorkGroup::instance();
-    return !pool || (pool->pendingCount() == 0 && pool->busyCount() == 0);
 }
 
 // Pictures of the library whose file lies in the library folder.
@@ -286,7 +262,8 @@ void startReport(int quitAt, const QString& how)
         std::printf("exporting=%d\n", dialog->isExporting() ? 1 : 0);
         std::fflush(stdout);
         if (quitAt == 0) {
-            waitUntil([dialog]() { return !dialog->isExporting(); });
+            if (!QTest::qWaitFor([dialog]() { return !dialog->isExporting(); }, kJobWithinMs))
+                std::printf("unfinished=1\n");
             std::printf("points=3\n");
             dialog->reject();
         }
@@ -320,11 +297,11 @@ int quitChild()
         const int before = crashPointsPassed();
         if (job == QLatin1String("import")) {
             startImport();
-            if (quitAt == 0 && !waitUntil(importDone))
+            if (quitAt == 0 && !QTest::qWaitFor(importDone, kJobWithinMs))
                 std::printf("unfinished=1\n");
         } else if (job == QLatin1String("move")) {
             startMove();
-            if (quitAt == 0 && !waitUntil(moveDone))
+            if (quitAt == 0 && !QTest::qWaitFor(moveDone, kJobWithinMs))
                 std::printf("unfinished=1\n");
         } else if (job == QLatin1String("report")) {
             startReport(quitAt, how);
@@ -351,7 +328,7 @@ int quitChild()
 int startChild()
 {
     const int exitCode = runProgram([]() {
-        const bool settled = waitUntil([]() {
+        const bool settled = QTest::qWaitFor([]() {
             MaterialManager* manager = MaterialManager::find();
             return manager && libraryIdle() && picturesInLibraryFolder() == manager->getLibraryIds().size();
         }, 60000);
@@ -430,6 +407,8 @@ void TestQuitDuringWork::quitDuringWork()
     environment.insert(QStringLiteral("OSTREL_QUIT_AT"), QString::number(at));
     const ChildRun run = runCrashChild(QStringLiteral("quit"), environment, LeakCheck::On, -1, 120000);
     QVERIFY2(run.exitedCleanly(), qPrintable(run.describe()));
+    // A quit key reaches only the active window.
+    QVERIFY2(run.value("inactive") < 0, qPrintable(run.describe()));
     QVERIFY2(run.value("quitms") >= 0, qPrintable("the quit was never asked: " + run.describe()));
     QVERIFY2(run.value("quitms") < kQuitWithinMs, qPrintable(run.describe()));
     QCOMPARE(run.value("deferred"), deferred ? 1 : 0);

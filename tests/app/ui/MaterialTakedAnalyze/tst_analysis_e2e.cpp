@@ -382,7 +382,7 @@ void TestAnalysisE2e::defaultWindowShowsTheHistogramEnds()
     auto* histogram = dock->findChild<QWidget*>(QStringLiteral("m_pHistogramWidget"));
     QVERIFY(scroller && histogram);
     QTRY_VERIFY(histogram->isVisible());
-    QCoreApplication::processEvents();
+    Test::settle();
     const QRect shown = QRect(histogram->mapTo(scroller->viewport(), QPoint(0, 0)), histogram->size());
     QVERIFY2(scroller->viewport()->rect().contains(shown),
         qPrintable(QStringLiteral("histogram at %1..%2 of a %3 pixel high view")

@@ -6,6 +6,7 @@
 #include "LabelItems.h"
 #include "MaterialTakedManager.h"
 #include "MeasureItem.h"
+#include "OpenedPictures.h"
 #include "PseudoColorBarWidget.h"
 #include "TestMain.h"
 #include "WorkWidget.h"
@@ -149,11 +150,8 @@ void TestWorkWidget::initTestCase()
 
 void TestWorkWidget::init()
 {
-    QVERIFY(m_manager->addMaterialTaked(QByteArray(OSTREL_ANALYSIS_PICTURES "/scene_radiometric.jpg")));
-    for (int i = 1; i < 1000; ++i) {
-        if (m_manager->isMaterialTakedExist(i))
-            m_id = i;
-    }
+    m_id = Test::openPicture(QStringLiteral(OSTREL_ANALYSIS_PICTURES "/scene_radiometric.jpg"));
+    QVERIFY(m_id > 0);
     m_picture = m_manager->getOfflinePicMaterialTaked(m_id);
     QVERIFY(m_picture);
     m_view = std::make_unique<WorkWidget>();
@@ -349,8 +347,8 @@ void TestWorkWidget::paletteBar()
     m_picture->setImageParam(ip);
     int id = m_id;
     if (trailer) {
-        QVERIFY(m_manager->addMaterialTaked(QByteArray(OSTREL_ANALYSIS_PICTURES "/scene_trailer.jpg")));
-        id = m_id + 1;
+        id = Test::openPicture(QStringLiteral(OSTREL_ANALYSIS_PICTURES "/scene_trailer.jpg"));
+        QVERIFY(id > 0 && id != m_id);
         HotPicMaterialTaked* hot = m_manager->getHotPicMaterialTaked(id);
         QVERIFY(hot);
         // A trailer picture opens in gain mode 0; the row's mode replaces it.

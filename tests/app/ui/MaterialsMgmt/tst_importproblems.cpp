@@ -5,7 +5,9 @@
 // cards. Runs inside the whole program over a fresh library.
 #include "DurableFile.h"
 #include "EditorMainFrame.h"
+#include "FileContents.h"
 #include "Folders.h"
+#include "LibraryWork.h"
 #include "LocationsSetting.h"
 #include "MaterialInfoListModel.h"
 #include "MaterialManager.h"
@@ -15,11 +17,11 @@
 #include "TestResponder.h"
 #include "Waits.h"
 
-#include <BackgroundWorkGroup.h>
-
 #include <QtTest>
 
 using namespace Zentho;
+using Zentho::Test::libraryIdle;
+using Zentho::Test::writeFile;
 using Velkit::TestResponder;
 
 namespace
@@ -35,22 +37,10 @@ int libraryCount()
     return MaterialManager::find()->getLibraryIds().size();
 }
 
-bool libraryIdle()
-{
-    Plexo::BackgroundWorkGroup* pool = Plexo::BackgroundWorkGroup::instance();
-    return !pool || (pool->pendingCount() == 0 && pool->busyCount() == 0);
-}
-
 QByteArray exampleBytes(const char* name)
 {
     QFile file(appFolder() + QStringLiteral("ExamplePic/") + QLatin1String(name));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 QStringList noticeTexts()
@@ -186,14 +176,7 @@ void TestImportProblems::failedCopiesAreToldAndMarked()
 
 int main(int argc, char** argv)
 {
-    Zentho::Test::ScopedTestEnvironment environment;
-    int result = 1;
-    const int exitCode = Zentho::Test::runProgram([&]() {
-        TestImportProblems test;
-        result = QTest::qExec(&test, argc, argv);
-        QCoreApplication::exit(0);
-    });
-    return exitCode == 0 ? result : 1;
+    return Zentho::Test::execInProgram<TestImportProblems>(argc, argv);
 }
 
 #include "tst_importproblems.moc"

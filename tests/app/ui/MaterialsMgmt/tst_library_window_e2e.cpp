@@ -86,11 +86,6 @@ QAction* fileAction(int number)
     return page ? page->actionFor<TabWindow::FileMenu>(number) : nullptr;
 }
 
-int rowOf(const MaterialsMgmt* window, const QString& stored)
-{
-    return Test::collectionRow(window, stored);
-}
-
 CollectionManager* collectionManager()
 {
     return QCoreApplication::instance()->findChild<CollectionManager*>(
@@ -156,7 +151,7 @@ void TestLibraryWindowE2E::createAndRenameCollections()
     QTest::keyClicks(editor, QStringLiteral("Site A"));
     QTest::keyClick(editor, Qt::Key_Return);
     QTRY_VERIFY(collectionManager()->getCollection(5, "Site A"));
-    QCOMPARE(window->collectionModel()->item(rowOf(window, "Site A"))->text(), QString("Site A (0)"));
+    QCOMPARE(window->collectionModel()->item(Test::collectionRow(window, "Site A"))->text(), QString("Site A (0)"));
 
     window->onAddCollections();
     if (QLineEdit* second = list->findChild<QLineEdit*>()) {
@@ -176,7 +171,7 @@ void TestLibraryWindowE2E::collectionWithPictures()
     const int32_t second = MaterialManager::find()->getMaterialByName("Site_2.jpg")->getId();
     QVERIFY(manager->copyToCollection({ first, second }, "Site A", 5));
     // The shown side of a collection follows on the next pass of the event loop.
-    QTRY_COMPARE(window->collectionModel()->item(rowOf(window, "Site A"))->text(), QString("Site A (2)"));
+    QTRY_COMPARE(window->collectionModel()->item(Test::collectionRow(window, "Site A"))->text(), QString("Site A (2)"));
     window->onAllBtnClicked();
     checkRows(window->listModel(), 3);
     auto* bar = EditorMainFrame::instance()->findChild<MgmtStatusBar*>();
@@ -232,7 +227,7 @@ void TestLibraryWindowE2E::deleteCollectionToTrash()
 {
     MaterialsMgmt* window = libraryWindow();
     CollectionManager* manager = collectionManager();
-    window->onCustomBtnClicked(window->collectionModel()->index(rowOf(window, "Site A"), 0));
+    window->onCustomBtnClicked(window->collectionModel()->index(Test::collectionRow(window, "Site A"), 0));
     TestResponder::install([](QDialog* dialog) {
         if (auto* box = qobject_cast<CheckBoxDialogWithButton*>(dialog))
             box->setChecked(true);
@@ -241,7 +236,7 @@ void TestLibraryWindowE2E::deleteCollectionToTrash()
     window->onDeleteCollection();
     QCOMPARE(TestResponder::dialogs().size(), 2);
     QVERIFY(!manager->getCollection(5, "Site A"));
-    QCOMPARE(rowOf(window, "Site A"), -1);
+    QCOMPARE(Test::collectionRow(window, "Site A"), -1);
     QTRY_COMPARE(manager->getTrashCollection()->getMaterialCount(), 2);
     window->onTrashBtnClicked();
     QCOMPARE(window->listModel()->rowCount(), 2);

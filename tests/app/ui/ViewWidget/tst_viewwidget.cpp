@@ -32,6 +32,7 @@
 #include <QSignalSpy>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 using namespace Zentho;
@@ -573,7 +574,9 @@ void TestViewWidget::changeOfOnePictureReachesItsRow()
         info.shootTime = newTime;
         QVERIFY(manager->updateAnalyzedMaterial(id, info));
     }
-    QCoreApplication::processEvents();
+    // The change reaches the model queued.
+    QTRY_VERIFY(std::any_of(changed.cbegin(), changed.cend(),
+        [role](const QList<QVariant>& arguments) { return arguments.at(2).value<QVector<int>>().contains(role); }));
 
     bool reached = false;
     for (const QList<QVariant>& arguments : changed) {
