@@ -344,7 +344,7 @@ void WorkAreaWidget::onMaterialChanged(FileListItem* preItem, FileListItem* curI
     createAnalysisAlgo(id, manager->getMaterialTakedType(id));
     // Before measuring: a measurement that fails says more, and its notice
     // takes this one's place.
-    const MaterialTaked* shown = m_pAnalysisAlgo ? manager->getPicMaterialTaked(id) : nullptr;
+    const MaterialTaked* shown = m_pAnalysisAlgo ? manager->analysedPicture(id) : nullptr;
     if (shown && !isValidThermalParam(shown->getThermalParam()))
         showNotification(Velkit::CNomalMessage::Failure, tr("ParametersInvalidShownAsDashesKwZ"), true, true);
     runMeasurement();
