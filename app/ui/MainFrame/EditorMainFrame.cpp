@@ -509,7 +509,7 @@ bool EditorMainFrame::deferQuitWhileWorkRuns()
         return false;
     if (!d->quitDeferred) {
         d->quitDeferred = true;
-        showFrameNotice(2, running);
+        showFrameNotice(Velkit::CNomalMessage::Failure, running, false);
     }
     return true;
 }
@@ -530,16 +530,9 @@ bool EditorMainFrame::quitDeferred() const
     return d->quitDeferred;
 }
 
-void EditorMainFrame::showFrameNotice(int state, const QString& text)
+void EditorMainFrame::showFrameNotice(Velkit::CNomalMessage::State state, const QString& text, bool staysOpen)
 {
-    auto* notice = new Velkit::CNomalMessage(nullptr);
-    notice->setCloseEable(true);
-    notice->setMsgText(text);
-    notice->setState(state);
-    notice->adjustSize();
-    const QRect frame = geometry();
-    notice->customMove(frame.left() + (frame.width() - notice->width()) / 2, frame.top() + 64);
-    notice->show();
+    showNoticeOver(this, state, text, staysOpen);
 }
 
 void EditorMainFrame::openUserManual()

@@ -9,7 +9,6 @@
 #include "CLabel.h"
 #include "CMenu.h"
 #include "CModalTipDialog.h"
-#include "CNomalMessage.h"
 #include "CScrollBarDelegate.h"
 #include "CheckBoxDialogWithButton.h"
 #include "Collection.h"
@@ -537,24 +536,7 @@ void MaterialsMgmt::onMaterialsChecked()
 
 void MaterialsMgmt::showNotice(NoticeState state, const QString& text, bool staysOpen)
 {
-    QWidget* window = this->window();
-    if (!window)
-        return;
-    // Owned by the window, so the window manager keeps it above the window
-    // even when it shows before the window is mapped.
-    auto* notice = new Velkit::CNomalMessage(window);
-    if (!notice) {
-        qWarning("pNomalMessage is null.");
-        return;
-    }
-    notice->setCloseEable(true);
-    notice->setStaysOpen(staysOpen);
-    notice->setMsgText(text);
-    notice->setState(state);
-    notice->adjustSize();
-    const QRect frame = window->geometry();
-    notice->customMove(frame.left() + (frame.width() - notice->width()) / 2, frame.top() + 64);
-    notice->show();
+    MainFrameServices::showNoticeOver(window(), state, text, staysOpen);
 }
 
 void MaterialsMgmt::showStartNotice()
