@@ -304,11 +304,7 @@ void EditorMainFrame::initSystemMenus()
             continue;
         if (QAction* quit = page->actionFor<TabWindow::FileMenu>(TabWindow::QuitClient)) {
             quit->setVisible(true);
-            // Desktops without their own key for it still quit with Ctrl+Q.
-            QList<QKeySequence> keys = QKeySequence::keyBindings(QKeySequence::Quit);
-            if (keys.isEmpty())
-                keys << QKeySequence(Qt::CTRL | Qt::Key_Q);
-            quit->setShortcuts(keys);
+            quit->setShortcuts(quitKeySequences());
             connect(quit, &QAction::triggered, this, &EditorMainFrame::onWillQuitClient);
         }
         if (QAction* about = page->actionFor<TabWindow::HelpMenu>(TabWindow::About)) {
