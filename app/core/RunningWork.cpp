@@ -40,4 +40,12 @@ bool RunningWork::isRunning(Kind kind) const
     return kind >= 0 && kind < KindCount && m_running[kind] > 0;
 }
 
+QList<QKeySequence> quitKeySequences()
+{
+    QList<QKeySequence> keys = QKeySequence::keyBindings(QKeySequence::Quit);
+    if (keys.isEmpty())
+        keys << QKeySequence(Qt::CTRL | Qt::Key_Q);
+    return keys;
+}
+
 } // namespace Zentho

@@ -1,8 +1,10 @@
 // Long jobs that a quit has to wait for, announced by the windows that run
-// them, and quit requests made where the main window's own quit key does not
-// reach (a modal dialog over it).
+// them, quit requests made where the main window's own quit key does not
+// reach (a modal dialog over it), and the quit keys themselves.
 #pragma once
 
+#include <QKeySequence>
+#include <QList>
 #include <QObject>
 
 #include <array>
@@ -36,5 +38,9 @@ private:
 
     std::array<int, KindCount> m_running {};
 };
+
+// The keys that quit the program: the platform's own, and Ctrl+Q on desktops
+// that have none.
+QList<QKeySequence> quitKeySequences();
 
 } // namespace Zentho

@@ -663,10 +663,7 @@ void ExportReportDialog::addQuitKey()
 {
     // The main window's quit key does not reach it under this modal dialog.
     auto* quit = new QAction(this);
-    QList<QKeySequence> keys = QKeySequence::keyBindings(QKeySequence::Quit);
-    if (!keys.contains(QKeySequence(Qt::CTRL | Qt::Key_Q)))
-        keys << QKeySequence(Qt::CTRL | Qt::Key_Q);
-    quit->setShortcuts(keys);
+    quit->setShortcuts(quitKeySequences());
     addAction(quit);
     connect(quit, &QAction::triggered, this, [this]() {
         // Idle, the dialog goes with the program; exporting, the quit waits

@@ -3,6 +3,7 @@
 #include "BackgroundWorkGroup.h"
 #include "CRoundProgressBar.h"
 #include "CoverJob.h"
+#include "RunningWork.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -22,6 +23,14 @@ namespace
 
 // How long the full ring stays after a job before the sheet goes.
 constexpr int kHideDelayMs = 500;
+
+// Whether the key is one of the program's quit keys, typed on the keypad or
+// in another keyboard group or not.
+bool isQuitKey(const QKeyEvent& key)
+{
+    const int typed = (int(key.modifiers()) | key.key()) & ~(Qt::KeypadModifier | Qt::GroupSwitchModifier);
+    return quitKeySequences().contains(QKeySequence(typed));
+}
 
 } // namespace
 
@@ -101,9 +110,7 @@ bool CoverPage::eventFilter(QObject* watched, QEvent* event)
         // window may fire.
         if (!isVisible() || !isCoveredTarget(watched, true))
             return false;
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->matches(QKeySequence::Quit)
-            || (key->key() == Qt::Key_Q && (key->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier))
+        if (isQuitKey(*static_cast<QKeyEvent*>(event)))
             emit signalQuitRequested();
         // Taken by the sheet: the shortcut map leaves it alone.
         event->accept();

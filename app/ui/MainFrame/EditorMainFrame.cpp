@@ -304,11 +304,7 @@ void EditorMainFrame::initSystemMenus()
             continue;
         if (QAction* quit = page->actionFor<TabWindow::FileMenu>(TabWindow::QuitClient)) {
             quit->setVisible(true);
-            // Desktops without their own key for it still quit with Ctrl+Q.
-            QList<QKeySequence> keys = QKeySequence::keyBindings(QKeySequence::Quit);
-            if (keys.isEmpty())
-                keys << QKeySequence(Qt::CTRL | Qt::Key_Q);
-            quit->setShortcuts(keys);
+            quit->setShortcuts(quitKeySequences());
             connect(quit, &QAction::triggered, this, &EditorMainFrame::onWillQuitClient);
         }
         if (QAction* about = page->actionFor<TabWindow::HelpMenu>(TabWindow::About)) {
@@ -509,7 +505,7 @@ bool EditorMainFrame::deferQuitWhileWorkRuns()
         return false;
     if (!d->quitDeferred) {
         d->quitDeferred = true;
-        showFrameNotice(2, running);
+        showFrameNotice(Velkit::CNomalMessage::Failure, running, false);
     }
     return true;
 }
@@ -530,16 +526,9 @@ bool EditorMainFrame::quitDeferred() const
     return d->quitDeferred;
 }
 
-void EditorMainFrame::showFrameNotice(int state, const QString& text)
+void EditorMainFrame::showFrameNotice(Velkit::CNomalMessage::State state, const QString& text, bool staysOpen)
 {
-    auto* notice = new Velkit::CNomalMessage(nullptr);
-    notice->setCloseEable(true);
-    notice->setMsgText(text);
-    notice->setState(state);
-    notice->adjustSize();
-    const QRect frame = geometry();
-    notice->customMove(frame.left() + (frame.width() - notice->width()) / 2, frame.top() + 64);
-    notice->show();
+    showNoticeOver(this, state, text, staysOpen);
 }
 
 void EditorMainFrame::openUserManual()

@@ -61,7 +61,7 @@ public:
     CoverPage* coverPage() const override;
     FramelessHelper* framelessHelper() const;
     // Shows a notice over the window that the user closes.
-    void showFrameNotice(int state, const QString& text) override;
+    void showFrameNotice(Velkit::CNomalMessage::State state, const QString& text, bool staysOpen) override;
     // Whether a quit waits for a running job to end.
     bool quitDeferred() const;
     MateTakedAnlyzWidgetMag* analysisAssembler() const { return m_analysisAssembler; }

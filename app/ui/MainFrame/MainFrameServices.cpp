@@ -2,6 +2,8 @@
 
 #include "CoverPage.h"
 
+#include <QWidget>
+
 #include <thread>
 
 namespace Zentho
@@ -41,6 +43,24 @@ QFuture<void> MainFrameServices::runWithCover(std::function<void()> task)
         std::this_thread::yield();
         cover->reportFinished();
     });
+}
+
+void MainFrameServices::showNoticeOver(
+    QWidget* window, Velkit::CNomalMessage::State state, const QString& text, bool staysOpen)
+{
+    if (!window)
+        return;
+    // Owned by the window, so the window manager keeps it above the window
+    // even when it shows before the window is mapped.
+    auto* notice = new Velkit::CNomalMessage(window);
+    notice->setCloseEable(true);
+    notice->setStaysOpen(staysOpen);
+    notice->setMsgText(text);
+    notice->setState(state);
+    notice->adjustSize();
+    const QRect frame = window->geometry();
+    notice->customMove(frame.left() + (frame.width() - notice->width()) / 2, frame.top() + 64);
+    notice->show();
 }
 
 void MainFrameServices::addCoverProgress(int step)

@@ -4,11 +4,14 @@
 // pages, which the window builds, see only this.
 #pragma once
 
+#include "CNomalMessage.h"
+
 #include <QFuture>
 
 #include <functional>
 
 class QString;
+class QWidget;
 
 namespace Zentho
 {
@@ -33,9 +36,13 @@ public:
     virtual PreferencesDialog* preferencesDialog() = 0;
     // The progress overlay, or null before the window is built.
     virtual CoverPage* coverPage() const = 0;
-    // A notice over the window that the user closes (state as the notices
-    // take it: 1 a failure about one item, 2 a failure or refusal).
-    virtual void showFrameNotice(int state, const QString& text) = 0;
+    // A notice over the window that the user closes; staysOpen: it stays
+    // until then.
+    virtual void showFrameNotice(Velkit::CNomalMessage::State state, const QString& text, bool staysOpen) = 0;
+    // A notice centred over `window`, 64 pixels below its top, with a close
+    // button; staysOpen: it stays until the user closes it.
+    static void showNoticeOver(
+        QWidget* window, Velkit::CNomalMessage::State state, const QString& text, bool staysOpen);
 
     // Runs the task on the task pool under the progress overlay; while a job
     // runs a further task is dropped and a finished, cancelled future returned.

@@ -309,8 +309,10 @@ void PreferencesDialog::onLibraryMoveEnded(const QString& folder, bool moved, in
         break;
     }
     if (MainFrameServices* frame = MainFrameServices::instance())
-        frame->showFrameNotice(1, tr("LibraryMoveFailedNotice").arg(QDir::toNativeSeparators(folder), reason,
-                                      QDir::toNativeSeparators(m_savedManagePath)));
+        frame->showFrameNotice(Velkit::CNomalMessage::ItemFailure,
+            tr("LibraryMoveFailedNotice")
+                .arg(QDir::toNativeSeparators(folder), reason, QDir::toNativeSeparators(m_savedManagePath)),
+            false);
 }
 
 void PreferencesDialog::onCancelBtnClicked()

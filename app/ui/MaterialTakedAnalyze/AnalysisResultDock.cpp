@@ -218,17 +218,7 @@ void AnalysisResultDock::onUpdateWidget(int iMateriaIndex, int iRuleId)
         return;
     }
     m_iMateriaIndex = iMateriaIndex;
-    MaterialTaked* picture = nullptr;
-    switch (manager->getMaterialTakedType(iMateriaIndex)) {
-    case MaterialTakedManager::RadiometricTaked:
-        picture = manager->getOfflinePicMaterialTaked(iMateriaIndex);
-        break;
-    case MaterialTakedManager::TrailerTaked:
-        picture = manager->getHotPicMaterialTaked(iMateriaIndex);
-        break;
-    default:
-        return;
-    }
+    const MaterialTaked* picture = manager->analysedPicture(iMateriaIndex);
     if (!picture)
         return;
 

@@ -260,14 +260,10 @@ void RuleSettingDialog::setRule(int materialId, int ruleId)
     MaterialTakedManager* manager = MaterialTakedManager::find();
     if (!manager)
         return;
-    const int kind = manager->getMaterialTakedType(materialId);
-    MaterialTaked* picture = nullptr;
-    if (kind == MaterialTakedManager::RadiometricTaked)
-        picture = manager->getOfflinePicMaterialTaked(materialId);
-    else if (kind == MaterialTakedManager::TrailerTaked)
-        picture = manager->getHotPicMaterialTaked(materialId);
+    const MaterialTaked* picture = manager->analysedPicture(materialId);
     if (!picture)
         return;
+    const int kind = manager->getMaterialTakedType(materialId);
 
     m_materialId = materialId;
     m_ruleId = ruleId;
@@ -417,14 +413,10 @@ void RuleSettingDialog::accept()
         QDialog::accept();
         return;
     }
-    const int kind = manager->getMaterialTakedType(m_materialId);
-    MaterialTaked* picture = nullptr;
-    if (kind == MaterialTakedManager::RadiometricTaked)
-        picture = manager->getOfflinePicMaterialTaked(m_materialId);
-    else if (kind == MaterialTakedManager::TrailerTaked)
-        picture = manager->getHotPicMaterialTaked(m_materialId);
+    const MaterialTaked* picture = manager->analysedPicture(m_materialId);
     if (!picture)
         return;
+    const int kind = manager->getMaterialTakedType(m_materialId);
 
     const QMap<int32_t, Rule*> rules = picture->getRules();
     const QByteArray typed = trimmed.toUtf8();

@@ -46,15 +46,6 @@ bool isMeasureRangeError()
     return error.category == kMeasureRangeCategory && error.code == kMeasureRangeCode;
 }
 
-// The picture of an opened id of any kind, null when it is not found;
-// `kind` gets its kind.
-MaterialTaked* pictureOf(MaterialTakedManager& manager, int id, int* kind = nullptr)
-{
-    if (kind)
-        *kind = manager.getMaterialTakedType(id);
-    return manager.openedPicture(id);
-}
-
 // Lets `change` edit the image parameters of a picture and stores them when
 // it returns true; false when there is no picture or nothing was stored.
 template <typename Picture, typename Change>
@@ -220,10 +211,10 @@ void WorkAreaWidget::onMaterialsAdded(std::vector<int> ids)
     if (manager == nullptr)
         return;
     for (int id : ids) {
-        int kind = 0;
-        MaterialTaked* picture = pictureOf(*manager, id, &kind);
+        MaterialTaked* picture = manager->openedPicture(id);
         if (picture == nullptr)
             continue;
+        const int kind = manager->getMaterialTakedType(id);
         const MaterialSourceInfo source = picture->getSourceInfo();
         const QByteArray thermal = picture->getThermalImage();
         if (kind == MaterialTakedManager::TrailerTaked && picture->getRule(0) == nullptr) {
@@ -325,7 +316,7 @@ void WorkAreaWidget::onMaterialChanged(FileListItem* preItem, FileListItem* curI
     if (manager == nullptr)
         return;
     if (preItem) {
-        MaterialTaked* previous = pictureOf(*manager, preItem->materialId());
+        MaterialTaked* previous = manager->openedPicture(preItem->materialId());
         // Only a changed picture pays for the encoding.
         if (previous && previous->isModified()) {
             const QImage rendering = storeCanvasRendering(previous, Qt::KeepAspectRatio);
@@ -344,7 +335,7 @@ void WorkAreaWidget::onMaterialChanged(FileListItem* preItem, FileListItem* curI
     createAnalysisAlgo(id, manager->getMaterialTakedType(id));
     // Before measuring: a measurement that fails says more, and its notice
     // takes this one's place.
-    const MaterialTaked* shown = m_pAnalysisAlgo ? manager->getPicMaterialTaked(id) : nullptr;
+    const MaterialTaked* shown = m_pAnalysisAlgo ? manager->analysedPicture(id) : nullptr;
     if (shown && !isValidThermalParam(shown->getThermalParam()))
         showNotification(Velkit::CNomalMessage::Failure, tr("ParametersInvalidShownAsDashesKwZ"), true, true);
     runMeasurement();
@@ -621,7 +612,7 @@ void WorkAreaWidget::updateRuleGeometry(Rule* rule, const MeasureItem* item) con
     if (rule == nullptr || item == nullptr)
         return;
     MaterialTakedManager* manager = MaterialTakedManager::find();
-    MaterialTaked* picture = manager ? pictureOf(*manager, shownMaterialId()) : nullptr;
+    MaterialTaked* picture = manager ? manager->openedPicture(shownMaterialId()) : nullptr;
     const QSize size = picture ? picture->getPicInfo().analysisFrameSize : QSize();
     QPolygon pixels;
     switch (item->type()) {
@@ -746,7 +737,7 @@ void WorkAreaWidget::onRuleDeleted(QList<int> itemId)
     const int id = shownMaterialId();
     if (manager == nullptr || id < 0)
         return;
-    if (MaterialTaked* picture = pictureOf(*manager, id)) {
+    if (MaterialTaked* picture = manager->openedPicture(id)) {
         for (int ruleId : itemId)
             picture->removeRule(ruleId);
     }

@@ -162,7 +162,7 @@ bool MaterialInfoListModel::setCollection(Collection* collection)
     if (!collection)
         return false;
     m_collection = collection;
-    reloadCollection(nullptr);
+    reloadCollection();
     connect(collection, &Collection::signalMaterialAboutToBeInserted, this,
         &MaterialInfoListModel::onMaterialAboutToBeAdded);
     connect(collection, &Collection::signalEndMaterialInserted, this, &MaterialInfoListModel::onEndMaterialAdded);
@@ -410,7 +410,7 @@ MaterialInfoListModel::Row MaterialInfoListModel::readRow(int32_t id, const Mate
     return row;
 }
 
-void MaterialInfoListModel::reloadCollection(std::vector<Material*>* members)
+void MaterialInfoListModel::reloadCollection()
 {
     m_checkedCount = 0;
     beginResetModel();
@@ -422,7 +422,7 @@ void MaterialInfoListModel::reloadCollection(std::vector<Material*>* members)
     for (int32_t id : ids) {
         Row row;
         row.id = id;
-        Material* material = manager ? manager->getMaterial(id) : nullptr;
+        const Material* material = manager ? manager->getMaterial(id) : nullptr;
         if (material) {
             row.known = true;
             row.shootTime = material->getShootTime();
@@ -432,8 +432,6 @@ void MaterialInfoListModel::reloadCollection(std::vector<Material*>* members)
             row.dayKey = keys.day;
             row.colorTag = material->getColorTag();
             row.annotation = material->getAnnotationFlag();
-            if (members)
-                members->push_back(material);
         }
         m_rows.push_back(row);
     }
@@ -545,7 +543,7 @@ void MaterialInfoListModel::onMaterialOrderChanged()
         std::unordered_map<int32_t, int> kept;
         for (const Row& row : m_rows)
             kept.emplace(row.id, row.checkState);
-        reloadCollection(nullptr);
+        reloadCollection();
         for (Row& row : m_rows) {
             const auto found = kept.find(row.id);
             row.checkState = found != kept.end() ? found->second : 0;

@@ -122,7 +122,7 @@ private:
     };
 
     static Row readRow(int32_t id, const Material* material);
-    void reloadCollection(std::vector<Material*>* members);
+    void reloadCollection();
     void recountDateGroups();
     void addDateCounts(const Row& row);
     void takeDateCounts(const Row& row);

@@ -9,7 +9,6 @@
 #include "CLabel.h"
 #include "CMenu.h"
 #include "CModalTipDialog.h"
-#include "CNomalMessage.h"
 #include "CScrollBarDelegate.h"
 #include "CheckBoxDialogWithButton.h"
 #include "Collection.h"
@@ -65,12 +64,6 @@ CollectionManager* collectionManager()
 void fitLabelToText(Velkit::CLabel* label)
 {
     label->setMinimumWidth(label->fontMetrics().horizontalAdvance(label->fullText()) + 8);
-}
-
-void setLabelText(Velkit::CLabel* label, const QString& text)
-{
-    label->SetText(text);
-    fitLabelToText(label);
 }
 
 // The part of a tool-row combo that is not its text: frame, padding and the
@@ -147,7 +140,7 @@ void MaterialsMgmt::initUi()
     ui->TrashButton->setChecked(false);
     ui->AddButton->setNormalIcon(buttonIcon("common_add.svg"));
     ui->collectionsLabel->SetText(tr("MaterialSetFpveFzRHpB"));
-    setLabelText(ui->AnnotationLabel, tr("Annotation"));
+    ui->AnnotationLabel->SetText(tr("Annotation"));
 
     UIRecord record;
     ui->Annotation->AddItem(tr("All"), tr("All"), 0);
@@ -155,7 +148,7 @@ void MaterialsMgmt::initUi()
     ui->Annotation->AddItem(tr("ThereIsNoCommentFlAreIyjgF"), tr("ThereIsNoCommentFlAreIyjgF"), 2);
     ui->Annotation->setCurrentIndex(record.annotationFilter());
 
-    setLabelText(ui->TagShowLabel, tr("Tag"));
+    ui->TagShowLabel->SetText(tr("Tag"));
     ui->TagShow->setIconSize(QSize(24, 24));
     const QString labels = QStringLiteral(":/Editor/Label/Images/label/");
     ui->TagShow->addItem(tr("All"));
@@ -175,7 +168,7 @@ void MaterialsMgmt::initUi()
     ui->SortRule->AddItem(tr("TimeInDescendingOrderkXMQxLGm"), tr("TimeInDescendingOrderkXMQxLGm"), 1);
     ui->SortRule->setCurrentIndex(record.sortRule());
 
-    setLabelText(ui->TagLabel, tr("Tag"));
+    ui->TagLabel->SetText(tr("Tag"));
     ui->TagLabel->setToolTip(QString());
     for (QWidget* button : { static_cast<QWidget*>(ui->R_Button), static_cast<QWidget*>(ui->Y_Button),
              static_cast<QWidget*>(ui->G_Button), static_cast<QWidget*>(ui->N_Button) })
@@ -243,13 +236,11 @@ void MaterialsMgmt::initUi()
              static_cast<QWidget*>(ui->G_Button), static_cast<QWidget*>(ui->N_Button) })
         mark->setFixedSize(20, 20);
     // A combo would otherwise never go below its longest row: it may narrow
-    // down to the row it shows.
+    // down to the row it shows. The texts are fitted when the window shows.
     for (QComboBox* combo : { static_cast<QComboBox*>(ui->Annotation), ui->TagShow,
-             static_cast<QComboBox*>(ui->SortTime), static_cast<QComboBox*>(ui->SortRule) }) {
-        fitComboToShownRow(combo);
+             static_cast<QComboBox*>(ui->SortTime), static_cast<QComboBox*>(ui->SortRule) })
         connect(combo, QOverload<int>::of(&QComboBox::currentIndexChanged), combo,
             [combo]() { fitComboToShownRow(combo); });
-    }
 }
 
 void MaterialsMgmt::fitToolRowTexts()
@@ -537,24 +528,7 @@ void MaterialsMgmt::onMaterialsChecked()
 
 void MaterialsMgmt::showNotice(NoticeState state, const QString& text, bool staysOpen)
 {
-    QWidget* window = this->window();
-    if (!window)
-        return;
-    // Owned by the window, so the window manager keeps it above the window
-    // even when it shows before the window is mapped.
-    auto* notice = new Velkit::CNomalMessage(window);
-    if (!notice) {
-        qWarning("pNomalMessage is null.");
-        return;
-    }
-    notice->setCloseEable(true);
-    notice->setStaysOpen(staysOpen);
-    notice->setMsgText(text);
-    notice->setState(state);
-    notice->adjustSize();
-    const QRect frame = window->geometry();
-    notice->customMove(frame.left() + (frame.width() - notice->width()) / 2, frame.top() + 64);
-    notice->show();
+    MainFrameServices::showNoticeOver(window(), state, text, staysOpen);
 }
 
 void MaterialsMgmt::showStartNotice()

@@ -15,10 +15,6 @@ MaterialSortFilterProxyModel::MaterialSortFilterProxyModel(QObject* parent)
     // which can change its count without row signals.
     connect(this, &QAbstractItemModel::layoutChanged, this, &MaterialSortFilterProxyModel::signalMaterialCountChanged);
     connect(this, &QAbstractItemModel::modelReset, this, &MaterialSortFilterProxyModel::signalMaterialCountChanged);
-    connect(this, &QAbstractProxyModel::sourceModelChanged, this, [this]() {
-        m_viaMembers = m_members && sourceModel() == m_members;
-        m_listModel = m_viaMembers ? m_members->listModel() : qobject_cast<MaterialInfoListModel*>(sourceModel());
-    });
     // The group box follows its live members: a removed or filtered-out
     // checked card must not leave it partial.
     connect(this, &QAbstractItemModel::rowsInserted, this, &MaterialSortFilterProxyModel::signalSortFilterCheckChanged);
@@ -77,6 +73,7 @@ void MaterialSortFilterProxyModel::bindGroup(MaterialInfoListModel* model, int k
 
 void MaterialSortFilterProxyModel::unbindGroup()
 {
+    m_listModel = nullptr;
     setSourceModel(nullptr);
     if (m_members)
         m_members->clearGroup();
@@ -84,7 +81,7 @@ void MaterialSortFilterProxyModel::unbindGroup()
 
 int MaterialSortFilterProxyModel::listRowOf(int sourceRow) const
 {
-    return m_viaMembers ? m_members->listRow(sourceRow) : sourceRow;
+    return m_members->listRow(sourceRow);
 }
 
 void MaterialSortFilterProxyModel::setColorTagFilter(int colorTag)

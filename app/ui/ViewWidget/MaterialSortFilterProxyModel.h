@@ -65,14 +65,14 @@ private:
     int m_colorTag = 0;
     int m_annotationFlag = 0;
     void setGroupFields(int key, int groupMode, int colorTag, int annotationFlag);
-    // The list model's row of a source row.
+    // The list model's row of a row of the members model, the only source
+    // this proxy is given.
     int listRowOf(int sourceRow) const;
 
-    // The library's list model, directly the source or below the members
-    // model; its per-row values spare each filter call a time conversion.
+    // The library's list model below the members model, null while a spare;
+    // its per-row values spare each filter call a time conversion.
     MaterialInfoListModel* m_listModel = nullptr;
     GroupMembersModel* m_members = nullptr;
-    bool m_viaMembers = false;
 };
 
 } // namespace Zentho

@@ -27,6 +27,8 @@ public:
     bool setSortOrder(int order);
     void sortGroups(int order);
     const QVector<MaterialSortFilterProxyModel*>& getProxyModels() const { return m_proxies; }
+    // The number of proxies before the spares.
+    int liveCount() const;
 
     MaterialInfoListModel* listModel() const { return m_model; }
     int groupMode() const { return m_groupMode; }
@@ -46,8 +48,6 @@ private:
     // 1 when the vector changed.
     int addGroupFor(qint64 shootTime);
     int dropGroupIfEmpty(qint64 shootTime);
-    // The number of proxies before the spares.
-    int liveCount() const;
     // The first spare taken out of the vector, or a new proxy of the manager.
     MaterialSortFilterProxyModel* takeSpareOrNew();
     // The list model's rows of each key, ascending, in one pass.

@@ -149,9 +149,7 @@ void ViewWidget::refreshGroups()
 {
     const QVector<MaterialSortFilterProxyModel*> proxies
         = m_proxyModelMgr ? m_proxyModelMgr->getProxyModels() : QVector<MaterialSortFilterProxyModel*>();
-    int live = 0;
-    while (live < proxies.size() && proxies[live]->sourceModel())
-        ++live;
+    const int live = m_proxyModelMgr ? m_proxyModelMgr->liveCount() : 0;
     ensureGroupWidgets(live);
     for (int i = 0; i < m_groups.size(); ++i)
         m_groups[i]->setProxyModel(i < live ? proxies[i] : nullptr);

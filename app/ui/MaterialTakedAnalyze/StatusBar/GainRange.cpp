@@ -22,6 +22,41 @@ double toCelsius(double value, int unit)
     return convertTemperature(value, unit, 0);
 }
 
+// The measured minimum and maximum of the whole picture; both 0 without a
+// whole-picture rule.
+QPair<double, double> measuredSpan(const MaterialTaked& picture)
+{
+    if (const Rule* whole = picture.getRule(0))
+        return qMakePair(double(whole->getRuleResult().minTemp), double(whole->getRuleResult().maxTemp));
+    return qMakePair(0.0, 0.0);
+}
+
+// The range of each measured kind, overloaded so that one visit of the
+// picture picks it; a trailer's range needs neither the relevance nor the
+// automatic range.
+GainRange rangeOf(const HotPicMaterialTaked& trailer, const MaterialTakedManager&, int, int, int tempUnit)
+{
+    const QPair<double, double> span = measuredSpan(trailer);
+    const HotImageParam param = trailer.getImageParam();
+    return GainRange::forTrailer(span.first, span.second, param.manualLow, param.manualHigh, tempUnit);
+}
+
+GainRange rangeOf(const OfflinePicMaterialTaked& camera, const MaterialTakedManager& manager, int materialId,
+    int relevance, int tempUnit)
+{
+    const QPair<double, double> span = measuredSpan(camera);
+    const OfflineImageParam param = camera.getImageParam();
+    const ThermalParam thermal = camera.getThermalParam();
+    if (param.manualLow < param.manualHigh)
+        return GainRange::forCamera(
+            span.first, span.second, relevance, thermal, param.manualLow, param.manualHigh, tempUnit);
+    const ColouringRange shown = automaticRange(manager, materialId);
+    GainRange range
+        = GainRange::forCamera(span.first, span.second, relevance, thermal, shown.low, shown.high, tempUnit);
+    range.store = true;
+    return range;
+}
+
 } // namespace
 
 GainRange GainRange::forCamera(double minimum, double maximum, int relevance, const ThermalParam& thermal,
@@ -107,29 +142,10 @@ GainRange GainRange::forTrailer(double minimum, double maximum, double storedLow
 
 GainRange GainRange::forPicture(const MaterialTakedManager& manager, int materialId, int relevance, int tempUnit)
 {
-    const MaterialTaked* picture = manager.analysedPicture(materialId);
-    if (picture == nullptr)
-        return GainRange();
-    double minimum = 0.0;
-    double maximum = 0.0;
-    if (const Rule* whole = picture->getRule(0)) {
-        minimum = whole->getRuleResult().minTemp;
-        maximum = whole->getRuleResult().maxTemp;
-    }
-    if (const HotPicMaterialTaked* trailer = manager.getHotPicMaterialTaked(materialId)) {
-        const HotImageParam param = trailer->getImageParam();
-        return forTrailer(minimum, maximum, param.manualLow, param.manualHigh, tempUnit);
-    }
-    const OfflinePicMaterialTaked* camera = manager.getOfflinePicMaterialTaked(materialId);
-    if (camera == nullptr)
-        return GainRange();
-    const OfflineImageParam param = camera->getImageParam();
-    const ThermalParam thermal = camera->getThermalParam();
-    if (param.manualLow < param.manualHigh)
-        return forCamera(minimum, maximum, relevance, thermal, param.manualLow, param.manualHigh, tempUnit);
-    const ColouringRange shown = automaticRange(manager, materialId);
-    GainRange range = forCamera(minimum, maximum, relevance, thermal, shown.low, shown.high, tempUnit);
-    range.store = true;
+    GainRange range;
+    manager.visitAnalysedPicture(materialId, [&](const auto* picture) {
+        range = rangeOf(*picture, manager, materialId, relevance, tempUnit);
+    });
     return range;
 }
 

@@ -168,9 +168,7 @@ void StatusBar::showGainRange(int materialId, int type)
     m_agcCheckBox->show();
     setActionChecked(false);
     setActionEnabled(true);
-    MaterialTaked* picture = type == MaterialTakedManager::RadiometricTaked
-        ? static_cast<MaterialTaked*>(manager->getOfflinePicMaterialTaked(materialId))
-        : static_cast<MaterialTaked*>(manager->getHotPicMaterialTaked(materialId));
+    MaterialTaked* picture = manager->analysedPicture(materialId);
     if (!picture)
         return;
     const InternationalSetting international;

@@ -149,6 +149,7 @@ private slots:
     void colouringFailureLeavesAnEmptyCanvas();
     void measurementAndRangeTips();
     void unmeasurablePictureReadsDashes();
+    void invalidStoredParametersShowTheNotice();
     void parameterSlots();
     void paletteNoneAndShowMode();
     void visibleDisplaysShowAPicture_data();
@@ -455,6 +456,30 @@ void TestWorkAreaWidget::unmeasurablePictureReadsDashes()
     QVERIFY2(shown.contains(QStringLiteral("--")), qPrintable(shown));
     QVERIFY2(!shown.contains(QStringLiteral("0.0")), qPrintable(shown));
     QCOMPARE(m_area->cursorTemperatureText(QPointF(10, 10), nullptr), QStringLiteral("#"));
+}
+
+// A camera picture whose stored emissivity is out of range: the notice says
+// the parameters show as dashes, and it stays until closed. The picture is
+// still measured (with the nearest valid values), so no measurement notice
+// takes its place.
+void TestWorkAreaWidget::invalidStoredParametersShowTheNotice()
+{
+    const QList<int> ids = open({ analysisPath("scene_trailer"), analysisPath("scene_radiometric") });
+    OfflinePicMaterialTaked* picture = m_manager->getOfflinePicMaterialTaked(ids.at(1));
+    ThermalParam thermal = picture->getThermalParam();
+    thermal.emissivity = 1.5f;
+    picture->setThermalParam(thermal);
+    Velkit::TestResponder::clearRecords();
+    show(ids.at(1));
+    const QString text = WorkAreaWidget::tr("ParametersInvalidShownAsDashesKwZ");
+    const QList<Velkit::TestResponder::NoticeRecord> notices = Velkit::TestResponder::notices();
+    QCOMPARE(notices.size(), 1);
+    QCOMPARE(notices.first().text, text);
+    QCOMPARE(notices.first().state, int(Velkit::CNomalMessage::Failure));
+    auto* notice = m_area->findChild<Velkit::CNomalMessage*>();
+    QVERIFY(notice && notice->isVisible());
+    QCOMPARE(notice->msgText(), text);
+    QVERIFY(notice->staysOpen());
 }
 
 void TestWorkAreaWidget::parameterSlots()
