@@ -323,18 +323,18 @@ void TServer::onPublish(QEvent* pEvent)
 
 bool TServer::queueKeyedTask(const QByteArray& key, std::function<void()> task)
 {
-    auto& queue = m_private->keyedTasks[key];
-    const bool wasEmpty = queue.empty();
-    queue.push_back(std::move(task));
-    return wasEmpty;
+    // A newer task replaces the one waiting under its key, which goes at once.
+    const auto [place, isNew] = m_private->keyedTasks.try_emplace(key);
+    place->second = std::move(task);
+    return isNew;
 }
 
 std::function<void()> TServer::takeNewestKeyedTask(const QByteArray& key)
 {
     const auto found = m_private->keyedTasks.find(key);
-    if (found == m_private->keyedTasks.end() || found->second.empty())
+    if (found == m_private->keyedTasks.end())
         return {};
-    std::function<void()> newest = std::move(found->second.back());
+    std::function<void()> newest = std::move(found->second);
     m_private->keyedTasks.erase(found);
     return newest;
 }
