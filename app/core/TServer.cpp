@@ -210,7 +210,11 @@ void TServer::drainBackgroundWork()
     };
     Plexo::BackgroundWorkGroup* pool = m_private->taskPool.get();
     waitServing([pool]() { pool->shutdown(); });
-    // The service thread serves what was posted before the stop, then ends.
+    // The service thread serves what reached it before its quit, then ends.
+    // A hop that comes after the quit is dropped: an import copy staged at
+    // this moment can lose the hop that commits it. Nothing is lost by it:
+    // the uncommitted staged copy is discarded and the picture copied again
+    // at the next start.
     QThread* service = m_private->serviceThread.get();
     if (!service->isRunning())
         return;
