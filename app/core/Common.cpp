@@ -379,7 +379,6 @@ namespace
 constexpr int kCelsius = 0;
 constexpr int kKelvin = 1;
 constexpr int kFahrenheit = 2;
-constexpr double kKelvinOffset = 273.15;
 constexpr double kFahrenheitFactor = 1.8;
 constexpr double kFahrenheitOffset = 32.0;
 constexpr int kMetre = 0;

@@ -111,6 +111,8 @@ void jpegToNv16Buffer(const QByteArray& jpeg, const QSize& size, QByteArray& out
 
 // Units (InternationalSetting::TempUnitEnum and MetricSystemEnum numbers)
 
+// Kelvin less degrees Celsius; absolute zero is minus this in Celsius.
+constexpr double kKelvinOffset = 273.15;
 double convertTemperature(double value, int fromUnit, int toUnit);
 double convertLength(double value, int fromUnit, int toUnit);
 QString temperatureUnitName(int tempUnit);

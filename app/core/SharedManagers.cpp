@@ -15,6 +15,10 @@ namespace Zentho
 
 void startSharedManagers(TServer& server)
 {
+    // A process may start the application object again after a release
+    // (tests do); the library is open again from here on.
+    setLibraryClosing(false);
+
     // Each manager finds the ones started before it among the application
     // object's children, so the order matters.
     auto* database = new FileMgmtDatabase(&server);

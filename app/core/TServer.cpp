@@ -210,7 +210,11 @@ void TServer::drainBackgroundWork()
     };
     Plexo::BackgroundWorkGroup* pool = m_private->taskPool.get();
     waitServing([pool]() { pool->shutdown(); });
-    // The service thread serves what was posted before the stop, then ends.
+    // The service thread serves what reached it before its quit, then ends.
+    // A hop that comes after the quit is dropped: an import copy staged at
+    // this moment can lose the hop that commits it. Nothing is lost by it:
+    // the uncommitted staged copy is discarded and the picture copied again
+    // at the next start.
     QThread* service = m_private->serviceThread.get();
     if (!service->isRunning())
         return;
@@ -323,18 +327,18 @@ void TServer::onPublish(QEvent* pEvent)
 
 bool TServer::queueKeyedTask(const QByteArray& key, std::function<void()> task)
 {
-    auto& queue = m_private->keyedTasks[key];
-    const bool wasEmpty = queue.empty();
-    queue.push_back(std::move(task));
-    return wasEmpty;
+    // A newer task replaces the one waiting under its key, which goes at once.
+    const auto [place, isNew] = m_private->keyedTasks.try_emplace(key);
+    place->second = std::move(task);
+    return isNew;
 }
 
 std::function<void()> TServer::takeNewestKeyedTask(const QByteArray& key)
 {
     const auto found = m_private->keyedTasks.find(key);
-    if (found == m_private->keyedTasks.end() || found->second.empty())
+    if (found == m_private->keyedTasks.end())
         return {};
-    std::function<void()> newest = std::move(found->second.back());
+    std::function<void()> newest = std::move(found->second);
     m_private->keyedTasks.erase(found);
     return newest;
 }

@@ -77,11 +77,12 @@ public:
     bool subscribe(int eventType, QObject* subscriber);
     bool publish(QEvent* event);
 
-    // The tasks queued under one key on the GUI thread, for execLatestByKey;
-    // only the GUI thread calls these. Queueing answers whether the key's
-    // queue was empty, that is whether the caller must arrange the serving.
+    // The task waiting under one key on the GUI thread, for execLatestByKey;
+    // only the GUI thread calls these. Queueing replaces a waiting task and
+    // answers whether none was waiting, that is whether the caller must
+    // arrange the serving.
     bool queueKeyedTask(const QByteArray& key, std::function<void()> task);
-    // Empties the key's queue and hands back its newest task (empty if none).
+    // Takes the key's waiting task away and hands it back (empty if none).
     std::function<void()> takeNewestKeyedTask(const QByteArray& key);
 
 public slots:

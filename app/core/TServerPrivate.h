@@ -14,7 +14,6 @@
 #include <QString>
 #include <QThread>
 
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -41,7 +40,8 @@ struct TServerPrivate {
     QActionGroup* languageGroup;
     std::unique_ptr<QThread> serviceThread;
     std::unique_ptr<Plexo::BackgroundWorkGroup> taskPool;
-    std::map<QByteArray, std::deque<std::function<void()>>> keyedTasks;
+    // The newest task waiting under each key.
+    std::map<QByteArray, std::function<void()>> keyedTasks;
     OstrelPlatform::SingleInstanceLock singleInstance;
 };
 

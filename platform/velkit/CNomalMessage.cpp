@@ -1,6 +1,7 @@
 // Self-freeing notice window.
 #include "CNomalMessage.h"
 
+#include "CBaseDialog.h"
 #include "CIconPushButton.h"
 #include "IconPixmap.h"
 #include "TestResponder.h"
@@ -70,8 +71,7 @@ CNomalMessage::CNomalMessage(QWidget* parent)
     m_pCloseBtn = new CIconPushButton(m_pFrame);
     m_pCloseBtn->setObjectName(QStringLiteral("velkitNoticeCloseBtn"));
     m_pCloseBtn->setFixedSize(20, 20);
-    m_pCloseBtn->setNormalIcon(QStringLiteral(":/Velkit/Images/close.svg"));
-    m_pCloseBtn->setHoverIcon(QStringLiteral(":/Velkit/Images/close_hover.svg"));
+    CBaseDialog::setCloseIcons(m_pCloseBtn);
     m_pCloseBtn->setFocusPolicy(Qt::NoFocus);
     row->addWidget(m_pCloseBtn, 0, Qt::AlignTop);
     connect(m_pCloseBtn, &QAbstractButton::clicked, this, &QWidget::close);

@@ -21,10 +21,25 @@ inline const char* applicationName()
     return "OstrelReport";
 }
 
-template <typename TestObject> int runWithServer(int argc, char** argv, bool initialize)
+// An application object initialised and released once before: a process
+// that starts the program's application object a second time.
+inline bool startAndReleaseOnce(int argc, char** argv)
+{
+    TServer first(argc, argv, QString::fromLatin1(organisationName()), QString::fromLatin1(applicationName()));
+    if (!first.initialize())
+        return false;
+    first.release();
+    return true;
+}
+
+template <typename TestObject> int runWithServer(int argc, char** argv, bool initialize, bool startedBefore = false)
 {
     ScopedTestEnvironment environment;
     installSharedManagers();
+    if (startedBefore && !startAndReleaseOnce(argc, argv)) {
+        qCritical("the first test server failed to initialize");
+        return 1;
+    }
     TServer server(argc, argv, QString::fromLatin1(organisationName()), QString::fromLatin1(applicationName()));
     if (initialize && !server.initialize()) {
         qCritical("test server failed to initialize");
@@ -54,4 +69,12 @@ template <typename TestObject> int runWithServer(int argc, char** argv, bool ini
     int main(int argc, char** argv)                                                                                    \
     {                                                                                                                  \
         return Zentho::Test::runWithServer<TestObject>(argc, argv, true);                                              \
+    }
+
+// As OSTREL_TEST_MAIN_INITIALIZED, after a first application object was
+// initialised and released in the same process.
+#define OSTREL_TEST_MAIN_RESTARTED(TestObject)                                                                         \
+    int main(int argc, char** argv)                                                                                    \
+    {                                                                                                                  \
+        return Zentho::Test::runWithServer<TestObject>(argc, argv, true, true);                                        \
     }

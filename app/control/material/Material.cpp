@@ -188,7 +188,6 @@ void Material::setAwaitsLibraryCopy(bool awaits)
     if (awaits == m_awaitsLibraryCopy)
         return;
     m_awaitsLibraryCopy = awaits;
-    emit signalLibraryCopyStateChanged();
     if (m_pManager)
         m_pManager->announceChange(m_id, MaterialManager::InfoRefreshed);
 }

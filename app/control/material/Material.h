@@ -74,7 +74,6 @@ signals:
     void signalAnnotationChanged(Zentho::AnnotationFlag newFlag, Zentho::AnnotationFlag oldFlag);
     void signalShootTimeChanged(qint64 newTime, qint64 oldTime);
     void signalRemanentInfoRefreshed();
-    void signalLibraryCopyStateChanged();
     // A pool task has scaled a thumbnail. It is emitted on the GUI thread: a
     // pixmap may only be made there.
     void signalImageUpdate(const QImage& scaled);

@@ -211,7 +211,9 @@ QRect clampPipRect(const QRect& rect, int w, int h)
 void fillHighlight(IMAQON_HighLightParamInfo& info, int code, float threshold1, float threshold2,
     const std::function<int(float)>& toGray)
 {
-    auto gray = [&toGray](float t) { return static_cast<unsigned short>(qBound(0, toGray(t), 16383)); };
+    auto gray = [&toGray](float t) {
+        return static_cast<unsigned short>(qBound(TERMIQ_DETECTOR_FIRST_GRAY, toGray(t), TERMIQ_DETECTOR_LAST_GRAY));
+    };
     info.uHighlightMode = static_cast<unsigned char>(code);
     info.uPicType = IMAQON_FRAME_RGB24;
     info.uHighColor = 0xFF0000;

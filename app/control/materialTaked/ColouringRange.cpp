@@ -4,6 +4,8 @@
 
 #include "MaterialTakedManager.h"
 
+#include <type_traits>
+
 namespace Zentho
 {
 
@@ -35,32 +37,16 @@ ColouringRange manualRange(float low, float high)
     return range;
 }
 
-} // namespace
-
-ColouringRange colouringRange(const MaterialTakedManager& manager, int32_t materialId)
+// The automatic range of one open measured picture.
+template <typename Picture> ColouringRange automaticRangeOf(const Picture& picture)
 {
-    ColouringRange manual;
-    manager.visitAnalysedPicture(materialId, [&manual](const auto* picture) {
-        const auto param = picture->getImageParam();
-        if (param.agcMode == AgcManual)
-            manual = manualRange(param.manualLow, param.manualHigh);
-    });
-    return manual.known ? manual : automaticRange(manager, materialId);
-}
-
-ColouringRange automaticRange(const MaterialTakedManager& manager, int32_t materialId)
-{
-    switch (manager.getMaterialTakedType(materialId)) {
-    case MaterialTakedManager::RadiometricTaked: {
-        const OfflinePicMaterialTaked* picture = manager.getOfflinePicMaterialTaked(materialId);
-        if (picture == nullptr)
-            return ColouringRange();
-        const OfflineImageParam param = picture->getImageParam();
+    if constexpr (std::is_same_v<Picture, OfflinePicMaterialTaked>) {
+        const OfflineImageParam param = picture.getImageParam();
         // The pipeline reads its automatic window back into autoLow/autoHigh
         // whenever it colours automatically; until it has (or when it could
         // not), the whole picture's span is the nearest the colours come to.
         if (!(param.autoLow < param.autoHigh))
-            return wholePictureRange(*picture);
+            return wholePictureRange(picture);
         ColouringRange range;
         range.known = true;
         range.low = param.autoLow;
@@ -68,15 +54,30 @@ ColouringRange automaticRange(const MaterialTakedManager& manager, int32_t mater
         range.high = param.autoHigh;
         range.highState = param.autoHighState;
         return range;
-    }
-    case MaterialTakedManager::TrailerTaked: {
+    } else {
         // The pipeline's automatic limits of a trailer picture are rule 0's.
-        const HotPicMaterialTaked* picture = manager.getHotPicMaterialTaked(materialId);
-        return picture ? wholePictureRange(*picture) : ColouringRange();
+        return wholePictureRange(picture);
     }
-    default:
-        return ColouringRange();
-    }
+}
+
+} // namespace
+
+ColouringRange colouringRange(const MaterialTakedManager& manager, int32_t materialId)
+{
+    ColouringRange range;
+    manager.visitAnalysedPicture(materialId, [&range](const auto* picture) {
+        const auto param = picture->getImageParam();
+        range
+            = param.agcMode == AgcManual ? manualRange(param.manualLow, param.manualHigh) : automaticRangeOf(*picture);
+    });
+    return range;
+}
+
+ColouringRange automaticRange(const MaterialTakedManager& manager, int32_t materialId)
+{
+    ColouringRange range;
+    manager.visitAnalysedPicture(materialId, [&range](const auto* picture) { range = automaticRangeOf(*picture); });
+    return range;
 }
 
 } // namespace Zentho

@@ -25,8 +25,6 @@ using namespace AnalysisConversions;
 namespace
 {
 
-constexpr int GrayMax = 16383;
-
 // One regional measurement over the temperature matrix. The byte length is
 // that of the matrix held, so that a matrix shorter than its stated size is
 // refused rather than read past.
@@ -63,7 +61,7 @@ uint16_t clampGray(double v)
 {
     if (!(v > 0))
         return 0;
-    return static_cast<uint16_t>(v > GrayMax ? GrayMax : v);
+    return static_cast<uint16_t>(v > TERMIQ_DETECTOR_LAST_GRAY ? TERMIQ_DETECTOR_LAST_GRAY : v);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // Byte access into the stored fusion block and the lens texts.
 #include "MaterialTakedTypes.h"
 
+#include "Common.h"
+
 #include <QtEndian>
 
 #include <cmath>
@@ -79,7 +81,7 @@ bool isValidHumidity(double percent)
 
 bool isValidTemperature(double celsius)
 {
-    return std::isfinite(celsius) && celsius > -273.15;
+    return std::isfinite(celsius) && celsius > -kKelvinOffset;
 }
 
 bool isValidThermalParam(const ThermalParam& param)

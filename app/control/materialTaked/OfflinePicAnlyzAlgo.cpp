@@ -149,6 +149,15 @@ TermiqPointParam ruleParam(const Rule& rule, const ThermalParam& tp, const QByte
     return pointParam(tp, rp.fRuleEmissivity, rp.distance, rp.reflectedTemp, tp.humidity, raw, w, h, calibration);
 }
 
+// Stores image parameters the analysis worked out, which leaves the
+// picture's modified mark as it was: they are no edit of the user's.
+void storeAnalysedImageParam(OfflinePicMaterialTaked& pic, const OfflineImageParam& ip)
+{
+    const bool modified = pic.isModified();
+    pic.setImageParam(ip);
+    pic.setModified(modified);
+}
+
 // Without a usable calibration the automatic window has no temperatures;
 // what the file stored for it must not pass for a reading. Only the states
 // change, which the file does not hold, so the picture stays unmodified.
@@ -157,9 +166,7 @@ void markWindowUnmeasurable(OfflinePicMaterialTaked& pic)
     OfflineImageParam ip = pic.getImageParam();
     ip.autoLowState = UnmeasurableState;
     ip.autoHighState = UnmeasurableState;
-    const bool modified = pic.isModified();
-    pic.setImageParam(ip);
-    pic.setModified(modified);
+    storeAnalysedImageParam(pic, ip);
 }
 
 IMAQON_ImageFrameInfo frameOf(QByteArray& bytes, int w, int h, float pixelBytes, unsigned char type)
@@ -419,9 +426,7 @@ bool OfflinePicAnlyzAlgo::processImage()
             && TERMIQ_POINT_TEMP_MEASUREMENT_C(&high, highGray, &param)) {
             ip.autoLow = float(clampReading(low * 0.0001, lowGray, range.first, range.second, ip.autoLowState));
             ip.autoHigh = float(clampReading(high * 0.0001, highGray, range.first, range.second, ip.autoHighState));
-            const bool modified = pic->isModified();
-            pic->setImageParam(ip);
-            pic->setModified(modified);
+            storeAnalysedImageParam(*pic, ip);
         } else {
             noCalibration = TERMIQ_GET_LAST_ERROR_CODE() == TERMIQ_ERR_CALIBRATION;
         }

@@ -2,8 +2,8 @@
 // height. These two conversions are the only ones between such a value and
 // a pixel: the canvas draws and the measurement reads rules with the first,
 // and everything that stores a pixel writes it with the second, so that what
-// is drawn is what is measured and a rule keeps its place and its bytes
-// through any number of saves.
+// is drawn is what is measured and a rule's points keep their places and
+// values through any number of saves.
 #pragma once
 
 #include <algorithm>
@@ -27,8 +27,11 @@ inline int thousandthsToPixel(int64_t thousandths, int size)
 // this pixel, the one nearest its centre. Read back, it gives the same pixel
 // on every frame of up to 1000 pixels; and a value read at any size and
 // written again comes back unchanged, so saving a reopened rule stores the
-// same bytes. (A frame wider than 1000 pixels has pixels no value reads as;
-// those are written as the value nearest their centre.)
+// same point values. (A polygon's order does not stay: every save stores
+// its points last point first, as the file format has it, so their order
+// turns round with each save while each point keeps its value. A frame
+// wider than 1000 pixels has pixels no value reads as; those are written as
+// the value nearest their centre.)
 inline uint32_t pixelToThousandths(int pixel, int size)
 {
     if (size <= 0)
