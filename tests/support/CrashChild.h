@@ -149,4 +149,21 @@ inline QStringList filesIn(const QString& folder)
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
 }
 
+// A path below the data root the parent gave its children.
+inline QString dataPath(const QString& relative)
+{
+    return qEnvironmentVariable("OSTREL_DATA_ROOT") + relative;
+}
+
+// The library folder before and after a move the children make.
+inline QString oldFolder()
+{
+    return dataPath(QStringLiteral("library-old"));
+}
+
+inline QString newFolder()
+{
+    return dataPath(QStringLiteral("library-new"));
+}
+
 } // namespace Zentho::Test

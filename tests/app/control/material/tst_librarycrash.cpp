@@ -33,21 +33,6 @@ namespace
 
 constexpr int kPictures = 24;
 
-QString dataPath(const QString& relative)
-{
-    return qEnvironmentVariable("OSTREL_DATA_ROOT") + relative;
-}
-
-QString oldFolder()
-{
-    return dataPath(QStringLiteral("library-old"));
-}
-
-QString newFolder()
-{
-    return dataPath(QStringLiteral("library-new"));
-}
-
 QString pictureName(int i)
 {
     return QStringLiteral("p%1.jpg").arg(i, 2, 10, QLatin1Char('0'));

@@ -54,24 +54,9 @@ constexpr int kQuitWithinMs = 15000;
 // How long a whole job may take in the child under the sanitizers.
 constexpr int kJobWithinMs = 180000;
 
-QString dataPath(const QString& relative)
-{
-    return qEnvironmentVariable("OSTREL_DATA_ROOT") + relative;
-}
-
 QString incomingFolder()
 {
     return dataPath(QStringLiteral("incoming"));
-}
-
-QString oldFolder()
-{
-    return dataPath(QStringLiteral("library-old"));
-}
-
-QString newFolder()
-{
-    return dataPath(QStringLiteral("library-new"));
 }
 
 QString reportFolder()
