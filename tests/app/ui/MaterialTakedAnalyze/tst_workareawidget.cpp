@@ -10,6 +10,7 @@
 #include "InternationalSetting.h"
 #include "LabelItems.h"
 #include "LastError.h"
+#include "LoggingWorkArea.h"
 #include "MaterialTakedManager.h"
 #include "MeasureItem.h"
 #include "OfflinePicAnlyzAlgo.h"
@@ -30,6 +31,7 @@
 #include <QTemporaryDir>
 
 using namespace Zentho;
+using Zentho::Test::LoggingWorkArea;
 
 namespace
 {
@@ -43,67 +45,6 @@ QString analysisPath(const char* name)
 {
     return QStringLiteral(OSTREL_ANALYSIS_PICTURES "/%1.jpg").arg(QLatin1String(name));
 }
-
-// Passes every call to the picture's own analysis and writes it down.
-class LoggingAlgo : public PicAnlyzAlgo
-{
-public:
-    LoggingAlgo(std::unique_ptr<PicAnlyzAlgo> inner, int id, QStringList& log)
-        : PicAnlyzAlgo(id)
-        , m_inner(std::move(inner))
-        , m_log(log)
-    {
-    }
-    ~LoggingAlgo() override { m_log << QStringLiteral("delete %1").arg(m_materialIndex); }
-
-    bool measureRule(int ruleId) override
-    {
-        m_log << QStringLiteral("measure rule %1").arg(ruleId);
-        return m_inner->measureRule(ruleId);
-    }
-    bool measureAllRules() override
-    {
-        m_log << QStringLiteral("measure");
-        return m_inner->measureAllRules();
-    }
-    bool getPointTemp(float& temperature, int& rangeState, int x, int y) override
-    {
-        return m_inner->getPointTemp(temperature, rangeState, x, y);
-    }
-    bool grayToTemp(float& temperature, int gray) override { return m_inner->grayToTemp(temperature, gray); }
-    bool processImage() override
-    {
-        m_log << QStringLiteral("process");
-        return m_inner->processImage();
-    }
-    bool colorizeImage(ColorizedImage& out) override
-    {
-        m_log << QStringLiteral("colour");
-        return m_inner->colorizeImage(out);
-    }
-
-private:
-    std::unique_ptr<PicAnlyzAlgo> m_inner;
-    QStringList& m_log;
-};
-
-class LoggingWorkArea : public WorkAreaWidget
-{
-public:
-    // The log goes before the base deletes the analysis that writes to it.
-    ~LoggingWorkArea() override { m_pAnalysisAlgo.reset(); }
-
-    QStringList log;
-
-protected:
-    void createAnalysisAlgo(int id, int kind) override
-    {
-        log << QStringLiteral("build %1").arg(id);
-        WorkAreaWidget::createAnalysisAlgo(id, kind);
-        if (m_pAnalysisAlgo)
-            m_pAnalysisAlgo = std::make_unique<LoggingAlgo>(std::move(m_pAnalysisAlgo), id, log);
-    }
-};
 
 // Whether a drawing-colour green lies within two pixels of the place.
 bool greenNear(const QImage& image, const QPoint& place)
