@@ -17,6 +17,7 @@
 #include "MaterialTakedManager.h"
 #include "ReportExportInfo.h"
 #include "ReportPictureLookup.h"
+#include "ReportPicturesFolder.h"
 #include "RunningWork.h"
 #include "SDataCheckBoxModel.h"
 #include "SelectPicView.h"
@@ -595,27 +596,35 @@ void ExportReportDialog::startExport()
     const ReportExportInfo job = fillReportExportInfo(values, path);
 
     QDir().mkpath(path);
-    const QString res = path + QStringLiteral("/res");
-    const QFileInfo resInfo(res);
-    if (!resInfo.exists()) {
-        QDir().mkpath(res);
-    } else if (resInfo.isDir()) {
-        // Plain files only: folders inside stay.
-        const QDir folder(res);
-        for (const QString& name : folder.entryList(QDir::Files | QDir::Readable | QDir::Writable, QDir::Name))
-            QFile::remove(folder.filePath(name));
-    }
-    if (!m_logo.isNull())
-        m_logo.save(path + QStringLiteral("/res/logo.png"), "PNG", 100);
-    m_pWriter->setJob(path, job);
+    // The earlier report of this name keeps its pictures until the new one
+    // is written: they wait aside and come back if the writing fails.
+    m_reportFolder = path;
     m_exporting = true;
     if (RunningWork* work = RunningWork::instance())
         work->begin(RunningWork::ReportExport);
+    if (!ReportPicturesFolder::setAside(path)) {
+        // Told as the writer tells a failure: after the wizard shows its
+        // last step.
+        const QString file = path + QLatin1Char('/') + job.fileName + job.suffix;
+        QMetaObject::invokeMethod(
+            this, [this, file]() { onExportCompleted(file, false); }, Qt::QueuedConnection);
+        return;
+    }
+    if (!m_logo.isNull())
+        m_logo.save(ReportPicturesFolder::picturesFolder(path) + QStringLiteral("/logo.png"), "PNG", 100);
+    m_pWriter->setJob(path, job);
     m_pWriter->start();
 }
 
 void ExportReportDialog::onExportCompleted(QString filePath, bool bSucceed)
 {
+    if (!m_reportFolder.isEmpty()) {
+        if (bSucceed)
+            ReportPicturesFolder::keepNew(m_reportFolder);
+        else
+            ReportPicturesFolder::restoreEarlier(m_reportFolder);
+        m_reportFolder.clear();
+    }
     if (m_exporting) {
         if (RunningWork* work = RunningWork::instance())
             work->end(RunningWork::ReportExport);

@@ -111,6 +111,8 @@ private:
     QPixmap m_logo;
     QString m_saveFolder;
     QString m_reportPath;
+    // The folder of the report being written, whose earlier pictures wait aside.
+    QString m_reportFolder;
     SelectedPicModel* m_pPlainPicModel = nullptr;
     SelectedPicModel* m_pResultPicModel = nullptr;
     SDataCheckBoxModel* m_pDataModel = nullptr;

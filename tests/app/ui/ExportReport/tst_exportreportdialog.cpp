@@ -13,6 +13,8 @@
 #include "Common.h"
 #include "ExportPdfReportThread.h"
 #include "ExportReportDialog.h"
+#include "FileContents.h"
+#include "FormatStrategy.h"
 #include "FileDialogs.h"
 #include "LocationsSetting.h"
 #include "LogoWidget.h"
@@ -127,6 +129,7 @@ private slots:
     void checksStopAtTheFirstFailure_data();
     void checksStopAtTheFirstFailure();
     void existingReportAsksBeforeReuse();
+    void failedReplaceKeepsTheEarlierPictures();
     void stepsMoveIconsLinesAndButtons();
     void resultListFollowsTheChoice();
     void deletingTheLastResultFailsTheCheck();
@@ -468,6 +471,31 @@ void TestExportReportDialog::existingReportAsksBeforeReuse()
     QCOMPARE(record.reportFormat(), 1);
     QVERIFY(waitForRun(*dialog));
     QVERIFY(QFileInfo(m_folder + QStringLiteral("/Again.pdf/Again.pdf")).size() > 0);
+}
+
+// Replacing a report whose writing fails: the earlier report keeps its file
+// and every picture beside it, and nothing of the attempt is left aside.
+void TestExportReportDialog::failedReplaceKeepsTheEarlierPictures()
+{
+    std::unique_ptr<ExportReportDialog> dialog = filledDialog(QStringLiteral("Replaced"));
+    const QString report = m_folder + QStringLiteral("Replaced.pdf");
+    QVERIFY(QDir().mkpath(report + QStringLiteral("/res")));
+    QVERIFY(Test::writeFile(report + QStringLiteral("/Replaced.pdf"), "%PDF-earlier report"));
+    QVERIFY(Test::writeFile(report + QStringLiteral("/res/IR0.png"), "earlier IR0"));
+    TestResponder::install([](QDialog*) { return TestResponder::Answer::Confirm; });
+    setReportFileWriter([](QIODevice& file, const QByteArray& bytes) -> qint64 {
+        return file.write(bytes.left(bytes.size() / 2));
+    });
+    dialog->form()->m_pNextBtn->click();
+    QCOMPARE(dialog->currentStep(), 2);
+    const bool ran = waitForRun(*dialog);
+    setReportFileWriter(nullptr);
+    QVERIFY(ran);
+    QVERIFY(!dialog->form()->m_pOpenFolderBtn->isEnabled());
+    QCOMPARE(Test::readFile(report + QStringLiteral("/Replaced.pdf")), QByteArray("%PDF-earlier report"));
+    QCOMPARE(QDir(report + QStringLiteral("/res")).entryList(QDir::Files), QStringList { "IR0.png" });
+    QCOMPARE(Test::readFile(report + QStringLiteral("/res/IR0.png")), QByteArray("earlier IR0"));
+    QVERIFY(!QFileInfo::exists(report + QStringLiteral("/res.earlier")));
 }
 
 void TestExportReportDialog::stepsMoveIconsLinesAndButtons()

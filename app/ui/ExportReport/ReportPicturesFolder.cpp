@@ -1,0 +1,82 @@
+// Setting a report's earlier pictures aside while it is written again.
+#include "ReportPicturesFolder.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace Zentho::ReportPicturesFolder
+{
+namespace
+{
+
+QStringList plainFiles(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+// Moves every plain file of one folder into the other, replacing files of the
+// same name there. False when one could not be moved.
+bool moveFiles(const QString& from, const QString& to)
+{
+    bool moved = true;
+    for (const QString& name : plainFiles(from)) {
+        const QString target = to + QLatin1Char('/') + name;
+        QFile::remove(target);
+        moved = QFile::rename(from + QLatin1Char('/') + name, target) && moved;
+    }
+    return moved;
+}
+
+void removeFiles(const QString& folder)
+{
+    for (const QString& name : plainFiles(folder))
+        QFile::remove(folder + QLatin1Char('/') + name);
+}
+
+} // namespace
+
+QString picturesFolder(const QString& reportFolder)
+{
+    return reportFolder + QStringLiteral("/res");
+}
+
+QString setAsideFolder(const QString& reportFolder)
+{
+    return reportFolder + QStringLiteral("/res.earlier");
+}
+
+bool setAside(const QString& reportFolder)
+{
+    const QString pictures = picturesFolder(reportFolder);
+    const QString aside = setAsideFolder(reportFolder);
+    if (QFileInfo(aside).isDir()) {
+        restoreEarlier(reportFolder);
+        // What could not go back stays where it is, never overwritten.
+        if (!plainFiles(aside).isEmpty())
+            return false;
+    }
+    if (!QDir().mkpath(pictures) || !QDir().mkpath(aside))
+        return false;
+    return moveFiles(pictures, aside);
+}
+
+void keepNew(const QString& reportFolder)
+{
+    const QString aside = setAsideFolder(reportFolder);
+    removeFiles(aside);
+    QDir().rmdir(aside);
+}
+
+void restoreEarlier(const QString& reportFolder)
+{
+    const QString pictures = picturesFolder(reportFolder);
+    const QString aside = setAsideFolder(reportFolder);
+    if (!QFileInfo(aside).isDir())
+        return;
+    removeFiles(pictures);
+    QDir().mkpath(pictures);
+    if (moveFiles(aside, pictures))
+        QDir().rmdir(aside);
+}
+
+} // namespace Zentho::ReportPicturesFolder

@@ -1,0 +1,27 @@
+// The pictures of a report folder while a report of the same name is written
+// again: the earlier report's pictures are set aside, and they come back when
+// the new report fails, so a failed replace leaves the earlier report whole.
+#pragma once
+
+#include <QString>
+
+namespace Zentho::ReportPicturesFolder
+{
+
+// The pictures folder of a report folder, and where its earlier files wait.
+QString picturesFolder(const QString& reportFolder);
+QString setAsideFolder(const QString& reportFolder);
+
+// Before writing: files left aside by a writing that never ended go back
+// first (that report was never finished), then the plain files of the
+// pictures folder move aside and the folder is ready and empty of files.
+// Folders inside it stay. False when a file could not be moved.
+bool setAside(const QString& reportFolder);
+
+// The new report is written: the earlier pictures go.
+void keepNew(const QString& reportFolder);
+
+// The new report failed: its pictures go and the earlier ones come back.
+void restoreEarlier(const QString& reportFolder);
+
+} // namespace Zentho::ReportPicturesFolder
