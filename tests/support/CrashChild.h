@@ -5,9 +5,11 @@
 // point and over random kill times.
 #pragma once
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QMap>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -147,6 +149,18 @@ inline QVector<int> sweepKillTimes(qint64 milliseconds, int count)
 inline QStringList filesIn(const QString& folder)
 {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+// A small JPEG of one colour: the pictures the children import and move.
+inline QByteArray filledJpeg(const QSize& size, QRgb colour)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray encoded;
+    QBuffer buffer(&encoded);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG");
+    return encoded;
 }
 
 // A path below the data root the parent gave its children.

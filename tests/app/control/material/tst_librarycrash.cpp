@@ -16,7 +16,6 @@
 #include "RawLibraryDatabase.h"
 #include "TestMain.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -43,24 +42,11 @@ const QMap<QString, QByteArray>& pictureBytes()
 {
     static const QMap<QString, QByteArray> s_bytes = [] {
         QMap<QString, QByteArray> bytes;
-        for (int i = 0; i < kPictures; ++i) {
-            QImage image(64, 48, QImage::Format_RGB32);
-            image.fill(qRgb(10 * i, 255 - 10 * i, 7 * i));
-            QByteArray encoded;
-            QBuffer buffer(&encoded);
-            buffer.open(QIODevice::WriteOnly);
-            image.save(&buffer, "JPEG");
-            bytes.insert(pictureName(i), encoded);
-        }
+        for (int i = 0; i < kPictures; ++i)
+            bytes.insert(pictureName(i), filledJpeg(QSize(64, 48), qRgb(10 * i, 255 - 10 * i, 7 * i)));
         return bytes;
     }();
     return s_bytes;
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
 bool freshDatabase()
@@ -110,13 +96,7 @@ QString incomingName(int i)
 
 QByteArray incomingBytes(int i)
 {
-    QImage image(48, 32, QImage::Format_RGB32);
-    image.fill(qRgb(i % 256, (3 * i) % 256, 200));
-    QByteArray encoded;
-    QBuffer buffer(&encoded);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG");
-    return encoded;
+    return filledJpeg(QSize(48, 32), qRgb(i % 256, (3 * i) % 256, 200));
 }
 
 // The library as after a move-free life, plus a folder of pictures to import.
@@ -281,7 +261,7 @@ QString TestLibraryCrash::checkAfterNextStart(const QString& what)
     QSet<QString> named;
     QSet<QByteArray> reachable;
     for (const Row& row : stored) {
-        const QByteArray bytes = readAll(row.path);
+        const QByteArray bytes = readFile(row.path);
         if (QFileInfo(row.path).absolutePath() != folder)
             return fail(QStringLiteral("row %1 lies outside the setting's folder").arg(row.path));
         if (bytes == "<missing>")

@@ -27,10 +27,8 @@
 #include "TestResponder.h"
 #include "ui_ExportReportDialog.h"
 
-#include <QBuffer>
 #include <QDirIterator>
 #include <QElapsedTimer>
-#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSemaphore>
@@ -66,13 +64,7 @@ QString reportFolder()
 
 QByteArray pictureBytes(int i)
 {
-    QImage image(40, 30, QImage::Format_RGB32);
-    image.fill(qRgb(i % 256, (7 * i) % 256, (i / 256) * 60));
-    QByteArray encoded;
-    QBuffer buffer(&encoded);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG");
-    return encoded;
+    return filledJpeg(QSize(40, 30), qRgb(i % 256, (7 * i) % 256, (i / 256) * 60));
 }
 
 // The template library without pictures, its folder the old one.
