@@ -16,7 +16,9 @@ class RunningWork : public QObject
 {
     Q_OBJECT
 public:
-    enum Kind { LibraryMove, ReportExport, KindCount };
+    // The library move needs no entry: it runs under the progress overlay,
+    // whose job the main window waits for itself.
+    enum Kind { ReportExport, KindCount };
 
     // The process-wide registry, a child of the application object; null
     // without one. GUI thread only.
