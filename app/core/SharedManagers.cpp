@@ -3,7 +3,6 @@
 #include "CollectionManager.h"
 #include "FileMgmtDatabase.h"
 #include "Folders.h"
-#include "LibraryDatabaseCheck.h"
 #include "LibraryServices.h"
 #include "LocationsSetting.h"
 #include "MaterialManager.h"
@@ -22,13 +21,8 @@ void startSharedManagers(TServer& server)
     // Each manager finds the ones started before it among the application
     // object's children, so the order matters.
     auto* database = new FileMgmtDatabase(&server);
-    // A damaged database goes aside first, so the opening below starts a
-    // working library from the template. One that could not be moved stays
-    // closed: opening it would write into it.
-    database->setStartCheck(LibraryDatabaseCheck::run(
-        dbFilePath(QStringLiteral("CollectionDatabase.db")), LocationsSetting().managePath()));
-    const bool damagedInPlace = database->startCheck().isDamaged() && database->startCheck().asidePath().isEmpty();
-    if (damagedInPlace || !database->openDatabase(appFolder(), QStringLiteral("CollectionDatabase.db")))
+    if (!database->openCheckedDatabase(
+            appFolder(), QStringLiteral("CollectionDatabase.db"), LocationsSetting().managePath()))
         qWarning("openDatabase.");
 
     auto* materialManager = new MaterialManager(&server);

@@ -206,6 +206,15 @@ bool FileMgmtDatabase::openDatabase(const QString& appFolder, const QString& fil
     return opened;
 }
 
+bool FileMgmtDatabase::openCheckedDatabase(
+    const QString& appFolder, const QString& fileName, const QString& libraryFolder)
+{
+    m_startCheck = LibraryDatabaseCheck::run(dbFilePath(fileName), libraryFolder);
+    if (m_startCheck.isDamaged() && m_startCheck.asidePath().isEmpty())
+        return false;
+    return openDatabase(appFolder, fileName);
+}
+
 bool FileMgmtDatabase::isCreatedFromTemplate() const
 {
     return createdFromTemplate;

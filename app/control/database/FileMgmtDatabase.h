@@ -67,9 +67,14 @@ public:
     // in "/") when it is missing. False when already open.
     bool openDatabase(const QString& appFolder, const QString& fileName);
     bool isCreatedFromTemplate() const;
+    // The program's start: checks the database file first (libraryFolder:
+    // where the pictures are, for the notice of a missing database). A
+    // damaged one goes aside, so the opening starts a working library from
+    // the template; one that could not be moved stays closed, as opening it
+    // would write into it.
+    bool openCheckedDatabase(const QString& appFolder, const QString& fileName, const QString& libraryFolder);
     // What the start found of the database file before opening it, kept
     // for the notice the library window shows.
-    void setStartCheck(const LibraryDatabaseCheck& check) { m_startCheck = check; }
     const LibraryDatabaseCheck& startCheck() const { return m_startCheck; }
 
     // Materials
