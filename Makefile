@@ -20,7 +20,7 @@ FUZZ_SECONDS ?= 30
 # Every fuzz target by default; CI names a few to keep its time modest.
 FUZZ_TARGETS ?= fuzzers
 
-.PHONY: run test deps deps-test build-release build-sanitize bench format fuzz
+.PHONY: run test deps deps-test build-release build-sanitize bench format fuzz manual
 
 BENCH ?= *
 
@@ -46,6 +46,15 @@ build-sanitize: deps-test
 
 test: build-sanitize
 	cd $(SANITIZE_DIR) && ctest --output-on-failure -j $(JOBS)
+
+# Prints "User Manual.pdf" again with new photographs of the program (the
+# build prints it only when the manual's text changes). The photographs are
+# left beside it as PNG files in app/core/user_manual_work of the build tree.
+MANUAL_DIR ?= $(SANITIZE_DIR)
+manual: build-sanitize
+	rm -f "$(MANUAL_DIR)/bin/User Manual.pdf"
+	cmake --build $(MANUAL_DIR) -j $(JOBS) --target user_manual
+	ls "$(MANUAL_DIR)/bin/User Manual.pdf" $(MANUAL_DIR)/app/core/user_manual_work/*.png
 
 # Builds the benchmarks in the Release tree and runs them one after another;
 # BENCH picks some (`make bench BENCH=bench_library_init`).

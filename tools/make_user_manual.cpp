@@ -1,7 +1,8 @@
 // Builds "User Manual.pdf": runs the program offscreen on a fresh data root,
 // photographs the library tab, the analysis tab with an example picture and
 // the report wizard, and prints the manual's Markdown text with those
-// pictures through Qt's PDF printer, the way reports are printed.
+// pictures through Qt's PDF printer, the way reports are printed. The
+// photographs are also left in the work folder as PNG files, to be looked at.
 //
 //   make_user_manual <manual.md> <output.pdf> <work folder> <program folder>
 #include "AppMain.h"
@@ -48,6 +49,7 @@ constexpr int kWaitMs = 30000;
 struct Job {
     QString manual;
     QString output;
+    QString work;
     QMap<QString, QImage> pictures;
     QString error;
 };
@@ -153,6 +155,17 @@ void photograph(Job& job)
     wizard->close();
 }
 
+bool keepPhotographs(Job& job)
+{
+    for (auto it = job.pictures.cbegin(); it != job.pictures.cend(); ++it) {
+        if (!it.value().save(job.work + QLatin1Char('/') + it.key(), "PNG")) {
+            job.error = QStringLiteral("cannot write ") + it.key();
+            return false;
+        }
+    }
+    return true;
+}
+
 bool printManual(Job& job)
 {
     QFile source(job.manual);
@@ -205,6 +218,7 @@ int main(int argc, char** argv)
     job.manual = QString::fromLocal8Bit(argv[1]);
     job.output = QString::fromLocal8Bit(argv[2]);
     const QString work = QDir(QString::fromLocal8Bit(argv[3])).absolutePath();
+    job.work = work;
     QDir(work).removeRecursively();
     if (!QDir().mkpath(work + QStringLiteral("/data")) || !QDir().mkpath(work + QStringLiteral("/config"))) {
         std::fprintf(stderr, "make_user_manual: cannot make %s\n", qPrintable(work));
@@ -224,7 +238,7 @@ int main(int argc, char** argv)
     seams.screenSize = []() { return std::optional<QSize>(QSize(1280, 800)); };
     seams.onEventLoopRunning = [&job, &printed]() {
         photograph(job);
-        printed = job.error.isEmpty() && printManual(job);
+        printed = job.error.isEmpty() && keepPhotographs(job) && printManual(job);
         QCoreApplication::exit(printed ? 0 : 1);
     };
     char name[] = "OstrelReport";
