@@ -118,6 +118,7 @@ const Control kControls[] = {
     { "Analyse", Kind::Widget, Window::Main, "AnalysisButton", nullptr },
     // The analysis tab.
     { "Close picture", Kind::Menu, Window::Main, "m_pThumbnailWidget", nullptr },
+    { "View \u2192 Full screen", Kind::TitleMenu, Window::Main, nullptr, kAnalysis },
     { "Temperature measurement", Kind::Widget, Window::Main, "TemperatureMeasurementDock", nullptr },
     { "Parameters", Kind::Widget, Window::Main, "ParametersConfigurationDock", nullptr },
     { "Picture information", Kind::Widget, Window::Main, "ImageInformationDock", nullptr },
