@@ -365,10 +365,6 @@ QString TestUserManual::check(const Control& control)
         const QString path = control.object ? QLatin1String(control.object) + kArrow + name : name;
         return checkTitleMenu(path, control.context);
     }
-    if (control.context && qstrcmp(control.context, "trash") == 0) {
-        if (auto* library = m_frame->findChild<MaterialsMgmt*>())
-            library->onTrashBtnClicked();
-    }
     QWidget* root = window(control.window);
     QList<QWidget*> roots { root };
     // Menus without a parent window are top-level widgets of their own.
@@ -468,7 +464,16 @@ void TestUserManual::pairedControlShowsTheManualsName_data()
 void TestUserManual::pairedControlShowsTheManualsName()
 {
     QFETCH(int, row);
-    const QString problem = check(kControls[row]);
+    const Control& control = kControls[row];
+    auto* library = m_frame->findChild<MaterialsMgmt*>();
+    QVERIFY(library);
+    // The library's menus name their entries after the collection shown.
+    const bool inTrash = control.context && qstrcmp(control.context, "trash") == 0;
+    if (inTrash)
+        library->onTrashBtnClicked();
+    const QString problem = check(control);
+    if (inTrash)
+        library->onAllBtnClicked();
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 
