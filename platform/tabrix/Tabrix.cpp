@@ -170,20 +170,30 @@ SqlDatabase::~SqlDatabase()
 
 bool SqlDatabase::open(const std::string& utf8Path, bool create, const std::string& key)
 {
-    if (m_db || !key.empty() || utf8Path.empty())
+    if (m_db)
         return false;
+    if (!key.empty() || utf8Path.empty()) {
+        m_openError = SQLITE_MISUSE;
+        return false;
+    }
     const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_FULLMUTEX;
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(utf8Path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+    const int opened = sqlite3_open_v2(utf8Path.c_str(), &db, flags, nullptr);
+    if (opened != SQLITE_OK) {
+        m_openError = db ? sqlite3_extended_errcode(db) : opened;
         sqlite3_close(db);
         return false;
     }
+    // Before the first statement: a file another connection holds for a
+    // moment is waited for, not taken for one that cannot be read.
+    sqlite3_busy_timeout(db, 2000);
     // A file that is not a database fails here rather than at the first query.
     if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        m_openError = sqlite3_extended_errcode(db);
         sqlite3_close(db);
         return false;
     }
-    sqlite3_busy_timeout(db, 2000);
+    m_openError = SQLITE_OK;
     m_db = db;
     return true;
 }
@@ -290,6 +300,27 @@ int64_t SqlDatabase::lastInsertRowId() const
 std::string SqlDatabase::lastError() const
 {
     return m_db ? std::string(sqlite3_errmsg(m_db)) : std::string("database not open");
+}
+
+int SqlDatabase::lastErrorCode() const
+{
+    return m_db ? sqlite3_extended_errcode(m_db) : m_openError;
+}
+
+SqlDatabase::Failure SqlDatabase::lastFailure() const
+{
+    switch (lastErrorCode() & 0xff) {
+    case SQLITE_OK:
+        return Failure::None;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return Failure::InUse;
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+        return Failure::Damaged;
+    default:
+        return Failure::Other;
+    }
 }
 
 } // namespace Tabrix

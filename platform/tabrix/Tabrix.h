@@ -146,11 +146,21 @@ public:
     int64_t lastInsertRowId() const;
     // The last error text of the connection.
     std::string lastError() const;
+    // SQLite's extended result code of the connection's last failed call,
+    // or of the failed open while none is open.
+    int lastErrorCode() const;
+    // What that code says of the file: held by another connection (busy or
+    // locked), damaged (not a database, or corrupt), or any other failure
+    // such as a file or folder that cannot be read or written, or an I/O
+    // error. Told by the code alone, never by the message.
+    enum class Failure { None, InUse, Damaged, Other };
+    Failure lastFailure() const;
 
 private:
     sqlite3_stmt* prepare(const char* sql, const SqlParams& params);
 
     sqlite3* m_db = nullptr;
+    int m_openError = 0;
 };
 
 } // namespace Tabrix

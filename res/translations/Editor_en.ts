@@ -1487,6 +1487,30 @@
         <translation>The library database %1 could not be read and could not be moved aside. The library stays empty until the file is moved away.</translation>
     </message>
     <message>
+        <source>LibraryDatabaseInUseHcTqMz</source>
+        <translation>The library database %1 is in use by another program. It was left as it is, and the library stays closed. Close the other program and start this one again to open the library.</translation>
+    </message>
+    <message>
+        <source>LibraryDatabaseUnreadableRfKwNp</source>
+        <translation>The library database %1 cannot be read. It was left as it is, and the library stays closed. Start the program again once the file and its folder can be read and written.</translation>
+    </message>
+    <message>
+        <source>LibraryClosedInUseVbNsKe</source>
+        <translation>The library is closed: its database %1 is in use by another program.</translation>
+    </message>
+    <message>
+        <source>LibraryClosedUnreadableJpWxHd</source>
+        <translation>The library is closed: its database %1 cannot be read.</translation>
+    </message>
+    <message>
+        <source>LibraryClosedNotMovedTgRyLs</source>
+        <translation>The library is closed: its database %1 is damaged and could not be moved aside.</translation>
+    </message>
+    <message>
+        <source>LibraryClosedNotOpenedQmZtRw</source>
+        <translation>The library is closed: its database %1 could not be opened.</translation>
+    </message>
+    <message>
         <source>LibraryDatabaseMissingHtGsWeQ</source>
         <translation>No library database was found, so a new library was started. The %1 files already in the library folder %2 are still on disk and can be imported again.</translation>
     </message>

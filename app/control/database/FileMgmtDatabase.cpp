@@ -210,9 +210,15 @@ bool FileMgmtDatabase::openCheckedDatabase(
     const QString& appFolder, const QString& fileName, const QString& libraryFolder)
 {
     m_startCheck = LibraryDatabaseCheck::run(dbFilePath(fileName), libraryFolder);
-    if (m_startCheck.isDamaged() && m_startCheck.asidePath().isEmpty())
+    if (m_startCheck.keepsLibraryClosed())
         return false;
     return openDatabase(appFolder, fileName);
+}
+
+bool FileMgmtDatabase::isOpen() const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    return opened;
 }
 
 bool FileMgmtDatabase::isCreatedFromTemplate() const

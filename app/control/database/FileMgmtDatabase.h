@@ -71,8 +71,10 @@ public:
     // where the pictures are, for the notice of a missing database). A
     // damaged one goes aside, so the opening starts a working library from
     // the template; one that could not be moved stays closed, as opening it
-    // would write into it.
+    // would write into it, and so does one in use by another program or one
+    // that cannot be read, left untouched.
     bool openCheckedDatabase(const QString& appFolder, const QString& fileName, const QString& libraryFolder);
+    bool isOpen() const;
     // What the start found of the database file before opening it, kept
     // for the notice the library window shows.
     const LibraryDatabaseCheck& startCheck() const { return m_startCheck; }
@@ -167,7 +169,7 @@ private:
     bool opened = false;
     bool createdFromTemplate = false;
     // Recursive, so a change holds it across the calls it joins.
-    std::recursive_mutex m_mutex;
+    mutable std::recursive_mutex m_mutex;
     bool m_inChange = false;
     bool m_changeFailed = false;
     bool m_changeDropsFinished = false;

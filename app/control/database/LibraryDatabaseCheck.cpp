@@ -16,6 +16,25 @@ namespace
 // The tables the library reads; a file without one of them is no library.
 const char* const kLibraryTables[] = { "materials", "collections", "collection_materials", "material_extend_data" };
 
+LibraryDatabaseCheck::Rename g_rename = nullptr;
+
+// A failed step of the look, judged by SQLite's result code: damage only
+// when SQLite says the file is damaged.
+LibraryDatabaseCheck::Finding failedStep(const Tabrix::SqlDatabase& database, LibraryDatabaseCheck::Finding damage)
+{
+    qWarning("library database check: SQLite result %d.", database.lastErrorCode());
+    switch (database.lastFailure()) {
+    case Tabrix::SqlDatabase::Failure::Damaged:
+        return damage;
+    case Tabrix::SqlDatabase::Failure::InUse:
+        return LibraryDatabaseCheck::InUse;
+    case Tabrix::SqlDatabase::Failure::None:
+    case Tabrix::SqlDatabase::Failure::Other:
+        break;
+    }
+    return LibraryDatabaseCheck::Unreadable;
+}
+
 LibraryDatabaseCheck::Finding inspect(const QString& path)
 {
     const QFileInfo info(path);
@@ -29,17 +48,25 @@ LibraryDatabaseCheck::Finding inspect(const QString& path)
     // here, which is SQLite's own recovery, not damage.
     Tabrix::SqlDatabase database;
     if (!database.open(path.toUtf8().toStdString(), false, std::string()))
-        return LibraryDatabaseCheck::NotADatabase;
+        return failedStep(database, LibraryDatabaseCheck::NotADatabase);
     {
         Tabrix::SelectQuery check = database.selectQuery("PRAGMA integrity_check");
-        if (!check.isValid() || !check.next() || check.getString(0) != "ok")
+        if (!check.isValid())
+            return failedStep(database, LibraryDatabaseCheck::FailsIntegrityCheck);
+        if (!check.next())
+            return check.failed() ? failedStep(database, LibraryDatabaseCheck::FailsIntegrityCheck)
+                                  : LibraryDatabaseCheck::FailsIntegrityCheck;
+        if (check.getString(0) != "ok")
             return LibraryDatabaseCheck::FailsIntegrityCheck;
     }
     for (const char* table : kLibraryTables) {
         Tabrix::SelectQuery found
             = database.selectQuery("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?", { std::string(table) });
-        if (!found.isValid() || !found.next())
-            return LibraryDatabaseCheck::MissingTables;
+        if (!found.isValid())
+            return failedStep(database, LibraryDatabaseCheck::MissingTables);
+        if (!found.next())
+            return found.failed() ? failedStep(database, LibraryDatabaseCheck::MissingTables)
+                                  : LibraryDatabaseCheck::MissingTables;
     }
     return LibraryDatabaseCheck::Sound;
 }
@@ -77,7 +104,7 @@ LibraryDatabaseCheck LibraryDatabaseCheck::run(const QString& path, const QStrin
     LibraryDatabaseCheck check;
     check.m_finding = inspect(path);
     check.m_libraryFolder = libraryFolder;
-    if (check.m_finding == Sound)
+    if (check.m_finding == Sound || check.isLeftAlone())
         return check;
     check.m_pictures = countFiles(libraryFolder);
     if (check.m_finding == Missing)
@@ -87,7 +114,7 @@ LibraryDatabaseCheck LibraryDatabaseCheck::run(const QString& path, const QStrin
     // rename refuses a name that is taken. The journal beside a damaged
     // file belongs to it and must not be rolled into the new library.
     const QString aside = asideName(path);
-    if (!QDir().rename(path, aside)) {
+    if (!(g_rename ? g_rename(path, aside) : QDir().rename(path, aside))) {
         qWarning("[FAIL] set aside damaged library database.");
         return check;
     }
@@ -99,6 +126,11 @@ LibraryDatabaseCheck LibraryDatabaseCheck::run(const QString& path, const QStrin
     check.m_asidePath = aside;
     qWarning("library database set aside.");
     return check;
+}
+
+void LibraryDatabaseCheck::setRenameForTesting(Rename rename)
+{
+    g_rename = rename;
 }
 
 } // namespace Zentho

@@ -20,6 +20,11 @@ public:
         NotADatabase,
         FailsIntegrityCheck,
         MissingTables,
+        // Held by another program (busy or locked): not damage, left alone.
+        InUse,
+        // SQLite could not read it for another reason than damage: a file or
+        // folder that cannot be read or written, an I/O error. Left alone.
+        Unreadable,
     };
 
     // Checks the database file at path and moves a damaged one aside beside
@@ -28,15 +33,27 @@ public:
     static LibraryDatabaseCheck run(const QString& path, const QString& libraryFolder);
 
     Finding finding() const { return m_finding; }
-    bool isDamaged() const { return m_finding != Sound && m_finding != Missing; }
+    // Only SQLite's own verdicts of damage, and a path that is no file or
+    // an empty one, set a database aside.
+    bool isDamaged() const { return m_finding != Sound && m_finding != Missing && !isLeftAlone(); }
+    // A file in use or unreadable is kept where it is, untouched.
+    bool isLeftAlone() const { return m_finding == InUse || m_finding == Unreadable; }
     // Where the damaged file lies now; empty when it could not be moved.
     QString asidePath() const { return m_asidePath; }
+    // The library must not open this file: it is left alone, or damaged and
+    // still in its place, where opening it would write into it.
+    bool keepsLibraryClosed() const { return isLeftAlone() || (isDamaged() && m_asidePath.isEmpty()); }
     QString libraryFolder() const { return m_libraryFolder; }
     // Files in the library folder when the library starts anew, else 0.
     int picturesInLibraryFolder() const { return m_pictures; }
     // Whether the user has to be told: a damaged database, or a missing one
     // while the library folder holds pictures the new library does not list.
-    bool needsNotice() const { return isDamaged() || (m_finding == Missing && m_pictures > 0); }
+    bool needsNotice() const { return isDamaged() || isLeftAlone() || (m_finding == Missing && m_pictures > 0); }
+
+    // Test seam: the rename that sets a damaged file aside (null: the
+    // file system's own), so a rename that fails can be shown to any user.
+    using Rename = bool (*)(const QString& from, const QString& to);
+    static void setRenameForTesting(Rename rename);
 
 private:
     Finding m_finding = Sound;

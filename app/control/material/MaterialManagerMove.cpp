@@ -58,7 +58,9 @@ bool MaterialManager::copyOrigMgmtMaterialsToNew(
         return false;
     FileMgmtDatabase* db = database();
     why = MoveFailure::NotRecorded;
-    if (!db)
+    // A closed library lists no pictures, which must not read as a library
+    // with nothing to move: its folder stays where its rows say.
+    if (!db || !db->isOpen())
         return false;
 
     // The records belong to the GUI thread; the copying runs wherever we are.

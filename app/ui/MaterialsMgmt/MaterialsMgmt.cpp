@@ -31,6 +31,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QScrollArea>
 #include <QShowEvent>
 #include <QStyledItemDelegate>
@@ -212,6 +213,18 @@ void MaterialsMgmt::initUi()
     previewLayout->setContentsMargins(0, 0, 0, 0);
     previewLayout->setSpacing(0);
     previewLayout->addWidget(m_view);
+    // A closed library has no pictures to show: the place tells why instead.
+    const QString closedReason = libraryClosedReason();
+    if (!closedReason.isEmpty()) {
+        auto* closed = new QLabel(closedReason, ui->previewWidget);
+        closed->setObjectName(QStringLiteral("libraryClosedLabel"));
+        closed->setTextFormat(Qt::RichText);
+        closed->setWordWrap(true);
+        closed->setAlignment(Qt::AlignCenter);
+        closed->setContentsMargins(48, 0, 48, 0);
+        m_view->hide();
+        previewLayout->addWidget(closed);
+    }
 
     initCollectionTree();
     initMoreMenu();
@@ -538,17 +551,49 @@ void MaterialsMgmt::showStartNotice()
         return;
     const LibraryDatabaseCheck& check = database->startCheck();
     const auto shown = [](const QString& path) { return QDir::toNativeSeparators(path).toHtmlEscaped(); };
+    const QString file = shown(dbFilePath(QStringLiteral("CollectionDatabase.db")));
     QString text;
-    if (!check.isDamaged()) {
+    if (check.finding() == LibraryDatabaseCheck::Missing) {
         text = tr("LibraryDatabaseMissingHtGsWeQ")
                    .arg(check.picturesInLibraryFolder())
                    .arg(shown(check.libraryFolder()));
+    } else if (check.finding() == LibraryDatabaseCheck::InUse) {
+        text = tr("LibraryDatabaseInUseHcTqMz").arg(file);
+    } else if (check.finding() == LibraryDatabaseCheck::Unreadable) {
+        text = tr("LibraryDatabaseUnreadableRfKwNp").arg(file);
     } else if (check.asidePath().isEmpty()) {
-        text = tr("LibraryDatabaseNotMovedPwXcLd").arg(shown(dbFilePath(QStringLiteral("CollectionDatabase.db"))));
+        text = tr("LibraryDatabaseNotMovedPwXcLd").arg(file);
     } else {
         text = tr("LibraryDatabaseDamagedKqzRvTa").arg(shown(check.asidePath()), shown(check.libraryFolder()));
     }
     showNotice(NoticeState::Failure, text, true);
+}
+
+QString MaterialsMgmt::libraryClosedReason() const
+{
+    const FileMgmtDatabase* database = CollectionLookup::fileMgmtDatabase();
+    if (database && database->isOpen())
+        return QString();
+    const QString file = QDir::toNativeSeparators(dbFilePath(QStringLiteral("CollectionDatabase.db"))).toHtmlEscaped();
+    if (!database)
+        return tr("LibraryClosedNotOpenedQmZtRw").arg(file);
+    const LibraryDatabaseCheck& check = database->startCheck();
+    if (check.finding() == LibraryDatabaseCheck::InUse)
+        return tr("LibraryClosedInUseVbNsKe").arg(file);
+    if (check.finding() == LibraryDatabaseCheck::Unreadable)
+        return tr("LibraryClosedUnreadableJpWxHd").arg(file);
+    if (check.keepsLibraryClosed())
+        return tr("LibraryClosedNotMovedTgRyLs").arg(file);
+    return tr("LibraryClosedNotOpenedQmZtRw").arg(file);
+}
+
+bool MaterialsMgmt::refuseWhileClosed()
+{
+    const QString reason = libraryClosedReason();
+    if (reason.isEmpty())
+        return false;
+    showNotice(NoticeState::Failure, reason);
+    return true;
 }
 
 int MaterialsMgmt::askConfirmation(int model, const QString& text, int size)

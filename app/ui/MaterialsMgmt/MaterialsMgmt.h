@@ -98,6 +98,10 @@ public:
     void showNotice(NoticeState state, const QString& text, bool staysOpen = false);
     // Tells what the start did about a damaged or missing library database.
     void showStartNotice();
+    // Why the library is closed (its database could not be opened, or was
+    // left alone at the start), as rich text naming the file; empty while
+    // the library is open.
+    QString libraryClosedReason() const;
     // A modal question (model 3) with confirm and cancel; non-zero when confirmed.
     int askConfirmation(int model, const QString& text, int size);
     // A modal report without the button set-up, e.g. a failure (model 1).
@@ -193,6 +197,9 @@ private:
         MaterialsMgmt* window = nullptr;
     };
 
+    // While the library is closed an operation answers with the reason
+    // instead of acting: true when it did so.
+    bool refuseWhileClosed();
     void initUi();
     void initConnection();
     void initCollectionTree();

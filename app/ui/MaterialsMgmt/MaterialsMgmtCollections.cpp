@@ -54,8 +54,11 @@ QIcon menuFolderIcon()
     return icon;
 }
 
+// A count that cannot be had (a closed library) is left out, not shown as -1.
 QString countedText(const QString& name, int count)
 {
+    if (count < 0)
+        return name;
     return name + QStringLiteral(" (") + QString::number(count) + QLatin1Char(')');
 }
 
@@ -410,6 +413,8 @@ void MaterialsMgmt::updateAppendMenu()
 
 void MaterialsMgmt::onAddCollections()
 {
+    if (refuseWhileClosed())
+        return;
     Collection* current = currentCollection();
     if (!current)
         return;
@@ -457,6 +462,8 @@ void MaterialsMgmt::onAddCollections()
 
 void MaterialsMgmt::onCollectionRename()
 {
+    if (refuseWhileClosed())
+        return;
     Collection* collection = currentCollection();
     if (!collection)
         return;
@@ -469,6 +476,8 @@ void MaterialsMgmt::onCollectionRename()
 
 void MaterialsMgmt::onDeleteCollection()
 {
+    if (refuseWhileClosed())
+        return;
     // Only a user collection is deleted; with All or the trash shown the
     // action is not meant to be reachable, and it must not act on the
     // pictures shown.

@@ -138,6 +138,8 @@ bool MaterialsMgmt::deleteMaterialsFromTrash(const std::vector<int>& ids)
 
 bool MaterialsMgmt::onDeletematerials()
 {
+    if (refuseWhileClosed())
+        return false;
     qInfo("[SUCC] Delete Button slot  function was called!");
     CollectionManager* collections = CollectionLookup::collectionManager();
     MaterialManager* materials = MaterialManager::find();
@@ -175,6 +177,8 @@ bool MaterialsMgmt::onDeletematerials()
 
 bool MaterialsMgmt::onDeletematerial(int id)
 {
+    if (refuseWhileClosed())
+        return false;
     CollectionManager* collections = CollectionLookup::collectionManager();
     MaterialManager* materials = MaterialManager::find();
     const Material* material = materials ? materials->getMaterial(id) : nullptr;
@@ -194,6 +198,8 @@ bool MaterialsMgmt::onDeletematerial(int id)
 
 void MaterialsMgmt::onDeleteMaterialPermanent()
 {
+    if (refuseWhileClosed())
+        return;
     const std::vector<int> checked = m_listModel->getCheckedMaterials();
     if (checked.empty()) {
         showNotice(NoticeState::Failure, tr("PleaseCheckTheMaterialFirst"));
@@ -220,6 +226,8 @@ void MaterialsMgmt::onDeleteMaterialPermanent()
 
 void MaterialsMgmt::onClearnCollection()
 {
+    if (refuseWhileClosed())
+        return;
     Collection* current = currentCollection();
     if (!current)
         return;

@@ -56,6 +56,8 @@ void MaterialsMgmt::closeAnalysisGate()
 
 void MaterialsMgmt::onLead()
 {
+    if (refuseWhileClosed())
+        return;
     CheckBoxDialogWithButton dialog(nullptr);
     if (!execCheckBoxDialog(dialog, CheckBoxDialogWithButton::InfoIcon, tr("MaterialImportiuacTrmxCv"),
             tr("CopyToTheAdministrataAyqWipT"), true))
@@ -68,6 +70,8 @@ void MaterialsMgmt::onLead()
 
 void MaterialsMgmt::onDragMaterials(QStringList materialsList)
 {
+    if (refuseWhileClosed())
+        return;
     Collection* current = currentCollection();
     if (!current)
         return;
@@ -93,7 +97,7 @@ int MaterialsMgmt::picturesBeingRead(const Collection* all)
 
 void MaterialsMgmt::importMaterials(const QStringList& paths, bool referenceOnly)
 {
-    if (paths.isEmpty())
+    if (paths.isEmpty() || refuseWhileClosed())
         return;
     CollectionManager* collections = CollectionLookup::collectionManager();
     MaterialManager* materials = MaterialManager::find();

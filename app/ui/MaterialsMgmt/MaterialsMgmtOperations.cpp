@@ -96,11 +96,15 @@ void MaterialsMgmt::sendToWorkingSet(const std::vector<int>& ids)
 
 void MaterialsMgmt::onAnalysis()
 {
+    if (refuseWhileClosed())
+        return;
     sendToWorkingSet(m_listModel->getCheckedMaterials());
 }
 
 void MaterialsMgmt::onDoubleClick(int id)
 {
+    if (refuseWhileClosed())
+        return;
     MaterialManager* materials = MaterialManager::find();
     const Material* material = materials ? materials->getMaterial(id) : nullptr;
     if (!material)
@@ -119,6 +123,8 @@ void MaterialsMgmt::onDoubleClick(int id)
 
 void MaterialsMgmt::onAddToWorkingset()
 {
+    if (refuseWhileClosed())
+        return;
     const std::vector<int> checked = m_listModel->getCheckedMaterials();
     CollectionManager* collections = CollectionLookup::collectionManager();
     MaterialManager* materials = MaterialManager::find();
@@ -146,6 +152,8 @@ void MaterialsMgmt::onAddToWorkingset()
 
 void MaterialsMgmt::onClearColorTag()
 {
+    if (refuseWhileClosed())
+        return;
     const std::vector<int> checked = m_listModel->getCheckedMaterials();
     MaterialManager* materials = MaterialManager::find();
     if (!materials)
@@ -162,6 +170,8 @@ void MaterialsMgmt::onClearColorTag()
 
 void MaterialsMgmt::onRenameChoose()
 {
+    if (refuseWhileClosed())
+        return;
     if (m_listModel->getCheckedMaterials().size() == 1)
         m_view->onSingleMaterialRename();
     else
@@ -256,6 +266,8 @@ bool MaterialsMgmt::checkedForTarget(QAction* action, Split* split, std::string*
 
 void MaterialsMgmt::onMovetoCollections(QAction* action)
 {
+    if (refuseWhileClosed())
+        return;
     CollectionManager* collections = CollectionLookup::collectionManager();
     Split split;
     std::string target;
@@ -282,6 +294,8 @@ void MaterialsMgmt::onMovetoCollections(QAction* action)
 
 void MaterialsMgmt::onAppendtoCollections(QAction* action)
 {
+    if (refuseWhileClosed())
+        return;
     CollectionManager* collections = CollectionLookup::collectionManager();
     Split split;
     std::string target;
@@ -425,6 +439,8 @@ bool MaterialsMgmt::recoverFromTrash(const std::vector<int32_t>& ids, bool toAll
 
 void MaterialsMgmt::onOpenTheFolder()
 {
+    if (refuseWhileClosed())
+        return;
     const std::vector<int> checked = m_listModel->getCheckedMaterials();
     if (checked.empty()) {
         showNotice(NoticeState::Failure, tr("PleaseCheckTheMaterialFirst"));

@@ -1,7 +1,9 @@
 // The start with a library database that is damaged or gone: the program
 // runs in this process on a data root prepared per case, and must come up
 // with a working library, the damaged file kept aside unchanged and the
-// user told where it went.
+// user told where it went. A file merely in use by another program, one
+// SQLite cannot read, or a damaged one that cannot be moved stays where it
+// is, untouched, with the library closed and the user told why.
 #include "AppMain.h"
 #include "CNomalMessage.h"
 #include "FileContents.h"
@@ -32,6 +34,8 @@ namespace
 QString g_programFolder;
 
 enum class Damage { None, Truncated, RandomMiddle, Folder, Empty, NoTables, Missing };
+// What keeps a database file where it is at the start.
+enum class Holdup { RenameFails, Locked, JournalUnreadable };
 
 // A library as an earlier run left it: the template with one picture row
 // more than the examples, so its bytes differ from a fresh copy.
@@ -118,7 +122,8 @@ private slots:
     void startWithDamagedDatabase_data();
     void startWithDamagedDatabase();
     void secondDamagedDatabaseGetsNameOfItsOwn();
-    void damagedDatabaseThatCannotMoveIsNotWritten();
+    void databaseLeftInPlaceKeepsLibraryClosed_data();
+    void databaseLeftInPlaceKeepsLibraryClosed();
 
 private:
     std::unique_ptr<Test::ScopedTestEnvironment> m_environment;
@@ -267,31 +272,98 @@ void TestLibraryDatabaseCheck::secondDamagedDatabaseGetsNameOfItsOwn()
     QCOMPARE(contents, (QStringList { "first damage", "second damage" }));
 }
 
-void TestLibraryDatabaseCheck::damagedDatabaseThatCannotMoveIsNotWritten()
+void TestLibraryDatabaseCheck::databaseLeftInPlaceKeepsLibraryClosed_data()
 {
+    QTest::addColumn<int>("holdup");
+    QTest::addColumn<int>("finding");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("damaged, cannot be moved aside")
+        << int(Holdup::RenameFails) << int(LibraryDatabaseCheck::Empty) << QStringLiteral("could not be moved aside");
+    QTest::newRow("in use by another program")
+        << int(Holdup::Locked) << int(LibraryDatabaseCheck::InUse) << QStringLiteral("in use by another program");
+    QTest::newRow("cannot be read") << int(Holdup::JournalUnreadable) << int(LibraryDatabaseCheck::Unreadable)
+                                    << QStringLiteral("cannot be read");
+}
+
+void TestLibraryDatabaseCheck::databaseLeftInPlaceKeepsLibraryClosed()
+{
+    QFETCH(int, holdup);
+    QFETCH(int, finding);
+    QFETCH(QString, reason);
+
     const QString database = dbFilePath(QStringLiteral("CollectionDatabase.db"));
-    const QString folder = QFileInfo(database).path();
-    QVERIFY(QDir().mkpath(folder));
-    QVERIFY(writeFile(database, QByteArray()));
-    QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
-    const bool folderLocked = !QFile(folder + QStringLiteral("/probe")).open(QIODevice::WriteOnly);
-    if (!folderLocked) {
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QSKIP("a read-only folder does not stop this user (root) from renaming");
+    const QString journal = database + QStringLiteral("-journal");
+    QVERIFY(QDir().mkpath(QFileInfo(database).path()));
+    const QByteArray original = holdup == int(Holdup::RenameFails) ? QByteArray() : usedLibrary();
+    QVERIFY(holdup == int(Holdup::RenameFails) || !original.isEmpty());
+    QVERIFY(writeFile(database, original));
+
+    // A second connection holding the write lock for the whole start, as
+    // another program saving or a backup would.
+    Tabrix::SqlDatabase other;
+    switch (static_cast<Holdup>(holdup)) {
+    case Holdup::RenameFails:
+        LibraryDatabaseCheck::setRenameForTesting([](const QString&, const QString&) { return false; });
+        break;
+    case Holdup::Locked:
+        QVERIFY(other.open(database.toStdString(), false, std::string()));
+        QVERIFY(other.exec("BEGIN EXCLUSIVE"));
+        break;
+    case Holdup::JournalUnreadable:
+        // A journal SQLite must read and cannot: an I/O error, not damage.
+        QVERIFY(QDir().mkpath(journal));
+        break;
     }
-    QStringList notices;
+
+    Observed seen;
     bool noticeArrived = false;
+    int foundBy = -1;
     const int exitCode = Test::runProgram([&]() {
         noticeArrived = noticeShown();
-        notices = observeRunningProgram().notices;
+        seen = observeRunningProgram();
+        if (auto* db = qApp->findChild<FileMgmtDatabase*>(QStringLiteral("FileMgmtDatabase")))
+            foundBy = db->startCheck().finding();
         QCoreApplication::exit(0);
     });
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    LibraryDatabaseCheck::setRenameForTesting(nullptr);
     QCOMPARE(exitCode, 0);
     QVERIFY2(noticeArrived, "no notice within ten seconds");
-    QCOMPARE(QFileInfo(database).size(), qint64(0));
-    QCOMPARE(notices.size(), 1);
-    QVERIFY2(notices.first().contains(QDir::toNativeSeparators(database)), qPrintable(notices.first()));
+    QCOMPARE(foundBy, finding);
+    // The library stays closed: nothing was written into the file, nothing set aside.
+    QVERIFY(!seen.databaseWorks);
+    QCOMPARE(asideEntries(), QStringList());
+    if (holdup == int(Holdup::Locked))
+        QVERIFY(other.exec("COMMIT"));
+    other.close();
+    QVERIFY2(readFile(database) == original, "the database was changed");
+    QCOMPARE(seen.notices.size(), 1);
+    QVERIFY2(seen.notices.first().contains(QDir::toNativeSeparators(database).toHtmlEscaped()),
+        qPrintable(seen.notices.first()));
+    QVERIFY2(seen.notices.first().contains(reason), qPrintable(seen.notices.first()));
+    if (holdup == int(Holdup::RenameFails))
+        return;
+
+    // With the lock gone and the journal cleared the next start opens the
+    // same library with every picture it lists.
+    QVERIFY(QDir(journal).removeRecursively());
+    int listed = -1;
+    {
+        Tabrix::SqlDatabase kept;
+        QVERIFY(kept.open(database.toStdString(), false, std::string()));
+        Tabrix::SelectQuery rows = kept.selectQuery("SELECT count(*) FROM materials");
+        QVERIFY(rows.isValid() && rows.next());
+        listed = rows.getInt(0);
+    }
+    QVERIFY(listed > 3);
+    const int secondExit = Test::runProgram([&]() {
+        seen = observeRunningProgram();
+        QCoreApplication::exit(0);
+    });
+    QCOMPARE(secondExit, 0);
+    QVERIFY(seen.databaseWorks);
+    QCOMPARE(seen.notices.size(), 0);
+    QCOMPARE(seen.libraryPictures, listed);
+    QCOMPARE(asideEntries(), QStringList());
 }
 
 int main(int argc, char** argv)

@@ -81,6 +81,7 @@ private slots:
     void importCopiesGetFreeNamesAndOneDatabaseWrite();
     void namesTagsAndFlagsReachDatabase();
     void libraryMoveToSameFolderAnswersFalse();
+    void libraryMoveOfClosedLibraryIsRefused();
     void libraryMoveReplacesFilesAndPaths();
     void libraryMoveKeepsOldFilesWhenDatabaseFails_data();
     void libraryMoveKeepsOldFilesWhenDatabaseFails();
@@ -628,6 +629,25 @@ void TestMaterialManager::libraryMoveToSameFolderAnswersFalse()
     QVERIFY(!manager->copyOrigMgmtMaterialsToNew(fixture.library + "/", nullptr, 10000));
     QVERIFY(!manager->copyOrigMgmtMaterialsToNew(QString(), nullptr, 10000));
     QCOMPARE(QDir(fixture.library).entryList(QDir::Files), QStringList { "a.jpg" });
+}
+
+void TestMaterialManager::libraryMoveOfClosedLibraryIsRefused()
+{
+    LibraryFixture fixture;
+    QVERIFY(fixture.opened);
+    QVERIFY(writeFile(fixture.library + "/a.jpg", "a"));
+    QVERIFY(fixture.addRow(1, fixture.library + "/a.jpg", 1, 1000, false));
+    // The library as a start leaves it whose database stayed closed: it
+    // lists no picture, though its folder holds them.
+    delete fixture.db;
+    fixture.db = new FileMgmtDatabase();
+    MaterialManager* manager = fixture.createManager();
+    QVERIFY(!manager->init());
+    auto failure = MaterialManager::MoveFailure::None;
+    QVERIFY(!manager->copyOrigMgmtMaterialsToNew(fixture.outside + "/moved", nullptr, 10000, &failure));
+    // Not "nothing to move", which would let the folder setting move alone.
+    QCOMPARE(int(failure), int(MaterialManager::MoveFailure::NotRecorded));
+    QVERIFY(!QFileInfo::exists(fixture.outside + "/moved"));
 }
 
 void TestMaterialManager::libraryMoveReplacesFilesAndPaths()
