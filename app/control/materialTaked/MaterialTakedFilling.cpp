@@ -117,20 +117,23 @@ void fillRules(OfflinePicMaterialTaked* picture, const OfflinePicData& model)
     picture->addRule(std::make_unique<Rule>(0, WholePictureRule, whole));
 
     int32_t id = 1;
-    auto add
-        = [&](int32_t type, const RuleParam& param) { picture->addRule(std::make_unique<Rule>(id++, type, param)); };
+    auto add = [&](int32_t type, const RuleParam& param, const OfflinePicRule& record) {
+        auto rule = std::make_unique<Rule>(id++, type, param);
+        rule->setStoredLabels(RuleLabels { record.labelFlags[0], record.labelFlags[1], record.labelFlags[2] });
+        picture->addRule(std::move(rule));
+    };
     for (const OfflinePicPointRule& record : model.pointRules) {
         RuleParam param = recordParam(record);
         param.pointCount = 1;
         param.points[0] = rulePoint(record.point.x(), record.point.y());
-        add(PointRule, param);
+        add(PointRule, param, record);
     }
     for (const OfflinePicLineRule& record : model.lineRules) {
         RuleParam param = recordParam(record);
         param.pointCount = 2;
         param.points[0] = rulePoint(record.start.x(), record.start.y());
         param.points[1] = rulePoint(record.end.x(), record.end.y());
-        add(LineRule, param);
+        add(LineRule, param, record);
     }
     const struct {
         const QVector<OfflinePicAreaRule>& records;
@@ -141,30 +144,34 @@ void fillRules(OfflinePicMaterialTaked* picture, const OfflinePicData& model)
         for (const OfflinePicAreaRule& record : area.records) {
             RuleParam param = recordParam(record);
             setCorners(param, record.rect);
-            add(area.type, param);
+            add(area.type, param, record);
         }
     }
     for (const OfflinePicPolygonRule& record : model.polygonRules) {
         RuleParam param = recordParam(record);
         // The container holds at most ten points a polygon; a rule cannot
         // hold more either.
+        // The stored polygon runs the other way round from the one drawn:
+        // it is turned round here and back when saved, so that a save keeps
+        // its stored order.
         param.pointCount = std::min<int>(record.points.size(), RuleParam::MaxPoints);
-        for (int i = 0; i < param.pointCount; ++i)
-            param.points[i] = rulePoint(record.points[i].x(), record.points[i].y());
-        add(PolygonRule, param);
+        for (int i = 0; i < param.pointCount; ++i) {
+            const QPointF& point = record.points[param.pointCount - 1 - i];
+            param.points[i] = rulePoint(point.x(), point.y());
+        }
+        add(PolygonRule, param, record);
     }
 }
 
-template <typename Record> Record modelRecord(const RuleParam& param)
+template <typename Record> Record modelRecord(const RuleParam& param, const RuleLabels& labels)
 {
     Record record;
     record.name = QString::fromUtf8(param.name);
     record.emissivity = param.fRuleEmissivity;
     record.distance = param.distance;
     record.reflectedTemp = param.reflectedTemp;
-    record.labelFlags[0] = param.showMin;
-    record.labelFlags[1] = param.showAvg;
-    record.labelFlags[2] = param.showMax;
+    for (int i = 0; i < 3; ++i)
+        record.labelFlags[i] = labels[size_t(i)];
     return record;
 }
 
@@ -190,28 +197,29 @@ QRectF spannedRect(const RuleParam& param)
 }
 
 // The model is fresh: its rule lists are empty.
-void rulesIntoModel(OfflinePicData& model, const MaterialTaked& picture)
+void rulesIntoModel(OfflinePicData& model, const MaterialTaked& picture, const SavedChoices& choices)
 {
     const QMap<int32_t, Rule*> rules = picture.getRules();
     for (const Rule* rule : rules) {
         const RuleParam param = rule->getRuleParam();
+        const RuleLabels labels = choices.ruleLabels.value(rule->getId());
         switch (rule->getType()) {
         case WholePictureRule:
             model.emissivity = param.fRuleEmissivity;
             model.distance = param.distance;
             model.reflectedTemp = param.reflectedTemp;
-            model.showMax = param.showMax != 0;
-            model.showMin = param.showMin != 0;
-            model.showCenter = param.showCenter != 0;
+            model.showMax = choices.picture.headerLabels[0] != 0;
+            model.showMin = choices.picture.headerLabels[1] != 0;
+            model.showCenter = choices.picture.headerLabels[2] != 0;
             break;
         case PointRule: {
-            auto record = modelRecord<OfflinePicPointRule>(param);
+            auto record = modelRecord<OfflinePicPointRule>(param, labels);
             record.point = modelPoint(param.points[0]);
             model.pointRules.append(record);
             break;
         }
         case LineRule: {
-            auto record = modelRecord<OfflinePicLineRule>(param);
+            auto record = modelRecord<OfflinePicLineRule>(param, labels);
             record.start = modelPoint(param.points[0]);
             record.end = modelPoint(param.points[1]);
             model.lineRules.append(record);
@@ -220,7 +228,7 @@ void rulesIntoModel(OfflinePicData& model, const MaterialTaked& picture)
         case RectangleRule:
         case EllipseRule:
         case CircleRule: {
-            auto record = modelRecord<OfflinePicAreaRule>(param);
+            auto record = modelRecord<OfflinePicAreaRule>(param, labels);
             record.rect = spannedRect(param);
             QVector<OfflinePicAreaRule>& list = rule->getType() == RectangleRule
                 ? model.rectangleRules
@@ -230,8 +238,8 @@ void rulesIntoModel(OfflinePicData& model, const MaterialTaked& picture)
         }
         case PolygonRule: {
             // Last point first: the stored polygon runs the other way round
-            // from the one drawn, and opening takes it in stored order.
-            auto record = modelRecord<OfflinePicPolygonRule>(param);
+            // from the one drawn (opening turns it round too).
+            auto record = modelRecord<OfflinePicPolygonRule>(param, labels);
             const int count = std::clamp<int>(param.pointCount, 0, RuleParam::MaxPoints);
             for (int i = count - 1; i >= 0; --i)
                 record.points.append(modelPoint(param.points[i]));
@@ -244,7 +252,61 @@ void rulesIntoModel(OfflinePicData& model, const MaterialTaked& picture)
     }
 }
 
+// Which thresholds a highlight code colours with, as the tool bar shows
+// them: the high-temperature highlight only the upper one, the
+// low-temperature highlight only the lower one, the two others both.
+bool highlightUsesUpper(uint8_t code)
+{
+    return code == 1 || code == 3 || code == 4;
+}
+
+bool highlightUsesLower(uint8_t code)
+{
+    return code == 2 || code == 3 || code == 4;
+}
+
 } // namespace
+
+SavedChoices savedChoices(const OfflinePicMaterialTaked& picture)
+{
+    SavedChoices choices;
+    choices.picture = picture.getStoredChoices();
+    OfflinePicMaterialTaked::StoredChoices& stored = choices.picture;
+    const OfflineImageParam param = picture.getImageParam();
+    if (param.highlightOn) {
+        if (highlightUsesUpper(param.colorCode))
+            stored.highlightHigh = param.threshold1;
+        if (highlightUsesLower(param.colorCode))
+            stored.highlightLow = param.threshold2;
+    } else {
+        stored.paletteCode = param.colorCode;
+    }
+    // Showing a picture puts the shown label settings into its rules; only
+    // the user's choice of them is written.
+    const bool labelsChosen = picture.isShowTempChosen();
+    if (labelsChosen) {
+        const ShowTemp shown = picture.getShowTemp();
+        stored.headerLabels = { shown.showMax, shown.showMin, shown.showCenter };
+    }
+    const QMap<int32_t, Rule*> rules = picture.getRules();
+    for (const Rule* rule : rules) {
+        const RuleParam ruleParam = rule->getRuleParam();
+        const std::optional<RuleLabels> kept = rule->getStoredLabels();
+        choices.ruleLabels.insert(rule->getId(),
+            labelsChosen || !kept ? RuleLabels { ruleParam.showMin, ruleParam.showAvg, ruleParam.showMax } : *kept);
+    }
+    return choices;
+}
+
+void keepSavedChoices(OfflinePicMaterialTaked& picture, const SavedChoices& choices)
+{
+    picture.setStoredChoices(choices.picture);
+    const QMap<int32_t, Rule*> rules = picture.getRules();
+    for (Rule* rule : rules) {
+        if (rule->getType() != WholePictureRule)
+            rule->setStoredLabels(choices.ruleLabels.value(rule->getId()));
+    }
+}
 
 uint32_t frameCornerThousandths(int size)
 {
@@ -349,6 +411,12 @@ bool fillFromModel(OfflinePicMaterialTaked* picture, const OfflinePicData& model
     picture->setCalibration(model.calibration);
 
     fillRules(picture, model);
+    OfflinePicMaterialTaked::StoredChoices stored;
+    stored.paletteCode = uint8_t(model.paletteCode);
+    stored.highlightHigh = float(model.highlightHighTemp);
+    stored.highlightLow = float(model.highlightLowTemp);
+    stored.headerLabels = { model.showMax, model.showMin, model.showCenter };
+    picture->setStoredChoices(stored);
 
     picture->setThermalImage(model.thermalJpeg);
     picture->setVisibleImage(model.visibleJpeg);
@@ -468,19 +536,17 @@ void modelFromPicture(OfflinePicData& model, const OfflinePicMaterialTaked& pict
 
     // After the picture-wide values: rule 0's emissivity, distance and
     // reflected temperature are what the file keeps for the whole picture.
-    rulesIntoModel(model, picture);
+    const SavedChoices choices = savedChoices(picture);
+    rulesIntoModel(model, picture, choices);
 
     const OfflineImageParam imageParam = picture.getImageParam();
     model.agcMode = imageParam.agcMode;
     model.agcHighTemp = imageParam.manualHigh;
     model.agcLowTemp = imageParam.manualLow;
-    if (imageParam.highlightOn) {
-        model.highlightCode = imageParam.colorCode;
-        model.highlightHighTemp = imageParam.threshold1;
-        model.highlightLowTemp = imageParam.threshold2;
-    } else {
-        model.paletteCode = imageParam.colorCode;
-    }
+    model.highlightCode = imageParam.highlightOn ? imageParam.colorCode : 0;
+    model.paletteCode = choices.picture.paletteCode;
+    model.highlightHighTemp = choices.picture.highlightHigh;
+    model.highlightLowTemp = choices.picture.highlightLow;
     model.fusionParams = imageParam.fusionParams.left(OfflinePicData::FusionParamsLength);
     model.fusionParams.append(QByteArray(OfflinePicData::FusionParamsLength - model.fusionParams.size(), '\0'));
 

@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QMap>
 
 #include <cstdint>
 
@@ -28,7 +29,22 @@ TakedPicInfo takedPicInfoFromTrailer(const HotPicData& record);
 bool fillFromModel(OfflinePicMaterialTaked* picture, const OfflinePicData& model);
 bool fillFromTrailer(HotPicMaterialTaked* picture, const HotPicData& record);
 
-// A fresh picture-file model of the picture, rules included.
+// What a save writes for the values the tool bar sets. The shown settings
+// replace some of the picture's values without the user choosing them, so a
+// value is written from the picture only where the user chose it: a
+// threshold while a highlight that uses it is chosen, the palette while no
+// highlight is, the labels once the user changed the label settings.
+// Everything else is written as the file holds it.
+struct SavedChoices {
+    OfflinePicMaterialTaked::StoredChoices picture;
+    QMap<int32_t, RuleLabels> ruleLabels; // by rule id; rule 0's are the picture's header labels
+};
+SavedChoices savedChoices(const OfflinePicMaterialTaked& picture);
+// After a successful save: the written values are the stored ones now.
+void keepSavedChoices(OfflinePicMaterialTaked& picture, const SavedChoices& choices);
+
+// A fresh picture-file model of the picture, rules included, with the
+// values savedChoices gives.
 void modelFromPicture(OfflinePicData& model, const OfflinePicMaterialTaked& picture);
 
 // The whole-picture rule's far corner in thousandths for a frame side.

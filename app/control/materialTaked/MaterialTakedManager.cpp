@@ -432,6 +432,7 @@ bool MaterialTakedManager::saveMaterialTaked(int32_t index, const QByteArray& pa
 
     OfflinePicData model;
     modelFromPicture(model, *picture);
+    const SavedChoices written = savedChoices(*picture);
     const MaterialSourceInfo source = picture->getSourceInfo();
     const bool saveAs = !path.isEmpty();
     const QByteArray target = saveAs ? path : source.path;
@@ -444,6 +445,7 @@ bool MaterialTakedManager::saveMaterialTaked(int32_t index, const QByteArray& pa
             return false;
     }
     picture->setModified(false);
+    keepSavedChoices(*picture, written);
 
     if (saveAs) {
         MaterialSourceInfo saved = source;
