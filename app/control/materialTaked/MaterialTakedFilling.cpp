@@ -150,10 +150,9 @@ void fillRules(OfflinePicMaterialTaked* picture, const OfflinePicData& model)
     for (const OfflinePicPolygonRule& record : model.polygonRules) {
         RuleParam param = recordParam(record);
         // The container holds at most ten points a polygon; a rule cannot
-        // hold more either.
-        // The stored polygon runs the other way round from the one drawn:
-        // it is turned round here and back when saved, so that a save keeps
-        // its stored order.
+        // hold more either. The stored polygon runs the other way round from
+        // the one drawn: it is turned round here and back when saved, so
+        // that a save keeps its stored order.
         param.pointCount = std::min<int>(record.points.size(), RuleParam::MaxPoints);
         for (int i = 0; i < param.pointCount; ++i) {
             const QPointF& point = record.points[param.pointCount - 1 - i];
@@ -290,6 +289,8 @@ SavedChoices savedChoices(const OfflinePicMaterialTaked& picture)
     }
     const QMap<int32_t, Rule*> rules = picture.getRules();
     for (const Rule* rule : rules) {
+        if (rule->getType() == WholePictureRule)
+            continue;
         const RuleParam ruleParam = rule->getRuleParam();
         const std::optional<RuleLabels> kept = rule->getStoredLabels();
         choices.ruleLabels.insert(rule->getId(),

@@ -37,7 +37,7 @@ bool fillFromTrailer(HotPicMaterialTaked* picture, const HotPicData& record);
 // Everything else is written as the file holds it.
 struct SavedChoices {
     OfflinePicMaterialTaked::StoredChoices picture;
-    QMap<int32_t, RuleLabels> ruleLabels; // by rule id; rule 0's are the picture's header labels
+    QMap<int32_t, RuleLabels> ruleLabels; // by rule id, all but rule 0 (its are the header labels)
 };
 SavedChoices savedChoices(const OfflinePicMaterialTaked& picture);
 // After a successful save: the written values are the stored ones now.

@@ -430,9 +430,9 @@ bool MaterialTakedManager::saveMaterialTaked(int32_t index, const QByteArray& pa
     if (!picture)
         return false;
 
+    const SavedChoices written = savedChoices(*picture);
     OfflinePicData model;
     modelFromPicture(model, *picture);
-    const SavedChoices written = savedChoices(*picture);
     const MaterialSourceInfo source = picture->getSourceInfo();
     const bool saveAs = !path.isEmpty();
     const QByteArray target = saveAs ? path : source.path;
