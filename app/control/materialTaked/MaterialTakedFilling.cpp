@@ -117,23 +117,20 @@ void fillRules(OfflinePicMaterialTaked* picture, const OfflinePicData& model)
     picture->addRule(std::make_unique<Rule>(0, WholePictureRule, whole));
 
     int32_t id = 1;
-    auto add = [&](int32_t type, const RuleParam& param, const OfflinePicRule& record) {
-        auto rule = std::make_unique<Rule>(id++, type, param);
-        rule->setStoredLabels(RuleLabels { record.labelFlags[0], record.labelFlags[1], record.labelFlags[2] });
-        picture->addRule(std::move(rule));
-    };
+    auto add
+        = [&](int32_t type, const RuleParam& param) { picture->addRule(std::make_unique<Rule>(id++, type, param)); };
     for (const OfflinePicPointRule& record : model.pointRules) {
         RuleParam param = recordParam(record);
         param.pointCount = 1;
         param.points[0] = rulePoint(record.point.x(), record.point.y());
-        add(PointRule, param, record);
+        add(PointRule, param);
     }
     for (const OfflinePicLineRule& record : model.lineRules) {
         RuleParam param = recordParam(record);
         param.pointCount = 2;
         param.points[0] = rulePoint(record.start.x(), record.start.y());
         param.points[1] = rulePoint(record.end.x(), record.end.y());
-        add(LineRule, param, record);
+        add(LineRule, param);
     }
     const struct {
         const QVector<OfflinePicAreaRule>& records;
@@ -144,7 +141,7 @@ void fillRules(OfflinePicMaterialTaked* picture, const OfflinePicData& model)
         for (const OfflinePicAreaRule& record : area.records) {
             RuleParam param = recordParam(record);
             setCorners(param, record.rect);
-            add(area.type, param, record);
+            add(area.type, param);
         }
     }
     for (const OfflinePicPolygonRule& record : model.polygonRules) {
@@ -158,19 +155,20 @@ void fillRules(OfflinePicMaterialTaked* picture, const OfflinePicData& model)
             const QPointF& point = record.points[param.pointCount - 1 - i];
             param.points[i] = rulePoint(point.x(), point.y());
         }
-        add(PolygonRule, param, record);
+        add(PolygonRule, param);
     }
 }
 
-template <typename Record> Record modelRecord(const RuleParam& param, const RuleLabels& labels)
+template <typename Record> Record modelRecord(const RuleParam& param)
 {
     Record record;
     record.name = QString::fromUtf8(param.name);
     record.emissivity = param.fRuleEmissivity;
     record.distance = param.distance;
     record.reflectedTemp = param.reflectedTemp;
-    for (int i = 0; i < 3; ++i)
-        record.labelFlags[i] = labels[size_t(i)];
+    record.labelFlags[0] = param.showMin;
+    record.labelFlags[1] = param.showAvg;
+    record.labelFlags[2] = param.showMax;
     return record;
 }
 
@@ -195,30 +193,30 @@ QRectF spannedRect(const RuleParam& param)
     return QRectF(left, top, right - left, bottom - top);
 }
 
-// The model is fresh: its rule lists are empty.
-void rulesIntoModel(OfflinePicData& model, const MaterialTaked& picture, const SavedChoices& choices)
+// The model is fresh: its rule lists are empty. The rule header's label
+// bytes are the saved ones, not rule 0's, which showing the picture sets.
+void rulesIntoModel(OfflinePicData& model, const MaterialTaked& picture, const HeaderLabels& labels)
 {
     const QMap<int32_t, Rule*> rules = picture.getRules();
     for (const Rule* rule : rules) {
         const RuleParam param = rule->getRuleParam();
-        const RuleLabels labels = choices.ruleLabels.value(rule->getId());
         switch (rule->getType()) {
         case WholePictureRule:
             model.emissivity = param.fRuleEmissivity;
             model.distance = param.distance;
             model.reflectedTemp = param.reflectedTemp;
-            model.showMax = choices.picture.headerLabels[0] != 0;
-            model.showMin = choices.picture.headerLabels[1] != 0;
-            model.showCenter = choices.picture.headerLabels[2] != 0;
+            model.showMax = labels[0] != 0;
+            model.showMin = labels[1] != 0;
+            model.showCenter = labels[2] != 0;
             break;
         case PointRule: {
-            auto record = modelRecord<OfflinePicPointRule>(param, labels);
+            auto record = modelRecord<OfflinePicPointRule>(param);
             record.point = modelPoint(param.points[0]);
             model.pointRules.append(record);
             break;
         }
         case LineRule: {
-            auto record = modelRecord<OfflinePicLineRule>(param, labels);
+            auto record = modelRecord<OfflinePicLineRule>(param);
             record.start = modelPoint(param.points[0]);
             record.end = modelPoint(param.points[1]);
             model.lineRules.append(record);
@@ -227,7 +225,7 @@ void rulesIntoModel(OfflinePicData& model, const MaterialTaked& picture, const S
         case RectangleRule:
         case EllipseRule:
         case CircleRule: {
-            auto record = modelRecord<OfflinePicAreaRule>(param, labels);
+            auto record = modelRecord<OfflinePicAreaRule>(param);
             record.rect = spannedRect(param);
             QVector<OfflinePicAreaRule>& list = rule->getType() == RectangleRule
                 ? model.rectangleRules
@@ -238,7 +236,7 @@ void rulesIntoModel(OfflinePicData& model, const MaterialTaked& picture, const S
         case PolygonRule: {
             // Last point first: the stored polygon runs the other way round
             // from the one drawn (opening turns it round too).
-            auto record = modelRecord<OfflinePicPolygonRule>(param, labels);
+            auto record = modelRecord<OfflinePicPolygonRule>(param);
             const int count = std::clamp<int>(param.pointCount, 0, RuleParam::MaxPoints);
             for (int i = count - 1; i >= 0; --i)
                 record.points.append(modelPoint(param.points[i]));
@@ -266,47 +264,25 @@ bool highlightUsesLower(uint8_t code)
 
 } // namespace
 
-SavedChoices savedChoices(const OfflinePicMaterialTaked& picture)
+OfflinePicMaterialTaked::StoredChoices savedChoices(const OfflinePicMaterialTaked& picture)
 {
-    SavedChoices choices;
-    choices.picture = picture.getStoredChoices();
-    OfflinePicMaterialTaked::StoredChoices& stored = choices.picture;
+    OfflinePicMaterialTaked::StoredChoices choices = picture.getStoredChoices();
     const OfflineImageParam param = picture.getImageParam();
     if (param.highlightOn) {
         if (highlightUsesUpper(param.colorCode))
-            stored.highlightHigh = param.threshold1;
+            choices.highlightHigh = param.threshold1;
         if (highlightUsesLower(param.colorCode))
-            stored.highlightLow = param.threshold2;
+            choices.highlightLow = param.threshold2;
     } else {
-        stored.paletteCode = param.colorCode;
+        choices.paletteCode = param.colorCode;
     }
     // Showing a picture puts the shown label settings into its rules; only
     // the user's choice of them is written.
-    const bool labelsChosen = picture.isShowTempChosen();
-    if (labelsChosen) {
+    if (picture.isShowTempChosen()) {
         const ShowTemp shown = picture.getShowTemp();
-        stored.headerLabels = { shown.showMax, shown.showMin, shown.showCenter };
-    }
-    const QMap<int32_t, Rule*> rules = picture.getRules();
-    for (const Rule* rule : rules) {
-        if (rule->getType() == WholePictureRule)
-            continue;
-        const RuleParam ruleParam = rule->getRuleParam();
-        const std::optional<RuleLabels> kept = rule->getStoredLabels();
-        choices.ruleLabels.insert(rule->getId(),
-            labelsChosen || !kept ? RuleLabels { ruleParam.showMin, ruleParam.showAvg, ruleParam.showMax } : *kept);
+        choices.headerLabels = { shown.showMax, shown.showMin, shown.showCenter };
     }
     return choices;
-}
-
-void keepSavedChoices(OfflinePicMaterialTaked& picture, const SavedChoices& choices)
-{
-    picture.setStoredChoices(choices.picture);
-    const QMap<int32_t, Rule*> rules = picture.getRules();
-    for (Rule* rule : rules) {
-        if (rule->getType() != WholePictureRule)
-            rule->setStoredLabels(choices.ruleLabels.value(rule->getId()));
-    }
 }
 
 uint32_t frameCornerThousandths(int size)
@@ -537,17 +513,17 @@ void modelFromPicture(OfflinePicData& model, const OfflinePicMaterialTaked& pict
 
     // After the picture-wide values: rule 0's emissivity, distance and
     // reflected temperature are what the file keeps for the whole picture.
-    const SavedChoices choices = savedChoices(picture);
-    rulesIntoModel(model, picture, choices);
+    const OfflinePicMaterialTaked::StoredChoices choices = savedChoices(picture);
+    rulesIntoModel(model, picture, choices.headerLabels);
 
     const OfflineImageParam imageParam = picture.getImageParam();
     model.agcMode = imageParam.agcMode;
     model.agcHighTemp = imageParam.manualHigh;
     model.agcLowTemp = imageParam.manualLow;
     model.highlightCode = imageParam.highlightOn ? imageParam.colorCode : 0;
-    model.paletteCode = choices.picture.paletteCode;
-    model.highlightHighTemp = choices.picture.highlightHigh;
-    model.highlightLowTemp = choices.picture.highlightLow;
+    model.paletteCode = choices.paletteCode;
+    model.highlightHighTemp = choices.highlightHigh;
+    model.highlightLowTemp = choices.highlightLow;
     model.fusionParams = imageParam.fusionParams.left(OfflinePicData::FusionParamsLength);
     model.fusionParams.append(QByteArray(OfflinePicData::FusionParamsLength - model.fusionParams.size(), '\0'));
 

@@ -9,7 +9,6 @@
 
 #include <QByteArray>
 #include <QImage>
-#include <QMap>
 
 #include <cstdint>
 
@@ -29,19 +28,14 @@ TakedPicInfo takedPicInfoFromTrailer(const HotPicData& record);
 bool fillFromModel(OfflinePicMaterialTaked* picture, const OfflinePicData& model);
 bool fillFromTrailer(HotPicMaterialTaked* picture, const HotPicData& record);
 
-// What a save writes for the values the tool bar sets. The shown settings
-// replace some of the picture's values without the user choosing them, so a
+// What a save writes for the picture-wide values the tool bar sets. Showing
+// a picture replaces some of them without the user choosing anything, so a
 // value is written from the picture only where the user chose it: a
 // threshold while a highlight that uses it is chosen, the palette while no
-// highlight is, the labels once the user changed the label settings.
-// Everything else is written as the file holds it.
-struct SavedChoices {
-    OfflinePicMaterialTaked::StoredChoices picture;
-    QMap<int32_t, RuleLabels> ruleLabels; // by rule id, all but rule 0 (its are the header labels)
-};
-SavedChoices savedChoices(const OfflinePicMaterialTaked& picture);
-// After a successful save: the written values are the stored ones now.
-void keepSavedChoices(OfflinePicMaterialTaked& picture, const SavedChoices& choices);
+// highlight is, the rule header's labels once the user changed the label
+// settings. Everything else is written as stored. After a successful save
+// these are the stored values.
+OfflinePicMaterialTaked::StoredChoices savedChoices(const OfflinePicMaterialTaked& picture);
 
 // A fresh picture-file model of the picture, rules included, with the
 // values savedChoices gives.

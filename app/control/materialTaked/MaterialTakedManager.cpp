@@ -430,7 +430,7 @@ bool MaterialTakedManager::saveMaterialTaked(int32_t index, const QByteArray& pa
     if (!picture)
         return false;
 
-    const SavedChoices written = savedChoices(*picture);
+    const OfflinePicMaterialTaked::StoredChoices written = savedChoices(*picture);
     OfflinePicData model;
     modelFromPicture(model, *picture);
     const MaterialSourceInfo source = picture->getSourceInfo();
@@ -445,7 +445,7 @@ bool MaterialTakedManager::saveMaterialTaked(int32_t index, const QByteArray& pa
             return false;
     }
     picture->setModified(false);
-    keepSavedChoices(*picture, written);
+    picture->setStoredChoices(written);
 
     if (saveAs) {
         MaterialSourceInfo saved = source;

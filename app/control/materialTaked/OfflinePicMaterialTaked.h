@@ -9,6 +9,9 @@
 namespace Zentho
 {
 
+// The rule header's three label bytes: show maximum, minimum, centre.
+using HeaderLabels = std::array<uint8_t, 3>;
+
 class OfflinePicMaterialTaked : public MaterialTaked
 {
 public:
@@ -55,16 +58,15 @@ public:
     void setCarriedParams(const CarriedParams& params) { m_carriedParams = params; }
 
     // What the file holds for the picture-wide values the tool bar sets, as
-    // read or as last saved (each rule keeps its own labels, Rule's stored
-    // labels). The shown settings replace some of them while the picture is
-    // open; a save writes these for every value the user did not choose
-    // (savedChoices in MaterialTakedFilling decides). Setting them leaves
-    // the modified flag alone.
+    // read or as last saved. The shown settings replace some of them while
+    // the picture is open; a save writes these for every value the user did
+    // not choose (savedChoices in MaterialTakedFilling decides). Setting
+    // them leaves the modified flag alone.
     struct StoredChoices {
         uint8_t paletteCode = 13; // the palette, kept while a highlight is chosen
         float highlightHigh = 0.0f; // the thresholds, kept where no highlight uses them
         float highlightLow = 0.0f;
-        RuleLabels headerLabels {}; // rule 0's: show maximum, minimum, centre
+        HeaderLabels headerLabels {}; // the rule header's: show maximum, minimum, centre
     };
     StoredChoices getStoredChoices() const { return m_storedChoices; }
     void setStoredChoices(const StoredChoices& choices) { m_storedChoices = choices; }

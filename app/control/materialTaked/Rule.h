@@ -6,9 +6,7 @@
 #include <QString>
 #include <QVector>
 
-#include <array>
 #include <cstdint>
-#include <optional>
 
 namespace Zentho
 {
@@ -59,9 +57,6 @@ struct RuleParam {
     float alarmThreshold = 0.0f; // degrees, a difference for the span types
 };
 
-// Three label bytes as a picture file stores them for one rule.
-using RuleLabels = std::array<uint8_t, 3>;
-
 struct RuleResult {
     QByteArray name;
     float maxTemp = 0.0f;
@@ -105,19 +100,11 @@ public:
     // name and alarm type, every reading is unmeasurable and raises no alarm.
     void setUnmeasurable();
 
-    // The label bytes the picture file holds for the rule (minimum, average,
-    // maximum); none for a rule the file does not hold yet. The shown label
-    // settings replace the rule's own while it is open, so a save falls back
-    // on these until the user chooses the labels.
-    std::optional<RuleLabels> getStoredLabels() const { return m_storedLabels; }
-    void setStoredLabels(const std::optional<RuleLabels>& labels) { m_storedLabels = labels; }
-
 private:
     int32_t m_id;
     int32_t m_type;
     RuleParam m_param;
     RuleResult m_result;
-    std::optional<RuleLabels> m_storedLabels;
 };
 
 // The name prefix of new rules of a type; empty for the whole picture and

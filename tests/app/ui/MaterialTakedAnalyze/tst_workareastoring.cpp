@@ -12,13 +12,16 @@
 #include "NodeItem.h"
 #include "PseudoColorBarWidget.h"
 #include "StatusBar.h"
+#include "TabWindow.h"
 #include "TestMain.h"
 #include "TestResponder.h"
 #include "WorkWidget.h"
 
 #include "CBaseComboBox.h"
 
+#include <QAction>
 #include <QDoubleSpinBox>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <QtEndian>
 
@@ -86,6 +89,8 @@ struct Span {
 // Offsets in the temperature-parameter block: its 28-byte header, then the
 // parameter fields.
 constexpr int kParams = 28;
+const Span kMinimumLabel { "ZIPT", kParams + 45, 1 };
+const Span kCentreLabel { "ZIPT", kParams + 49, 1 };
 const Span kHighlightCode { "ZIPT", kParams + 52, 1 };
 const Span kUpperThreshold { "ZIPT", kParams + 56, 4 };
 const Span kPalette { "ZIPT", kParams + 108, 4 };
@@ -120,7 +125,7 @@ class TestWorkAreaStoring : public QObject
 {
     Q_OBJECT
 public:
-    enum Change { NoChange, PaletteChosen, UpperThresholdEdited };
+    enum Change { NoChange, PaletteChosen, UpperThresholdEdited, MinimumLabelShown };
     Q_ENUM(Change)
 
 private slots:
@@ -189,6 +194,10 @@ void TestWorkAreaStoring::saveWritesOnlyWhatWasChanged_data()
     QTest::newRow("camera with rules, unchanged") << camera << NoChange << QList<Span>();
     QTest::newRow("camera with rules, another palette")
         << camera << PaletteChosen << QList<Span> { kPalette };
+    // The tool bar shows the maximum only; with the minimum added, the
+    // labels are written as the tool bar shows them.
+    QTest::newRow("camera with rules, minimum label shown")
+        << camera << MinimumLabelShown << QList<Span> { kMinimumLabel, kCentreLabel };
     // An interval highlight of 45 and 30 degrees over palette 4.
     const QString highlighted = fixture("highlighted");
     QTest::newRow("highlight thresholds, unchanged") << highlighted << NoChange << QList<Span>();
@@ -216,6 +225,13 @@ void TestWorkAreaStoring::saveWritesOnlyWhatWasChanged()
         QVERIFY(palette);
         // "BlackHot": a palette, no highlight.
         palette->setCurrentIndex(palette->findData(3));
+    } else if (change == MinimumLabelShown) {
+        QAction* labels = m_window.frame->tabWindow(QStringLiteral("FILE_ANALYSIS"))
+                              ->actionFor<TabWindow::MeasurementMenu>(TabWindow::TemperatureMeasurement);
+        QVERIFY(labels && labels->menu());
+        QAction* minimum = labels->menu()->actions().value(1);
+        QVERIFY(minimum && !minimum->isChecked());
+        minimum->trigger();
     } else if (change == UpperThresholdEdited) {
         auto* upper = m_bar->findChild<QDoubleSpinBox*>("m_pMaxTempEdit");
         QVERIFY(upper && upper->isVisibleTo(m_bar));
