@@ -41,6 +41,11 @@ def valid_variants():
         # A correction temperature, which the analysis never edits but a save
         # must carry.
         "corrected": {"params": {"correct": 1.5}},
+        # An interval highlight with its two thresholds over palette 4.
+        "highlighted": {"params": {"highlight": 3, "color_high": 45.0, "color_low": 30.0}},
+        # Manual gain ranges the slider cannot show as stored.
+        "manual_crossed": {"params": {"agc_mode": 2, "agc_high": 10.0, "agc_low": 40.0}},
+        "manual_unset": {"params": {"agc_mode": 2, "agc_high": 0.0, "agc_low": 0.0}},
     }
     return v
 

@@ -37,7 +37,14 @@ public:
     TextShowPos getTextShowPos() const { return m_textShowPos; }
     void setTextShowPos(TextShowPos pos) { m_textShowPos = pos; }
     ShowTemp getShowTemp() const { return m_showTemp; }
-    void setShowTemp(const ShowTemp& showTemp) { m_showTemp = showTemp; }
+    // Only the user's choice sets it: from then on a save writes the label
+    // settings the rules hold instead of the stored ones.
+    void setShowTemp(const ShowTemp& showTemp)
+    {
+        m_showTemp = showTemp;
+        m_showTempChosen = true;
+    }
+    bool isShowTempChosen() const { return m_showTempChosen; }
 
     ThermalParam getThermalParam() const { return m_thermalParam; }
     void setThermalParam(const ThermalParam& param);
@@ -71,6 +78,7 @@ private:
     ColorTag m_colorTag = NoColorTag;
     TextShowPos m_textShowPos = TextUpperLeft;
     ShowTemp m_showTemp;
+    bool m_showTempChosen = false;
     std::map<int32_t, std::unique_ptr<Rule>> m_rules;
     QByteArray m_thermalImage;
     QByteArray m_visibleImage;

@@ -147,10 +147,14 @@ void fillRules(OfflinePicMaterialTaked* picture, const OfflinePicData& model)
     for (const OfflinePicPolygonRule& record : model.polygonRules) {
         RuleParam param = recordParam(record);
         // The container holds at most ten points a polygon; a rule cannot
-        // hold more either.
+        // hold more either. The stored polygon runs the other way round from
+        // the one drawn: it is turned round here and back when saved, so
+        // that a save keeps its stored order.
         param.pointCount = std::min<int>(record.points.size(), RuleParam::MaxPoints);
-        for (int i = 0; i < param.pointCount; ++i)
-            param.points[i] = rulePoint(record.points[i].x(), record.points[i].y());
+        for (int i = 0; i < param.pointCount; ++i) {
+            const QPointF& point = record.points[param.pointCount - 1 - i];
+            param.points[i] = rulePoint(point.x(), point.y());
+        }
         add(PolygonRule, param);
     }
 }
@@ -189,8 +193,9 @@ QRectF spannedRect(const RuleParam& param)
     return QRectF(left, top, right - left, bottom - top);
 }
 
-// The model is fresh: its rule lists are empty.
-void rulesIntoModel(OfflinePicData& model, const MaterialTaked& picture)
+// The model is fresh: its rule lists are empty. The rule header's label
+// bytes are the saved ones, not rule 0's, which showing the picture sets.
+void rulesIntoModel(OfflinePicData& model, const MaterialTaked& picture, const HeaderLabels& labels)
 {
     const QMap<int32_t, Rule*> rules = picture.getRules();
     for (const Rule* rule : rules) {
@@ -200,9 +205,9 @@ void rulesIntoModel(OfflinePicData& model, const MaterialTaked& picture)
             model.emissivity = param.fRuleEmissivity;
             model.distance = param.distance;
             model.reflectedTemp = param.reflectedTemp;
-            model.showMax = param.showMax != 0;
-            model.showMin = param.showMin != 0;
-            model.showCenter = param.showCenter != 0;
+            model.showMax = labels[0] != 0;
+            model.showMin = labels[1] != 0;
+            model.showCenter = labels[2] != 0;
             break;
         case PointRule: {
             auto record = modelRecord<OfflinePicPointRule>(param);
@@ -230,7 +235,7 @@ void rulesIntoModel(OfflinePicData& model, const MaterialTaked& picture)
         }
         case PolygonRule: {
             // Last point first: the stored polygon runs the other way round
-            // from the one drawn, and opening takes it in stored order.
+            // from the one drawn (opening turns it round too).
             auto record = modelRecord<OfflinePicPolygonRule>(param);
             const int count = std::clamp<int>(param.pointCount, 0, RuleParam::MaxPoints);
             for (int i = count - 1; i >= 0; --i)
@@ -244,7 +249,41 @@ void rulesIntoModel(OfflinePicData& model, const MaterialTaked& picture)
     }
 }
 
+// Which thresholds a highlight code colours with, as the tool bar shows
+// them: the high-temperature highlight only the upper one, the
+// low-temperature highlight only the lower one, the two others both.
+bool highlightUsesUpper(uint8_t code)
+{
+    return code == 1 || code == 3 || code == 4;
+}
+
+bool highlightUsesLower(uint8_t code)
+{
+    return code == 2 || code == 3 || code == 4;
+}
+
 } // namespace
+
+OfflinePicMaterialTaked::StoredChoices savedChoices(const OfflinePicMaterialTaked& picture)
+{
+    OfflinePicMaterialTaked::StoredChoices choices = picture.getStoredChoices();
+    const OfflineImageParam param = picture.getImageParam();
+    if (param.highlightOn) {
+        if (highlightUsesUpper(param.colorCode))
+            choices.highlightHigh = param.threshold1;
+        if (highlightUsesLower(param.colorCode))
+            choices.highlightLow = param.threshold2;
+    } else {
+        choices.paletteCode = param.colorCode;
+    }
+    // Showing a picture puts the shown label settings into its rules; only
+    // the user's choice of them is written.
+    if (picture.isShowTempChosen()) {
+        const ShowTemp shown = picture.getShowTemp();
+        choices.headerLabels = { shown.showMax, shown.showMin, shown.showCenter };
+    }
+    return choices;
+}
 
 uint32_t frameCornerThousandths(int size)
 {
@@ -349,6 +388,12 @@ bool fillFromModel(OfflinePicMaterialTaked* picture, const OfflinePicData& model
     picture->setCalibration(model.calibration);
 
     fillRules(picture, model);
+    OfflinePicMaterialTaked::StoredChoices stored;
+    stored.paletteCode = uint8_t(model.paletteCode);
+    stored.highlightHigh = float(model.highlightHighTemp);
+    stored.highlightLow = float(model.highlightLowTemp);
+    stored.headerLabels = { model.showMax, model.showMin, model.showCenter };
+    picture->setStoredChoices(stored);
 
     picture->setThermalImage(model.thermalJpeg);
     picture->setVisibleImage(model.visibleJpeg);
@@ -468,19 +513,17 @@ void modelFromPicture(OfflinePicData& model, const OfflinePicMaterialTaked& pict
 
     // After the picture-wide values: rule 0's emissivity, distance and
     // reflected temperature are what the file keeps for the whole picture.
-    rulesIntoModel(model, picture);
+    const OfflinePicMaterialTaked::StoredChoices choices = savedChoices(picture);
+    rulesIntoModel(model, picture, choices.headerLabels);
 
     const OfflineImageParam imageParam = picture.getImageParam();
     model.agcMode = imageParam.agcMode;
     model.agcHighTemp = imageParam.manualHigh;
     model.agcLowTemp = imageParam.manualLow;
-    if (imageParam.highlightOn) {
-        model.highlightCode = imageParam.colorCode;
-        model.highlightHighTemp = imageParam.threshold1;
-        model.highlightLowTemp = imageParam.threshold2;
-    } else {
-        model.paletteCode = imageParam.colorCode;
-    }
+    model.highlightCode = imageParam.highlightOn ? imageParam.colorCode : 0;
+    model.paletteCode = choices.paletteCode;
+    model.highlightHighTemp = choices.highlightHigh;
+    model.highlightLowTemp = choices.highlightLow;
     model.fusionParams = imageParam.fusionParams.left(OfflinePicData::FusionParamsLength);
     model.fusionParams.append(QByteArray(OfflinePicData::FusionParamsLength - model.fusionParams.size(), '\0'));
 

@@ -28,7 +28,17 @@ TakedPicInfo takedPicInfoFromTrailer(const HotPicData& record);
 bool fillFromModel(OfflinePicMaterialTaked* picture, const OfflinePicData& model);
 bool fillFromTrailer(HotPicMaterialTaked* picture, const HotPicData& record);
 
-// A fresh picture-file model of the picture, rules included.
+// What a save writes for the picture-wide values the tool bar sets. Showing
+// a picture replaces some of them without the user choosing anything, so a
+// value is written from the picture only where the user chose it: a
+// threshold while a highlight that uses it is chosen, the palette while no
+// highlight is, the rule header's labels once the user changed the label
+// settings. Everything else is written as stored. After a successful save
+// these are the stored values.
+OfflinePicMaterialTaked::StoredChoices savedChoices(const OfflinePicMaterialTaked& picture);
+
+// A fresh picture-file model of the picture, rules included, with the
+// values savedChoices gives.
 void modelFromPicture(OfflinePicData& model, const OfflinePicMaterialTaked& picture);
 
 // The whole-picture rule's far corner in thousandths for a frame side.

@@ -430,6 +430,7 @@ bool MaterialTakedManager::saveMaterialTaked(int32_t index, const QByteArray& pa
     if (!picture)
         return false;
 
+    const OfflinePicMaterialTaked::StoredChoices written = savedChoices(*picture);
     OfflinePicData model;
     modelFromPicture(model, *picture);
     const MaterialSourceInfo source = picture->getSourceInfo();
@@ -444,6 +445,7 @@ bool MaterialTakedManager::saveMaterialTaked(int32_t index, const QByteArray& pa
             return false;
     }
     picture->setModified(false);
+    picture->setStoredChoices(written);
 
     if (saveAs) {
         MaterialSourceInfo saved = source;

@@ -9,6 +9,9 @@
 namespace Zentho
 {
 
+// The rule header's three label bytes: show maximum, minimum, centre.
+using HeaderLabels = std::array<uint8_t, 3>;
+
 class OfflinePicMaterialTaked : public MaterialTaked
 {
 public:
@@ -54,6 +57,20 @@ public:
     CarriedParams getCarriedParams() const { return m_carriedParams; }
     void setCarriedParams(const CarriedParams& params) { m_carriedParams = params; }
 
+    // What the file holds for the picture-wide values the tool bar sets, as
+    // read or as last saved. The shown settings replace some of them while
+    // the picture is open; a save writes these for every value the user did
+    // not choose (savedChoices in MaterialTakedFilling decides). Setting
+    // them leaves the modified flag alone.
+    struct StoredChoices {
+        uint8_t paletteCode = 13; // the palette, kept while a highlight is chosen
+        float highlightHigh = 0.0f; // the thresholds, kept where no highlight uses them
+        float highlightLow = 0.0f;
+        HeaderLabels headerLabels {}; // the rule header's: show maximum, minimum, centre
+    };
+    StoredChoices getStoredChoices() const { return m_storedChoices; }
+    void setStoredChoices(const StoredChoices& choices) { m_storedChoices = choices; }
+
 private:
     PresenceFlags m_presenceFlags {};
     QByteArray m_rawFrame;
@@ -66,6 +83,7 @@ private:
     uint32_t m_shootTime32 = 0;
     QByteArray m_calibration;
     CarriedParams m_carriedParams;
+    StoredChoices m_storedChoices;
 };
 
 } // namespace Zentho

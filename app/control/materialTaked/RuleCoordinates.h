@@ -2,8 +2,7 @@
 // height. These two conversions are the only ones between such a value and
 // a pixel: the canvas draws and the measurement reads rules with the first,
 // and everything that stores a pixel writes it with the second, so that what
-// is drawn is what is measured and a rule's points keep their places and
-// values through any number of saves.
+// is drawn is what is measured.
 #pragma once
 
 #include <algorithm>
@@ -24,14 +23,13 @@ inline int thousandthsToPixel(int64_t thousandths, int size)
 }
 
 // The thousandths a pixel is written as: of the values that read back as
-// this pixel, the one nearest its centre. Read back, it gives the same pixel
-// on every frame of up to 1000 pixels; and a value read at any size and
-// written again comes back unchanged, so saving a reopened rule stores the
-// same point values. (A polygon's order does not stay: every save stores
-// its points last point first, as the file format has it, so their order
-// turns round with each save while each point keeps its value. A frame
-// wider than 1000 pixels has pixels no value reads as; those are written as
-// the value nearest their centre.)
+// this pixel, the one nearest its centre. On a frame of up to 1000 pixels it
+// reads back as the same pixel, so a value this function wrote comes back
+// unchanged through any number of reopen-and-save rounds. A value written
+// elsewhere only keeps its pixel: on its first save it moves to that
+// pixel's own value (0 on a 160-pixel axis is pixel 0 and is written as 3),
+// and stays there from then on. A frame wider than 1000 pixels has pixels
+// no value reads as; those are written as the value nearest their centre.
 inline uint32_t pixelToThousandths(int pixel, int size)
 {
     if (size <= 0)

@@ -9,17 +9,20 @@ namespace Zentho::ReportPicturesFolder
 namespace
 {
 
-QStringList plainFiles(const QString& folder)
+// What a report writes into its pictures folder: PNG pictures only. Every
+// other file there (hidden ones, the system's, the user's own) is left where
+// it is, whatever happens to the report.
+QStringList reportPictures(const QString& folder)
 {
-    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    return QDir(folder).entryList({ QStringLiteral("*.png") }, QDir::Files | QDir::CaseSensitive, QDir::Name);
 }
 
-// Moves every plain file of one folder into the other, replacing files of the
-// same name there. False when one could not be moved.
+// Moves every report picture of one folder into the other, replacing files of
+// the same name there. False when one could not be moved.
 bool moveFiles(const QString& from, const QString& to)
 {
     bool moved = true;
-    for (const QString& name : plainFiles(from)) {
+    for (const QString& name : reportPictures(from)) {
         const QString target = to + QLatin1Char('/') + name;
         QFile::remove(target);
         moved = QFile::rename(from + QLatin1Char('/') + name, target) && moved;
@@ -29,7 +32,7 @@ bool moveFiles(const QString& from, const QString& to)
 
 void removeFiles(const QString& folder)
 {
-    for (const QString& name : plainFiles(folder))
+    for (const QString& name : reportPictures(folder))
         QFile::remove(folder + QLatin1Char('/') + name);
 }
 
@@ -52,7 +55,7 @@ bool setAside(const QString& reportFolder)
     if (QFileInfo(aside).isDir()) {
         restoreEarlier(reportFolder);
         // What could not go back stays where it is, never overwritten.
-        if (!plainFiles(aside).isEmpty())
+        if (!reportPictures(aside).isEmpty())
             return false;
     }
     if (!QDir().mkpath(pictures) || !QDir().mkpath(aside))

@@ -12,10 +12,14 @@ namespace Zentho::ReportPicturesFolder
 QString picturesFolder(const QString& reportFolder);
 QString setAsideFolder(const QString& reportFolder);
 
-// Before writing: files left aside by a writing that never ended go back
-// first (that report was never finished), then the plain files of the
-// pictures folder move aside and the folder is ready and empty of files.
-// Folders inside it stay. False when a file could not be moved.
+// Only the report's own files, its PNG pictures, are set aside, given back or
+// dropped; every other file in the pictures folder (hidden and system files,
+// the user's own) and every folder inside it stays as it is.
+
+// Before writing: pictures left aside by a writing that never ended go back
+// first (that report was never finished), then the pictures of the pictures
+// folder move aside and the folder is ready and holds none. False when a
+// picture could not be moved.
 bool setAside(const QString& reportFolder);
 
 // The new report is written: the earlier pictures go.

@@ -116,10 +116,17 @@ InfraredDiagram::Fit InfraredDiagram::currentFit(const QRectF& picture) const
 
 QImage InfraredDiagram::grabImage()
 {
-    // The readout follows the cursor; it is no part of the picture.
+    // The readout follows the cursor, and the selection and hover marks
+    // follow the editing; none of them is part of the picture, so what is
+    // stored does not depend on what happened to be selected.
     const bool readout = m_cursorText->isVisible();
     m_cursorText->hide();
+    const QList<MeasureItem*> items = measureItems();
+    for (MeasureItem* item : items)
+        item->setPlain(true);
     const QImage image = m_scene->grabImage();
+    for (MeasureItem* item : items)
+        item->setPlain(false);
     m_cursorText->setVisible(readout);
     return image;
 }

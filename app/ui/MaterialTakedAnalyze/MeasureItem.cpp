@@ -85,6 +85,13 @@ bool MeasureItem::hasSelection() const
     return std::any_of(children.begin(), children.end(), [](QGraphicsItem* child) { return child->isSelected(); });
 }
 
+void MeasureItem::setPlain(bool plain)
+{
+    m_plain = plain;
+    setHandlesVisible(!plain && (m_hovered || hasSelection()));
+    update();
+}
+
 void MeasureItem::setViewScale(qreal scale)
 {
     if (m_entity && m_entity->viewScale != scale) {
@@ -302,7 +309,7 @@ PointMeasureItem::PointMeasureItem(int id, QMenu* menu)
 
 void PointMeasureItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget)
 {
-    m_entity->highlight = m_hovered || isSelected();
+    m_entity->highlight = showsFocus();
     MeasureItem::paint(painter, option, widget);
 }
 

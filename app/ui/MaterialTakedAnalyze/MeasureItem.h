@@ -54,6 +54,9 @@ public:
     void setHandlesVisible(bool visible);
     // The item or one of its handles is selected.
     bool hasSelection() const;
+    // While plain, the item draws as neither selected nor hovered: no
+    // handles, no highlight. Its selection stays as it is.
+    void setPlain(bool plain);
 
     QString name() const { return m_name; }
     QMenu* menu() const { return m_menu; }
@@ -88,7 +91,11 @@ protected:
 
     NodeItem* addHandle(NodeItem* handle);
 
+    // Whether the hover or the selection is drawn.
+    bool showsFocus() const { return !m_plain && (m_hovered || isSelected()); }
+
     bool m_hovered = false;
+    bool m_plain = false;
     std::unique_ptr<ShapeEntity> m_entity;
 
 private:

@@ -339,6 +339,7 @@ void WorkAreaWidget::onMaterialChanged(FileListItem* preItem, FileListItem* curI
     if (shown && !isValidThermalParam(shown->getThermalParam()))
         showNotification(Velkit::CNomalMessage::Failure, tr("ParametersInvalidShownAsDashesKwZ"), true, true);
     runMeasurement();
+    takeCorrectedManualRange(id);
     m_pWorkWidget->loadRules(id);
     m_pWorkWidget->updateOsdText(id);
     m_pWorkWidget->updatePaletteBar(id);
@@ -404,6 +405,29 @@ void WorkAreaWidget::renderPicture()
         frame = ColorizedImage();
     }
     m_pWorkWidget->infraredDiagram()->setImage(imageOfFrame(frame));
+}
+
+void WorkAreaWidget::takeCorrectedManualRange(int id)
+{
+    MaterialTakedManager* manager = MaterialTakedManager::find();
+    MaterialTaked* picture = manager ? manager->analysedPicture(id) : nullptr;
+    if (picture == nullptr)
+        return;
+    const InternationalSetting international;
+    const GainRange range
+        = GainRange::forPicture(*manager, id, international.tempRangeRelevance(), international.tempUnit());
+    const bool modified = picture->isModified();
+    const bool corrected = changeImageParam(*manager, id, [&range](auto& param) {
+        if (param.agcMode != AgcManual || !range.store)
+            return false;
+        param.manualLow = float(range.storedLow);
+        param.manualHigh = float(range.storedHigh);
+        return true;
+    });
+    if (!corrected)
+        return;
+    picture->setModified(modified);
+    renderPicture();
 }
 
 bool WorkAreaWidget::colorizeToCanvas()

@@ -108,6 +108,13 @@ protected:
     virtual void createAnalysisAlgo(int id, int kind);
     void runMeasurement();
     void renderPicture();
+    // A manual range the slider cannot show as stored (never set, crossed,
+    // outside the slider's range) is shown corrected; the picture takes the
+    // corrected range for its colours as well, so that the slider, the
+    // colours, the palette bar and a report show one range. Showing leaves
+    // the modified flag as it was: the range is written when the user
+    // moves the slider or saves.
+    void takeCorrectedManualRange(int id);
     void positionShowHideButton();
     // Writes the item's geometry, in thousandths of the shown picture, into
     // its rule.

@@ -1,8 +1,9 @@
 // What the status bar's range slider shows for a picture: its range, the
 // marked band of the picture's own temperatures, and the manual gain range,
 // corrected so that it fits. Everything but the stored bounds is in the
-// user's temperature unit. The corrected bounds are only shown: they are
-// written when the user takes the manual range.
+// user's temperature unit. The corrected bounds are written when the user
+// takes the manual range; a picture shown in manual range is coloured with
+// them too (the work area's takeCorrectedManualRange), still unmodified.
 #pragma once
 
 #include "MaterialTakedTypes.h"

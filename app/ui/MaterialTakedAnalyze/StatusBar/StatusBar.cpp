@@ -174,8 +174,9 @@ void StatusBar::showGainRange(int materialId, int type)
     const InternationalSetting international;
     const int unit = international.tempUnit();
     m_sliderWidget->setUnit(temperatureUnitName(unit));
-    // Showing corrects nothing in the picture: the corrected bounds are
-    // written when the user takes the manual range (and a picture merely
+    // The slider corrects nothing in the picture: the corrected bounds are
+    // written when the user takes the manual range, and a picture shown in
+    // manual range has them already from the work area (a picture merely
     // looked at is never modified).
     setAgcMode(colouringRange(*manager, materialId).manual ? AgcManual : AgcAutomatic);
     const GainRange range = GainRange::forPicture(*manager, materialId, international.tempRangeRelevance(), unit);

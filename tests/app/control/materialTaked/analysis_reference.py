@@ -86,7 +86,9 @@ def rules_of(side, params, w, h):
                 (cx, cy), rx, ry = p[0], p[1][0], p[2][1]
                 pts = corners(cx - rx, cy - ry, cx + rx, cy + ry)
             else:
-                pts = p[:min(r["point_count"], 10)]
+                # A stored polygon runs the other way round from the drawn
+                # one; opening turns it round.
+                pts = p[:min(r["point_count"], 10)][::-1]
             out.append({"id": len(out), "type": RULE_TYPE[kind], "name": r["name"], "pointCount": len(pts),
                         "points": pts, "emissivity": f32(r["emissivity"]), "distance": f32(r["distance"]),
                         "reflected": f32(r["reflected"])})

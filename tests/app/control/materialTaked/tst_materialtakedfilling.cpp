@@ -87,6 +87,8 @@ private slots:
     void imageSettings();
     void backIntoModelKeepsRuleGeometry();
     void backIntoModelImageSettings();
+    void savedColouring_data();
+    void savedColouring();
 };
 
 void TestMaterialTakedFilling::rulesInOrderWithShapesAndLabels()
@@ -131,9 +133,11 @@ void TestMaterialTakedFilling::rulesInOrderWithShapesAndLabels()
     QCOMPARE(points(rules[4]), (QVector<RulePoint> { { 300, 400 }, { 700, 400 }, { 700, 600 }, { 300, 600 } }));
     QCOMPARE(points(rules[5]), (QVector<RulePoint> { { 200, 600 }, { 400, 600 }, { 400, 866 }, { 200, 866 } }));
     const QVector<RulePoint> polygon = points(rules[6]);
+    // Turned round from the stored order, which runs the other way round
+    // from the drawn one.
     QCOMPARE(polygon.size(), 10);
-    QCOMPARE(polygon.first(), (RulePoint { 100, 900 }));
-    QCOMPARE(polygon.last(), (RulePoint { 190, 567 }));
+    QCOMPARE(polygon.first(), (RulePoint { 190, 567 }));
+    QCOMPARE(polygon.last(), (RulePoint { 100, 900 }));
 }
 
 void TestMaterialTakedFilling::wholePictureCorner_data()
@@ -237,29 +241,22 @@ void TestMaterialTakedFilling::backIntoModelKeepsRuleGeometry()
     QCOMPARE(model.polygonRules[0].name, QStringLiteral("Po1"));
     QCOMPARE(model.polygonRules[0].emissivity, double(0.9f));
 
-    // The polygon is stored last point first, so that each save and reopen
-    // turns its order round.
+    // Opening turns the polygon round and saving turns it back: it keeps its
+    // stored order through each save and reopen.
     const QVector<QPointF> saved = model.polygonRules[0].points;
     QCOMPARE(saved.size(), 10);
     for (int i = 0; i < saved.size(); ++i)
-        QCOMPARE(saved[i], QPointF(100 + 10 * (9 - i), int(900 - 37 * (9 - i) + 0.75)));
+        QCOMPARE(saved[i], QPointF(100 + 10 * i, int(900 - 37 * i + 0.75)));
 
     OfflinePicMaterialTaked reopened(takedPicInfoFromModel(model));
     QVERIFY(fillFromModel(&reopened, model));
-    QVector<RulePoint> opened = points(picture.getRule(6));
-    std::reverse(opened.begin(), opened.end());
-    QCOMPARE(points(reopened.getRule(6)), opened);
+    QCOMPARE(points(reopened.getRule(6)), points(picture.getRule(6)));
     QCOMPARE(int(reopened.getRule(6)->getRuleParam().pointCount), 10);
 }
 
 void TestMaterialTakedFilling::backIntoModelImageSettings()
 {
     OfflinePicMaterialTaked picture { TakedPicInfo() };
-    OfflineImageParam param;
-    param.colorCode = 15;
-    param.highlightOn = 0;
-    param.threshold1 = 40.0f;
-    picture.setImageParam(param);
     TextRemarkInfo text;
     text.characterSet = 7;
     text.text = QByteArray("kept\0dropped", 12);
@@ -268,25 +265,60 @@ void TestMaterialTakedFilling::backIntoModelImageSettings()
 
     OfflinePicData model;
     modelFromPicture(model, picture);
-    QCOMPARE(model.paletteCode, 15);
-    QCOMPARE(model.highlightCode, 0);
-    QCOMPARE(model.highlightHighTemp, 0.0);
     QCOMPARE(int(model.hasRawData), 1);
     QCOMPARE(model.textData, QByteArray("kept"));
     QCOMPARE(model.textLength, 4);
     QCOMPARE(model.textCharacterSet, 7);
     QCOMPARE(model.fusionParams.size(), OfflinePicData::FusionParamsLength);
+}
 
-    param.highlightOn = 1;
-    param.colorCode = 2;
-    param.threshold2 = 10.0f;
+void TestMaterialTakedFilling::savedColouring_data()
+{
+    QTest::addColumn<int>("highlightOn");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("palette");
+    QTest::addColumn<int>("highlight");
+    QTest::addColumn<double>("upper");
+    QTest::addColumn<double>("lower");
+
+    // The picture shows thresholds of 40 and 5 degrees; the file holds
+    // palette 4 and thresholds of 120 and 10 degrees.
+    QTest::newRow("palette: stored thresholds") << 0 << 15 << 15 << 0 << 120.0 << 10.0;
+    QTest::newRow("interval highlight: both thresholds, stored palette") << 1 << 3 << 4 << 3 << 40.0 << 5.0;
+    QTest::newRow("high-temperature highlight: upper threshold") << 1 << 1 << 4 << 1 << 40.0 << 10.0;
+    QTest::newRow("low-temperature highlight: lower threshold") << 1 << 2 << 4 << 2 << 120.0 << 5.0;
+}
+
+// The tool bar sets the palette or a highlight with the thresholds it
+// shows; a value it does not show for the choice is written as stored.
+void TestMaterialTakedFilling::savedColouring()
+{
+    QFETCH(int, highlightOn);
+    QFETCH(int, code);
+    QFETCH(int, palette);
+    QFETCH(int, highlight);
+    QFETCH(double, upper);
+    QFETCH(double, lower);
+
+    OfflinePicMaterialTaked picture { TakedPicInfo() };
+    OfflinePicMaterialTaked::StoredChoices stored;
+    stored.paletteCode = 4;
+    stored.highlightHigh = 120.0f;
+    stored.highlightLow = 10.0f;
+    picture.setStoredChoices(stored);
+    OfflineImageParam param;
+    param.highlightOn = uint8_t(highlightOn);
+    param.colorCode = uint8_t(code);
+    param.threshold1 = 40.0f;
+    param.threshold2 = 5.0f;
     picture.setImageParam(param);
-    OfflinePicData highlighted;
-    modelFromPicture(highlighted, picture);
-    QCOMPARE(highlighted.highlightCode, 2);
-    QCOMPARE(highlighted.paletteCode, 13);
-    QCOMPARE(highlighted.highlightHighTemp, 40.0);
-    QCOMPARE(highlighted.highlightLowTemp, 10.0);
+
+    OfflinePicData model;
+    modelFromPicture(model, picture);
+    QCOMPARE(model.paletteCode, palette);
+    QCOMPARE(model.highlightCode, highlight);
+    QCOMPARE(model.highlightHighTemp, upper);
+    QCOMPARE(model.highlightLowTemp, lower);
 }
 
 QTEST_GUILESS_MAIN(TestMaterialTakedFilling)

@@ -387,9 +387,10 @@ void TestMaterialTakedManager::radiometricFromLibrary()
     QCOMPARE(rules[2]->getRuleParam().name, QByteArray("P2"));
     QCOMPARE(rules[2]->getRuleParam().points[0].x, 1000u);
     const RuleParam polygon = rules[3]->getRuleParam();
+    // The stored fourth point of five, in the drawn order.
     QCOMPARE(polygon.pointCount, 5);
-    QCOMPARE(polygon.points[3].x, 300u);
-    QCOMPARE(polygon.points[3].y, 200u);
+    QCOMPARE(polygon.points[1].x, 300u);
+    QCOMPARE(polygon.points[1].y, 200u);
 
     const RuleParam p1 = rules[1]->getRuleParam();
     QCOMPARE(p1.color, 0xFF00FF00u);
@@ -548,13 +549,12 @@ void TestMaterialTakedManager::saveInPlaceKeepsFileValuesAndReplacesRows()
     const OfflinePicMaterialTaked* again = f.manager->getOfflinePicMaterialTaked(1);
     QCOMPARE(again->getThermalParam().humidity, 60.0f);
     QCOMPARE(again->getThermalParam().distance, 5.0f);
-    // The polygon is stored last point first, so it comes back reversed.
+    // The polygon comes back with its points in the order it was saved with.
     const RuleParam after = again->getRule(3)->getRuleParam();
     QCOMPARE(after.pointCount, before.pointCount);
     for (int i = 0; i < before.pointCount; ++i) {
-        const RulePoint& reversed = before.points[before.pointCount - 1 - i];
-        QVERIFY2(after.points[i].x == reversed.x && after.points[i].y == reversed.y,
-            qPrintable(QStringLiteral("polygon point %1 is not the saved one's point from the end").arg(i)));
+        QVERIFY2(after.points[i].x == before.points[i].x && after.points[i].y == before.points[i].y,
+            qPrintable(QStringLiteral("polygon point %1 is not the saved one's").arg(i)));
     }
     QCOMPARE(again->getRule(2)->getRuleParam().alarmThreshold, 2.10f);
     QCOMPARE(again->getRule(2)->getRuleParam().alarmType, 8);

@@ -1,6 +1,7 @@
 // A report written again under the same name: the earlier report's pictures
 // wait aside while it is written and come back when the writing fails, so a
 // failed replace leaves the earlier report with every picture it links.
+// Files the report does not write (hidden, the user's own) are never moved.
 #include "FileContents.h"
 #include "ReportPicturesFolder.h"
 
@@ -44,8 +45,11 @@ void TestReportPicturesFolder::init()
     QVERIFY(m_dir->isValid());
     m_report = m_dir->filePath(QStringLiteral("Roof.doc"));
     m_pictures = ReportPicturesFolder::picturesFolder(m_report);
-    // The earlier report: two pictures and a folder of the user's own.
+    // The earlier report: two pictures, beside a folder, a hidden file and a
+    // file of the user's own.
     QVERIFY(QDir().mkpath(m_pictures + QStringLiteral("/notes")));
+    QVERIFY(writeFile(m_pictures + QStringLiteral("/.sync-state"), "sync state"));
+    QVERIFY(writeFile(m_pictures + QStringLiteral("/readme.txt"), "readme"));
     QVERIFY(writeFile(m_pictures + QStringLiteral("/IR0.png"), "earlier IR0"));
     QVERIFY(writeFile(m_pictures + QStringLiteral("/logo.png"), "earlier logo"));
     QVERIFY(writeFile(m_pictures + QStringLiteral("/notes/n.txt"), "note"));
@@ -56,9 +60,10 @@ void TestReportPicturesFolder::writingEnds_data()
     QTest::addColumn<bool>("written");
     QTest::addColumn<QStringList>("files");
     QTest::addColumn<QByteArray>("ir0");
-    QTest::newRow("written: the new pictures stay") << true << QStringList { "DR1.png", "IR0.png" } << QByteArray("new IR0");
+    QTest::newRow("written: the new pictures stay")
+        << true << QStringList { "DR1.png", "IR0.png", "readme.txt" } << QByteArray("new IR0");
     QTest::newRow("failed: the earlier pictures come back")
-        << false << QStringList { "IR0.png", "logo.png" } << QByteArray("earlier IR0");
+        << false << QStringList { "IR0.png", "logo.png", "readme.txt" } << QByteArray("earlier IR0");
 }
 
 void TestReportPicturesFolder::writingEnds()
@@ -68,7 +73,7 @@ void TestReportPicturesFolder::writingEnds()
     QFETCH(QByteArray, ir0);
 
     QVERIFY(ReportPicturesFolder::setAside(m_report));
-    QCOMPARE(filesIn(m_pictures), QStringList());
+    QCOMPARE(filesIn(m_pictures), QStringList { "readme.txt" });
     QVERIFY(writeFile(m_pictures + QStringLiteral("/IR0.png"), "new IR0"));
     QVERIFY(writeFile(m_pictures + QStringLiteral("/DR1.png"), "new DR1"));
     if (written)
@@ -79,6 +84,8 @@ void TestReportPicturesFolder::writingEnds()
     QCOMPARE(filesIn(m_pictures), files);
     QCOMPARE(readFile(m_pictures + QStringLiteral("/IR0.png")), ir0);
     QCOMPARE(readFile(m_pictures + QStringLiteral("/notes/n.txt")), QByteArray("note"));
+    QCOMPARE(readFile(m_pictures + QStringLiteral("/.sync-state")), QByteArray("sync state"));
+    QCOMPARE(readFile(m_pictures + QStringLiteral("/readme.txt")), QByteArray("readme"));
     QVERIFY(!QFileInfo::exists(ReportPicturesFolder::setAsideFolder(m_report)));
 }
 
@@ -91,9 +98,10 @@ void TestReportPicturesFolder::interruptedWritingGivesBackTheEarlierPictures()
     QVERIFY(writeFile(m_pictures + QStringLiteral("/IR0.png"), "half-written IR0"));
 
     QVERIFY(ReportPicturesFolder::setAside(m_report));
-    QCOMPARE(filesIn(m_pictures), QStringList());
+    QCOMPARE(filesIn(m_pictures), QStringList { "readme.txt" });
     ReportPicturesFolder::restoreEarlier(m_report);
-    QCOMPARE(filesIn(m_pictures), (QStringList { "IR0.png", "logo.png" }));
+    QCOMPARE(filesIn(m_pictures), (QStringList { "IR0.png", "logo.png", "readme.txt" }));
+    QCOMPARE(readFile(m_pictures + QStringLiteral("/.sync-state")), QByteArray("sync state"));
     QCOMPARE(readFile(m_pictures + QStringLiteral("/IR0.png")), QByteArray("earlier IR0"));
 }
 

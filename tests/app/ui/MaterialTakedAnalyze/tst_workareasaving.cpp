@@ -4,6 +4,7 @@
 // picture export through the export dialog, the report wizard's ids, and
 // the palette preview that leaves the picture unchanged.
 #include "AddPicturesWidget.h"
+#include "AnalysisWindow.h"
 #include "CanvasDriver.h"
 #include "EditorMainFrame.h"
 #include "ExportPicDialog.h"
@@ -24,7 +25,6 @@
 #include "WorkAreaWidget.h"
 #include "WorkWidget.h"
 
-#include "AppearanceSetting.h"
 #include "CBaseComboBox.h"
 #include "CNomalMessage.h"
 
@@ -122,7 +122,7 @@ private:
     MeasureItem* drawRectangle(const QPointF& from, const QPointF& to);
     QWidget* noticeLabel() const;
 
-    std::unique_ptr<EditorMainFrame> m_frame;
+    AnalysisWindow m_window;
     WorkAreaWidget* m_workArea = nullptr;
     ToolBar* m_bar = nullptr;
     std::unique_ptr<CanvasDriver> m_driver;
@@ -131,18 +131,10 @@ private:
 
 void TestWorkAreaSaving::initTestCase()
 {
-    QGuiApplication::setQuitOnLastWindowClosed(false);
     QGuiApplication::styleHints()->setMouseDoubleClickInterval(0);
-    AppearanceSetting().setAppOpened(true);
-    m_frame = std::make_unique<EditorMainFrame>(nullptr);
-    m_frame->init();
-    m_frame->resize(1560, 960);
-    m_frame->show();
-    m_frame->switchToTab(QStringLiteral("FILE_ANALYSIS"));
-    QVERIFY(QTest::qWaitForWindowExposed(m_frame.get()));
-    m_workArea = qobject_cast<WorkAreaWidget*>(m_frame->analysisAssembler()->workArea());
-    m_bar = m_frame->analysisAssembler()->toolBar();
-    QVERIFY(m_workArea && m_bar);
+    QVERIFY(m_window.start());
+    m_workArea = m_window.workArea;
+    m_bar = m_window.bar;
     m_driver = std::make_unique<CanvasDriver>(m_workArea->workWidget()->infraredDiagram());
 }
 
@@ -150,8 +142,7 @@ void TestWorkAreaSaving::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
-    MaterialTakedManager::find()->clearAllMaterialTaked();
-    QTRY_COMPARE(m_workArea->shownMaterialId(), -1);
+    QVERIFY(m_window.closePictures());
     TestResponder::install([](QDialog*) { return TestResponder::Answer::Confirm; });
 }
 
@@ -163,26 +154,12 @@ void TestWorkAreaSaving::cleanup()
 
 int TestWorkAreaSaving::open(const QString& source, const QString& name)
 {
-    const QString target = m_dir->filePath(name.isEmpty() ? QFileInfo(source).fileName() : name);
-    if (!QFile::exists(target) && !QFile::copy(source, target))
-        return -1;
-    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
-    MaterialTakedManager* manager = MaterialTakedManager::find();
-    if (!manager->addMaterialTakedByPaths({ target.toUtf8() }))
-        return -1;
-    if (!QTest::qWaitFor([this] { return m_workArea->shownMaterialId() >= 0; }, 10000))
-        return -1;
-    const QList<FileListItem*> items = m_workArea->thumbnailWidget()->items();
-    return items.isEmpty() ? -1 : items.last()->materialId();
+    return m_window.open(source, QDir(m_dir->path()), name);
 }
 
 MaterialTaked* TestWorkAreaSaving::shownPicture() const
 {
-    MaterialTakedManager* manager = MaterialTakedManager::find();
-    const int id = m_workArea->shownMaterialId();
-    if (manager->getMaterialTakedType(id) == MaterialTakedManager::TrailerTaked)
-        return manager->getHotPicMaterialTaked(id);
-    return manager->getOfflinePicMaterialTaked(id);
+    return m_window.shownPicture();
 }
 
 MeasureItem* TestWorkAreaSaving::drawRectangle(const QPointF& from, const QPointF& to)
