@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QGridLayout>
+#include <QPainter>
 #include <QPixmap>
 
 namespace Zentho
@@ -40,27 +41,23 @@ PicSelectWidget::PicSelectWidget(QWidget* parent)
     connect(m_pCheckBox, &QCheckBox::stateChanged, this, &PicSelectWidget::onSelectPic);
 }
 
-QString PicSelectWidget::styleSheetUrl(const QString& path)
-{
-    QString quoted = path;
-    quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\""));
-    return QStringLiteral("url(\"%1\")").arg(quoted);
-}
-
 void PicSelectWidget::setPicture(const QString& path, int id)
 {
     m_pWidget->setAutoFillBackground(true);
-    QPixmap picture(path);
-    if (!picture.isNull())
-        picture = picture.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // The picture as large as fits the cell, centred, in its own
+    // proportions; the rest of the cell stays clear.
+    QPixmap cell(size());
+    cell.fill(Qt::transparent);
+    const QPixmap picture(path);
+    if (!picture.isNull()) {
+        const QPixmap fitted = picture.scaled(size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        QPainter painter(&cell);
+        painter.drawPixmap((width() - fitted.width()) / 2, (height() - fitted.height()) / 2, fitted);
+    }
     QPalette palette = m_pWidget->palette();
-    palette.setBrush(QPalette::All, QPalette::Window, QBrush(picture));
+    palette.setBrush(QPalette::All, QPalette::Window, QBrush(cell));
     m_pWidget->setPalette(palette);
     m_pWidget->show();
-    // Quoted with its own escapes: a path holding ")" or a double quote
-    // would otherwise end the URL and the rest would read as rules.
-    m_pWidget->setStyleSheet(QStringLiteral("border-image:%1").arg(styleSheetUrl(path)));
-    m_pCheckBox->setStyleSheet(QStringLiteral("border-image:transparent"));
     m_picturePath = path;
     m_pictureId = id;
 }

@@ -22,10 +22,6 @@ public:
     QCheckBox* checkBox() const { return m_pCheckBox; }
     QWidget* pictureWidget() const { return m_pWidget; }
 
-    // The style-sheet URL of a path: quoted, so that any character of a
-    // file name stays inside it.
-    static QString styleSheetUrl(const QString& path);
-
 signals:
     void selectOnePic(int state);
 

@@ -44,6 +44,7 @@ private:
 
     void registerBuilders();
     QString buildPage(const ReportPage& page) const;
+    static bool holdsPicture(const ReportTable& table);
     QString buildTable(const ReportTable& table) const;
     QString buildRow(const ReportRow& row) const;
 
