@@ -4,7 +4,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QGridLayout>
-#include <QPainter>
+#include <QLabel>
 #include <QPixmap>
 
 namespace Zentho
@@ -38,25 +38,23 @@ PicSelectWidget::PicSelectWidget(QWidget* parent)
 
     setFixedSize(kCellSize, kCellSize);
     m_pWidget->setFixedSize(kCellSize, kCellSize);
+    // Beneath the check box, over the whole cell.
+    m_pPicture = new QLabel(m_pWidget);
+    m_pPicture->setObjectName(QStringLiteral("pictureLabel"));
+    m_pPicture->setAlignment(Qt::AlignCenter);
+    m_pPicture->setGeometry(0, 0, kCellSize, kCellSize);
+    m_pPicture->lower();
     connect(m_pCheckBox, &QCheckBox::stateChanged, this, &PicSelectWidget::onSelectPic);
 }
 
 void PicSelectWidget::setPicture(const QString& path, int id)
 {
-    m_pWidget->setAutoFillBackground(true);
     // The picture as large as fits the cell, centred, in its own
-    // proportions; the rest of the cell stays clear.
-    QPixmap cell(size());
-    cell.fill(Qt::transparent);
-    const QPixmap picture(path);
-    if (!picture.isNull()) {
-        const QPixmap fitted = picture.scaled(size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        QPainter painter(&cell);
-        painter.drawPixmap((width() - fitted.width()) / 2, (height() - fitted.height()) / 2, fitted);
-    }
-    QPalette palette = m_pWidget->palette();
-    palette.setBrush(QPalette::All, QPalette::Window, QBrush(cell));
-    m_pWidget->setPalette(palette);
+    // proportions; a label draws it whatever the style sheet gives the cell.
+    QPixmap picture(path);
+    if (!picture.isNull())
+        picture = picture.scaled(size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    m_pPicture->setPixmap(picture);
     m_pWidget->show();
     m_picturePath = path;
     m_pictureId = id;

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 class QCheckBox;
+class QLabel;
 
 namespace Zentho
 {
@@ -32,6 +33,7 @@ public slots:
 private:
     QWidget* m_pWidget = nullptr;
     QCheckBox* m_pCheckBox = nullptr;
+    QLabel* m_pPicture = nullptr;
     QString m_picturePath;
     int m_pictureId = -1;
 };

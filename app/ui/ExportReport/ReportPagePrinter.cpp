@@ -37,12 +37,22 @@ bool holdsPicture(const QTextDocument& document, const QTextFrame& frame)
     return false;
 }
 
-// The pages a frame's top and bottom lie on, counted from 0.
-bool onOnePage(const QTextDocument& document, QTextFrame* frame)
+bool onOnePage(const QTextDocument& document, const QRectF& box)
 {
     const qreal pageHeight = document.pageSize().height();
-    const QRectF box = document.documentLayout()->frameBoundingRect(frame);
     return std::floor(box.top() / pageHeight) == std::floor((box.bottom() - 1) / pageHeight);
+}
+
+// Whether each framed picture inside a top-level table, a thermal picture
+// with its strip and caption, lies on one page. A picture alone is one line
+// and never cut.
+bool framedPicturesWhole(const QTextDocument& document, QTextFrame* table)
+{
+    for (QTextFrame* inner : table->childFrames()) {
+        if (holdsPicture(document, *inner) && !onOnePage(document, document.documentLayout()->frameBoundingRect(inner)))
+            return false;
+    }
+    return true;
 }
 
 void setBreakBefore(QTextFrame* frame, bool breakBefore)
@@ -67,14 +77,14 @@ int ReportPagePrinter::keepPicturesWhole(QTextDocument& document)
 {
     int moved = 0;
     // In document order: moving one table shifts everything after it.
-    for (QTextFrame* frame : document.rootFrame()->childFrames()) {
-        if (!qobject_cast<QTextTable*>(frame) || !holdsPicture(document, *frame) || onOnePage(document, frame))
+    for (QTextFrame* table : document.rootFrame()->childFrames()) {
+        if (!qobject_cast<QTextTable*>(table) || framedPicturesWhole(document, table))
             continue;
-        setBreakBefore(frame, true);
-        if (onOnePage(document, frame))
+        setBreakBefore(table, true);
+        if (framedPicturesWhole(document, table))
             ++moved;
         else
-            setBreakBefore(frame, false);
+            setBreakBefore(table, false);
     }
     return moved;
 }

@@ -17,6 +17,7 @@
 #include "TemplateLabel.h"
 #include "TestMain.h"
 #include "TestResponder.h"
+#include "Velkit.h"
 
 #include <QAbstractItemModelTester>
 #include <QLabel>
@@ -335,11 +336,17 @@ void TestReportWizardControls::thumbnailKeepsThePictureProportions()
     QImage picture(120, 40, QImage::Format_RGB32);
     picture.fill(QColor(20, 200, 40));
     QVERIFY(picture.save(path, "PNG"));
+    // Under the program's dark sheet, which gives widgets their background.
+    QString sheet;
+    QVERIFY(Velkit::InitResource(
+        QCoreApplication::applicationDirPath() + QStringLiteral("/rcc/guiresourceDark.rcc"), sheet, false));
+    qApp->setStyleSheet(sheet);
     PicSelectWidget cell;
     cell.setPicture(path, 3);
     cell.show();
     QVERIFY(QTest::qWaitForWindowExposed(&cell));
     const QImage shot = cell.grab().toImage();
+    qApp->setStyleSheet(QString());
     // 60 x 20 in the middle of the 60 x 60 cell.
     QCOMPARE(shot.pixelColor(10, 30), QColor(20, 200, 40));
     QCOMPARE(shot.pixelColor(50, 30), QColor(20, 200, 40));
