@@ -496,9 +496,10 @@ void TestExportPdfReportThread::pictureBlocksNeverCrossAPage()
             bool above = false;
             bool below = false;
             for (const auto& text : page.texts) {
-                const bool overColumn = text.first.left() < strip.right() + 40 && text.first.right() > strip.left() - 40;
-                above = above || (overColumn && text.first.bottom() <= strip.top() + 2 && text.first.bottom() > strip.top() - 40);
-                below = below || (overColumn && text.first.top() >= strip.bottom() - 2 && text.first.top() < strip.bottom() + 40);
+                const QRectF& at = text.first;
+                const bool overColumn = at.left() < strip.right() + 40 && at.right() > strip.left() - 40;
+                above = above || (overColumn && at.bottom() <= strip.top() + 2 && at.bottom() > strip.top() - 40);
+                below = below || (overColumn && at.top() >= strip.bottom() - 2 && at.top() < strip.bottom() + 40);
             }
             QVERIFY2(picture && above && below,
                 qPrintable(QStringLiteral("%1: strip at %2 with picture %3, caption above %4, below %5")
@@ -519,7 +520,8 @@ void TestExportPdfReportThread::pictureBlocksNeverCrossAPage()
             if (text.first.top() < footer)
                 bottom = qMax(bottom, text.first.bottom());
         }
-        const QString png = work.filePath(QStringLiteral("page-%1.png").arg(n + 1, pages.size() > 9 ? 2 : 1, 10, QLatin1Char('0')));
+        const int digits = pages.size() > 9 ? 2 : 1;
+        const QString png = work.filePath(QStringLiteral("page-%1.png").arg(n + 1, digits, 10, QLatin1Char('0')));
         const QImage shot(png);
         QVERIFY2(!shot.isNull(), qPrintable(png));
         for (int y = int(bottom) + 10; y < int(footer) && y < shot.height(); ++y) {

@@ -351,7 +351,8 @@ void TestReportWizardControls::thumbnailKeepsThePictureProportions()
     QCOMPARE(shot.pixelColor(10, 30), QColor(20, 200, 40));
     QCOMPARE(shot.pixelColor(50, 30), QColor(20, 200, 40));
     for (const QPoint& clear : { QPoint(10, 5), QPoint(10, 55), QPoint(30, 12), QPoint(30, 48) })
-        QVERIFY2(shot.pixelColor(clear) != QColor(20, 200, 40), qPrintable(QStringLiteral("%1, %2").arg(clear.x()).arg(clear.y())));
+        QVERIFY2(shot.pixelColor(clear) != QColor(20, 200, 40),
+            qPrintable(QStringLiteral("%1, %2").arg(clear.x()).arg(clear.y())));
 }
 
 void TestReportWizardControls::choiceGridRows_data()
@@ -470,7 +471,8 @@ void TestReportWizardControls::hoverShowsThePreviewBelowThePointer()
     // As large as fits 280 x 182, in the picture's own proportions.
     const QSize source = QImage(reportPicture("report_radiometric")).size();
     const QSize shown = view.preview()->pictureLabel()->pixmap(Qt::ReturnByValue).size();
-    QVERIFY2(shown.width() == 280 || shown.height() == 182, qPrintable(QStringLiteral("%1 x %2").arg(shown.width()).arg(shown.height())));
+    QVERIFY2(shown.width() == 280 || shown.height() == 182,
+        qPrintable(QStringLiteral("%1 x %2").arg(shown.width()).arg(shown.height())));
     QVERIFY(qAbs(shown.height() - double(shown.width()) * source.height() / source.width()) <= 1.0);
 
     // Column 1 hides it at once.
