@@ -5,9 +5,11 @@
 #include "ColouringRange.h"
 #include "Common.h"
 #include "HotPicAnlyzAlgo.h"
+#include "HotPicMaterialTaked.h"
 #include "InternationalSetting.h"
 #include "MaterialTakedManager.h"
 #include "OfflinePicAnlyzAlgo.h"
+#include "OfflinePicMaterialTaked.h"
 #include "ReportPictureValues.h"
 
 #include <QFile>
@@ -32,6 +34,11 @@ namespace
 const QString kTemplateFolder = QStringLiteral(":/Editor/ExportReportWidget/Images/ExportReportWidget/");
 constexpr int kTitleLogoHeight = 108;
 constexpr int kLogoCellWidth = 100;
+// The boxes pictures are drawn in: the fixed layout's two pictures side by
+// side, the sectioned layout's thermal picture and its plain pictures.
+constexpr QSize kFixedPictureBox(238, 216);
+constexpr QSize kSectionedPictureBox(248, 240);
+constexpr QSize kPlainPictureBox(268, 240);
 
 QString escaped(const QString& text)
 {
@@ -42,6 +49,16 @@ QString escaped(const QString& text)
 int roundedSize(float value)
 {
     return int(std::round(value));
+}
+
+// A picture drawn as large as fits the box, in its own proportions, so
+// that a thermogram is never squeezed; one that could not be read keeps the
+// box.
+void fitPicture(ReportPicItem& item, const QSize& picture, const QSize& box)
+{
+    const QSize size = picture.isEmpty() ? box : picture.scaled(box, Qt::KeepAspectRatio);
+    item.width = size.width();
+    item.height = size.height();
 }
 
 // The opened picture of an id, with its rules measured on this thread. The
@@ -65,6 +82,17 @@ MaterialTaked* measuredPicture(const MaterialTakedManager& manager, int id, std:
     if (analysis)
         analysis->measureAllRules();
     return picture;
+}
+
+// The strip name of a radiometric or trailer picture's palette; false when
+// the picture is not open.
+template <typename Taked> bool paletteNameOf(const Taked* picture, QString& name)
+{
+    if (picture == nullptr)
+        return false;
+    const auto param = picture->getImageParam();
+    name = reportPaletteName(param.colorCode, param.highlightOn);
+    return true;
 }
 
 ReportPicItem paragraph(const QString& text, const QString& styleClass, const QString& align)
@@ -264,8 +292,7 @@ void ExportPdfReportThread::placePlainPictures()
         ReportPicItem item;
         item.builderId = Picture;
         item.imageSrc = escaped(saved);
-        item.width = 268;
-        item.height = 240;
+        fitPicture(item, image.size(), kPlainPictureBox);
         item.pictureIndex = i;
         setCell(item, 1, 2, 1 + i / 2, 1 + i % 2);
     }
@@ -280,6 +307,8 @@ void ExportPdfReportThread::savePictureFiles(int k, const ReportPictureData& dat
     const QImage visible = data.visibleImage.isEmpty() ? QImage(path) : QImage::fromData(data.visibleImage);
     if (!visible.isNull())
         visible.save(resFile(QStringLiteral("DR%1.png").arg(k)));
+    m_thermalSize = thermal.size();
+    m_visibleSize = visible.size();
 }
 
 QString ExportPdfReportThread::savePaletteStrip(int materialId)
@@ -288,11 +317,18 @@ QString ExportPdfReportThread::savePaletteStrip(int materialId)
     if (manager == nullptr)
         return QString();
     QString name = QStringLiteral("bairen");
-    if (manager->getMaterialTakedType(materialId) == MaterialTakedManager::RadiometricTaked) {
-        const OfflinePicMaterialTaked* picture = manager->getOfflinePicMaterialTaked(materialId);
-        if (picture == nullptr)
+    switch (manager->getMaterialTakedType(materialId)) {
+    case MaterialTakedManager::RadiometricTaked:
+        if (!paletteNameOf(manager->getOfflinePicMaterialTaked(materialId), name))
             return QString();
-        name = reportPaletteName(picture->getImageParam());
+        break;
+    case MaterialTakedManager::TrailerTaked:
+        // A trailer picture is coloured with a palette of the same codes.
+        if (!paletteNameOf(manager->getHotPicMaterialTaked(materialId), name))
+            return QString();
+        break;
+    default:
+        break;
     }
     auto strip = m_strips.find(name);
     if (strip == m_strips.end())
@@ -336,6 +372,7 @@ void ExportPdfReportThread::placePictureSections(int pagesBefore)
         if (picture == nullptr)
             continue;
         ReportPictureData data = ReportPictureData::read(*picture);
+        data.hasTemperatures = analysis != nullptr;
         data.colouring = colouringRange(*manager, id);
         savePictureFiles(k, data);
         const ReportPictureValues values(data, m_tempUnit, m_lengthUnit);
@@ -358,6 +395,7 @@ void ExportPdfReportThread::placeFixedPictures()
         if (picture == nullptr)
             continue;
         ReportPictureData data = ReportPictureData::read(*picture);
+        data.hasTemperatures = analysis != nullptr;
         data.colouring = colouringRange(*manager, id);
         savePictureFiles(k, data);
         const ReportPictureValues values(data, m_tempUnit, m_lengthUnit);
@@ -379,8 +417,23 @@ void ExportPdfReportThread::placeSectionedCells(int page, int k, int materialId,
     basic.showTime = m_job.showTime;
     setCell(basic, page, 2, 1, 1);
 
-    setCell(thermalImageItem(k, materialId, values, QStringLiteral("/IR%1.png"), 248, 240), page, 3, 1, 1);
+    setCell(thermalImageItem(k, materialId, data, values, QStringLiteral("/IR%1.png"), kSectionedPictureBox), page,
+        3, 1, 1);
 
+    // A photo has no measurements to show beside it.
+    if (data.hasTemperatures)
+        placeRuleResults(page, values);
+
+    ReportPicItem remark;
+    remark.builderId = TextRemark;
+    remark.text = values.remark();
+    remark.align = QStringLiteral("left");
+    remark.showTextRemark = m_job.showTextRemark;
+    setCell(remark, page, 4, 1, 1);
+}
+
+void ExportPdfReportThread::placeRuleResults(int page, const ReportPictureValues& values)
+{
     ReportPicItem results;
     results.builderId = RuleResults;
     results.pictureValues.insert(tr("HighTemperaturePointcGugGUcC"), values.wholeMaximum());
@@ -399,24 +452,23 @@ void ExportPdfReportThread::placeSectionedCells(int page, int k, int materialId,
     results.showTime = m_job.showTime;
     results.showReflectedTemp = m_job.showReflectedTemp;
     setCell(results, page, 3, 1, 2);
-
-    ReportPicItem remark;
-    remark.builderId = TextRemark;
-    remark.text = values.remark();
-    remark.align = QStringLiteral("left");
-    remark.showTextRemark = m_job.showTextRemark;
-    setCell(remark, page, 4, 1, 1);
 }
 
-ReportPicItem ExportPdfReportThread::thermalImageItem(
-    int k, int materialId, const ReportPictureValues& values, const QString& fileName, int width, int height)
+ReportPicItem ExportPdfReportThread::thermalImageItem(int k, int materialId, const ReportPictureData& data,
+    const ReportPictureValues& values, const QString& fileName, const QSize& box)
 {
     ReportPicItem image;
-    image.builderId = ThermalImage;
     image.imageSrc = escaped(m_context.resourcePrefix() + fileName.arg(k));
     image.thermalIndex = k;
-    image.width = width;
-    image.height = height;
+    fitPicture(image, m_thermalSize, box);
+    if (!data.hasTemperatures) {
+        // No strip and no range: a grey strip from 0.0 to 0.0 would claim
+        // temperatures the photo does not have.
+        image.builderId = Picture;
+        image.pictureIndex = k;
+        return image;
+    }
+    image.builderId = ThermalImage;
     image.pictureValues.insert(QStringLiteral("Max"), values.imageMaximum());
     image.pictureValues.insert(QStringLiteral("Min"), values.imageMinimum());
     image.temperatureUnit = values.temperatureUnit();
@@ -433,14 +485,14 @@ void ExportPdfReportThread::placeFixedCells(
     const QString head3 = QStringLiteral("TitleHead3");
     const QString head4 = QStringLiteral("TitleHead4");
 
-    setCell(thermalImageItem(k, materialId, values, QStringLiteral("IR%1.png"), 238, 216), 1, t + 3, 1, 1);
+    setCell(
+        thermalImageItem(k, materialId, data, values, QStringLiteral("IR%1.png"), kFixedPictureBox), 1, t + 3, 1, 1);
 
     ReportPicItem visible;
     visible.builderId = Picture;
     visible.imageSrc = escaped(m_context.resourcePrefix() + QStringLiteral("DR%1.png").arg(k));
     visible.pictureIndex = k;
-    visible.width = 238;
-    visible.height = 216;
+    fitPicture(visible, m_visibleSize, kFixedPictureBox);
     setCell(visible, 1, t + 3, 1, 2);
 
     int row = 1;
@@ -458,40 +510,55 @@ void ExportPdfReportThread::placeFixedCells(
             row++, 1);
     }
 
+    // A photo has no temperatures and no thermal parameters: its table of
+    // measurements stays empty.
+    if (data.hasTemperatures)
+        placeFixedMeasurements(t + 5, values);
+
+    if (m_job.showTextRemark) {
+        setCell(paragraph(tr("TextAnnotationsieJFGeNTYsydX"), head3, left), 1, t + 6, 1, 1);
+        setCell(paragraph(values.remark(), head4, left), 1, t + 6, 2, 1);
+    }
+}
+
+void ExportPdfReportThread::placeFixedMeasurements(int table, const ReportPictureValues& values)
+{
+    const QString left = QStringLiteral("left");
+    const QString head3 = QStringLiteral("TitleHead3");
     // One record for the whole table: each row changes only what it names.
     ReportPicItem cell;
     ReportPicItem ruleValues;
     values.putRuleValues(ruleValues, true);
-    row = 1;
+    int row = 1;
     if (m_job.showTemperatures) {
         cell = paragraph(tr("TemperatureMeasuremeFHfJgxHq"), head3, left);
-        setCell(cell, 1, t + 5, row++, 1);
+        setCell(cell, 1, table, row++, 1);
         cell.text = tr("Global");
-        setCell(cell, 1, t + 5, row++, 1);
+        setCell(cell, 1, table, row++, 1);
         cell.builderId = PictureTemperatures;
         cell.temperatureUnit = values.temperatureUnit();
         cell.distanceUnit = values.distanceUnit();
         cell.pictureValues.insert(QStringLiteral("HighestTemp"), values.wholeMaximum());
         cell.pictureValues.insert(QStringLiteral("LowestTemp"), values.wholeMinimum());
         cell.pictureValues.insert(QStringLiteral("CenterTemp"), values.wholeCentre());
-        setCell(cell, 1, t + 5, row++, 1);
+        setCell(cell, 1, table, row++, 1);
         if (values.hasPointRule()) {
             cell.builderId = Paragraph;
             cell.text = tr("TemperatureMeasuringPointsDJzIuymu");
-            setCell(cell, 1, t + 5, row++, 1);
+            setCell(cell, 1, table, row++, 1);
             cell.builderId = PictureTemperatures;
             cell.pictureValues.clear();
             cell.pointValues = ruleValues.pointValues;
-            setCell(cell, 1, t + 5, row++, 1);
+            setCell(cell, 1, table, row++, 1);
         }
         if (values.hasShapeRule()) {
             cell.builderId = Paragraph;
             cell.text = tr("LineAndAreaRulesZhsTAHqaHCLK");
-            setCell(cell, 1, t + 5, row++, 1);
+            setCell(cell, 1, table, row++, 1);
             cell.builderId = RuleTemperatures;
             cell.shapeValues = ruleValues.shapeValues;
             cell.showTemperatures = m_job.showTemperatures;
-            setCell(cell, 1, t + 5, row++, 1);
+            setCell(cell, 1, table, row++, 1);
         }
     }
     cell.builderId = ThermalParameters;
@@ -501,18 +568,13 @@ void ExportPdfReportThread::placeFixedCells(
     cell.showAmbientTemp = m_job.showAmbientTemp;
     cell.showHumidity = m_job.showHumidity;
     cell.showReflectedTemp = m_job.showReflectedTemp;
-    setCell(cell, 1, t + 5, row++, 1);
+    setCell(cell, 1, table, row++, 1);
     if (values.hasOtherRule()) {
         cell.builderId = RuleParameters;
         cell.parameterValues().clear();
         values.putRuleParameters(cell);
         cell.showTemperatures = m_job.showTemperatures;
-        setCell(cell, 1, t + 5, row, 1);
-    }
-
-    if (m_job.showTextRemark) {
-        setCell(paragraph(tr("TextAnnotationsieJFGeNTYsydX"), head3, left), 1, t + 6, 1, 1);
-        setCell(paragraph(values.remark(), head4, left), 1, t + 6, 2, 1);
+        setCell(cell, 1, table, row, 1);
     }
 }
 

@@ -12,6 +12,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QImage>
+#include <QSize>
 #include <QThread>
 
 #include <functional>
@@ -68,10 +69,16 @@ private:
     void placeSectionedCells(int page, int k, int materialId, const ReportPictureData& data,
         const ReportPictureValues& values);
     void placeFixedCells(int k, int materialId, const ReportPictureData& data, const ReportPictureValues& values);
-    // The thermal picture cell with its range and palette strip; the layouts differ only in file name and size.
-    ReportPicItem thermalImageItem(
-        int k, int materialId, const ReportPictureValues& values, const QString& fileName, int width, int height);
-    // Writes IR<k>.png and DR<k>.png from the picture's images or its file.
+    // The measurement cells of a picture with temperatures.
+    void placeRuleResults(int page, const ReportPictureValues& values);
+    void placeFixedMeasurements(int table, const ReportPictureValues& values);
+    // The thermal picture cell with its range and palette strip, drawn as
+    // large as fits the box; the layouts differ only in file name and box. A
+    // photo's cell is the picture alone.
+    ReportPicItem thermalImageItem(int k, int materialId, const ReportPictureData& data,
+        const ReportPictureValues& values, const QString& fileName, const QSize& box);
+    // Writes IR<k>.png and DR<k>.png from the picture's images or its file,
+    // and keeps their sizes for the cells.
     void savePictureFiles(int k, const ReportPictureData& data);
     QString resFile(const QString& name) const;
     const QImage& logo();
@@ -90,6 +97,10 @@ private:
     bool m_logoLoaded = false;
     QImage m_logo;
     QHash<QString, QImage> m_strips;
+    // The sizes of the thermal and visible picture last written; empty when
+    // it could not be read.
+    QSize m_thermalSize;
+    QSize m_visibleSize;
     int m_tempUnit = 0;
     int m_lengthUnit = 0;
 };

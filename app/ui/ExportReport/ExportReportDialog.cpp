@@ -679,9 +679,14 @@ void ExportReportDialog::addQuitKey()
         // for the report and closes the dialog then.
         if (!isExporting())
             reject();
-        if (RunningWork* work = RunningWork::instance())
-            QMetaObject::invokeMethod(work, &RunningWork::requestQuit, Qt::QueuedConnection);
+        requestQuit();
     });
+}
+
+void ExportReportDialog::requestQuit()
+{
+    if (RunningWork* work = RunningWork::instance())
+        QMetaObject::invokeMethod(work, &RunningWork::requestQuit, Qt::QueuedConnection);
 }
 
 bool ExportReportDialog::isExporting() const
@@ -706,7 +711,10 @@ void ExportReportDialog::reject()
 void ExportReportDialog::closeEvent(QCloseEvent* event)
 {
     if (isExporting()) {
+        // The writer must finish first; the close is taken as the quit key
+        // is, so the user is told that the quit waits for the report.
         event->ignore();
+        requestQuit();
         return;
     }
     QDialog::closeEvent(event);

@@ -94,6 +94,9 @@ protected:
 
 private:
     void addQuitKey();
+    // Asks the program to quit, queued: the main window defers the quit
+    // while the report is written and says so.
+    void requestQuit();
     void restoreRecord();
     void buildChoices();
     void connectAll();

@@ -1,6 +1,8 @@
 // Printing the PDF report.
 #include "PdfStrategy.h"
 
+#include "ReportPagePrinter.h"
+
 #include <QFile>
 #include <QPageSize>
 #include <QPrinter>
@@ -32,7 +34,7 @@ bool PdfStrategy::exportHtml(const ReportExportInfo& job, const QString& html)
         printer.setPageSize(QPageSize(QPageSize::A4));
         QTextDocument document;
         document.setHtml(html);
-        document.print(&printer);
+        ReportPagePrinter::print(document, printer);
     }
     QByteArray bytes;
     {

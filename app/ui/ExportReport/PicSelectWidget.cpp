@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QGridLayout>
+#include <QLabel>
 #include <QPixmap>
 
 namespace Zentho
@@ -37,30 +38,24 @@ PicSelectWidget::PicSelectWidget(QWidget* parent)
 
     setFixedSize(kCellSize, kCellSize);
     m_pWidget->setFixedSize(kCellSize, kCellSize);
+    // Beneath the check box, over the whole cell.
+    m_pPicture = new QLabel(m_pWidget);
+    m_pPicture->setObjectName(QStringLiteral("pictureLabel"));
+    m_pPicture->setAlignment(Qt::AlignCenter);
+    m_pPicture->setGeometry(0, 0, kCellSize, kCellSize);
+    m_pPicture->lower();
     connect(m_pCheckBox, &QCheckBox::stateChanged, this, &PicSelectWidget::onSelectPic);
-}
-
-QString PicSelectWidget::styleSheetUrl(const QString& path)
-{
-    QString quoted = path;
-    quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\""));
-    return QStringLiteral("url(\"%1\")").arg(quoted);
 }
 
 void PicSelectWidget::setPicture(const QString& path, int id)
 {
-    m_pWidget->setAutoFillBackground(true);
+    // The picture as large as fits the cell, centred, in its own
+    // proportions; a label draws it whatever the style sheet gives the cell.
     QPixmap picture(path);
     if (!picture.isNull())
-        picture = picture.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    QPalette palette = m_pWidget->palette();
-    palette.setBrush(QPalette::All, QPalette::Window, QBrush(picture));
-    m_pWidget->setPalette(palette);
+        picture = picture.scaled(size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    m_pPicture->setPixmap(picture);
     m_pWidget->show();
-    // Quoted with its own escapes: a path holding ")" or a double quote
-    // would otherwise end the URL and the rest would read as rules.
-    m_pWidget->setStyleSheet(QStringLiteral("border-image:%1").arg(styleSheetUrl(path)));
-    m_pCheckBox->setStyleSheet(QStringLiteral("border-image:transparent"));
     m_picturePath = path;
     m_pictureId = id;
 }

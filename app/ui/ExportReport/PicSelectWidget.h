@@ -4,6 +4,7 @@
 #include <QWidget>
 
 class QCheckBox;
+class QLabel;
 
 namespace Zentho
 {
@@ -22,10 +23,6 @@ public:
     QCheckBox* checkBox() const { return m_pCheckBox; }
     QWidget* pictureWidget() const { return m_pWidget; }
 
-    // The style-sheet URL of a path: quoted, so that any character of a
-    // file name stays inside it.
-    static QString styleSheetUrl(const QString& path);
-
 signals:
     void selectOnePic(int state);
 
@@ -36,6 +33,7 @@ public slots:
 private:
     QWidget* m_pWidget = nullptr;
     QCheckBox* m_pCheckBox = nullptr;
+    QLabel* m_pPicture = nullptr;
     QString m_picturePath;
     int m_pictureId = -1;
 };

@@ -45,11 +45,29 @@ QString ReportHtmlBuilder::buildPage(const ReportPage& page) const
 {
     QString html;
     for (const ReportTable& table : page.tables) {
-        html += QStringLiteral("<table width=\"100%\" class=\"Normal\" padding=\"1\">\n%1</table>\n")
-                    .arg(buildTable(table));
+        // A word processor moves a table of pictures whole to the next page
+        // rather than cut a picture from its frame, strip and caption.
+        const QString keepWhole
+            = holdsOnlyPictures(table) ? QStringLiteral(" style=\"page-break-inside:avoid\"") : QString();
+        html += QStringLiteral("<table width=\"100%\" class=\"Normal\" padding=\"1\"%1>\n%2</table>\n")
+                    .arg(keepWhole, buildTable(table));
         html += QLatin1Char('\n');
     }
     return html;
+}
+
+bool ReportHtmlBuilder::holdsOnlyPictures(const ReportTable& table)
+{
+    bool picture = false;
+    for (const ReportRow& row : table.rows) {
+        for (const ReportPicItem& item : row.cells) {
+            if (item.builderId == Logo || item.builderId == Picture || item.builderId == ThermalImage)
+                picture = true;
+            else if (item.builderId != EmptyCell)
+                return false;
+        }
+    }
+    return picture;
 }
 
 QString ReportHtmlBuilder::buildTable(const ReportTable& table) const

@@ -44,6 +44,9 @@ private:
 
     void registerBuilders();
     QString buildPage(const ReportPage& page) const;
+    // Pictures and empty cells only: a table with measurements beside its
+    // picture may run over pages.
+    static bool holdsOnlyPictures(const ReportTable& table);
     QString buildTable(const ReportTable& table) const;
     QString buildRow(const ReportRow& row) const;
 

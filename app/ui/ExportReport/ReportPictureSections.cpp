@@ -47,8 +47,12 @@ QString ReportHtmlBuilder::buildThermalImage(const ReportPicItem& item) const
 {
     if (item.imageSrc.isEmpty())
         return QString();
-    return QStringLiteral("<table class=\"hotImage\" border=\"1\" cellspacing=\"0\" cellpadding=\"0\">\n<tr>\n"
-                          " \t\t\t\t<th>\n<div><img src=\"%1\" width=\"%2\" height=\"%3\"/></div></th>\n"
+    // The frame holds picture, strip and caption: a word processor keeps it
+    // on one page.
+    return QStringLiteral("<table class=\"hotImage\" border=\"1\" cellspacing=\"0\" cellpadding=\"0\" "
+                          "style=\"page-break-inside:avoid\">\n<tr>\n"
+                          " \t\t\t\t<th valign=\"middle\">\n"
+                          "<div><img src=\"%1\" width=\"%2\" height=\"%3\"/></div></th>\n"
                           " \t\t\t\t<th>\n<div><p class=\"description\">%4%5</p></div><div><img src=\"%6\" "
                           "width=\"20\" height=\"%7\"/></div> \t\t\t\t<div><p class=\"description\">%8%9</p></div>"
                           "</th>\n \t\t\t\t</tr>\n</table>\n")

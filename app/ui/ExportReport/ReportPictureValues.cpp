@@ -228,12 +228,12 @@ QString ReportPictureValues::remark() const
     return text(m_data.remark.text);
 }
 
-QString reportPaletteName(const OfflineImageParam& param)
+QString reportPaletteName(int colorCode, int highlightOn)
 {
     // A colour highlight has no strip of its own.
-    if (param.highlightOn != 0)
+    if (highlightOn != 0)
         return QStringLiteral("bairen");
-    switch (param.colorCode) {
+    switch (colorCode) {
     case 1:
         return QStringLiteral("heiren");
     case 9:

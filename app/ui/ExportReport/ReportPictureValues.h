@@ -37,6 +37,9 @@ struct ReportPictureData {
     // The temperatures the picture's colours were spread over, which the
     // palette strip beside it stands for.
     ColouringRange colouring;
+    // Radiometric and trailer pictures hold temperatures; a photo has none,
+    // so it gets no strip, no range and no thermal values.
+    bool hasTemperatures = true;
 
     static ReportPictureData read(const MaterialTaked& picture);
 };
@@ -87,8 +90,8 @@ private:
     int m_lengthUnit;
 };
 
-// The palette strip a picture's report shows: by the palette kind and code of
-// a radiometric picture's image settings.
-QString reportPaletteName(const OfflineImageParam& param);
+// The palette strip a picture's report shows: by the palette code and the
+// highlight switch of a radiometric or trailer picture's image settings.
+QString reportPaletteName(int colorCode, int highlightOn);
 
 } // namespace Zentho

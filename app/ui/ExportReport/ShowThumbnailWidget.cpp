@@ -31,6 +31,7 @@ ShowThumbnailWidget::ShowThumbnailWidget(QWidget* parent)
     m_pPcitureLabel = new Velkit::CLabel(frame);
     m_pPcitureLabel->setObjectName(QStringLiteral("m_pPcitureLabel"));
     m_pPcitureLabel->setMinimumSize(280, 182);
+    m_pPcitureLabel->setAlignment(Qt::AlignCenter);
     column->addWidget(m_pPicNameLabel);
     column->addWidget(m_pPcitureLabel);
     grid->addWidget(frame, 0, 0);
@@ -45,7 +46,7 @@ void ShowThumbnailWidget::setPicture(const QString& path)
     const QPixmap picture(path);
     // An unreadable file keeps the picture shown before.
     if (!picture.isNull())
-        m_pPcitureLabel->setPixmap(picture.scaled(280, 182, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+        m_pPcitureLabel->setPixmap(picture.scaled(280, 182, Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
 void ShowThumbnailWidget::leaveEvent(QEvent* event)

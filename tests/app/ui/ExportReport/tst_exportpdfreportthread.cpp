@@ -19,6 +19,7 @@
 #include <QSignalSpy>
 #include <QTextDocument>
 #include <QTranslator>
+#include <QXmlStreamReader>
 
 #include <memory>
 
@@ -70,6 +71,46 @@ QList<int> rowBuilders(const ReportTable& table)
     for (const ReportRow& row : table.rows)
         ids.append(row.cells.value(0).builderId);
     return ids;
+}
+
+// What a PDF page shows, as poppler places it, in points from the page's
+// top left corner.
+struct PlacedPage {
+    QSizeF size;
+    QList<QRectF> images;
+    QList<QPair<QRectF, QString>> texts;
+};
+
+QList<PlacedPage> placedPages(const QString& pdf, const QString& workFolder)
+{
+    const QString base = workFolder + QStringLiteral("/placed");
+    const Test::Tool tool = Test::runTool(QStringLiteral("pdftohtml"),
+        { QStringLiteral("-xml"), QStringLiteral("-q"), QStringLiteral("-zoom"), QStringLiteral("1"), pdf, base });
+    QList<PlacedPage> pages;
+    QFile file(base + QStringLiteral(".xml"));
+    if (tool.exitCode != 0 || !file.open(QIODevice::ReadOnly))
+        return pages;
+    QXmlStreamReader xml(&file);
+    auto box = [&xml]() {
+        const QXmlStreamAttributes a = xml.attributes();
+        return QRectF(a.value(QLatin1String("left")).toDouble(), a.value(QLatin1String("top")).toDouble(),
+            a.value(QLatin1String("width")).toDouble(), a.value(QLatin1String("height")).toDouble());
+    };
+    while (!xml.atEnd()) {
+        if (!xml.readNextStartElement())
+            continue;
+        if (xml.name() == QLatin1String("page")) {
+            PlacedPage page;
+            page.size = box().size();
+            pages.append(page);
+        } else if (xml.name() == QLatin1String("image") && !pages.isEmpty()) {
+            pages.last().images.append(box());
+        } else if (xml.name() == QLatin1String("text") && !pages.isEmpty()) {
+            const QRectF at = box();
+            pages.last().texts.append({ at, xml.readElementText(QXmlStreamReader::IncludeChildElements) });
+        }
+    }
+    return pages;
 }
 
 bool sameImage(const QImage& a, const QImage& b)
@@ -160,6 +201,9 @@ private slots:
     void sectionedPutsPlainPicturesOnTheFirstPage();
     void sectionedWithoutPlainPicturesStartsWithAPicture();
     void everyKindOfPictureGetsItsFiles();
+    void picturesOfEachKind_data();
+    void picturesOfEachKind();
+    void pictureBlocksNeverCrossAPage();
     void pictureNoLongerOpenTakesNoNumber_data();
     void pictureNoLongerOpenTakesNoNumber();
     void fixedLayoutTables_data();
@@ -334,9 +378,163 @@ void TestExportPdfReportThread::everyKindOfPictureGetsItsFiles()
     QVERIFY(sameImage(QImage(res + QStringLiteral("IR1.png")), held));
     QVERIFY(sameImage(QImage(res + QStringLiteral("DR1.png")), QImage(examplePicture("PhotoExample.jpg"))));
     QVERIFY(QFile::exists(res + QStringLiteral("IR0.png")));
-    // Only radiometric pictures have palettes of their own.
-    QVERIFY(QFile::exists(res + QStringLiteral("bairen%1.png").arg(m_trailer)));
-    QVERIFY(QFile::exists(res + QStringLiteral("bairen%1.png").arg(m_photo)));
+}
+
+void TestExportPdfReportThread::picturesOfEachKind_data()
+{
+    QTest::addColumn<int>("templateId");
+    QTest::addColumn<QString>("kind");
+    for (int templateId : { 1, 2 }) {
+        for (const char* kind : { "radiometric", "trailer", "plain" })
+            QTest::addRow("%s, %s", kind, templateId == 1 ? "fixed" : "sectioned") << templateId << QString(kind);
+    }
+}
+
+// A thermogram is judged by its shape and its colours: it is never
+// squeezed, its strip shows the palette it was coloured with, and a photo
+// claims no temperatures it does not have.
+void TestExportPdfReportThread::picturesOfEachKind()
+{
+    QFETCH(int, templateId);
+    QFETCH(QString, kind);
+    const int id = kind == QLatin1String("radiometric") ? m_radiometric
+        : kind == QLatin1String("trailer")              ? m_trailer
+                                                        : m_photo;
+    ExportPdfReportThread writer;
+    const ReportExportInfo report
+        = job(QStringLiteral("Kind %1 %2").arg(kind).arg(templateId), QStringLiteral(".doc"), templateId, { id });
+    prepare(report);
+    const RunResult result = run(writer, report);
+    QVERIFY(result.succeeded);
+    const QString html = QString::fromUtf8(readFile(result.path));
+    const QString res = jobPath(report) + QStringLiteral("/res/");
+
+    // As large as the box allows, in the proportions of the written file.
+    const QSize box = templateId == 1 ? QSize(238, 216) : QSize(248, 240);
+    QStringList drawn { QStringLiteral("IR0.png") };
+    if (templateId == 1)
+        drawn << QStringLiteral("DR0.png");
+    for (const QString& name : drawn) {
+        const QSize source = QImage(res + name).size();
+        QVERIFY2(!source.isEmpty(), qPrintable(name));
+        const QRegularExpressionMatch image
+            = QRegularExpression(QStringLiteral("<img src=\"[^\"]*/%1\" width=\"(\\d+)\" height=\"(\\d+)\"")
+                                     .arg(QRegularExpression::escape(name)))
+                  .match(html);
+        QVERIFY2(image.hasMatch(), qPrintable(name + QLatin1Char('\n') + html));
+        const int width = image.captured(1).toInt();
+        const int height = image.captured(2).toInt();
+        const QString shown = QStringLiteral("%1: %2 x %3 drawn, %4 x %5 written")
+                                  .arg(name)
+                                  .arg(width)
+                                  .arg(height)
+                                  .arg(source.width())
+                                  .arg(source.height());
+        QVERIFY2(width <= box.width() && height <= box.height(), qPrintable(shown));
+        QVERIFY2(width == box.width() || height == box.height(), qPrintable(shown));
+        QVERIFY2(qAbs(height - double(width) * source.height() / source.width()) <= 1.0, qPrintable(shown));
+    }
+
+    // The strip files are named by palette and id; pictures and logo aside.
+    QStringList strips = QDir(res).entryList({ QStringLiteral("*.png") }, QDir::Files);
+    strips = strips.filter(QRegularExpression(QStringLiteral("^[a-z]+[0-9]+\\.png$")));
+    if (kind == QLatin1String("plain")) {
+        QCOMPARE(strips, QStringList());
+        QVERIFY2(!html.contains(QStringLiteral("width=\"20\"")), qPrintable(html));
+        for (const char* thermal : { "ThermalImagingParameWNKijJsh", "Emittance", "Emissivity", "Humidity",
+                 "AmbientTemperature", "TheEnvironmentTemperature", "HighTemperaturePoint", "0.0" })
+            QVERIFY2(!html.contains(QLatin1String(thermal)), qPrintable(thermal + QStringLiteral(" in:\n") + html));
+        return;
+    }
+    QCOMPARE(strips.size(), 1);
+    QVERIFY2(html.contains(strips[0] + QStringLiteral("\" width=\"20\"")), qPrintable(html));
+    const QImage strip(res + strips[0]);
+    int coloured = 0;
+    for (int y = 0; y < strip.height(); ++y) {
+        for (int x = 0; x < strip.width(); ++x)
+            coloured += strip.pixelColor(x, y).hsvSaturation() > 80 ? 1 : 0;
+    }
+    QVERIFY2(coloured > strip.width() * strip.height() / 2, qPrintable(strips[0]));
+    QVERIFY(html.contains(QStringLiteral("ThermalImagingParameWNKijJsh")));
+}
+
+// Eight pictures run over several pages: each picture with its strip and
+// the strip's caption stays on one page, and no frame is left behind at a
+// page end while its picture starts on the next.
+void TestExportPdfReportThread::pictureBlocksNeverCrossAPage()
+{
+    ExportPdfReportThread writer;
+    QList<int> ids;
+    for (int i = 0; i < 8; ++i)
+        ids.append(i % 2 == 0 ? m_radiometric : m_radiometric2);
+    const ReportExportInfo report = job(QStringLiteral("Eight"), QStringLiteral(".pdf"), 1, ids);
+    prepare(report);
+    const RunResult result = run(writer, report);
+    QVERIFY(result.succeeded);
+
+    QTemporaryDir work;
+    const QList<PlacedPage> pages = placedPages(result.path, work.path());
+    QVERIFY2(pages.size() > 2, qPrintable(QString::number(pages.size())));
+    QCOMPARE(Test::runTool(QStringLiteral("pdftoppm"),
+                 { QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"), result.path,
+                     work.filePath(QStringLiteral("page")) })
+                 .exitCode,
+        0);
+    int strips = 0;
+    for (int n = 0; n < pages.size(); ++n) {
+        const PlacedPage& page = pages[n];
+        const QString where = QStringLiteral("page %1").arg(n + 1);
+        for (const QRectF& strip : page.images) {
+            if (strip.width() > 40)
+                continue;
+            ++strips;
+            // The thermal picture to its left, its caption above and below it.
+            bool picture = false;
+            for (const QRectF& image : page.images)
+                picture = picture || (image.width() > 100 && image.right() <= strip.left() + 4
+                                         && image.top() < strip.bottom() && image.bottom() > strip.top());
+            bool above = false;
+            bool below = false;
+            for (const auto& text : page.texts) {
+                const QRectF& at = text.first;
+                const bool overColumn = at.left() < strip.right() + 40 && at.right() > strip.left() - 40;
+                above = above || (overColumn && at.bottom() <= strip.top() + 2 && at.bottom() > strip.top() - 40);
+                below = below || (overColumn && at.top() >= strip.bottom() - 2 && at.top() < strip.bottom() + 40);
+            }
+            QVERIFY2(picture && above && below,
+                qPrintable(QStringLiteral("%1: strip at %2 with picture %3, caption above %4, below %5")
+                               .arg(where)
+                               .arg(strip.top())
+                               .arg(picture)
+                               .arg(above)
+                               .arg(below)));
+        }
+
+        // Below the last picture or text the page stays blank down to its
+        // number: an empty frame there is a block cut by the page end.
+        qreal bottom = 0;
+        for (const QRectF& image : page.images)
+            bottom = qMax(bottom, image.bottom());
+        const qreal footer = page.size.height() - 60;
+        for (const auto& text : page.texts) {
+            if (text.first.top() < footer)
+                bottom = qMax(bottom, text.first.bottom());
+        }
+        const int digits = pages.size() > 9 ? 2 : 1;
+        const QString png = work.filePath(QStringLiteral("page-%1.png").arg(n + 1, digits, 10, QLatin1Char('0')));
+        const QImage shot(png);
+        QVERIFY2(!shot.isNull(), qPrintable(png));
+        for (int y = int(bottom) + 10; y < int(footer) && y < shot.height(); ++y) {
+            for (int x = 0; x < shot.width(); ++x)
+                QVERIFY2(qGray(shot.pixel(x, y)) > 128,
+                    qPrintable(QStringLiteral("%1: drawn at %2, %3 below the last content at %4")
+                                   .arg(where)
+                                   .arg(x)
+                                   .arg(y)
+                                   .arg(bottom)));
+        }
+    }
+    QCOMPARE(strips, 8);
 }
 
 void TestExportPdfReportThread::pictureNoLongerOpenTakesNoNumber_data()

@@ -110,6 +110,7 @@ private slots:
     void sectionedPdfAsAUserSeesIt();
     void fixedLayoutAndDocSources();
     void docReportsOpenInTheWordProcessor();
+    void thermalTrailerAndPlainPicturesOnAPage();
 };
 
 void TestReportE2E::initTestCase()
@@ -293,6 +294,83 @@ void TestReportE2E::docReportsOpenInTheWordProcessor()
                            .arg(report.second)
                            .arg(check.out.mid(images))));
     }
+}
+
+// The three kinds of picture in one fixed-layout report, as a user opens the
+// example pictures: the first page that shows them is kept for a person to
+// look at (snapshot "report-page-pictures").
+void TestReportE2E::thermalTrailerAndPlainPicturesOnAPage()
+{
+    const QString examples = QStringLiteral(OSTREL_EXAMPLE_DIR "/");
+    const int before = m_manager->getMaterialTakedCount();
+    QVERIFY(m_manager->addMaterialTakedByPaths({ (examples + QStringLiteral("RadiometricExample.jpg")).toUtf8(),
+        (examples + QStringLiteral("TrailerExample.jpg")).toUtf8(),
+        (examples + QStringLiteral("PhotoExample.jpg")).toUtf8() }));
+    QCOMPARE(m_manager->getMaterialTakedCount(), before + 3);
+    QList<int> kinds;
+    for (int type : { MaterialTakedManager::RadiometricTaked, MaterialTakedManager::TrailerTaked,
+             MaterialTakedManager::PlainTaked }) {
+        for (int id = 100; id > 0; --id) {
+            if (m_manager->getMaterialTakedType(id) == type && !m_ids.contains(id)) {
+                kinds.append(id);
+                break;
+            }
+        }
+    }
+    QCOMPARE(kinds.size(), 3);
+    ReportExportInfo report = job(QStringLiteral("Kinds"), QStringLiteral(".pdf"), 1);
+    report.materialIds = kinds;
+    const QString pdf = write(report);
+    QVERIFY(!pdf.isEmpty());
+
+    // Three pictures of 4:3 each drawn 4:3, and two strips, one per thermal picture.
+    const QString base = m_dir.filePath(QStringLiteral("kinds"));
+    QCOMPARE(runTool(QStringLiteral("pdftohtml"),
+                 { QStringLiteral("-xml"), QStringLiteral("-q"), QStringLiteral("-zoom"), QStringLiteral("1"), pdf,
+                     base })
+                 .exitCode,
+        0);
+    QFile placed(base + QStringLiteral(".xml"));
+    QVERIFY(placed.open(QIODevice::ReadOnly));
+    const QString xml = QString::fromUtf8(placed.readAll());
+    QRegularExpressionMatchIterator images
+        = QRegularExpression(QStringLiteral("<image top=\"\\d+\" left=\"\\d+\" width=\"(\\d+)\" height=\"(\\d+)\""))
+              .globalMatch(xml);
+    int pictures = 0;
+    int strips = 0;
+    while (images.hasNext()) {
+        const QRegularExpressionMatch image = images.next();
+        const int width = image.captured(1).toInt();
+        const int height = image.captured(2).toInt();
+        if (width < 40) {
+            ++strips;
+        } else if (height < 100) {
+            continue; // the title page's logo
+        } else {
+            ++pictures;
+            QVERIFY2(qAbs(width * 3 - height * 4) <= 8, qPrintable(QStringLiteral("%1 x %2").arg(width).arg(height)));
+        }
+    }
+    QCOMPARE(strips, 2);
+    QCOMPARE(pictures, 6);
+
+    const QString pngBase = m_dir.filePath(QStringLiteral("kinds-page"));
+    QCOMPARE(runTool(QStringLiteral("pdftoppm"),
+                 { QStringLiteral("-r"), QStringLiteral("80"), QStringLiteral("-f"), QStringLiteral("2"),
+                     QStringLiteral("-png"), pdf, pngBase })
+                 .exitCode,
+        0);
+    QWidget pages;
+    auto* layout = new QHBoxLayout(&pages);
+    for (const QString& name : QDir(m_dir.path()).entryList({ QStringLiteral("kinds-page-*.png") }, QDir::Files)) {
+        auto* label = new QLabel;
+        label->setPixmap(QPixmap(m_dir.filePath(name)));
+        layout->addWidget(label);
+    }
+    QVERIFY(layout->count() >= 1);
+    pages.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pages));
+    Test::snapshot(&pages, QStringLiteral("report-page-pictures"));
 }
 
 int main(int argc, char** argv)

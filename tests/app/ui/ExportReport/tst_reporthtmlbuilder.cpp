@@ -183,8 +183,10 @@ void TestReportHtmlBuilder::builders_data()
     thermal.paletteStripSrc = QStringLiteral("res/tiehong17.png");
     QTest::newRow("3 thermal image with strip")
         << thermal
-        << QStringLiteral("<table class=\"hotImage\" border=\"1\" cellspacing=\"0\" cellpadding=\"0\">\n<tr>\n"
-                          " \t\t\t\t<th>\n<div><img src=\"/r/a%3/res//IR0.png\" width=\"248\" height=\"240\"/></div>"
+        << QStringLiteral("<table class=\"hotImage\" border=\"1\" cellspacing=\"0\" cellpadding=\"0\" "
+                          "style=\"page-break-inside:avoid\">\n<tr>\n"
+                          " \t\t\t\t<th valign=\"middle\">\n"
+                          "<div><img src=\"/r/a%3/res//IR0.png\" width=\"248\" height=\"240\"/></div>"
                           "</th>\n \t\t\t\t<th>\n<div><p class=\"description\">&gt;80.5C</p></div><div><img "
                           "src=\"res/tiehong17.png\" width=\"20\" height=\"150\"/></div> \t\t\t\t<div><p "
                           "class=\"description\"> 20.0C</p></div></th>\n \t\t\t\t</tr>\n</table>\n");
@@ -194,8 +196,10 @@ void TestReportHtmlBuilder::builders_data()
     bare.temperatureUnit = QStringLiteral("C");
     QTest::newRow("3 without values: only the units")
         << bare
-        << QStringLiteral("<table class=\"hotImage\" border=\"1\" cellspacing=\"0\" cellpadding=\"0\">\n<tr>\n"
-                          " \t\t\t\t<th>\n<div><img src=\"s\" width=\"0\" height=\"0\"/></div></th>\n \t\t\t\t<th>\n"
+        << QStringLiteral("<table class=\"hotImage\" border=\"1\" cellspacing=\"0\" cellpadding=\"0\" "
+                          "style=\"page-break-inside:avoid\">\n<tr>\n"
+                          " \t\t\t\t<th valign=\"middle\">\n"
+                          "<div><img src=\"s\" width=\"0\" height=\"0\"/></div></th>\n \t\t\t\t<th>\n"
                           "<div><p class=\"description\">C</p></div><div><img src=\"\" width=\"20\" height=\"150\"/>"
                           "</div> \t\t\t\t<div><p class=\"description\">C</p></div></th>\n \t\t\t\t</tr>\n</table>\n");
 

@@ -219,10 +219,7 @@ void TestReportPictureValues::paletteNames()
     QFETCH(int, highlightOn);
     QFETCH(int, colorCode);
     QFETCH(QString, name);
-    OfflineImageParam param;
-    param.highlightOn = uint8_t(highlightOn);
-    param.colorCode = uint8_t(colorCode);
-    QCOMPARE(reportPaletteName(param), name);
+    QCOMPARE(reportPaletteName(colorCode, highlightOn), name);
     // Every name has its strip among the built-in pictures.
     const QImage strip(QStringLiteral(":/Editor/ColorMode/Images/ColorCode/%1.png").arg(name));
     QCOMPARE(strip.size(), QSize(24, 418));

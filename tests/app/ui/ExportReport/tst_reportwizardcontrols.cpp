@@ -17,6 +17,7 @@
 #include "TemplateLabel.h"
 #include "TestMain.h"
 #include "TestResponder.h"
+#include "Velkit.h"
 
 #include <QAbstractItemModelTester>
 #include <QLabel>
@@ -107,6 +108,7 @@ private slots:
     void foreignAndOutOfRangeDropsAreRefused();
     void thumbnailsOfAwkwardPaths_data();
     void thumbnailsOfAwkwardPaths();
+    void thumbnailKeepsThePictureProportions();
     void choiceGridRows_data();
     void choiceGridRows();
     void selectAllFollowsAndDrivesTheCells();
@@ -326,6 +328,33 @@ void TestReportWizardControls::thumbnailsOfAwkwardPaths()
     QCOMPARE(shot.pixelColor(10, 50), QColor(20, 200, 40));
 }
 
+// A wide picture fills the cell's width and is centred, with clear bands
+// above and below it: it is never stretched to the square.
+void TestReportWizardControls::thumbnailKeepsThePictureProportions()
+{
+    const QString path = m_dir.filePath(QStringLiteral("wide.png"));
+    QImage picture(120, 40, QImage::Format_RGB32);
+    picture.fill(QColor(20, 200, 40));
+    QVERIFY(picture.save(path, "PNG"));
+    // Under the program's dark sheet, which gives widgets their background.
+    QString sheet;
+    QVERIFY(Velkit::InitResource(
+        QCoreApplication::applicationDirPath() + QStringLiteral("/rcc/guiresourceDark.rcc"), sheet, false));
+    qApp->setStyleSheet(sheet);
+    PicSelectWidget cell;
+    cell.setPicture(path, 3);
+    cell.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&cell));
+    const QImage shot = cell.grab().toImage();
+    qApp->setStyleSheet(QString());
+    // 60 x 20 in the middle of the 60 x 60 cell.
+    QCOMPARE(shot.pixelColor(10, 30), QColor(20, 200, 40));
+    QCOMPARE(shot.pixelColor(50, 30), QColor(20, 200, 40));
+    for (const QPoint& clear : { QPoint(10, 5), QPoint(10, 55), QPoint(30, 12), QPoint(30, 48) })
+        QVERIFY2(shot.pixelColor(clear) != QColor(20, 200, 40),
+            qPrintable(QStringLiteral("%1, %2").arg(clear.x()).arg(clear.y())));
+}
+
 void TestReportWizardControls::choiceGridRows_data()
 {
     QTest::addColumn<int>("ids");
@@ -439,7 +468,12 @@ void TestReportWizardControls::hoverShowsThePreviewBelowThePointer()
     QCOMPARE(view.preview()->pos(), expected);
     QCOMPARE(view.preview()->size(), QSize(312, 250));
     QCOMPARE(view.preview()->nameLabel()->fullText(), QStringLiteral("report_radiometric.jpg"));
-    QCOMPARE(view.preview()->pictureLabel()->pixmap(Qt::ReturnByValue).size(), QSize(280, 182));
+    // As large as fits 280 x 182, in the picture's own proportions.
+    const QSize source = QImage(reportPicture("report_radiometric")).size();
+    const QSize shown = view.preview()->pictureLabel()->pixmap(Qt::ReturnByValue).size();
+    QVERIFY2(shown.width() == 280 || shown.height() == 182,
+        qPrintable(QStringLiteral("%1 x %2").arg(shown.width()).arg(shown.height())));
+    QVERIFY(qAbs(shown.height() - double(shown.width()) * source.height() / source.width()) <= 1.0);
 
     // Column 1 hides it at once.
     moveMouse(view, view.visualRect(model.index(0, 1)).center());

@@ -1,10 +1,11 @@
-// Quitting the program (Ctrl+Q or closing its window) while an import, a
-// library move or a report export runs, at an early, a middle and a late
-// moment of the work. The program runs in child processes of this test under
-// the sanitizers with leak checks; the moments are the program's own crash
-// points (a report: the steps of its writer). The program must end within a
-// few seconds, never crash, and the next start must find every picture in
-// the library folder and no stray file.
+// Quitting the program (Ctrl+Q, closing its window or, while a report is
+// written, closing the report wizard) while an import, a library move or a
+// report export runs, at an early, a middle and a late moment of the work.
+// The program runs in child processes of this test under the sanitizers with
+// leak checks; the moments are the program's own crash points (a report: the
+// steps of its writer). The program must end within a few seconds, never
+// crash, and the next start must find every picture in the library folder
+// and no stray file.
 #include "CPathFrame.h"
 #include "CrashChild.h"
 #include "CoverPage.h"
@@ -150,6 +151,10 @@ void askToQuit(const QString& how, bool waitForWindow = false)
             g_quitAskedAt = g_clock.elapsed();
             if (how == QLatin1String("close")) {
                 frame->close();
+            } else if (how == QLatin1String("dialog")) {
+                // The window manager's close of the report wizard.
+                QWidget* dialog = QApplication::activeModalWidget();
+                (dialog ? dialog : frame)->close();
             } else {
                 // The key goes where the user's focus is: a modal dialog or the window.
                 QWidget* target = QApplication::activeModalWidget();
@@ -340,8 +345,14 @@ void TestQuitDuringWork::quitDuringWork_data()
     // torn: the quit waits for them and then completes. A report's late
     // moment is just after it was written: nothing runs any more.
     for (const char* job : { "import", "move", "report" }) {
-        for (const char* how : { "ctrl+q", "close" }) {
+        for (const char* how : { "ctrl+q", "close", "wizard close" }) {
+            // Closing the report wizard is a quit only while it writes:
+            // afterwards it closes the wizard alone.
+            if (QLatin1String(how) == QLatin1String("wizard close") && QLatin1String(job) != QLatin1String("report"))
+                continue;
             for (int percent : { 10, 50, 90 }) {
+                if (QLatin1String(how) == QLatin1String("wizard close") && percent == 90)
+                    continue;
                 const QString name = QStringLiteral("%1, %2, at %3%").arg(job, how).arg(percent);
                 const QLatin1String kind(job);
                 const bool deferred = kind == QLatin1String("move") || (kind == QLatin1String("report") && percent < 90);
@@ -362,8 +373,11 @@ void TestQuitDuringWork::quitDuringWork()
             : job == QLatin1String("move")    ? prepareMove()
                                               : prepareReport();
     };
+    const QString howCode = how == QLatin1String("close") ? QStringLiteral("close")
+        : how == QLatin1String("wizard close")            ? QStringLiteral("dialog")
+                                                          : QStringLiteral("key");
     QMap<QString, QString> environment { { QStringLiteral("OSTREL_QUIT_JOB"), job },
-        { QStringLiteral("OSTREL_QUIT_HOW"), how == QLatin1String("close") ? QStringLiteral("close") : QStringLiteral("key") } };
+        { QStringLiteral("OSTREL_QUIT_HOW"), howCode } };
 
     if (!m_points.contains(job)) {
         // A whole run tells how many points the work passes.
