@@ -1646,9 +1646,12 @@
         <source>TheRemainingNumberOfsDTlntOI</source>
         <translation>The trash has room for %1 more pictures.</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>DoYouWantToDeleteMatNSaXlEQA</source>
-        <translation>Delete the checked pictures?</translation>
+        <translation>
+            <numerusform>Delete %n picture?</numerusform>
+            <numerusform>Delete %n pictures?</numerusform>
+        </translation>
     </message>
     <message>
         <source>TheMaterialInformatiUAPtGBqg</source>

@@ -9,6 +9,7 @@
 #include "CLabel.h"
 #include "CMenu.h"
 #include "CModalTipDialog.h"
+#include "CNoticeStack.h"
 #include "CScrollBarDelegate.h"
 #include "CheckBoxDialogWithButton.h"
 #include "Collection.h"
@@ -285,6 +286,8 @@ void MaterialsMgmt::cutToolRowEnd()
     area->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     area->setFixedHeight(row->sizeHint().height());
     area->setStyleSheet(QStringLiteral("QScrollArea#toolRowArea { background: transparent; }"));
+    // Notices keep clear of the tool row, so none lies over a button.
+    area->setProperty(Velkit::CNoticeStack::kToolRowProperty, true);
     box->insertWidget(at, area);
     area->setWidget(row);
     area->viewport()->setAutoFillBackground(false);

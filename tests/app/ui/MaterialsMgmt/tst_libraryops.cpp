@@ -3,6 +3,7 @@
 // receiving collection, coalesced storing, refusals), sending to analysis,
 // renaming, moving, appending, restoring from the trash and tagging.
 #include "CIconPushButton.h"
+#include "CNomalMessage.h"
 #include "CMenu.h"
 #include "CheckBoxDialogWithButton.h"
 #include "CollectionFixture.h"
@@ -460,16 +461,29 @@ void TestLibraryOps::sendToAnalysis()
     MaterialInfoListModel* model = window.page->listModel();
     for (int row = 0; row < 17; ++row)
         model->setData(model->index(row), Qt::Checked, Qt::CheckStateRole);
+    window.frame->resize(1280, 800);
+    window.frame->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.frame.get()));
+    auto* analyse = window.page->findChild<QPushButton*>(QStringLiteral("AnalysisButton"));
     window.page->onAnalysis();
     QCOMPARE(TestResponder::notices().at(0).text, text("TheUpperLimitOfTheNuGlSpmhiU"));
     QVERIFY(opened->opened.empty());
+    // The refusal's notice neither disables Analyse nor lies over it.
+    const QPointer<Velkit::CNomalMessage> notice = window.frame->findChild<Velkit::CNomalMessage*>();
+    QVERIFY(notice && notice->isVisible());
+    QVERIFY(analyse->isEnabled());
+    const QRect button(analyse->mapToGlobal(QPoint(0, 0)), analyse->size());
+    QVERIFY(!notice->frameGeometry().intersects(button));
     model->setData(model->index(16), Qt::Unchecked, Qt::CheckStateRole);
     TestResponder::clearRecords();
     window.page->onAnalysis();
     QVERIFY(TestResponder::dialogs().isEmpty());
     QCOMPARE(opened->opened.size(), size_t(16));
     QCOMPARE(tabs->currentWidget()->objectName(), QString("FILE_ANALYSIS"));
-    QVERIFY(!window.page->findChild<QPushButton*>(QStringLiteral("AnalysisButton"))->isEnabled());
+    // The pictures stay checked, so Analyse stays available to send them again.
+    QCOMPARE(model->getCheckedCount(), 16);
+    QVERIFY(analyse->isEnabled());
+    delete notice.data();
 }
 
 void TestLibraryOps::sendReplacingWorkingSet_data()

@@ -11,10 +11,12 @@
 #include "EditorMainFrame.h"
 #include "LibraryWindow.h"
 #include "LocationsSetting.h"
+#include "MaterialSortFilterProxyModel.h"
 #include "MaterialInfoListModel.h"
 #include "MaterialsMgmt.h"
 #include "MgmtStatusBar.h"
 #include "ProxyModelManager.h"
+#include "ScrollAreaItemWgt.h"
 #include "TabWindow.h"
 #include "TestMain.h"
 #include "TestResponder.h"
@@ -95,6 +97,8 @@ private slots:
     void controlsFollowCheckedPictures();
     void buildsWithoutPageAndPlacesNotices();
     void statusBarCountsCheckedPictures();
+    void checksAndControlsAgreeAfterChanges_data();
+    void checksAndControlsAgreeAfterChanges();
 
     void freshTemplateListsDefaultCollection();
     void defaultCollectionFirstThenByName();
@@ -325,6 +329,71 @@ void TestMaterialsMgmt::statusBarCountsCheckedPictures()
     QCOMPARE(number->text(), QString("3"));
     window.page->onTrashBtnClicked();
     QCOMPARE(number->text(), QString("0"));
+}
+
+// After each change the status bar's count, the cards' boxes, the group
+// boxes and the controls that need checked pictures tell the same story.
+void TestMaterialsMgmt::checksAndControlsAgreeAfterChanges_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("left"); // checked pictures afterwards
+    QTest::newRow("mark of an unchecked card") << "mark 4" << "all" << 3;
+    QTest::newRow("mark of a checked card") << "mark 2" << "all" << 2;
+    QTest::newRow("mark in a collection") << "mark 4" << "custom" << 3;
+    QTest::newRow("delete button") << "delete" << "all" << 0;
+    QTest::newRow("tag filter") << "filter" << "all" << 0;
+}
+
+void TestMaterialsMgmt::checksAndControlsAgreeAfterChanges()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, shown);
+    QFETCH(int, left);
+    CollectionFixture fixture(pictures(1, 6, 1), { { 7, "site", { 1, 2, 3, 4, 5, 6 } } });
+    QVERIFY(fixture.ok);
+    Window window;
+    if (shown == "custom")
+        window.showCollection(QStringLiteral("site"));
+    window.check({ 1, 2, 3 });
+    QStringList questions;
+    TestResponder::install([&questions](QDialog* dialog) {
+        if (auto* box = qobject_cast<CheckBoxDialogWithButton*>(dialog))
+            questions << box->findChild<QLabel*>(QStringLiteral("pixmapMsg"))->text();
+        return Answer::Confirm;
+    });
+    MaterialInfoListModel* model = window.page->listModel();
+    if (change.startsWith("mark")) {
+        const int id = change.section(' ', 1).toInt();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            if (model->materialIdAt(row) == id)
+                model->setData(model->index(row), QVariant(), MaterialInfoListModel::DeleteCommandRole);
+        }
+        // The question names what the mark deletes: one picture, whatever is checked.
+        QCOMPARE(TestResponder::dialogs().size(), 1);
+        if (questions.isEmpty())
+            questions << TestResponder::dialogs().at(0).text;
+        QCOMPARE(questions, QStringList(QCoreApplication::translate(
+                                "Zentho::MaterialsMgmt", "DoYouWantToDeleteMatNSaXlEQA", nullptr, 1)));
+        QCOMPARE(model->rowCount(), 5);
+    } else if (change == "delete") {
+        QVERIFY(window.page->onDeletematerials());
+        QCOMPARE(model->rowCount(), 3);
+    } else {
+        window.child<QComboBox>("TagShow")->setCurrentIndex(1);
+    }
+    QCOMPARE(model->getCheckedCount(), left);
+    QCOMPARE(window.bar->findChild<Velkit::CLabel*>("selectNum")->text(), QString::number(left));
+    int boxes = 0;
+    for (int row = 0; row < model->rowCount(); ++row)
+        boxes += model->index(row).data(Qt::CheckStateRole).toInt() == Qt::Checked ? 1 : 0;
+    QCOMPARE(boxes, left);
+    for (ScrollAreaItemWgt* group : window.page->view()->groups()) {
+        if (MaterialSortFilterProxyModel* proxy = group->proxyModel())
+            QCOMPARE(group->checkBox()->checkState(), proxy->groupCheckState());
+    }
+    for (const char* name : { "DeleteButton", "AnalysisButton", "MoreButton" })
+        QVERIFY2(window.child<QPushButton>(name)->isEnabled() == (left > 0), name);
 }
 
 // The collection column ------------------------------------------------------------
