@@ -226,7 +226,8 @@ private:
     // The import's problems: noted as each picture's reading and copy come
     // back, told in one notice once nothing of the import is outstanding.
     void noteReadProblems(const MaterialInfo& info);
-    void onLibraryCopyDone(const QString& name, bool copied);
+    // bytes: the picture's size, for telling why a failed copy failed.
+    void onLibraryCopyDone(const QString& name, bool copied, qint64 bytes);
     void reportImportProblemsWhenDone();
     bool applyColorTag(QObject* button);
     void recoverCheckedFromTrash(const Split& split, const std::string& target);

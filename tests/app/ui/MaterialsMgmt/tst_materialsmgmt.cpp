@@ -6,6 +6,7 @@
 #include "CLabel.h"
 #include "CMenu.h"
 #include "CNomalMessage.h"
+#include "CNoticeStack.h"
 #include "CheckBoxDialogWithButton.h"
 #include "CollectionFixture.h"
 #include "EditorMainFrame.h"
@@ -96,6 +97,7 @@ private slots:
     void controlsFollowCheckedPictures_data();
     void controlsFollowCheckedPictures();
     void buildsWithoutPageAndPlacesNotices();
+    void noticesStackReadably();
     void statusBarCountsCheckedPictures();
     void checksAndControlsAgreeAfterChanges_data();
     void checksAndControlsAgreeAfterChanges();
@@ -313,6 +315,36 @@ void TestMaterialsMgmt::buildsWithoutPageAndPlacesNotices()
     QCOMPARE(notice->y(), frame.top() + 64);
     QCOMPARE(notice->state(), int(Velkit::CNomalMessage::Success));
     notice->close();
+}
+
+// Two notices at once: one below the other, the newest on top, both under
+// the tool row; the one left moves up when the other is closed.
+void TestMaterialsMgmt::noticesStackReadably()
+{
+    CollectionFixture fixture(pictures(1, 2, 1));
+    QVERIFY(fixture.ok);
+    Window window;
+    window.frame->resize(1280, 800);
+    window.frame->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.frame.get()));
+    window.page->showNotice(MaterialsMgmt::NoticeState::Failure, QStringLiteral("The first notice."));
+    window.page->showNotice(MaterialsMgmt::NoticeState::Success, QStringLiteral("The second, newer notice."));
+    Velkit::CNoticeStack* stack = Velkit::CNoticeStack::of(window.frame.get());
+    const QList<Velkit::CNomalMessage*> shown = stack->notices();
+    QCOMPARE(shown.size(), 2);
+    QCOMPARE(shown.at(0)->msgText(), QStringLiteral("The second, newer notice."));
+    QVERIFY(shown.at(0)->isVisible() && shown.at(1)->isVisible());
+    const QRect newer = shown.at(0)->frameGeometry();
+    const QRect older = shown.at(1)->frameGeometry();
+    QVERIFY(!newer.intersects(older));
+    QVERIFY(newer.bottom() < older.top());
+    auto* row = window.child<QWidget>("toolRowArea");
+    QVERIFY(newer.top() > row->mapToGlobal(QPoint(0, row->height())).y());
+    const QPointer<Velkit::CNomalMessage> left = shown.at(1);
+    shown.at(0)->close();
+    QCOMPARE(stack->notices().size(), 1);
+    QCOMPARE(left->y(), newer.y());
+    left->close();
 }
 
 void TestMaterialsMgmt::statusBarCountsCheckedPictures()
