@@ -3,8 +3,8 @@
 // receiving collection, coalesced storing, refusals), sending to analysis,
 // renaming, moving, appending, restoring from the trash and tagging.
 #include "CIconPushButton.h"
-#include "CNomalMessage.h"
 #include "CMenu.h"
+#include "CNomalMessage.h"
 #include "CheckBoxDialogWithButton.h"
 #include "CollectionFixture.h"
 #include "Common.h"
@@ -14,6 +14,8 @@
 #include "LibraryWindow.h"
 #include "LocationsSetting.h"
 #include "MaterialInfoListModel.h"
+#include "MaterialSortFilterProxyModel.h"
+#include "ProxyModelManager.h"
 #include "MaterialsMgmt.h"
 #include "RenameDialog.h"
 #include "TabWindow.h"
@@ -187,6 +189,7 @@ private slots:
     void manyImportsStoredOnce();
     void refusedBatchStaysPending();
     void copyFailureKeepsOriginal();
+    void importedPicturesLandInSortedPlace();
 
     void sendToAnalysis();
     void sendReplacingWorkingSet_data();
@@ -449,6 +452,29 @@ void TestLibraryOps::copyFailureKeepsOriginal()
 }
 
 // Sending to analysis ----------------------------------------------------------------------
+
+// With "Oldest first", imported pictures stand among the older and newer
+// ones of their group as their shoot times say, not at its top.
+void TestLibraryOps::importedPicturesLandInSortedPlace()
+{
+    UIRecord record;
+    record.setSortRule(0);
+    record.setSortTime(0);
+    CollectionFixture fixture({ { 1, at(2024, 1, 10) }, { 2, at(2024, 2, 1) } });
+    QVERIFY(fixture.ok);
+    Window window;
+    // Shot on 2024-01-05 and 2024-02-05.
+    window.page->importMaterials({ g_dated + QStringLiteral("IR_1.jpg"), g_dated + QStringLiteral("IR_3.jpg") }, true);
+    QVERIFY(window.settled(4));
+    record.setSortRule(1);
+    record.setSortTime(2);
+    const QVector<MaterialSortFilterProxyModel*> groups = window.page->view()->proxyModelManager()->getProxyModels();
+    QVERIFY(!groups.isEmpty());
+    QStringList names;
+    for (int row = 0; row < groups.first()->rowCount(); ++row)
+        names << groups.first()->index(row, 0).data(Qt::DisplayRole).toString();
+    QCOMPARE(names, (QStringList { "IR_1.jpg", "p1", "p2", "IR_3.jpg" }));
+}
 
 void TestLibraryOps::sendToAnalysis()
 {
