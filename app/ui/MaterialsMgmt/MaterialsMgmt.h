@@ -25,6 +25,7 @@
 
 class QAction;
 class QIcon;
+class QScrollArea;
 
 namespace Ui
 {
@@ -201,6 +202,10 @@ private:
     // the font they are drawn with; that font is final only once the window
     // shows, and changes with the application's font.
     void fitToolRowTexts();
+    // The row's buttons show their texts when the whole row fits the
+    // window, else their icons only: the filters and the sort order always
+    // stay whole.
+    void fitToolRow();
     void initMoreMenu();
     void initCollectionMenu();
     void initFileMenuBindings();
@@ -252,6 +257,7 @@ private:
     Velkit::CMenu* m_appendToMenu = nullptr;
     Velkit::CMenu* m_collectionMenu = nullptr;
     ViewWidget* m_view = nullptr;
+    QScrollArea* m_toolRowArea = nullptr;
     QPointer<QAction> m_importAction;
     QPointer<QAction> m_openFolderAction;
     QPointer<QAction> m_deleteAction;

@@ -200,8 +200,10 @@ void TestMaterialsMgmt::toolRowKeepsItemsWhole_data()
 {
     QTest::addColumn<int>("width");
     QTest::addColumn<bool>("whole");
-    QTest::newRow("default width") << 1280 << true;
-    QTest::newRow("narrow window") << 1000 << false;
+    QTest::addColumn<bool>("filters"); // the widest rows of the filters and the order chosen
+    QTest::newRow("default width") << 1280 << true << false;
+    QTest::newRow("default width, filters on") << 1280 << true << true;
+    QTest::newRow("narrow window") << 1000 << false << false;
 }
 
 // However narrow the window, no tool-row item loses letters or slides under
@@ -210,12 +212,20 @@ void TestMaterialsMgmt::toolRowKeepsItemsWhole()
 {
     QFETCH(int, width);
     QFETCH(bool, whole);
+    QFETCH(bool, filters);
     CollectionFixture fixture(pictures(1, 2, 1));
     QVERIFY(fixture.ok);
     Window window;
     window.frame->resize(width, 800);
     window.frame->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.frame.get()));
+    if (filters) {
+        window.child<QComboBox>("Annotation")->setCurrentIndex(2);
+        window.child<QComboBox>("TagShow")->setCurrentIndex(2);
+        window.child<QComboBox>("SortTime")->setCurrentIndex(1);
+        window.child<QComboBox>("SortRule")->setCurrentIndex(0);
+        QCoreApplication::processEvents();
+    }
     const char* const order[] = { "LeadButton", "DeleteButton", "AnalysisButton", "MoreButton", "TagLabel", "R_Button",
         "Y_Button", "G_Button", "N_Button", "AnnotationLabel", "Annotation", "TagShowLabel", "TagShow", "SortTime",
         "SortRule" };
@@ -237,6 +247,12 @@ void TestMaterialsMgmt::toolRowKeepsItemsWhole()
     }
     auto* sort = window.child<QComboBox>("SortRule");
     QVERIFY(sort->width() > sort->fontMetrics().horizontalAdvance(sort->currentText()));
+    // Whole: the sort order ends inside the window, the buttons give way.
+    auto* area = window.child<QWidget>("toolRowArea");
+    if (whole)
+        QVERIFY(sort->mapTo(area, QPoint(sort->width(), 0)).x() <= area->width());
+    const bool texts = !window.child<QPushButton>("LeadButton")->text().isEmpty();
+    QCOMPARE(texts, whole && !filters);
 }
 
 void TestMaterialsMgmt::controlsFollowCheckedPictures_data()
