@@ -23,6 +23,7 @@
 #include <QBuffer>
 #include <QDebug>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QLocale>
 #include <QPushButton>
 
@@ -891,6 +892,15 @@ void WorkAreaWidget::positionShowHideButton()
 {
     const int y = (m_pThumbnailWidget->height() - m_pShowHideBtn->height()) / 2;
     m_pShowHideBtn->move(m_thumbnailShown ? m_pThumbnailWidget->width() : 0, y);
+}
+
+void WorkAreaWidget::hideEvent(QHideEvent* event)
+{
+    // Leaving the analysis page: what it said about its picture would stand
+    // over another page as if about something shown there.
+    if (!event->spontaneous())
+        closeNoticesAbout(shownMaterialId());
+    QWidget::hideEvent(event);
 }
 
 void WorkAreaWidget::paintEvent(QPaintEvent* event)

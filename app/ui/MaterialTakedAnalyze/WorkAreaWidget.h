@@ -117,6 +117,7 @@ protected:
     void updateRuleGeometry(Rule* rule, const MeasureItem* item) const;
 
     void paintEvent(QPaintEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
     std::unique_ptr<PicAnlyzAlgo> m_pAnalysisAlgo;
 
