@@ -391,6 +391,7 @@ void TestMaterialsMgmt::checksAndControlsAgreeAfterChanges_data()
     QTest::newRow("mark in a collection") << "mark 4" << "custom" << 3;
     QTest::newRow("delete button") << "delete" << "all" << 0;
     QTest::newRow("tag filter") << "filter" << "all" << 0;
+    QTest::newRow("moved") << "move" << "custom" << 0;
 }
 
 void TestMaterialsMgmt::checksAndControlsAgreeAfterChanges()
@@ -398,7 +399,7 @@ void TestMaterialsMgmt::checksAndControlsAgreeAfterChanges()
     QFETCH(QString, change);
     QFETCH(QString, shown);
     QFETCH(int, left);
-    CollectionFixture fixture(pictures(1, 6, 1), { { 7, "site", { 1, 2, 3, 4, 5, 6 } } });
+    CollectionFixture fixture(pictures(1, 6, 1), { { 7, "site", { 1, 2, 3, 4, 5, 6 } }, { 8, "other", {} } });
     QVERIFY(fixture.ok);
     Window window;
     if (shown == "custom")
@@ -424,6 +425,13 @@ void TestMaterialsMgmt::checksAndControlsAgreeAfterChanges()
         QCOMPARE(questions, QStringList(QCoreApplication::translate(
                                 "Zentho::MaterialsMgmt", "DoYouWantToDeleteMatNSaXlEQA", nullptr, 1)));
         QCOMPARE(model->rowCount(), 5);
+    } else if (change == "move") {
+        QAction* target = nullptr;
+        for (QAction* action : window.page->moveToMenu()->actions())
+            target = action->data().toString() == QStringLiteral("other") ? action : target;
+        QVERIFY(target);
+        window.page->onMovetoCollections(target);
+        QCOMPARE(model->rowCount(), 3);
     } else if (change == "delete") {
         QVERIFY(window.page->onDeletematerials());
         QCOMPARE(model->rowCount(), 3);
