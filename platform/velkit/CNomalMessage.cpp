@@ -110,6 +110,11 @@ void CNomalMessage::setState(int state)
     m_pFrame->setProperty("state", m_state);
     m_pFrame->style()->unpolish(m_pFrame);
     m_pFrame->style()->polish(m_pFrame);
+    if (staysOpen()) {
+        m_timer.stop();
+        m_pCloseBtn->setVisible(true);
+        fitSize();
+    }
 }
 
 void CNomalMessage::setMsgText(const QString& text)
@@ -125,7 +130,7 @@ QString CNomalMessage::msgText() const
 
 void CNomalMessage::setCloseEable(bool enable)
 {
-    m_pCloseBtn->setVisible(enable);
+    m_pCloseBtn->setVisible(enable || staysOpen());
     fitSize();
 }
 
@@ -142,7 +147,7 @@ void CNomalMessage::show()
 void CNomalMessage::setStaysOpen(bool staysOpen)
 {
     m_staysOpen = staysOpen;
-    if (staysOpen) {
+    if (this->staysOpen()) {
         m_timer.stop();
         setCloseEable(true);
     }
@@ -183,7 +188,7 @@ void CNomalMessage::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (TestResponder::isInstalled())
         TestResponder::recordNotice(m_state, msgText());
-    if (!underMouse() && !m_staysOpen)
+    if (!underMouse() && !staysOpen())
         m_timer.start(s_timeoutMs);
 }
 
@@ -206,7 +211,7 @@ void CNomalMessage::enterEvent(QEvent* event)
 
 void CNomalMessage::leaveEvent(QEvent* event)
 {
-    if (isVisible() && !m_closing && !m_staysOpen)
+    if (isVisible() && !m_closing && !staysOpen())
         m_timer.start(s_timeoutMs);
     QWidget::leaveEvent(event);
 }

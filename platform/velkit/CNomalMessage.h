@@ -1,7 +1,8 @@
 // The notice: a small frameless window with a state icon, a rich-text
-// message and an optional close button. It closes itself after a while
-// (the time stands still while the pointer rests on it) and frees itself
-// when closed, announcing it with nomalMessageClose first. Holders keep a
+// message and an optional close button. A success or an information closes
+// itself after a while (the time stands still while the pointer rests on
+// it); a failure stays until the user closes it. It frees itself when
+// closed, announcing it with nomalMessageClose first. Holders keep a
 // QPointer and never delete it.
 #pragma once
 
@@ -21,6 +22,7 @@ class CNomalMessage : public QWidget
 {
     Q_OBJECT
     Q_PROPERTY(int state READ state WRITE setState)
+    Q_PROPERTY(QString subject READ subject WRITE setSubject)
 
 public:
     enum State { Success = 0, ItemFailure = 1, Failure = 2, Notice = 3 };
@@ -37,9 +39,15 @@ public:
     QString msgText() const;
     void setCloseEable(bool enable);
     // A notice the user must have read stays until its close button is
-    // pressed instead of closing itself.
+    // pressed instead of closing itself; a failure always does.
     void setStaysOpen(bool staysOpen);
-    bool staysOpen() const { return m_staysOpen; }
+    bool staysOpen() const { return m_staysOpen || m_state == ItemFailure || m_state == Failure; }
+    // What the notice is about (a picture's id, say), empty for the whole
+    // program; see CNoticeStack.
+    void setSubject(const QString& subject) { m_subject = subject; }
+    QString subject() const { return m_subject; }
+    // Whether it is counting down to closing itself.
+    bool closesItself() const { return m_timer.isActive(); }
     // Moves the notice to a global position.
     void customMove(int x, int y);
     void show();
@@ -69,6 +77,7 @@ private:
     bool m_shadow = false;
     bool m_closing = false;
     bool m_staysOpen = false;
+    QString m_subject;
 };
 
 } // namespace Velkit

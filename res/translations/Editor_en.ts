@@ -2,6 +2,17 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US">
 <context>
+    <name>Zentho::WriteFailure</name>
+    <message>
+        <source>WriteFailureNoRoomQxTbeW</source>
+        <translation>There is no room left on the disk.</translation>
+    </message>
+    <message>
+        <source>WriteFailureNoPermissionHvRmK</source>
+        <translation>The program has no permission to write there.</translation>
+    </message>
+</context>
+<context>
     <name>Zentho::TServer</name>
     <message>
         <source>Confirm</source>
@@ -1670,9 +1681,12 @@
         <source>TheRemainingNumberOfsDTlntOI</source>
         <translation>The trash has room for %1 more pictures.</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>DoYouWantToDeleteMatNSaXlEQA</source>
-        <translation>Delete the checked pictures?</translation>
+        <translation>
+            <numerusform>Delete %n picture?</numerusform>
+            <numerusform>Delete %n pictures?</numerusform>
+        </translation>
     </message>
     <message>
         <source>TheMaterialInformatiUAPtGBqg</source>

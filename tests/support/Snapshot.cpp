@@ -1,7 +1,9 @@
 // Screenshots of windows under test.
 #include "Snapshot.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QPainter>
 #include <QPixmap>
 #include <QWidget>
 
@@ -18,7 +20,19 @@ QString snapshot(QWidget* widget, const QString& name)
         return QString();
     }
     const QString file = QDir(folder).filePath(name + QStringLiteral(".png"));
-    if (!widget->window()->grab().save(file)) {
+    QWidget* window = widget->window();
+    QPixmap shot = window->grab();
+    // The small windows that float over it (notices) are drawn in at their
+    // places, as the screen shows them.
+    QPainter painter(&shot);
+    for (QWidget* floating : QApplication::topLevelWidgets()) {
+        const bool over = floating != window && floating->isVisible() && floating->windowType() == Qt::Tool
+            && floating->parentWidget() && floating->parentWidget()->window() == window;
+        if (over)
+            painter.drawPixmap(floating->geometry().topLeft() - window->geometry().topLeft(), floating->grab());
+    }
+    painter.end();
+    if (!shot.save(file)) {
         qWarning("snapshot: cannot write %s", qPrintable(file));
         return QString();
     }

@@ -25,6 +25,7 @@
 #include "TServer.h"
 #include "TemplateLabel.h"
 #include "UserDataRecord.h"
+#include "WriteFailure.h"
 #include "ui_ExportReportDialog.h"
 
 #include <QAction>
@@ -636,7 +637,8 @@ void ExportReportDialog::onExportCompleted(QString filePath, bool bSucceed)
     ui->m_pExportImageLabel->setMovie(nullptr);
     const QString picture = bSucceed ? QStringLiteral("img_finash.svg") : QStringLiteral("img_error.svg");
     ui->m_pExportImageLabel->setPixmap(QPixmap(kImages + picture));
-    ui->m_pExportTextLabel->setText(bSucceed ? tr("RnvmXrwpcVaVvkXTnf") : tr("TTDCgGAXcCWCfrTdEl"));
+    ui->m_pExportTextLabel->setText(
+        bSucceed ? tr("RnvmXrwpcVaVvkXTnf") : withWriteFailureCause(tr("TTDCgGAXcCWCfrTdEl"), filePath, 0));
     m_reportPath = filePath;
     ui->m_pOpenFolderBtn->setEnabled(bSucceed);
     if (m_currentStep == 2)

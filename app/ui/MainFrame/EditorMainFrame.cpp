@@ -505,7 +505,7 @@ bool EditorMainFrame::deferQuitWhileWorkRuns()
         return false;
     if (!d->quitDeferred) {
         d->quitDeferred = true;
-        showFrameNotice(Velkit::CNomalMessage::Failure, running, false);
+        showFrameNotice(Velkit::CNomalMessage::Notice, running, true);
     }
     return true;
 }

@@ -1,5 +1,6 @@
 #include "MainFrameServices.h"
 
+#include "CNoticeStack.h"
 #include "CoverPage.h"
 
 #include <QWidget>
@@ -48,7 +49,8 @@ QFuture<void> MainFrameServices::runWithCover(std::function<void()> task)
 void MainFrameServices::showNoticeOver(
     QWidget* window, Velkit::CNomalMessage::State state, const QString& text, bool staysOpen)
 {
-    if (!window)
+    Velkit::CNoticeStack* stack = Velkit::CNoticeStack::of(window);
+    if (!stack)
         return;
     // Owned by the window, so the window manager keeps it above the window
     // even when it shows before the window is mapped.
@@ -58,9 +60,7 @@ void MainFrameServices::showNoticeOver(
     notice->setMsgText(text);
     notice->setState(state);
     notice->adjustSize();
-    const QRect frame = window->geometry();
-    notice->customMove(frame.left() + (frame.width() - notice->width()) / 2, frame.top() + 64);
-    notice->show();
+    stack->push(notice);
 }
 
 void MainFrameServices::addCoverProgress(int step)

@@ -39,8 +39,9 @@ public:
     // A notice over the window that the user closes; staysOpen: it stays
     // until then.
     virtual void showFrameNotice(Velkit::CNomalMessage::State state, const QString& text, bool staysOpen) = 0;
-    // A notice centred over `window`, 64 pixels below its top, with a close
-    // button; staysOpen: it stays until the user closes it.
+    // A notice with a close button on top of the window's notice stack,
+    // centred below its tool rows; staysOpen: it stays until the user
+    // closes it, as a failure always does.
     static void showNoticeOver(
         QWidget* window, Velkit::CNomalMessage::State state, const QString& text, bool staysOpen);
 

@@ -1,6 +1,7 @@
 #include "TabWindow.h"
 
 #include "CCheckMenu.h"
+#include "CNoticeStack.h"
 #include "DockHeader.h"
 #include "UIRecord.h"
 
@@ -249,6 +250,8 @@ bool TabWindow::setTopWidget(QWidget* widget)
     if (!widget || d->topWidget)
         return false;
     d->topWidget = widget;
+    // A page's top widget holds its tools: notices keep clear of it.
+    widget->setProperty(Velkit::CNoticeStack::kToolRowProperty, true);
     d->pageLayout->insertWidget(0, widget);
     return true;
 }

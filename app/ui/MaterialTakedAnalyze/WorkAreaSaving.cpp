@@ -12,6 +12,7 @@
 #include "LocationsSetting.h"
 #include "MaterialTakedManager.h"
 #include "ThumbnailWidget.h"
+#include "WriteFailure.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -32,6 +33,20 @@ QString folderLink(const QString& folder, const QString& text, const QString& st
 {
     const QString target = QUrl::fromLocalFile(folder).toString(QUrl::FullyEncoded).toHtmlEscaped();
     return QStringLiteral("<a%1 href=\"%2\">%3</a>").arg(style, target, text.toHtmlEscaped());
+}
+
+// "Saving failed." and, when it can be told, why: the picture's file is
+// written in full beside itself before it replaces the old one.
+QString saveFailureText(const MaterialTaked* picture, const QString& path)
+{
+    const QString failure = WorkAreaWidget::tr("SaveFailedNJOLQ1E0");
+    if (!picture)
+        return failure;
+    const QString target = path.isEmpty() ? QString::fromUtf8(picture->getSourceInfo().path) : path;
+    if (target.isEmpty())
+        return failure;
+    const qint64 bytes = qint64(picture->getSourceInfo().fileSize) + picture->getThermalImage().size();
+    return withWriteFailureCause(failure, target, bytes);
 }
 
 // Decodes the stored JPEG and writes it in the format of the path's suffix.
@@ -56,7 +71,7 @@ void WorkAreaWidget::onSave()
     }
     const QImage rendering = storeCanvasRendering(picture, Qt::IgnoreAspectRatio);
     if (!manager->saveMaterialTaked(id, QByteArray())) {
-        showNotification(Velkit::CNomalMessage::Failure, tr("SaveFailedNJOLQ1E0"));
+        showNotification(Velkit::CNomalMessage::Failure, saveFailureText(picture, QString()));
         return;
     }
     showNotification(Velkit::CNomalMessage::Success, tr("SaveSuccess"));
@@ -95,7 +110,7 @@ void WorkAreaWidget::onSaveAs()
     const int slash = answer.lastIndexOf(QLatin1Char('/'));
     const QString fileName = answer.mid(slash + 1);
     if (!picture || !manager->saveMaterialTaked(id, answer.toUtf8())) {
-        showNotification(Velkit::CNomalMessage::Failure, tr("SaveFailedNJOLQ1E0"));
+        showNotification(Velkit::CNomalMessage::Failure, saveFailureText(picture, answer));
         return;
     }
     const QString savedFolder = answer.left(slash + 1);
@@ -141,7 +156,7 @@ void WorkAreaWidget::onWillRemovedMaterial(FileListItem* item)
                 if (id == shownMaterialId())
                     storeCanvasRendering(picture, Qt::IgnoreAspectRatio);
                 if (!manager->saveMaterialTaked(id, QByteArray())) {
-                    showNotification(Velkit::CNomalMessage::Failure, tr("SaveFailedNJOLQ1E0"));
+                    showNotification(Velkit::CNomalMessage::Failure, saveFailureText(picture, QString()));
                     return;
                 }
                 showNotification(Velkit::CNomalMessage::Success, tr("SaveSuccess"));

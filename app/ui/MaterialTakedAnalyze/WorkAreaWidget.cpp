@@ -2,6 +2,7 @@
 
 #include "CModalTipDialog.h"
 #include "CNomalMessage.h"
+#include "CNoticeStack.h"
 #include "Common.h"
 #include "DiagramScene.h"
 #include "GainRange.h"
@@ -22,6 +23,7 @@
 #include <QBuffer>
 #include <QDebug>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QLocale>
 #include <QPushButton>
 
@@ -252,6 +254,8 @@ void WorkAreaWidget::onMaterialsAdded(std::vector<int> ids)
 
 void WorkAreaWidget::onMaterialsCleared()
 {
+    for (const FileListItem* item : m_pThumbnailWidget->items())
+        closeNoticesAbout(item->materialId());
     m_pThumbnailWidget->clear();
     m_pWorkWidget->clear();
     emit signalReset();
@@ -259,6 +263,8 @@ void WorkAreaWidget::onMaterialsCleared()
 
 void WorkAreaWidget::onRemoveOneMaterial(int index)
 {
+    // The strip tells the closed picture's id.
+    closeNoticesAbout(index);
     MaterialTakedManager* manager = MaterialTakedManager::find();
     if (manager == nullptr)
         return;
@@ -316,6 +322,8 @@ void WorkAreaWidget::onMaterialChanged(FileListItem* preItem, FileListItem* curI
     if (manager == nullptr)
         return;
     if (preItem) {
+        // What was said about "this picture" no longer is about the one shown.
+        closeNoticesAbout(preItem->materialId());
         MaterialTaked* previous = manager->openedPicture(preItem->materialId());
         // Only a changed picture pays for the encoding.
         if (previous && previous->isModified()) {
@@ -337,7 +345,7 @@ void WorkAreaWidget::onMaterialChanged(FileListItem* preItem, FileListItem* curI
     // takes this one's place.
     const MaterialTaked* shown = m_pAnalysisAlgo ? manager->analysedPicture(id) : nullptr;
     if (shown && !isValidThermalParam(shown->getThermalParam()))
-        showNotification(Velkit::CNomalMessage::Failure, tr("ParametersInvalidShownAsDashesKwZ"), true, true);
+        showNotification(Velkit::CNomalMessage::Failure, tr("ParametersInvalidShownAsDashesKwZ"), true, true, id);
     runMeasurement();
     takeCorrectedManualRange(id);
     m_pWorkWidget->loadRules(id);
@@ -361,7 +369,7 @@ void WorkAreaWidget::showMeasureFailure()
     // The rules now read as unmeasurable; the notice says so and stays until
     // the user closes it, since the readings stay so for this picture.
     const QString text = isMeasureRangeError() ? tr("XDcbFfwrQfSjQZlNEO") : tr("TemperaturesNotMeasurableQpLxWe");
-    showNotification(Velkit::CNomalMessage::Failure, text, true, true);
+    showNotification(Velkit::CNomalMessage::Failure, text, true, true, shownMaterialId());
 }
 
 void WorkAreaWidget::runMeasurement()
@@ -843,23 +851,32 @@ QString WorkAreaWidget::cursorTemperatureText(const QPointF& pos, const MeasureI
     return readingText(temperature, symbolCode, unit, temperatureUnitName(unit));
 }
 
-void WorkAreaWidget::showNotification(int state, const QString& text, bool closeEnabled, bool staysOpen)
+void WorkAreaWidget::showNotification(
+    int state, const QString& text, bool closeEnabled, bool staysOpen, int aboutPicture)
 {
-    if (!m_pTip) {
-        m_pTip = new Velkit::CNomalMessage(this);
-        m_pTip->setShadowIsShow(true);
-    }
+    Velkit::CNoticeStack* stack = Velkit::CNoticeStack::of(window());
+    if (!stack)
+        return;
+    m_pTip = new Velkit::CNomalMessage(this);
+    m_pTip->setShadowIsShow(true);
     m_pTip->setState(state);
     m_pTip->setMsgText(text);
     m_pTip->setCloseEable(closeEnabled || staysOpen);
     m_pTip->setStaysOpen(staysOpen);
-    // A tip already showing shows again, so the new text gets its full time.
-    if (m_pTip->isVisible())
-        m_pTip->hide();
-    const QWidget* top = window();
-    const QPoint origin = top->mapToGlobal(QPoint(0, 0));
-    m_pTip->customMove(origin.x() + (top->width() - m_pTip->width()) / 2, origin.y() + 64);
-    m_pTip->show();
+    if (aboutPicture >= 0)
+        m_pTip->setSubject(pictureSubject(aboutPicture));
+    stack->push(m_pTip);
+}
+
+QString WorkAreaWidget::pictureSubject(int id)
+{
+    return QStringLiteral("picture %1").arg(id);
+}
+
+void WorkAreaWidget::closeNoticesAbout(int id)
+{
+    if (Velkit::CNoticeStack* stack = Velkit::CNoticeStack::of(window()))
+        stack->closeAbout(pictureSubject(id));
 }
 
 bool WorkAreaWidget::confirmQuit()
@@ -899,6 +916,15 @@ void WorkAreaWidget::positionShowHideButton()
 {
     const int y = (m_pThumbnailWidget->height() - m_pShowHideBtn->height()) / 2;
     m_pShowHideBtn->move(m_thumbnailShown ? m_pThumbnailWidget->width() : 0, y);
+}
+
+void WorkAreaWidget::hideEvent(QHideEvent* event)
+{
+    // Leaving the analysis page: what it said about its picture would stand
+    // over another page as if about something shown there.
+    if (!event->spontaneous())
+        closeNoticesAbout(shownMaterialId());
+    QWidget::hideEvent(event);
 }
 
 void WorkAreaWidget::paintEvent(QPaintEvent* event)

@@ -45,7 +45,7 @@ public:
     PicAnlyzAlgo* analysisAlgo() const { return m_pAnalysisAlgo.get(); }
     // The material id of the shown picture, -1 without one.
     int shownMaterialId() const;
-    // The current tip, null when none shows.
+    // The latest notice of the work area, null when it closed.
     Velkit::CNomalMessage* notification() const { return m_pTip; }
 
     // The manager's callbacks.
@@ -57,9 +57,12 @@ public:
     // Asked before the program quits: false keeps it open.
     bool confirmQuit();
 
-    // Shows a short tip: 0 success, 2 failure, 3 notice.
-    // staysOpen: the notice stays until the user closes it.
-    void showNotification(int state, const QString& text, bool closeEnabled = true, bool staysOpen = false);
+    // Shows a notice on the window's stack: 0 success, 2 failure, 3 notice.
+    // staysOpen: it stays until the user closes it, as a failure always does.
+    // aboutPicture: the opened picture it is about; it goes when that
+    // picture is no longer shown.
+    void showNotification(
+        int state, const QString& text, bool closeEnabled = true, bool staysOpen = false, int aboutPicture = -1);
 
     // Stores the canvas rendering, scaled to the picture's JPEG size, as the
     // picture's thermal JPEG (quality 100) and answers the unscaled
@@ -121,11 +124,14 @@ protected:
     void updateRuleGeometry(Rule* rule, const MeasureItem* item) const;
 
     void paintEvent(QPaintEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
     std::unique_ptr<PicAnlyzAlgo> m_pAnalysisAlgo;
 
 private:
     void setupUi();
+    static QString pictureSubject(int id);
+    void closeNoticesAbout(int id);
     // The tip shown when a measurement failed on an out-of-range reading.
     void showMeasureFailure();
     // The colouring alone; false when it failed.

@@ -5,6 +5,7 @@
 #include "CollectionManager.h"
 #include "MaterialsMgmt.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPointer>
@@ -30,6 +31,33 @@ CollectionDelegate::CollectionDelegate(QObject* parent)
 }
 
 CollectionDelegate::~CollectionDelegate() = default;
+
+QString CollectionDelegate::fittedText(const QString& text, const QFontMetrics& metrics, int width)
+{
+    if (metrics.horizontalAdvance(text) <= width)
+        return text;
+    const int open = text.lastIndexOf(QStringLiteral(" ("));
+    if (open <= 0 || !text.endsWith(QLatin1Char(')')))
+        return metrics.elidedText(text, Qt::ElideMiddle, width);
+    const QString count = text.mid(open);
+    const int room = width - metrics.horizontalAdvance(count);
+    if (room <= metrics.horizontalAdvance(QChar(0x2026)))
+        return metrics.elidedText(text, Qt::ElideMiddle, width);
+    return metrics.elidedText(text.left(open), Qt::ElideMiddle, room) + count;
+}
+
+void CollectionDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QStyleOptionViewItem shown = option;
+    initStyleOption(&shown, index);
+    const QWidget* widget = shown.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    // The width the style draws the text into, less its own text margins.
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    const int width = style->subElementRect(QStyle::SE_ItemViewItemText, &shown, widget).width() - 2 * margin;
+    shown.text = fittedText(shown.text, shown.fontMetrics, width);
+    style->drawControl(QStyle::CE_ItemViewItem, &shown, painter, widget);
+}
 
 QString CollectionDelegate::namePattern()
 {

@@ -1,5 +1,5 @@
-// The collection list's rows: painted as usual, renamed in place with a line
-// edit that holds to the name rule, has a clear button, and on commit makes
+// The collection list's rows: painted as usual but with the picture count
+// always whole, renamed in place with a line edit that holds to the name rule, has a clear button, and on commit makes
 // the name unique, asking first when it had to change it.
 #pragma once
 
@@ -21,6 +21,11 @@ public:
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
     void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+    // A row's text "name (count)" as it fits the width: whole when it fits,
+    // else the name shortened in its middle and the count kept whole.
+    static QString fittedText(const QString& text, const QFontMetrics& metrics, int width);
 
     // newName, or newName_2, newName_3 ... : the first that no other user
     // collection holds; ownName is the renamed collection's stored name.

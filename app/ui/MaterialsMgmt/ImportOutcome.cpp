@@ -34,6 +34,7 @@ QStringList ImportOutcome::firstNames(Problem problem) const
 void ImportOutcome::clear()
 {
     m_counts = {};
+    m_copyCause.clear();
     for (QStringList& names : m_names)
         names.clear();
 }

@@ -32,9 +32,13 @@ public:
     int count(Problem problem) const;
     // The first names, in the order the problems arrived.
     QStringList firstNames(Problem problem) const;
+    // Why the copies failed, when it is known: the first cause found.
+    void setCopyCause(const QString& cause) { m_copyCause = cause; }
+    QString copyCause() const { return m_copyCause; }
     void clear();
 
 private:
+    QString m_copyCause;
     std::array<int, ProblemCount> m_counts {};
     std::array<QStringList, ProblemCount> m_names;
 };

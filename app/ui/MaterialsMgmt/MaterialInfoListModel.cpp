@@ -359,6 +359,18 @@ void MaterialInfoListModel::setCheckState(int row, int state)
     announceCheckState();
 }
 
+void MaterialInfoListModel::uncheckAll()
+{
+    if (m_checkedCount == 0)
+        return;
+    for (Row& row : m_rows)
+        row.checkState = 0;
+    m_checkedCount = 0;
+    emit signalCheckChanged();
+    emit dataChanged(index(0), index(static_cast<int>(m_rows.size()) - 1), { Qt::CheckStateRole });
+    announceCheckState();
+}
+
 void MaterialInfoListModel::announceCheckState()
 {
     if (m_checkedCount > 0)
@@ -512,7 +524,6 @@ void MaterialInfoListModel::onMaterialAboutToBeRemoved(int startID)
     if (manager && manager->getMaterial(startID)) {
         takeDateCounts(m_rows[static_cast<size_t>(pos)]);
         emit signalMaterialAboutToRemove(startID);
-        emit signalUnChecked();
     }
 }
 
@@ -524,6 +535,9 @@ void MaterialInfoListModel::onEndMaterialRemoved()
     m_rows.erase(m_rows.begin() + m_removedRow);
     m_removedRow = -1;
     endRemoveRows();
+    // The other cards keep their checks: the count and the controls that
+    // follow it are told what is left, not that nothing is checked.
+    announceCheckState();
 }
 
 void MaterialInfoListModel::onMaterialOrderChanged()

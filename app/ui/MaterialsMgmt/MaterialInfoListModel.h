@@ -67,6 +67,8 @@ public:
     // Ids whose check state is not 0, ascending.
     std::vector<int> getCheckedMaterials() const;
     int getCheckedCount() const { return m_checkedCount; }
+    // Clears every check, also of rows no group shows, and tells it once.
+    void uncheckAll();
     QVector<int> getYearKeys() const;
     QVector<int> getMonthKeys() const;
     QVector<int> getDayKeys() const;

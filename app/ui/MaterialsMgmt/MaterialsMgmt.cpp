@@ -9,6 +9,7 @@
 #include "CLabel.h"
 #include "CMenu.h"
 #include "CModalTipDialog.h"
+#include "CNoticeStack.h"
 #include "CScrollBarDelegate.h"
 #include "CheckBoxDialogWithButton.h"
 #include "Collection.h"
@@ -252,8 +253,35 @@ void MaterialsMgmt::initUi()
     // down to the row it shows. The texts are fitted when the window shows.
     for (QComboBox* combo : { static_cast<QComboBox*>(ui->Annotation), ui->TagShow,
              static_cast<QComboBox*>(ui->SortTime), static_cast<QComboBox*>(ui->SortRule) })
-        connect(combo, QOverload<int>::of(&QComboBox::currentIndexChanged), combo,
-            [combo]() { fitComboToShownRow(combo); });
+        connect(combo, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this, combo]() {
+            fitComboToShownRow(combo);
+            fitToolRow();
+        });
+}
+
+void MaterialsMgmt::fitToolRow()
+{
+    if (!m_toolRowArea)
+        return;
+    const std::pair<Velkit::CIconTextPushButton*, QString> buttons[] = { { ui->ClearnButton, tr("Clear") },
+        { ui->LeadButton, tr("Import") }, { ui->DeleteButton, tr("Delete") },
+        { ui->AnalysisButton, tr("AnalysisOfTheyOFPbTHG") }, { ui->MoreButton, tr("More") } };
+    auto show = [&buttons](bool texts) {
+        for (const auto& [button, text] : buttons) {
+            button->setText(texts ? text : QString());
+            button->setMinimumWidth(button->sizeHint().width());
+        }
+    };
+    show(true);
+    // The nested layouts keep their sizes until the row's layout is run again.
+    QLayout* layout = ui->buttonWidget->layout();
+    layout->invalidate();
+    layout->activate();
+    if (ui->buttonWidget->minimumSizeHint().width() <= m_toolRowArea->width())
+        return;
+    show(false);
+    // Without its text the clear button would not say what it does.
+    ui->ClearnButton->setToolTip(tr("Clear"));
 }
 
 void MaterialsMgmt::fitToolRowTexts()
@@ -263,6 +291,7 @@ void MaterialsMgmt::fitToolRowTexts()
     for (QComboBox* combo : { static_cast<QComboBox*>(ui->Annotation), ui->TagShow,
              static_cast<QComboBox*>(ui->SortTime), static_cast<QComboBox*>(ui->SortRule) })
         fitComboToShownRow(combo);
+    fitToolRow();
 }
 
 void MaterialsMgmt::changeEvent(QEvent* event)
@@ -298,8 +327,12 @@ void MaterialsMgmt::cutToolRowEnd()
     area->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     area->setFixedHeight(row->sizeHint().height());
     area->setStyleSheet(QStringLiteral("QScrollArea#toolRowArea { background: transparent; }"));
+    // Notices keep clear of the tool row, so none lies over a button.
+    area->setProperty(Velkit::CNoticeStack::kToolRowProperty, true);
     box->insertWidget(at, area);
     area->setWidget(row);
+    m_toolRowArea = area;
+    area->installEventFilter(this);
     area->viewport()->setAutoFillBackground(false);
     row->setAutoFillBackground(false);
 }

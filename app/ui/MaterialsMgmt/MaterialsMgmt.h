@@ -25,6 +25,7 @@
 
 class QAction;
 class QIcon;
+class QScrollArea;
 
 namespace Ui
 {
@@ -208,6 +209,10 @@ private:
     // the font they are drawn with; that font is final only once the window
     // shows, and changes with the application's font.
     void fitToolRowTexts();
+    // The row's buttons show their texts when the whole row fits the
+    // window, else their icons only: the filters and the sort order always
+    // stay whole.
+    void fitToolRow();
     void initMoreMenu();
     void initCollectionMenu();
     void initFileMenuBindings();
@@ -233,7 +238,8 @@ private:
     // The import's problems: noted as each picture's reading and copy come
     // back, told in one notice once nothing of the import is outstanding.
     void noteReadProblems(const MaterialInfo& info);
-    void onLibraryCopyDone(const QString& name, bool copied);
+    // bytes: the picture's size, for telling why a failed copy failed.
+    void onLibraryCopyDone(const QString& name, bool copied, qint64 bytes);
     void reportImportProblemsWhenDone();
     bool applyColorTag(QObject* button);
     void recoverCheckedFromTrash(const Split& split, const std::string& target);
@@ -258,6 +264,7 @@ private:
     Velkit::CMenu* m_appendToMenu = nullptr;
     Velkit::CMenu* m_collectionMenu = nullptr;
     ViewWidget* m_view = nullptr;
+    QScrollArea* m_toolRowArea = nullptr;
     QPointer<QAction> m_importAction;
     QPointer<QAction> m_openFolderAction;
     QPointer<QAction> m_deleteAction;

@@ -17,6 +17,7 @@
 #include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScrollArea>
 
 #include <algorithm>
 
@@ -311,6 +312,8 @@ void MaterialsMgmt::onContextMenu(QPoint pos)
 
 bool MaterialsMgmt::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_toolRowArea && event->type() == QEvent::Resize)
+        fitToolRow();
     // A left press on a tag button tags the checked pictures; the button
     // sees the press only when no tag changed.
     if (event->type() == QEvent::MouseButtonPress && watched != ui->listView

@@ -64,7 +64,7 @@ bool MaterialsMgmt::deleteMaterials(const std::vector<int>& ids, const QString& 
     case CollectionTypeAll:
         if (!trashHasRoom())
             return false;
-        if (!askConfirmation(Velkit::CModalTipDialog::QuestionModel, tr("DoYouWantToDeleteMatNSaXlEQA"), 0))
+        if (!askConfirmation(Velkit::CModalTipDialog::QuestionModel, tr("DoYouWantToDeleteMatNSaXlEQA", nullptr, static_cast<int>(ids.size())), 0))
             return false;
         if (!collections->deleteMaterialsToTrash(ids)) {
             qWarning("deleteMaterialsToTrash failed.");
@@ -81,7 +81,7 @@ bool MaterialsMgmt::deleteMaterials(const std::vector<int>& ids, const QString& 
         return true;
     case CollectionTypeCustom: {
         CheckBoxDialogWithButton dialog(nullptr);
-        const QString question = customQuestion.isEmpty() ? tr("DoYouWantToDeleteMatNSaXlEQA") : customQuestion;
+        const QString question = customQuestion.isEmpty() ? tr("DoYouWantToDeleteMatNSaXlEQA", nullptr, static_cast<int>(ids.size())) : customQuestion;
         if (!execCheckBoxDialog(
                 dialog, CheckBoxDialogWithButton::InfoIcon, question, tr("SimultaneouslyMoveTorwlNTUu"), false))
             return false;

@@ -15,6 +15,7 @@
 #include "LocationsSetting.h"
 #include "MaterialManager.h"
 #include "MaterialsMgmt.h"
+#include "WriteFailure.h"
 
 #include <BackgroundWorkGroup.h>
 
@@ -261,9 +262,10 @@ void MaterialsMgmt::onMaterialAnalyzeFinished(
             if (copy) {
                 MaterialManager* manager = MaterialManager::find();
                 const bool copied = manager && manager->copyBatchMaterialToLibrary({ copiedId }, { path });
-                execOnMain([window, name, copied]() {
+                const qint64 bytes = copied ? 0 : QFileInfo(QString::fromUtf8(path)).size();
+                execOnMain([window, name, copied, bytes]() {
                     if (window)
-                        window->onLibraryCopyDone(name, copied);
+                        window->onLibraryCopyDone(name, copied, bytes);
                 });
             }
             execLatestByKey(
@@ -296,12 +298,16 @@ void MaterialsMgmt::noteReadProblems(const MaterialInfo& info)
         m_importOutcome.add(ImportOutcome::ThermalDataLost, name);
 }
 
-void MaterialsMgmt::onLibraryCopyDone(const QString& name, bool copied)
+void MaterialsMgmt::onLibraryCopyDone(const QString& name, bool copied, qint64 bytes)
 {
     m_copiesPending = qMax(0, m_copiesPending - 1);
     // A closing program leaves its copies to the next start on purpose.
-    if (!copied && !libraryClosing())
+    if (!copied && !libraryClosing()) {
         m_importOutcome.add(ImportOutcome::CopyFailed, name);
+        if (m_importOutcome.copyCause().isEmpty())
+            m_importOutcome.setCopyCause(
+                writeFailureText(writeFailureAt(LocationsSetting().materialManagePath() + QLatin1Char('/') + name, bytes)));
+    }
     reportImportProblemsWhenDone();
 }
 
@@ -316,8 +322,12 @@ void MaterialsMgmt::reportImportProblemsWhenDone()
         return text;
     };
     QStringList lines;
-    if (const int n = m_importOutcome.count(ImportOutcome::CopyFailed))
-        lines << tr("ImportCopiesFailedNotice").arg(n).arg(names(ImportOutcome::CopyFailed));
+    if (const int n = m_importOutcome.count(ImportOutcome::CopyFailed)) {
+        QString line = tr("ImportCopiesFailedNotice").arg(n).arg(names(ImportOutcome::CopyFailed));
+        if (!m_importOutcome.copyCause().isEmpty())
+            line += QLatin1Char(' ') + m_importOutcome.copyCause();
+        lines << line;
+    }
     if (const int n = m_importOutcome.count(ImportOutcome::Unreadable))
         lines << tr("ImportUnreadableNotice").arg(n).arg(names(ImportOutcome::Unreadable));
     if (const int n = m_importOutcome.count(ImportOutcome::ThermalDataLost))

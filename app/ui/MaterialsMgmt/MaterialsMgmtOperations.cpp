@@ -89,9 +89,10 @@ void MaterialsMgmt::sendToWorkingSet(const std::vector<int>& ids)
     }
     if (split.invalid > 0)
         showNotice(NoticeState::ItemFailure, tr("InvalidFootageWillNofSbUBmtB").arg(split.invalid));
+    // Analyse keeps following the checked pictures: they are still checked
+    // when the user comes back, and may be sent again.
     if (MainFrameServices* frame = MainFrameServices::instance())
         frame->switchToTab(QStringLiteral("FILE_ANALYSIS"));
-    ui->AnalysisButton->setEnabled(false);
 }
 
 void MaterialsMgmt::onAnalysis()

@@ -51,11 +51,13 @@ bool ProxyModelManager::rebuildGroups(int groupMode, int colorTag, int sortOrder
     while (m_proxies.size() < keys.size())
         m_proxies.append(new MaterialSortFilterProxyModel(m_model));
     const QVector<QVector<int>> members = partitionRows(keys, groupMode);
+    m_sortOrder = sortOrder;
     for (int i = 0; i < keys.size(); ++i) {
         MaterialSortFilterProxyModel* proxy = m_proxies[i];
         proxy->bindGroup(m_model, keys[i], groupMode, colorTag, annotationFlag, &members[i]);
         proxy->setDynamicSortFilter(false);
         mapRowsNow(proxy);
+        keepOrder(proxy);
     }
     for (int i = keys.size(); i < m_proxies.size(); ++i)
         m_proxies[i]->unbindGroup();
@@ -150,6 +152,17 @@ void ProxyModelManager::bindToModel(MaterialSortFilterProxyModel* proxy)
         m_model, proxy->groupKey(), proxy->groupMode(), proxy->colorTagFilter(), proxy->annotationFilter());
     proxy->setDynamicSortFilter(false);
     mapRowsNow(proxy);
+    keepOrder(proxy);
+}
+
+void ProxyModelManager::keepOrder(MaterialSortFilterProxyModel* proxy) const
+{
+    // The members come in the library's own order, newest first, and the
+    // sort stays static so that a new thumbnail or tag never moves a card.
+    // So a group in any other order, or one sorted before, sorts itself
+    // whenever it is bound or gets a picture.
+    if (m_sortOrder == Qt::AscendingOrder || proxy->sortColumn() >= 0)
+        proxy->sort(0, static_cast<Qt::SortOrder>(m_sortOrder));
 }
 
 void ProxyModelManager::mapRowsNow(MaterialSortFilterProxyModel* proxy)
@@ -219,9 +232,23 @@ void ProxyModelManager::onInsertMaterials(int startID, int endID)
         return;
     const std::vector<int32_t>& ids = collection->getMaterials();
     int changed = 0;
+    QVector<qint64> times;
     for (int pos = std::max(startID, 0); pos <= endID && pos < static_cast<int>(ids.size()); ++pos) {
-        if (const Material* material = manager->getMaterial(ids[static_cast<size_t>(pos)]))
+        if (const Material* material = manager->getMaterial(ids[static_cast<size_t>(pos)])) {
             changed |= addGroupFor(material->getShootTime());
+            times.append(material->getShootTime());
+        }
+    }
+    // The new rows stand where the members model put them; their groups
+    // sort them into place.
+    const int live = liveCount();
+    for (int i = 0; i < live; ++i) {
+        MaterialSortFilterProxyModel* proxy = m_proxies[i];
+        const bool received = std::any_of(times.begin(), times.end(), [proxy](qint64 time) {
+            return proxy->compareGroupKey(MaterialInfoListModel::shootDateTime(time)) == 0;
+        });
+        if (received)
+            keepOrder(proxy);
     }
     if (changed)
         emit signalMaterialChanged();

@@ -54,6 +54,7 @@ private:
     QVector<QVector<int>> partitionRows(const QVector<int>& keys, int groupMode) const;
     void bindToModel(MaterialSortFilterProxyModel* proxy);
     static void mapRowsNow(MaterialSortFilterProxyModel* proxy);
+    void keepOrder(MaterialSortFilterProxyModel* proxy) const;
 
     int m_sortOrder = Qt::DescendingOrder;
     int m_groupMode = 2;

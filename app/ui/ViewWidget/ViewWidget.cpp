@@ -308,6 +308,10 @@ void ViewWidget::onClearAllSelection()
 
 void ViewWidget::clearCheckedState()
 {
+    // Through the model: a checked card that a filter hides has no box to
+    // clear, yet it would still count and be deleted or opened.
+    if (m_model)
+        m_model->uncheckAll();
     for (ScrollAreaItemWgt* group : qAsConst(m_groups))
         group->setCheckState(Qt::Unchecked);
 }

@@ -29,6 +29,7 @@
 #include "UrlCatcher.h"
 #include "UserDataRecord.h"
 #include "Waits.h"
+#include "WriteFailure.h"
 #include "ui_ExportReportDialog.h"
 
 #include <QDesktopServices>
@@ -706,6 +707,14 @@ void TestExportReportDialog::outcomeAndOpenFolder()
     QCOMPARE(pixmapImage(failing->form()->m_pExportImageLabel).size(), QSize(150, 150));
     QVERIFY(failing->form()->m_pCloseBtn->isEnabled());
     QVERIFY(!failing->form()->m_pOpenFolderBtn->isEnabled());
+    // On a full disk the failure says why.
+    setFreeRoomForTests(0);
+    std::unique_ptr<ExportReportDialog> full = filledDialog(QStringLiteral("Blocked"));
+    full->form()->m_pNextBtn->click();
+    const bool ran = waitForRun(*full);
+    setFreeRoomForTests(-1);
+    QVERIFY(ran);
+    QCOMPARE(full->form()->m_pExportTextLabel->text(), QStringLiteral("TTDCgGAXcCWCfrTdEl WriteFailureNoRoomQxTbeW"));
 
     std::unique_ptr<ExportReportDialog> dialog = filledDialog(QStringLiteral("Done"));
     dialog->form()->m_pNextBtn->click();

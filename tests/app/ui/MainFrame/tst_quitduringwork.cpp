@@ -301,6 +301,10 @@ int quitChild()
     for (const Velkit::TestResponder::NoticeRecord& notice : Velkit::TestResponder::notices())
         notices << notice.text;
     std::printf("notices=%s\n", qPrintable(notices.join(QLatin1Char('|'))));
+    QStringList states;
+    for (const Velkit::TestResponder::NoticeRecord& notice : Velkit::TestResponder::notices())
+        states << QString::number(notice.state);
+    std::printf("noticestates=%s\n", qPrintable(states.join(QLatin1Char(','))));
     std::fflush(stdout);
     return exitCode;
 }
@@ -408,6 +412,9 @@ void TestQuitDuringWork::quitDuringWork()
         QVERIFY2(run.text("notices").contains(job == QLatin1String("move") ? QStringLiteral("library is being moved")
                                                                           : QStringLiteral("report is being written")),
             qPrintable(run.text("notices")));
+        // Nothing failed: an information, with the information icon.
+        QVERIFY2(run.text("noticestates").contains(QLatin1Char('3')) && !run.text("noticestates").contains(QLatin1Char('2')),
+            qPrintable(run.text("noticestates")));
     }
     checkLibraryAfterNextStart(job, QStringLiteral("%1 %2 at %3").arg(job, how).arg(at));
 }

@@ -24,6 +24,7 @@
 #include "UrlCatcher.h"
 #include "WorkAreaWidget.h"
 #include "WorkWidget.h"
+#include "WriteFailure.h"
 
 #include "CBaseComboBox.h"
 #include "CNomalMessage.h"
@@ -357,6 +358,18 @@ void TestWorkAreaSaving::trailerSaveStoresRenderingThenFails()
     QCOMPARE(TestResponder::notices().size(), 1);
     QCOMPARE(TestResponder::notices()[0].state, 2);
     QCOMPARE(TestResponder::notices()[0].text, workText("SaveFailedNJOLQ1E0"));
+
+    // On a full disk the failure says so, and stays until closed.
+    setFreeRoomForTests(0);
+    TestResponder::clearRecords();
+    m_workArea->onSave();
+    setFreeRoomForTests(-1);
+    QCOMPARE(TestResponder::notices().size(), 1);
+    QCOMPARE(TestResponder::notices()[0].text,
+        workText("SaveFailedNJOLQ1E0") + QLatin1Char(' ')
+            + QCoreApplication::translate("Zentho::WriteFailure", "WriteFailureNoRoomQxTbeW"));
+    QVERIFY(m_workArea->notification()->staysOpen());
+    QVERIFY(!m_workArea->notification()->closesItself());
 }
 
 void TestWorkAreaSaving::saveAsIntoAFolderWithMarks()

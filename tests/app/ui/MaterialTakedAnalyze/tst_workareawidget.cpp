@@ -397,6 +397,17 @@ void TestWorkAreaWidget::unmeasurablePictureReadsDashes()
     QVERIFY2(shown.contains(QStringLiteral("--")), qPrintable(shown));
     QVERIFY2(!shown.contains(QStringLiteral("0.0")), qPrintable(shown));
     QCOMPARE(m_area->cursorTemperatureText(QPointF(10, 10), nullptr), QStringLiteral("#"));
+
+    // Said of "this picture": it goes when the picture is no longer shown,
+    // and again when the picture is closed.
+    const QPointer<Velkit::CNomalMessage> told = notice;
+    show(ids.at(0));
+    QVERIFY(!told || !told->isVisible());
+    show(ids.at(1));
+    const QPointer<Velkit::CNomalMessage> again = m_area->notification();
+    QVERIFY(again && again->isVisible());
+    m_area->thumbnailWidget()->removeItem(m_area->thumbnailWidget()->currentItem());
+    QVERIFY(!again || !again->isVisible());
 }
 
 // A camera picture whose stored emissivity is out of range: the notice says

@@ -70,6 +70,8 @@ private slots:
     void placeAndClearButton();
     void renamingTheDefaultCollection();
     void typedTextSurvivesLayoutAndCounts();
+    void countStaysWhole_data();
+    void countStaysWhole();
 };
 
 void TestCollectionDelegate::cleanup()
@@ -207,6 +209,34 @@ void TestCollectionDelegate::typedTextSurvivesLayoutAndCounts()
     editing.commit(QCoreApplication::translate("Zentho::MaterialsMgmt", "DefaultMaterialSetEKDaSljRLv"));
     QVERIFY(TestResponder::dialogs().isEmpty());
     QVERIFY(fixture.collections->getCollection(5, "defaultCollection"));
+}
+
+void TestCollectionDelegate::countStaysWhole_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("spare"); // pixels beyond the whole text's width
+    QTest::addColumn<bool>("whole");
+    QTest::newRow("fits") << "Default collection (184)" << 0 << true;
+    QTest::newRow("one pixel short") << "Default collection (184)" << -1 << false;
+    QTest::newRow("far too long") << "A collection of the site visit in spring (1024)" << -120 << false;
+}
+
+// A row that fits is drawn whole; one that does not loses letters from the
+// middle of its name only, never from its count.
+void TestCollectionDelegate::countStaysWhole()
+{
+    QFETCH(QString, text);
+    QFETCH(int, spare);
+    QFETCH(bool, whole);
+    const QFontMetrics metrics(QApplication::font());
+    const int width = metrics.horizontalAdvance(text) + spare;
+    const QString fitted = CollectionDelegate::fittedText(text, metrics, width);
+    QVERIFY2(metrics.horizontalAdvance(fitted) <= width, qPrintable(fitted));
+    const QString count = text.mid(text.lastIndexOf(QStringLiteral(" (")));
+    QVERIFY2(fitted.endsWith(count), qPrintable(fitted));
+    QCOMPARE(fitted == text, whole);
+    if (!whole)
+        QVERIFY2(fitted.contains(QChar(0x2026)) && fitted.startsWith(text.left(2)), qPrintable(fitted));
 }
 
 OSTREL_TEST_MAIN_INITIALIZED(TestCollectionDelegate)

@@ -3,6 +3,8 @@
 // cut off, and pictures whose copy into the library folder failed. The
 // library still lists every file, and the failed copies are marked on their
 // cards. Runs inside the whole program over a fresh library.
+#include "CNomalMessage.h"
+#include "CNoticeStack.h"
 #include "DurableFile.h"
 #include "EditorMainFrame.h"
 #include "FileContents.h"
@@ -16,6 +18,7 @@
 #include "TestEnvironment.h"
 #include "TestResponder.h"
 #include "Waits.h"
+#include "WriteFailure.h"
 
 #include <QtTest>
 
@@ -85,6 +88,11 @@ void TestImportProblems::init()
 void TestImportProblems::cleanup()
 {
     setCopyFaultEvery(0);
+    setFreeRoomForTests(-1);
+    Velkit::CNomalMessage::setTimeout(4000);
+    // Failures stay until closed: each test starts without the last one's.
+    for (Velkit::CNomalMessage* notice : Velkit::CNoticeStack::of(EditorMainFrame::instance())->notices())
+        notice->close();
     TestResponder::uninstall();
 }
 
@@ -144,7 +152,11 @@ void TestImportProblems::failedCopiesAreToldAndMarked()
     }
     // The disk fills now and then: the third and the sixth copy fail.
     setCopyFaultEvery(3);
+    setFreeRoomForTests(0);
+    // Short enough that a notice that closes itself would be gone below.
+    Velkit::CNomalMessage::setTimeout(50);
     importAndSettle(paths);
+    setFreeRoomForTests(-1);
 
     MaterialManager* manager = MaterialManager::find();
     QStringList awaiting;
@@ -164,6 +176,15 @@ void TestImportProblems::failedCopiesAreToldAndMarked()
     QVERIFY2(notices.first().contains(QStringLiteral("2 pictures could not be copied")), qPrintable(notices.first()));
     for (const QString& name : awaiting)
         QVERIFY2(notices.first().contains(name), qPrintable(notices.first()));
+    // Why, and it stays until the user closes it: it counts down to nothing.
+    QVERIFY2(notices.first().endsWith(QStringLiteral(" There is no room left on the disk.")), qPrintable(notices.first()));
+    Velkit::CNoticeStack* stack = Velkit::CNoticeStack::of(EditorMainFrame::instance());
+    QCOMPARE(stack->notices().size(), 1);
+    const QPointer<Velkit::CNomalMessage> notice = stack->notices().first();
+    QVERIFY(notice->isVisible() && notice->staysOpen() && !notice->closesItself());
+    QVERIFY(Test::staysFalse([&notice]() { return notice.isNull() || !notice->isVisible(); },
+        10 * Velkit::CNomalMessage::timeout()));
+    notice->close();
 
     // The card says so.
     MaterialInfoListModel* model = libraryWindow()->findChild<MaterialInfoListModel*>();

@@ -108,6 +108,7 @@ private slots:
     void cleanupTestCase();
     void createAndRenameCollections();
     void collectionWithPictures();
+    void namesFiltersAndNoticesAtTheDefaultWidth();
     void byMonthFitsTheDefaultWindow();
     void deleteCollectionToTrash();
     void deleteForGoodAndEmptyTrash();
@@ -178,6 +179,64 @@ void TestLibraryWindowE2E::collectionWithPictures()
     QCOMPARE(bar->selectedNum(), 3);
     QTRY_VERIFY_WITH_TIMEOUT(Test::shownThumbnailsArrived(window->view()), 20000);
     Test::snapshot(EditorMainFrame::instance(), QStringLiteral("library-window"));
+}
+
+// At 1280 x 800 with filters on: a long collection name gives way in its
+// middle with its count whole, the sort order stays whole, and two notices
+// stand one below the other under the tool row.
+void TestLibraryWindowE2E::namesFiltersAndNoticesAtTheDefaultWidth()
+{
+    EditorMainFrame* frame = EditorMainFrame::instance();
+    const QSize before = frame->size();
+    frame->resize(1280, 800);
+    MaterialsMgmt* window = libraryWindow();
+    // The second new collection, still under its first name.
+    const QString base = QCoreApplication::translate("Zentho::MaterialsMgmt", "NewMaterialSetirHjqXDPRK");
+    int row = -1;
+    for (int i = 0; i < window->collectionModel()->rowCount(); ++i) {
+        if (window->collectionModel()->item(i)->data(MaterialsMgmt::collectionNameRole).toString().startsWith(base))
+            row = i;
+    }
+    QVERIFY(row >= 0);
+    window->onCustomBtnClicked(window->collectionModel()->index(row, 0));
+    window->onCollectionRename();
+    auto* list = window->findChild<QListView*>(QStringLiteral("listView"));
+    auto* editor = list->findChild<QLineEdit*>();
+    QVERIFY(editor);
+    QTRY_VERIFY(editor->isVisible());
+    editor->setFocus();
+    editor->selectAll();
+    const QString name = QStringLiteral("North plant second floor switchboards");
+    QTest::keyClicks(editor, name);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_VERIFY(collectionManager()->getCollection(5, name.toStdString()));
+    const char* const combos[] = { "Annotation", "TagShow", "SortTime", "SortRule" };
+    const int widest[] = { 2, 2, 1, 0 };
+    for (int i = 0; i < 4; ++i)
+        window->findChild<QComboBox*>(QLatin1String(combos[i]))->setCurrentIndex(widest[i]);
+    Test::settle();
+    auto* sort = window->findChild<QComboBox*>(QStringLiteral("SortRule"));
+    QVERIFY(frame->rect().contains(QRect(sort->mapTo(frame, QPoint(0, 0)), sort->size())));
+    Test::snapshot(frame, QStringLiteral("library-collection-name"));
+
+    window->showNotice(MaterialsMgmt::NoticeState::ItemFailure,
+        QCoreApplication::translate("Zentho::MaterialsMgmt", "ImportCopiesFailedNotice")
+                .arg(2)
+                .arg(QStringLiteral("Site_3.jpg, Site_4.jpg"))
+            + QLatin1Char(' ') + QCoreApplication::translate("Zentho::WriteFailure", "WriteFailureNoRoomQxTbeW"));
+    window->showNotice(MaterialsMgmt::NoticeState::Failure,
+        QCoreApplication::translate("Zentho::MaterialsMgmt", "TheUpperLimitOfTheNuGlSpmhiU"));
+    Test::settle();
+    Test::snapshot(frame, QStringLiteral("notices-two"));
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->inherits("Velkit::CNomalMessage"))
+            widget->close();
+    }
+    const int start[] = { 0, 0, 2, 1 };
+    for (int i = 0; i < 4; ++i)
+        window->findChild<QComboBox*>(QLatin1String(combos[i]))->setCurrentIndex(start[i]);
+    window->onAllBtnClicked();
+    frame->resize(before);
 }
 
 // On a 1280 pixel wide screen, grouped by month: every combo of the tool row

@@ -4,6 +4,7 @@
 // renaming, moving, appending, restoring from the trash and tagging.
 #include "CIconPushButton.h"
 #include "CMenu.h"
+#include "CNomalMessage.h"
 #include "CheckBoxDialogWithButton.h"
 #include "CollectionFixture.h"
 #include "Common.h"
@@ -13,6 +14,8 @@
 #include "LibraryWindow.h"
 #include "LocationsSetting.h"
 #include "MaterialInfoListModel.h"
+#include "MaterialSortFilterProxyModel.h"
+#include "ProxyModelManager.h"
 #include "MaterialsMgmt.h"
 #include "RenameDialog.h"
 #include "TabWindow.h"
@@ -186,6 +189,7 @@ private slots:
     void manyImportsStoredOnce();
     void refusedBatchStaysPending();
     void copyFailureKeepsOriginal();
+    void importedPicturesLandInSortedPlace();
 
     void sendToAnalysis();
     void sendReplacingWorkingSet_data();
@@ -449,6 +453,29 @@ void TestLibraryOps::copyFailureKeepsOriginal()
 
 // Sending to analysis ----------------------------------------------------------------------
 
+// With "Oldest first", imported pictures stand among the older and newer
+// ones of their group as their shoot times say, not at its top.
+void TestLibraryOps::importedPicturesLandInSortedPlace()
+{
+    UIRecord record;
+    record.setSortRule(0);
+    record.setSortTime(0);
+    CollectionFixture fixture({ { 1, at(2024, 1, 10) }, { 2, at(2024, 2, 1) } });
+    QVERIFY(fixture.ok);
+    Window window;
+    // Shot on 2024-01-05 and 2024-02-05.
+    window.page->importMaterials({ g_dated + QStringLiteral("IR_1.jpg"), g_dated + QStringLiteral("IR_3.jpg") }, true);
+    QVERIFY(window.settled(4));
+    record.setSortRule(1);
+    record.setSortTime(2);
+    const QVector<MaterialSortFilterProxyModel*> groups = window.page->view()->proxyModelManager()->getProxyModels();
+    QVERIFY(!groups.isEmpty());
+    QStringList names;
+    for (int row = 0; row < groups.first()->rowCount(); ++row)
+        names << groups.first()->index(row, 0).data(Qt::DisplayRole).toString();
+    QCOMPARE(names, (QStringList { "IR_1.jpg", "p1", "p2", "IR_3.jpg" }));
+}
+
 void TestLibraryOps::sendToAnalysis()
 {
     CollectionFixture fixture(pictures(1, 17, 1));
@@ -460,16 +487,29 @@ void TestLibraryOps::sendToAnalysis()
     MaterialInfoListModel* model = window.page->listModel();
     for (int row = 0; row < 17; ++row)
         model->setData(model->index(row), Qt::Checked, Qt::CheckStateRole);
+    window.frame->resize(1280, 800);
+    window.frame->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.frame.get()));
+    auto* analyse = window.page->findChild<QPushButton*>(QStringLiteral("AnalysisButton"));
     window.page->onAnalysis();
     QCOMPARE(TestResponder::notices().at(0).text, text("TheUpperLimitOfTheNuGlSpmhiU"));
     QVERIFY(opened->opened.empty());
+    // The refusal's notice neither disables Analyse nor lies over it.
+    const QPointer<Velkit::CNomalMessage> notice = window.frame->findChild<Velkit::CNomalMessage*>();
+    QVERIFY(notice && notice->isVisible());
+    QVERIFY(analyse->isEnabled());
+    const QRect button(analyse->mapToGlobal(QPoint(0, 0)), analyse->size());
+    QVERIFY(!notice->frameGeometry().intersects(button));
     model->setData(model->index(16), Qt::Unchecked, Qt::CheckStateRole);
     TestResponder::clearRecords();
     window.page->onAnalysis();
     QVERIFY(TestResponder::dialogs().isEmpty());
     QCOMPARE(opened->opened.size(), size_t(16));
     QCOMPARE(tabs->currentWidget()->objectName(), QString("FILE_ANALYSIS"));
-    QVERIFY(!window.page->findChild<QPushButton*>(QStringLiteral("AnalysisButton"))->isEnabled());
+    // The pictures stay checked, so Analyse stays available to send them again.
+    QCOMPARE(model->getCheckedCount(), 16);
+    QVERIFY(analyse->isEnabled());
+    delete notice.data();
 }
 
 void TestLibraryOps::sendReplacingWorkingSet_data()

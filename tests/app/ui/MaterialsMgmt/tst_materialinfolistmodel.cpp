@@ -84,7 +84,7 @@ private slots:
     void reSortMovesPersistentIndexesWithTheirPictures();
     void checkSignalsInOrder();
     void checkOnlyOneRow();
-    void removedCheckedRowReportsUnchecked();
+    void removedCheckedRowAnnouncesWhatIsLeft();
     void rename_data();
     void rename();
     void unknownShootTimeKeys_data();
@@ -206,7 +206,7 @@ void TestMaterialInfoListModel::checkOnlyOneRow()
     QCOMPARE(*seen, (QStringList { "changed", "checked", "changed", "checked", "changed", "checked" }));
 }
 
-void TestMaterialInfoListModel::removedCheckedRowReportsUnchecked()
+void TestMaterialInfoListModel::removedCheckedRowAnnouncesWhatIsLeft()
 {
     CollectionFixture fixture(library());
     QVERIFY(fixture.ok);
@@ -218,11 +218,15 @@ void TestMaterialInfoListModel::removedCheckedRowReportsUnchecked()
     QSignalSpy unchecked(&model, &MaterialInfoListModel::signalUnChecked);
     QSignalSpy checked(&model, &MaterialInfoListModel::signalChecked);
 
+    // The other checked row stays checked, and is told so.
     QVERIFY(fixture.collections->deleteMaterialsToTrash({ 4 }));
-    QCOMPARE(unchecked.count(), 1);
-    QCOMPARE(checked.count(), 0);
+    QCOMPARE(unchecked.count(), 0);
+    QCOMPARE(checked.count(), 1);
     QCOMPARE(model.getCheckedMaterials(), std::vector<int> { 2 });
     QCOMPARE(model.getCheckedCount(), 1);
+    QVERIFY(fixture.collections->deleteMaterialsToTrash({ 2 }));
+    QCOMPARE(unchecked.count(), 1);
+    QCOMPARE(model.getCheckedCount(), 0);
 }
 
 void TestMaterialInfoListModel::rename_data()

@@ -6,15 +6,18 @@
 #include "CLabel.h"
 #include "CMenu.h"
 #include "CNomalMessage.h"
+#include "CNoticeStack.h"
 #include "CheckBoxDialogWithButton.h"
 #include "CollectionFixture.h"
 #include "EditorMainFrame.h"
 #include "LibraryWindow.h"
 #include "LocationsSetting.h"
+#include "MaterialSortFilterProxyModel.h"
 #include "MaterialInfoListModel.h"
 #include "MaterialsMgmt.h"
 #include "MgmtStatusBar.h"
 #include "ProxyModelManager.h"
+#include "ScrollAreaItemWgt.h"
 #include "TabWindow.h"
 #include "TestMain.h"
 #include "TestResponder.h"
@@ -94,7 +97,10 @@ private slots:
     void controlsFollowCheckedPictures_data();
     void controlsFollowCheckedPictures();
     void buildsWithoutPageAndPlacesNotices();
+    void noticesStackReadably();
     void statusBarCountsCheckedPictures();
+    void checksAndControlsAgreeAfterChanges_data();
+    void checksAndControlsAgreeAfterChanges();
 
     void freshTemplateListsDefaultCollection();
     void defaultCollectionFirstThenByName();
@@ -194,8 +200,10 @@ void TestMaterialsMgmt::toolRowKeepsItemsWhole_data()
 {
     QTest::addColumn<int>("width");
     QTest::addColumn<bool>("whole");
-    QTest::newRow("default width") << 1280 << true;
-    QTest::newRow("narrow window") << 1000 << false;
+    QTest::addColumn<bool>("filters"); // the widest rows of the filters and the order chosen
+    QTest::newRow("default width") << 1280 << true << false;
+    QTest::newRow("default width, filters on") << 1280 << true << true;
+    QTest::newRow("narrow window") << 1000 << false << false;
 }
 
 // However narrow the window, no tool-row item loses letters or slides under
@@ -204,12 +212,20 @@ void TestMaterialsMgmt::toolRowKeepsItemsWhole()
 {
     QFETCH(int, width);
     QFETCH(bool, whole);
+    QFETCH(bool, filters);
     CollectionFixture fixture(pictures(1, 2, 1));
     QVERIFY(fixture.ok);
     Window window;
     window.frame->resize(width, 800);
     window.frame->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.frame.get()));
+    if (filters) {
+        window.child<QComboBox>("Annotation")->setCurrentIndex(2);
+        window.child<QComboBox>("TagShow")->setCurrentIndex(2);
+        window.child<QComboBox>("SortTime")->setCurrentIndex(1);
+        window.child<QComboBox>("SortRule")->setCurrentIndex(0);
+        QCoreApplication::processEvents();
+    }
     const char* const order[] = { "LeadButton", "DeleteButton", "AnalysisButton", "MoreButton", "TagLabel", "R_Button",
         "Y_Button", "G_Button", "N_Button", "AnnotationLabel", "Annotation", "TagShowLabel", "TagShow", "SortTime",
         "SortRule" };
@@ -231,6 +247,12 @@ void TestMaterialsMgmt::toolRowKeepsItemsWhole()
     }
     auto* sort = window.child<QComboBox>("SortRule");
     QVERIFY(sort->width() > sort->fontMetrics().horizontalAdvance(sort->currentText()));
+    // Whole: the sort order ends inside the window, the buttons give way.
+    auto* area = window.child<QWidget>("toolRowArea");
+    if (whole)
+        QVERIFY(sort->mapTo(area, QPoint(sort->width(), 0)).x() <= area->width());
+    const bool texts = !window.child<QPushButton>("LeadButton")->text().isEmpty();
+    QCOMPARE(texts, whole && !filters);
 }
 
 void TestMaterialsMgmt::controlsFollowCheckedPictures_data()
@@ -311,6 +333,36 @@ void TestMaterialsMgmt::buildsWithoutPageAndPlacesNotices()
     notice->close();
 }
 
+// Two notices at once: one below the other, the newest on top, both under
+// the tool row; the one left moves up when the other is closed.
+void TestMaterialsMgmt::noticesStackReadably()
+{
+    CollectionFixture fixture(pictures(1, 2, 1));
+    QVERIFY(fixture.ok);
+    Window window;
+    window.frame->resize(1280, 800);
+    window.frame->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.frame.get()));
+    window.page->showNotice(MaterialsMgmt::NoticeState::Failure, QStringLiteral("The first notice."));
+    window.page->showNotice(MaterialsMgmt::NoticeState::Success, QStringLiteral("The second, newer notice."));
+    Velkit::CNoticeStack* stack = Velkit::CNoticeStack::of(window.frame.get());
+    const QList<Velkit::CNomalMessage*> shown = stack->notices();
+    QCOMPARE(shown.size(), 2);
+    QCOMPARE(shown.at(0)->msgText(), QStringLiteral("The second, newer notice."));
+    QVERIFY(shown.at(0)->isVisible() && shown.at(1)->isVisible());
+    const QRect newer = shown.at(0)->frameGeometry();
+    const QRect older = shown.at(1)->frameGeometry();
+    QVERIFY(!newer.intersects(older));
+    QVERIFY(newer.bottom() < older.top());
+    auto* row = window.child<QWidget>("toolRowArea");
+    QVERIFY(newer.top() > row->mapToGlobal(QPoint(0, row->height())).y());
+    const QPointer<Velkit::CNomalMessage> left = shown.at(1);
+    shown.at(0)->close();
+    QCOMPARE(stack->notices().size(), 1);
+    QCOMPARE(left->y(), newer.y());
+    left->close();
+}
+
 void TestMaterialsMgmt::statusBarCountsCheckedPictures()
 {
     CollectionFixture fixture(libraryWithTrash());
@@ -325,6 +377,79 @@ void TestMaterialsMgmt::statusBarCountsCheckedPictures()
     QCOMPARE(number->text(), QString("3"));
     window.page->onTrashBtnClicked();
     QCOMPARE(number->text(), QString("0"));
+}
+
+// After each change the status bar's count, the cards' boxes, the group
+// boxes and the controls that need checked pictures tell the same story.
+void TestMaterialsMgmt::checksAndControlsAgreeAfterChanges_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("left"); // checked pictures afterwards
+    QTest::newRow("mark of an unchecked card") << "mark 4" << "all" << 3;
+    QTest::newRow("mark of a checked card") << "mark 2" << "all" << 2;
+    QTest::newRow("mark in a collection") << "mark 4" << "custom" << 3;
+    QTest::newRow("delete button") << "delete" << "all" << 0;
+    QTest::newRow("tag filter") << "filter" << "all" << 0;
+    QTest::newRow("moved") << "move" << "custom" << 0;
+}
+
+void TestMaterialsMgmt::checksAndControlsAgreeAfterChanges()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, shown);
+    QFETCH(int, left);
+    CollectionFixture fixture(pictures(1, 6, 1), { { 7, "site", { 1, 2, 3, 4, 5, 6 } }, { 8, "other", {} } });
+    QVERIFY(fixture.ok);
+    Window window;
+    if (shown == "custom")
+        window.showCollection(QStringLiteral("site"));
+    window.check({ 1, 2, 3 });
+    QStringList questions;
+    TestResponder::install([&questions](QDialog* dialog) {
+        if (auto* box = qobject_cast<CheckBoxDialogWithButton*>(dialog))
+            questions << box->findChild<QLabel*>(QStringLiteral("pixmapMsg"))->text();
+        return Answer::Confirm;
+    });
+    MaterialInfoListModel* model = window.page->listModel();
+    if (change.startsWith("mark")) {
+        const int id = change.section(' ', 1).toInt();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            if (model->materialIdAt(row) == id)
+                model->setData(model->index(row), QVariant(), MaterialInfoListModel::DeleteCommandRole);
+        }
+        // The question names what the mark deletes: one picture, whatever is checked.
+        QCOMPARE(TestResponder::dialogs().size(), 1);
+        if (questions.isEmpty())
+            questions << TestResponder::dialogs().at(0).text;
+        QCOMPARE(questions, QStringList(QCoreApplication::translate(
+                                "Zentho::MaterialsMgmt", "DoYouWantToDeleteMatNSaXlEQA", nullptr, 1)));
+        QCOMPARE(model->rowCount(), 5);
+    } else if (change == "move") {
+        QAction* target = nullptr;
+        for (QAction* action : window.page->moveToMenu()->actions())
+            target = action->data().toString() == QStringLiteral("other") ? action : target;
+        QVERIFY(target);
+        window.page->onMovetoCollections(target);
+        QCOMPARE(model->rowCount(), 3);
+    } else if (change == "delete") {
+        QVERIFY(window.page->onDeletematerials());
+        QCOMPARE(model->rowCount(), 3);
+    } else {
+        window.child<QComboBox>("TagShow")->setCurrentIndex(1);
+    }
+    QCOMPARE(model->getCheckedCount(), left);
+    QCOMPARE(window.bar->findChild<Velkit::CLabel*>("selectNum")->text(), QString::number(left));
+    int boxes = 0;
+    for (int row = 0; row < model->rowCount(); ++row)
+        boxes += model->index(row).data(Qt::CheckStateRole).toInt() == Qt::Checked ? 1 : 0;
+    QCOMPARE(boxes, left);
+    for (ScrollAreaItemWgt* group : window.page->view()->groups()) {
+        if (MaterialSortFilterProxyModel* proxy = group->proxyModel())
+            QCOMPARE(group->checkBox()->checkState(), proxy->groupCheckState());
+    }
+    for (const char* name : { "DeleteButton", "AnalysisButton", "MoreButton" })
+        QVERIFY2(window.child<QPushButton>(name)->isEnabled() == (left > 0), name);
 }
 
 // The collection column ------------------------------------------------------------

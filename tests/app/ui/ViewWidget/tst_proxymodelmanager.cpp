@@ -86,6 +86,8 @@ private slots:
     void lastMemberLeavingDropsItsGroup_data();
     void lastMemberLeavingDropsItsGroup();
     void equalTimesSortByNameInBothOrders();
+    void restoredPicturesLandInSortedPlace_data();
+    void restoredPicturesLandInSortedPlace();
     void colorTagFilter();
     void sortedSparesAreNotReusedAsSecondGroups();
 };
@@ -130,9 +132,10 @@ void TestProxyModelManager::dayGroupsInBothOrders()
         QCOMPARE(proxy->parent(), &model);
         QVERIFY(!proxy->dynamicSortFilter());
     }
-    // Unsorted groups list their rows in collection order.
+    // Each group in the chosen order from the start.
     const int group = titles.indexOf("2021/08/12");
-    QCOMPARE(proxyIds(manager.getProxyModels()[group]), (QVector<int> { 2, 1 }));
+    const QVector<int> expected = order == 1 ? QVector<int> { 2, 1 } : QVector<int> { 1, 2 };
+    QCOMPARE(proxyIds(manager.getProxyModels()[group]), expected);
     QVERIFY(!manager.rebuildGroups(7, 0, order, 0));
     QCOMPARE(liveTitles(manager), titles);
 }
@@ -238,6 +241,44 @@ void TestProxyModelManager::equalTimesSortByNameInBothOrders()
     QCOMPARE(proxyIds(group), (QVector<int> { 1, 2, 3 }));
     QVERIFY(manager.setSortOrder(0));
     QCOMPARE(proxyIds(group), (QVector<int> { 3, 1, 2 }));
+}
+
+void TestProxyModelManager::restoredPicturesLandInSortedPlace_data()
+{
+    QTest::addColumn<int>("order");
+    QTest::addColumn<bool>("switched"); // the order chosen after the groups were built
+    QTest::addColumn<QVector<int>>("ids"); // of 2021/08/12 after 7 comes back
+    QTest::newRow("oldest first") << 0 << false << QVector<int> { 1, 2, 7 };
+    QTest::newRow("oldest first, chosen later") << 0 << true << QVector<int> { 1, 2, 7 };
+    QTest::newRow("newest first") << 1 << false << QVector<int> { 7, 2, 1 };
+    QTest::newRow("newest first, chosen later") << 1 << true << QVector<int> { 7, 2, 1 };
+}
+
+// A picture coming into the collection (from an import or the trash) stands
+// at its place in the order shown, not where the group's rows were.
+void TestProxyModelManager::restoredPicturesLandInSortedPlace()
+{
+    QFETCH(int, order);
+    QFETCH(bool, switched);
+    QFETCH(QVector<int>, ids);
+    CollectionFixture fixture(library());
+    QVERIFY(fixture.ok);
+    MaterialInfoListModel model;
+    QVERIFY(model.setCollection(fixture.collections->getAllCollection()));
+    ProxyModelManager manager(&model);
+    QVERIFY(manager.rebuildGroups(2, 0, switched ? 1 - order : order, 0));
+    if (switched) {
+        QVERIFY(manager.setSortOrder(order));
+        manager.sortGroups(order);
+    }
+    QVERIFY(restore(fixture, { 7, 5 }));
+    MaterialSortFilterProxyModel* group = nullptr;
+    for (MaterialSortFilterProxyModel* proxy : manager.getProxyModels()) {
+        if (proxy->sourceModel() && proxy->getTitle() == QStringLiteral("2021/08/12"))
+            group = proxy;
+    }
+    QVERIFY(group);
+    QCOMPARE(proxyIds(group), ids);
 }
 
 void TestProxyModelManager::colorTagFilter()
