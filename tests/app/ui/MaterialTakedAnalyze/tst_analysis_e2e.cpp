@@ -17,6 +17,7 @@
 #include "MaterialTakedManager.h"
 #include "MeasureItem.h"
 #include "ParamSettingDock.h"
+#include "ParamSettingFields.h"
 #include "PicAnlyzAlgo.h"
 #include "PreferencesDialog.h"
 #include "ProgramRunner.h"
@@ -145,6 +146,7 @@ private slots:
     void eightRulesFitTheirTextBox();
     void histogramShowsBesideEightRules();
     void pictureWithUnusableCalibrationIsColoured();
+    void alarmTypesReadAlikeInTheDialogAndTheDock();
 
 private:
     void show(int id);
@@ -576,6 +578,9 @@ void TestAnalysisE2e::eightRulesFitTheirTextBox()
     // and leaves the view as it was.
     const QImage stored = canvas->grabImage();
     QCOMPARE(stored.width(), 800);
+    const QString folder = qEnvironmentVariable("OSTREL_SNAPSHOT_DIR");
+    if (!folder.isEmpty())
+        stored.save(folder + QStringLiteral("/analysis-textbox-eight-rules-stored.png"));
     QCOMPARE(scene->osdRects(canvas->view()->viewportTransform()), boxes);
     m_manager->getOfflinePicMaterialTaked(m_camera)->setModified(false);
 }
@@ -635,6 +640,22 @@ void TestAnalysisE2e::pictureWithUnusableCalibrationIsColoured()
     snapshot(m_window, QStringLiteral("analysis-bad-calibration"));
     picture->setModified(false);
     QVERIFY(m_manager->removeMaterialTaked(id));
+}
+
+// One setting, one wording: the parameter dock offers the alarm types in the
+// words of the rule settings dialog ("Off", not "Disabled").
+void TestAnalysisE2e::alarmTypesReadAlikeInTheDialogAndTheDock()
+{
+    auto* box = m_page->paramSettingDock()->findChild<QComboBox*>(QStringLiteral("AlarmTypeComboBox"));
+    QVERIFY(box);
+    const QVector<const char*>& ids = ParamSettingFields::alarmTypeIds();
+    QCOMPARE(box->count(), ids.size());
+    for (int row = 0; row < ids.size(); ++row) {
+        const QString dialog = QCoreApplication::translate("Zentho::RuleSettingDialog", ids[row]);
+        QVERIFY2(dialog != QLatin1String(ids[row]), ids[row]);
+        QCOMPARE(box->itemText(row), dialog);
+    }
+    QCOMPARE(box->itemText(0), QStringLiteral("Off"));
 }
 
 int main(int argc, char** argv)
