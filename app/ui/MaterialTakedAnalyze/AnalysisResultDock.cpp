@@ -156,7 +156,8 @@ void AnalysisResultDock::setupUi()
     m_pHistogramWidget->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     m_pHistogramWidget->setMinimumSize(0, kHistogramMinimumHeight);
     m_pHistogramWidget->setMaximumSize(16777215, kHistogramMaximumHeight);
-    histogramColumn->addWidget(m_pHistogramWidget);
+    // The room below its tallest goes to the space after it.
+    histogramColumn->addWidget(m_pHistogramWidget, 1);
     histogramColumn->addItem(new QSpacerItem(20, 0, QSizePolicy::Minimum, QSizePolicy::Expanding));
     column->addLayout(histogramColumn, 1);
 
