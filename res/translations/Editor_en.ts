@@ -921,39 +921,39 @@
     </message>
     <message>
         <source>Disabled</source>
-        <translation>Disabled</translation>
+        <translation>Off</translation>
     </message>
     <message>
         <source>HighTemperatureIsGreaterThanThe</source>
-        <translation>Maximum above threshold</translation>
+        <translation>Maximum at or above</translation>
     </message>
     <message>
         <source>HighTemperatureIsLessThan</source>
-        <translation>Maximum below threshold</translation>
+        <translation>Maximum at or below</translation>
     </message>
     <message>
         <source>LowTemperatureIsGreaterThanThe</source>
-        <translation>Minimum above threshold</translation>
+        <translation>Minimum at or above</translation>
     </message>
     <message>
         <source>LowTemperatureIsLessThan</source>
-        <translation>Minimum below threshold</translation>
+        <translation>Minimum at or below</translation>
     </message>
     <message>
         <source>AverageTemperatureIstCfHLOLq</source>
-        <translation>Average above threshold</translation>
+        <translation>Average at or above</translation>
     </message>
     <message>
         <source>AverageTemperatureIsSfBbvhDO</source>
-        <translation>Average below threshold</translation>
+        <translation>Average at or below</translation>
     </message>
     <message>
         <source>TemperatureIsGreaterrIuCZSZZ</source>
-        <translation>Difference above threshold</translation>
+        <translation>Difference at or above</translation>
     </message>
     <message>
         <source>TemperatureDifferencSAIxgixS</source>
-        <translation>Difference below threshold</translation>
+        <translation>Difference at or below</translation>
     </message>
 </context>
 <context>
@@ -1196,35 +1196,35 @@
     </message>
     <message>
         <source>HighTemperatureIsGreaterThanThe</source>
-        <translation>Maximum above threshold</translation>
+        <translation>Maximum at or above</translation>
     </message>
     <message>
         <source>HighTemperatureIsLessThan</source>
-        <translation>Maximum below threshold</translation>
+        <translation>Maximum at or below</translation>
     </message>
     <message>
         <source>LowTemperatureIsGreaterThanThe</source>
-        <translation>Minimum above threshold</translation>
+        <translation>Minimum at or above</translation>
     </message>
     <message>
         <source>LowTemperatureIsLessThan</source>
-        <translation>Minimum below threshold</translation>
+        <translation>Minimum at or below</translation>
     </message>
     <message>
         <source>AverageTemperatureIstCfHLOLq</source>
-        <translation>Average above threshold</translation>
+        <translation>Average at or above</translation>
     </message>
     <message>
         <source>AverageTemperatureIsSfBbvhDO</source>
-        <translation>Average below threshold</translation>
+        <translation>Average at or below</translation>
     </message>
     <message>
         <source>TemperatureIsGreaterrIuCZSZZ</source>
-        <translation>Difference above threshold</translation>
+        <translation>Difference at or above</translation>
     </message>
     <message>
         <source>TemperatureDifferencSAIxgixS</source>
-        <translation>Difference below threshold</translation>
+        <translation>Difference at or below</translation>
     </message>
 </context>
 <context>

@@ -384,8 +384,11 @@ bool OfflinePicAnlyzAlgo::processImage()
             if (!TERMIQ_TEMP_MAP_TO_GRAY_C(&gray, int(limit.temperature * 10000), &param)) {
                 qDebug("TERMIQ_TEMP_MAP_TO_GRAY_C failed.\n");
                 const int code = TERMIQ_GET_LAST_ERROR_CODE();
+                if (code == TERMIQ_ERR_CALIBRATION) {
+                    noCalibration = true;
+                    break;
+                }
                 if (code != TERMIQ_ERR_BELOW_RANGE && code != TERMIQ_ERR_ABOVE_RANGE) {
-                    noCalibration = code == TERMIQ_ERR_CALIBRATION;
                     complete = false;
                     break;
                 }
@@ -399,6 +402,11 @@ bool OfflinePicAnlyzAlgo::processImage()
         }
         if (!complete)
             break;
+        // No temperature maps to a detector value: the window is taken from
+        // the detector values alone, as for any picture in automatic mode,
+        // rather than leaving the picture uncoloured.
+        if (noCalibration)
+            pipeline.set(RASKEL_KEY_GAIN_MODE, 0);
         pipeline.set(1321, tp.rangeMode == 1 ? 1 : 2);
         pipeline.set(164, 1);
         pipeline.set(774, 1);

@@ -36,6 +36,9 @@ constexpr int kRowHeight = 32;
 constexpr int kTableWidth = 269;
 constexpr int kHeaderHeight = 38;
 constexpr int kHistogramMinimumHeight = 130;
+constexpr int kHistogramMaximumHeight = 320;
+// The fewest rows the table shows before it scrolls.
+constexpr int kTableMinimumRows = 2;
 // The name column: at least this wide, and wider for longer names up to the
 // cap, past which a name is elided.
 constexpr int kNameColumnWidth = 72;
@@ -114,13 +117,14 @@ void AnalysisResultDock::setupUi()
 
     m_pThermReusltView = new CustomTableView(contents);
     m_pThermReusltView->setObjectName(QStringLiteral("ThermReusltView"));
-    m_pThermReusltView->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // The table gives up height to the histogram and scrolls its rows.
+    m_pThermReusltView->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     m_pThermReusltView->setMinimumSize(kTableWidth, 0);
     m_pThermReusltView->setFrameShape(QFrame::NoFrame);
-    m_pThermReusltView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_pThermReusltView->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_pThermReusltView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_pThermReusltView->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
-    column->addWidget(m_pThermReusltView);
+    column->addWidget(m_pThermReusltView, 1);
 
     auto* nameRow = new QHBoxLayout();
     nameRow->setObjectName(QStringLiteral("horizontalLayout"));
@@ -147,14 +151,15 @@ void AnalysisResultDock::setupUi()
     histogramColumn->setSpacing(6);
     m_pHistogramWidget = new FreqHistogramWidget(contents);
     m_pHistogramWidget->setObjectName(QStringLiteral("m_pHistogramWidget"));
-    // It gives up height before the dock scrolls: at the default window size
-    // the histogram of one rule shows whole, its end temperatures included.
+    // It keeps its height, its end temperatures included, however many rows
+    // the table holds, and takes the room the table leaves.
     m_pHistogramWidget->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     m_pHistogramWidget->setMinimumSize(0, kHistogramMinimumHeight);
-    m_pHistogramWidget->setMaximumSize(16777215, 200);
-    histogramColumn->addWidget(m_pHistogramWidget);
-    histogramColumn->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
-    column->addLayout(histogramColumn);
+    m_pHistogramWidget->setMaximumSize(16777215, kHistogramMaximumHeight);
+    // The room below its tallest goes to the space after it.
+    histogramColumn->addWidget(m_pHistogramWidget, 1);
+    histogramColumn->addItem(new QSpacerItem(20, 0, QSizePolicy::Minimum, QSizePolicy::Expanding));
+    column->addLayout(histogramColumn, 1);
 
     m_scrollArea->setWidget(contents);
 }
@@ -169,7 +174,9 @@ QSize AnalysisResultDock::sizeHint() const
 
 void AnalysisResultDock::updateTableMinimumSize()
 {
-    m_pThermReusltView->setMinimumSize(kTableWidth, kRowHeight * m_model->rowCount() + kHeaderHeight);
+    const int rows = m_model->rowCount();
+    m_pThermReusltView->setMinimumSize(kTableWidth, kRowHeight * std::min(rows, kTableMinimumRows) + kHeaderHeight);
+    m_pThermReusltView->setMaximumHeight(kRowHeight * rows + kHeaderHeight);
     // The value columns share the width left of the name column; the dock is
     // kept wide enough for each of them to hold its widest text (such as
     // "-120.0 \u00b0F"), also beside the scroll bar of a tall table.
@@ -192,7 +199,10 @@ void AnalysisResultDock::updateTableMinimumSize()
                 widest = std::max(widest, metrics.horizontalAdvance(item->text()) + padding);
         }
     }
-    const int table = std::max(kTableWidth, header->sectionSize(0) + widest * (m_model->columnCount() - 1));
+    // The table's own scroll bar, shown when its rows do not all fit, takes
+    // its width from the columns.
+    const int table = std::max(kTableWidth, header->sectionSize(0) + widest * (m_model->columnCount() - 1))
+        + m_pThermReusltView->verticalScrollBar()->sizeHint().width();
     m_scrollArea->setMinimumWidth(
         table + m_scrollArea->verticalScrollBar()->sizeHint().width() + 2 * m_scrollArea->frameWidth());
 }
@@ -243,6 +253,7 @@ void AnalysisResultDock::onUpdateWidget(int iMateriaIndex, int iRuleId)
     for (int row = 0; row < m_model->rowCount(); ++row) {
         if (m_model->item(row, 0)->data(ResultRow::RuleIdRole).toInt() == iRuleId) {
             m_pThermReusltView->selectRow(row);
+            m_pThermReusltView->scrollTo(m_model->index(row, 0));
             break;
         }
     }

@@ -77,6 +77,8 @@ QList<QStandardItem*> ResultRow::items() const
     QStandardItem* nameItem = make(name, ruleType);
     nameItem->setData(alarm, AlarmRole);
     nameItem->setData(ruleId, RuleIdRole);
+    // A long name is cut to the column: the tool tip shows it whole.
+    nameItem->setToolTip(name);
     if (alarm)
         nameItem->setIcon(QIcon(QStringLiteral(":/Editor/DockWidget/Images/DockWidget/common_alarm.svg")));
     const QString hidden = QStringLiteral("-");

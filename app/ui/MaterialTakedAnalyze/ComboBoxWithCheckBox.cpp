@@ -104,12 +104,17 @@ void ComboBoxWithCheckBox::hidePopup()
         list = popup->frameGeometry();
     if (list.contains(QCursor::pos()))
         return;
+    const bool fieldRelease = m_openedByFieldPress && rect().contains(mapFromGlobal(QCursor::pos()));
+    m_openedByFieldPress = false;
+    if (fieldRelease)
+        return;
     QComboBox::hidePopup();
 }
 
 void ComboBoxWithCheckBox::onMoursePressEdit()
 {
     showPopup();
+    m_openedByFieldPress = m_pListView->isVisible();
 }
 
 void ComboBoxWithCheckBox::onSelectActivated(int index)

@@ -46,6 +46,9 @@ public slots:
 
 private:
     QListView* m_pListView = nullptr;
+    // Opened by a press on the field: the release that ends that press (it
+    // reaches the open list) is no request to close it.
+    bool m_openedByFieldPress = false;
 };
 
 } // namespace Zentho

@@ -57,6 +57,7 @@ void DiagramScene::setImage(const QImage& image)
         const int k = osdMargin();
         m_primaryOsd->setPos(k, k);
     }
+    layOutOsd();
 }
 
 QImage DiagramScene::grabImage()
@@ -72,9 +73,17 @@ QImage DiagramScene::grabImage()
         = size.height() > size.width() ? QSize(int(600.0f * ratio), 600) : QSize(800, int(800.0f / ratio));
     QImage image(target, QImage::Format_RGB888);
     image.fill(Qt::black);
+    // The boxes and labels keep their pixel size in the image too: they are
+    // fitted and placed for its scale while it is drawn.
+    m_grabScale = qreal(target.width()) / size.width();
+    layOutOsd();
+    placeTextsAgain();
     QPainter painter(&image);
     render(&painter, QRectF(image.rect()), m_picture->boundingRect(), Qt::KeepAspectRatio);
     painter.end();
+    m_grabScale = 0;
+    layOutOsd();
+    placeTextsAgain();
     return image;
 }
 
@@ -211,19 +220,104 @@ void DiagramScene::setOsdText(const QString& primary, const QString& secondary)
 {
     if (m_picture == nullptr)
         return;
-    if (m_primaryOsd == nullptr) {
-        m_primaryOsd = new ForegroundTextItem(m_picture);
-        m_primaryOsd->setZValue(10000000);
-        const int k = osdMargin();
-        m_primaryOsd->setPos(k, k);
-        m_secondaryOsd = new ForegroundTextItem(m_primaryOsd);
+    createOsdBoxes();
+    m_osdTable = OsdTable();
+    m_osdPrimary = primary;
+    m_osdSecondary = secondary;
+    layOutOsd();
+}
+
+void DiagramScene::setOsdTable(const OsdTable& table, const QString& secondary)
+{
+    if (m_picture == nullptr)
+        return;
+    createOsdBoxes();
+    m_osdTable = table;
+    m_osdPrimary.clear();
+    m_osdSecondary = secondary;
+    layOutOsd();
+}
+
+void DiagramScene::createOsdBoxes()
+{
+    if (m_primaryOsd)
+        return;
+    m_primaryOsd = new ForegroundTextItem(m_picture);
+    m_primaryOsd->setZValue(10000000);
+    const int k = osdMargin();
+    m_primaryOsd->setPos(k, k);
+    m_secondaryOsd = new ForegroundTextItem(m_primaryOsd);
+}
+
+QTransform DiagramScene::placementTransform() const
+{
+    if (m_grabScale > 0)
+        return QTransform::fromScale(m_grabScale, m_grabScale);
+    const QList<QGraphicsView*> shown = views();
+    if (!shown.isEmpty())
+        return shown.first()->viewportTransform();
+    return QTransform::fromScale(m_viewScale, m_viewScale);
+}
+
+void DiagramScene::layOutOsd()
+{
+    if (m_picture == nullptr)
+        return;
+    if (m_primaryOsd == nullptr)
+        return;
+    // The room on the picture inside its margins, in the pixels the boxes
+    // are drawn in.
+    const qreal scale = placementTransform().m11();
+    const qreal margins = 2.0 * osdMargin();
+    const QSizeF picture = m_picture->boundingRect().size();
+    const QSizeF room((picture.width() - margins) * scale, (picture.height() - margins) * scale);
+    const OsdLayout wanted { m_osdTable, m_osdPrimary, m_osdSecondary, room };
+    if (wanted.key() == m_osdLaidOut.key())
+        return;
+    m_osdLaidOut = wanted;
+
+    const bool table = !m_osdTable.isEmpty();
+    const QString first = table || !m_osdPrimary.isEmpty() ? m_osdPrimary : m_osdSecondary;
+    const bool secondShown = (table || !m_osdPrimary.isEmpty()) && !m_osdSecondary.isEmpty();
+    setOsdHtml(m_secondaryOsd, m_osdSecondary);
+    // The share of their natural size the boxes can keep on the picture.
+    const auto fit = [&]() {
+        QSizeF size = m_primaryOsd->boundingRect().size();
+        if (secondShown) {
+            const QSizeF second = m_secondaryOsd->boundingRect().size();
+            size = QSizeF(size.width() + 1 + second.width(), std::max(size.height(), second.height()));
+        }
+        if (room.isEmpty() || size.isEmpty())
+            return 1.0;
+        return std::min({ 1.0, room.width() / size.width(), room.height() / size.height() });
+    };
+    qreal shrink = 1.0;
+    if (table) {
+        // More columns while each lets the boxes keep more of their size.
+        constexpr int kMostColumns = 4;
+        const int most = std::min(kMostColumns, int(m_osdTable.groups.size()));
+        int best = 0;
+        int shown = 0;
+        for (int columns = 1; columns <= most; ++columns) {
+            setOsdHtml(m_primaryOsd, osdTableHtml(m_osdTable, columns));
+            shown = columns;
+            const qreal kept = fit();
+            if (best == 0 || kept > shrink) {
+                shrink = kept;
+                best = columns;
+            }
+            if (kept >= 1.0)
+                break;
+        }
+        if (shown != best)
+            setOsdHtml(m_primaryOsd, osdTableHtml(m_osdTable, best));
+    } else {
+        setOsdHtml(m_primaryOsd, first);
+        shrink = fit();
     }
-    m_secondaryOsd->setPos(m_primaryOsd->boundingRect().topRight() + QPointF(1, 0));
-    const QString first = primary.isEmpty() ? secondary : primary;
-    setOsdHtml(m_primaryOsd, first);
-    m_primaryOsd->setVisible(!first.isEmpty());
-    setOsdHtml(m_secondaryOsd, secondary);
-    m_secondaryOsd->setVisible(!primary.isEmpty() && !secondary.isEmpty());
+    m_primaryOsd->setScale(shrink);
+    m_primaryOsd->setVisible(table || !first.isEmpty());
+    m_secondaryOsd->setVisible(secondShown);
     m_secondaryOsd->setPos(m_primaryOsd->boundingRect().topRight() + QPointF(1, 0));
     placeLabelsClearOfBoxes();
 }
@@ -240,16 +334,27 @@ QVector<QRectF> DiagramScene::osdRects(const QTransform& viewport) const
 
 void DiagramScene::placeLabelsClearOfBoxes()
 {
-    const QList<QGraphicsView*> shown = views();
-    if (shown.isEmpty())
-        return;
-    const QVector<QRectF> boxes = osdRects(shown.first()->viewportTransform());
+    const QVector<QRectF> boxes = osdRects(placementTransform());
     // Labels placed since the boxes last changed kept clear of them already.
     if (boxes == m_labelsClearOf)
         return;
     m_labelsClearOf = boxes;
-    for (MeasureItem* item : measureItems())
-        item->placeLabel();
+    placeTextsAgain();
+}
+
+void DiagramScene::placeTextsAgain()
+{
+    if (m_picture == nullptr)
+        return;
+    // Labels, markers' and feature points' texts, each below its own item.
+    QList<QGraphicsItem*> pending = m_picture->childItems();
+    while (!pending.isEmpty()) {
+        QGraphicsItem* item = pending.takeLast();
+        if (item->type() == TextItem::Type)
+            static_cast<TextItem*>(item)->placeAgain();
+        else
+            pending += item->childItems();
+    }
 }
 
 QPointF DiagramScene::clampToPicture(const QPointF& point) const
@@ -278,8 +383,11 @@ void DiagramScene::setViewScale(qreal scale)
         item->setViewScale(scale);
     for (const auto& [index, point] : m_featurePoints)
         point->setViewScale(scale);
-    m_labelsClearOf.clear();
-    placeLabelsClearOfBoxes();
+    layOutOsd();
+    // Texts keep their screen size: at a new scale they may reach past the
+    // picture's edges or under the boxes where they did not before.
+    m_labelsClearOf = osdRects(placementTransform());
+    placeTextsAgain();
 }
 
 void DiagramScene::onSceneSelectionChanged()
@@ -531,6 +639,18 @@ void DiagramScene::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
         return;
     }
     QGraphicsScene::mouseReleaseEvent(event);
+}
+
+void DiagramScene::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event)
+{
+    // While a polygon is drawn a double click is two of its clicks: the
+    // first placed a vertex, the second adds none. Accepted, it goes no
+    // further, where it would ask for the full-screen view.
+    if (drawingPolygon()) {
+        event->accept();
+        return;
+    }
+    QGraphicsScene::mouseDoubleClickEvent(event);
 }
 
 bool DiagramScene::buildMeasureItem(int kind)

@@ -4,6 +4,8 @@
 // boxes and the picture's feature points.
 #pragma once
 
+#include "OsdTable.h"
+
 #include <QGraphicsScene>
 #include <QList>
 #include <QPointF>
@@ -12,6 +14,7 @@
 
 #include <map>
 #include <set>
+#include <tuple>
 
 class QGraphicsPixmapItem;
 class QMenu;
@@ -68,9 +71,17 @@ public:
     bool setFeaturePoint(int index, const QVariant& point, const QString& text);
     // One text fills the first box; two stand side by side.
     void setOsdText(const QString& primary, const QString& secondary);
+    // A table of rules in the first box, the second text beside it. Where
+    // its rows do not fit on the picture in one column they continue in
+    // more, and where they still do not fit the boxes are drawn smaller.
+    void setOsdTable(const OsdTable& table, const QString& secondary);
     // The boxes shown, in the pixels of a view with the given transform.
     QVector<QRectF> osdRects(const QTransform& viewport) const;
     QPointF clampToPicture(const QPointF& point) const;
+    // From scene coordinates to the pixels the picture is shown in (the
+    // first view's) or, while it is grabbed, stored in: the texts that keep
+    // their screen size are placed and fitted in these pixels.
+    QTransform placementTransform() const;
 
     QGraphicsPixmapItem* pictureItem() const { return m_picture; }
     ForegroundTextItem* primaryOsdBox() const { return m_primaryOsd; }
@@ -101,11 +112,17 @@ protected:
     void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
     void mouseMoveEvent(QGraphicsSceneMouseEvent* event) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) override;
 
 private:
     // Places the measure items' labels again, clear of the boxes, when the
     // boxes or the view's scale changed.
     void placeLabelsClearOfBoxes();
+    // Every text beside a rule, marker or feature point placed again.
+    void placeTextsAgain();
+    void createOsdBoxes();
+    // Fills the boxes and fits them on the picture.
+    void layOutOsd();
 
     bool buildMeasureItem(int kind);
     void discardRubberBand();
@@ -118,6 +135,21 @@ private:
     QGraphicsPixmapItem* m_picture = nullptr;
     ForegroundTextItem* m_primaryOsd = nullptr;
     ForegroundTextItem* m_secondaryOsd = nullptr;
+    // What the boxes show: a table, or a plain primary text.
+    OsdTable m_osdTable;
+    QString m_osdPrimary;
+    QString m_osdSecondary;
+    // What the boxes were last laid out for; the same again needs no work.
+    struct OsdLayout {
+        OsdTable table;
+        QString primary;
+        QString secondary;
+        QSizeF room;
+        auto key() const { return std::tie(table, primary, secondary, room); }
+    };
+    OsdLayout m_osdLaidOut;
+    // The picture's scale in a grabbed image while it is grabbed, else 0.
+    qreal m_grabScale = 0;
     std::map<int, FeaturePointItem*> m_featurePoints;
     int m_mode = SceneSelect;
     int m_shapeKind = ShapePoint;

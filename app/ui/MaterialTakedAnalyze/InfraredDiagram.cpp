@@ -206,6 +206,11 @@ void InfraredDiagram::setOsdText(const QString& primary, const QString& secondar
     m_scene->setOsdText(primary, secondary);
 }
 
+void InfraredDiagram::setOsdTable(const OsdTable& table, const QString& secondary)
+{
+    m_scene->setOsdTable(table, secondary);
+}
+
 void InfraredDiagram::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);

@@ -21,6 +21,7 @@ namespace Zentho
 
 class DiagramScene;
 class MeasureItem;
+struct OsdTable;
 class TextItem;
 class WheelEventFilter;
 
@@ -55,6 +56,7 @@ public:
     QList<MeasureItem*> selectedMeasureItems() const;
     bool setFeaturePoint(int index, const QVariant& point, const QString& text);
     void setOsdText(const QString& primary, const QString& secondary);
+    void setOsdTable(const OsdTable& table, const QString& secondary);
 
     DiagramScene* scene() const { return m_scene.get(); }
     QGraphicsView* view() const { return m_view; }

@@ -91,9 +91,28 @@ void TextItem::setText(const QString& text, int alignment)
 {
     setFlag(ItemIgnoresTransformations);
     setFlag(ItemSendsGeometryChanges, !text.isEmpty());
+    const bool changed = text != m_text || alignment != m_alignment;
     m_text = text;
     m_alignment = alignment;
     updateGeometry();
+    // The cache holds the old text: a new text of the very same size (25.0
+    // becoming 77.0) would otherwise never be drawn.
+    if (changed)
+        update();
+    placeAgain();
+}
+
+void TextItem::placeAt(const QPointF& anchor)
+{
+    m_anchor = anchor;
+    m_placed = true;
+    setPos(correctedPosition(anchor));
+}
+
+void TextItem::placeAgain()
+{
+    if (m_placed)
+        setPos(correctedPosition(m_anchor));
 }
 
 int TextItem::drawFlags() const
@@ -131,9 +150,17 @@ void TextItem::updateGeometry()
 QPointF TextItem::correctedPosition(const QPointF& pos) const
 {
     const auto* diagram = qobject_cast<DiagramScene*>(scene());
-    const QGraphicsPixmapItem* picture = diagram ? diagram->pictureItem() : nullptr;
-    if (picture == nullptr)
+    if (diagram == nullptr || diagram->pictureItem() == nullptr)
         return pos;
+    if (parentItem() == nullptr)
+        return coreInsidePicture(*diagram, pos);
+    const QPointF p = m_clearOfBoxes ? clearOfBoxes(*diagram, insidePicture(*diagram, pos)) : pos;
+    return insidePicture(*diagram, p);
+}
+
+QPointF TextItem::coreInsidePicture(const DiagramScene& diagram, const QPointF& pos) const
+{
+    const QGraphicsPixmapItem* picture = diagram.pictureItem();
     const QRectF bounds = picture->boundingRect();
     // A small core of the text, starting near its anchor, must stay on the
     // picture; the rest may reach over the edge.
@@ -153,15 +180,48 @@ QPointF TextItem::correctedPosition(const QPointF& pos) const
         p.ry() += -t.y();
     else if (b.y() > bounds.height())
         p.ry() -= b.y() - bounds.height();
-    return m_clearOfBoxes ? clearOfBoxes(*diagram, p) : p;
+    return p;
+}
+
+QPointF TextItem::insidePicture(const DiagramScene& diagram, const QPointF& pos) const
+{
+    if (m_textRect.isEmpty())
+        return pos;
+    // The text keeps its screen size while the picture is scaled: both are
+    // compared in the pixels the picture is shown (or stored) at.
+    const QTransform placement = diagram.placementTransform();
+    const QGraphicsPixmapItem* picture = diagram.pictureItem();
+    const QRectF bounds = picture->deviceTransform(placement).mapRect(picture->boundingRect());
+    const QTransform parentToDevice = parentItem()->deviceTransform(placement);
+    QPointF anchor = parentToDevice.map(pos);
+    QRectF text = m_textRect.translated(anchor);
+    if (text.right() > bounds.right()) {
+        // The other side of the anchor: the text ends as far left of it as
+        // it starts right of it.
+        const qreal flipped = -m_textRect.left() - m_textRect.right();
+        if (text.left() + flipped >= bounds.left())
+            anchor.rx() += flipped;
+        else
+            anchor.rx() -= text.right() - bounds.right();
+    }
+    text = m_textRect.translated(anchor);
+    if (text.left() < bounds.left())
+        anchor.rx() += bounds.left() - text.left();
+    if (text.bottom() > bounds.bottom())
+        anchor.ry() -= text.bottom() - bounds.bottom();
+    text = m_textRect.translated(anchor);
+    if (text.top() < bounds.top())
+        anchor.ry() += bounds.top() - text.top();
+    if (anchor == parentToDevice.map(pos))
+        return pos;
+    return parentToDevice.inverted().map(anchor);
 }
 
 QPointF TextItem::clearOfBoxes(const DiagramScene& diagram, const QPointF& pos) const
 {
-    const QList<QGraphicsView*> views = diagram.views();
-    if (views.isEmpty() || m_textRect.isEmpty() || parentItem() == nullptr)
+    if (m_textRect.isEmpty() || parentItem() == nullptr)
         return pos;
-    const QTransform viewport = views.first()->viewportTransform();
+    const QTransform viewport = diagram.placementTransform();
     const QVector<QRectF> boxes = diagram.osdRects(viewport);
     if (boxes.isEmpty())
         return pos;
@@ -259,7 +319,7 @@ FeaturePointItem::FeaturePointItem(int kind, QGraphicsItem* parent)
 {
     m_entity->color = featurePointColor(kind);
     m_text.setText(QString(), Qt::AlignTop);
-    m_text.setPos(m_entity->anchorPoint());
+    m_text.placeAt(m_entity->anchorPoint());
 }
 
 FeaturePointItem::~FeaturePointItem() = default;
@@ -288,8 +348,8 @@ void FeaturePointItem::setPosAndText(const QPointF& point, const QString& text)
 {
     if (point.x() < 0 || point.y() < 0)
         return;
-    m_text.setText(text, Qt::AlignVCenter);
     setPos(point);
+    m_text.setText(text, Qt::AlignVCenter);
 }
 
 QColor FeaturePointItem::color() const

@@ -47,10 +47,17 @@ public:
     void setBacking(const QColor& colour);
     QColor backing() const { return m_backing; }
     void updateGeometry();
-    // The position it would take when moved to pos: in a drawing scene its
-    // core stays inside the picture, and a measure item's label moves right
-    // past the on-screen boxes it would stand under.
+    // The position it would take when moved to pos. In a drawing scene a
+    // text beside a rule or a marker stays whole on the picture: one that
+    // would leave it on the right stands on its anchor's other side, and
+    // otherwise it moves inside; a measure item's label also moves right past
+    // the on-screen boxes it would stand under. A text of no item (the
+    // cursor readout) only keeps a small core on the picture.
     QPointF correctedPosition(const QPointF& pos) const;
+    // Places it at the position corrected for this anchor, and keeps the
+    // anchor: a new text or a new scale places it there again.
+    void placeAt(const QPointF& anchor);
+    void placeAgain();
 
 protected:
     QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
@@ -58,9 +65,13 @@ protected:
 private:
     int drawFlags() const;
     QPointF clearOfBoxes(const DiagramScene& diagram, const QPointF& pos) const;
+    QPointF insidePicture(const DiagramScene& diagram, const QPointF& pos) const;
+    QPointF coreInsidePicture(const DiagramScene& diagram, const QPointF& pos) const;
 
     int m_alignment = Qt::AlignTop;
     bool m_clearOfBoxes = false;
+    bool m_placed = false;
+    QPointF m_anchor;
     QRectF m_textRect;
     QString m_text;
     std::function<QColor()> m_color;

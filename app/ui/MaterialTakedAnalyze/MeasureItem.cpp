@@ -225,14 +225,14 @@ void MeasureItem::setAnnotation(int role, const QVariant& value, const QString& 
 void MeasureItem::placeLabel(TextItem* label, const QVariant& name, const QString& text)
 {
     label->setText(labelText(name, text), Qt::AlignVCenter);
-    label->setPos(label->correctedPosition(anchorPoint()));
+    label->placeAt(anchorPoint());
 }
 
 void MeasureItem::placeLabel()
 {
     const auto found = m_annotations.find(LabelRole);
     if (found != m_annotations.end() && found->second.text)
-        found->second.text->setPos(found->second.text->correctedPosition(anchorPoint()));
+        found->second.text->placeAt(anchorPoint());
 }
 
 void MeasureItem::placeMarker(int role, const Annotation& annotation, const QVariant& value, const QString& text)
@@ -241,7 +241,7 @@ void MeasureItem::placeMarker(int role, const Annotation& annotation, const QVar
     if (annotation.text == nullptr)
         return;
     annotation.text->setText(text, role == HottestMarkerRole ? Qt::AlignTop : Qt::AlignBottom);
-    annotation.text->setPos(static_cast<TriangleItem*>(annotation.marker)->anchorPoint());
+    annotation.text->placeAt(static_cast<TriangleItem*>(annotation.marker)->anchorPoint());
 }
 
 bool MeasureItem::createAnnotation(int role, const QVariant& value, const QString& text)

@@ -479,6 +479,8 @@ void ParamSettingDock::fillRuleSection(
     m_alarmTypeBox->setItemEnable(m_alarmTypeBox->findData(AlarmSpanAbove), !point);
     m_alarmTypeBox->setItemEnable(m_alarmTypeBox->findData(AlarmSpanBelow), !point);
     m_alarmTypeBox->setCurrentIndex(m_alarmTypeBox->findData(param.alarmType));
+    // The field may be narrower than the longest type: its tool tip says it whole.
+    m_alarmTypeBox->setToolTip(m_alarmTypeBox->currentText());
     if (param.alarmType == AlarmOff) {
         showThreshold(false);
     } else {
@@ -680,6 +682,7 @@ void ParamSettingDock::setAlarmThreshold()
 
 void ParamSettingDock::setAlarmType(QString alarmType)
 {
+    m_alarmTypeBox->setToolTip(alarmType);
     MaterialTaked* picture = editablePicture(true);
     Rule* rule = editableRule(picture);
     if (!rule)

@@ -8,6 +8,7 @@
 #include "MainFrameServices.h"
 #include "MaterialTakedManager.h"
 #include "MeasureItem.h"
+#include "OsdTable.h"
 #include "PseudoColorBarWidget.h"
 #include "RuleCoordinates.h"
 #include "TabWindow.h"
@@ -29,8 +30,8 @@ namespace
 const QString kTableBody = QStringLiteral(
     "<head></head><body style=\"color:rgba(255,255,255,0.7);font-size:14pt;\"><table>%1</table></body>");
 const QString kTitleRow = QStringLiteral(
-    "<tr><td colspan=\"%1\" style=\"font-size:16pt; font-weight:bold; color:rgba(255,255,255,1)\">%2</td></tr>");
-const QString kValueRow = QStringLiteral("<tr><td>%1 </td><td align=\"right\"> %2</td></tr>");
+    "<td colspan=\"%1\" style=\"font-size:16pt; font-weight:bold; color:rgba(255,255,255,1)\">%2</td>");
+const QString kValueRow = QStringLiteral("<td>%1 </td><td align=\"right\"> %2</td>");
 const QString kUnitBox = QStringLiteral(
     "<head><style type=\"text/css\">p{color:rgba(255,255,255,1);font-size:14pt;}</style></head><p>%1</p>");
 const QString kAverageBox = QStringLiteral(
@@ -89,14 +90,14 @@ struct OsdScene {
 };
 
 // The whole picture's rows of the upper-left table; its markers carry no text.
-QString wholePictureRows(InfraredDiagram& canvas, const OsdScene& scene)
+QStringList wholePictureRows(InfraredDiagram& canvas, const OsdScene& scene)
 {
     const ShowTemp& flags = scene.flags;
     const RuleParam param = scene.whole->getRuleParam();
     const RuleResult result = scene.whole->getRuleResult();
     for (int index = 0; index < 3; ++index)
         canvas.setFeaturePoint(index, QVariant(), QString());
-    QString rows;
+    QStringList rows;
     if (flags.showMax || flags.showMin || flags.showAvg || flags.showCenter)
         rows += titleRow(2, param);
     if (flags.showMax) {
@@ -110,7 +111,7 @@ QString wholePictureRows(InfraredDiagram& canvas, const OsdScene& scene)
     if (flags.showAvg)
         rows += valueRow(QStringLiteral("Average"), scene.temperature(result.avgTemp, result.avgRangeState));
     if (flags.showCenter) {
-        rows += valueRow(QStringLiteral("Center"), scene.temperature(result.centerTemp, result.centerRangeState));
+        rows += valueRow(QStringLiteral("Centre"), scene.temperature(result.centerTemp, result.centerRangeState));
         canvas.setFeaturePoint(2, scene.pixel(result.centerX, result.centerY), QString());
     }
     return rows;
@@ -119,15 +120,13 @@ QString wholePictureRows(InfraredDiagram& canvas, const OsdScene& scene)
 // A point rule takes one row: its name with the average beside it.
 QString pointRuleRow(const RuleParam& param, const RuleResult& result, const OsdScene& scene)
 {
-    QString row = titleRow(1, param);
-    const int end = row.lastIndexOf(QStringLiteral("</tr>"));
-    row.insert(end, QStringLiteral("<td>%1</td>").arg(scene.temperature(result.avgTemp, result.avgRangeState)));
-    return row;
+    return titleRow(1, param)
+        + QStringLiteral("<td>%1</td>").arg(scene.temperature(result.avgTemp, result.avgRangeState));
 }
 
 // A rule's rows of the upper-left table; its item keeps only its name and
 // the markers of the temperatures shown.
-QString itemRows(MeasureItem& item, const Rule& rule, const OsdScene& scene)
+QStringList itemRows(MeasureItem& item, const Rule& rule, const OsdScene& scene)
 {
     const ShowTemp& flags = scene.flags;
     const RuleParam param = rule.getRuleParam();
@@ -135,11 +134,11 @@ QString itemRows(MeasureItem& item, const Rule& rule, const OsdScene& scene)
     item.setAnnotation(LabelRole, QString::fromUtf8(param.name), QString());
     item.setAnnotation(HottestMarkerRole, QVariant(), QString());
     item.setAnnotation(ColdestMarkerRole, QVariant(), QString());
-    QString rows;
+    QStringList rows;
     if (!(flags.showMax || flags.showMin || flags.showAvg))
         return rows;
     if (rule.getType() == PointRule)
-        return flags.showAvg ? pointRuleRow(param, result, scene) : rows;
+        return flags.showAvg ? QStringList { pointRuleRow(param, result, scene) } : rows;
     rows += titleRow(2, param);
     if (flags.showMax) {
         rows += valueRow(QStringLiteral("Max"), scene.temperature(result.maxTemp, result.maxRangeState));
@@ -154,20 +153,26 @@ QString itemRows(MeasureItem& item, const Rule& rule, const OsdScene& scene)
     return rows;
 }
 
-// Every temperature in one table in the upper-left corner.
+// Every temperature in one table in the upper-left corner, each rule's rows
+// kept together.
 void writeUpperLeftTexts(InfraredDiagram& canvas, const OsdScene& scene)
 {
-    QString rows;
+    OsdTable table;
+    table.body = kTableBody;
+    const auto add = [&table](const QStringList& rows) {
+        if (!rows.isEmpty())
+            table.groups.append(rows);
+    };
     if (scene.whole)
-        rows += wholePictureRows(canvas, scene);
+        add(wholePictureRows(canvas, scene));
     for (MeasureItem* item : scene.items) {
         const Rule* rule = scene.ruleOf(item);
         if (rule == nullptr)
             continue;
-        rows += itemRows(*item, *rule, scene);
+        add(itemRows(*item, *rule, scene));
         item->setColor(scene.itemColour(*rule));
     }
-    canvas.setOsdText(rows.isEmpty() ? QString() : kTableBody.arg(rows), scene.unitBox);
+    canvas.setOsdTable(table, scene.unitBox);
 }
 
 // The whole picture's temperatures beside its markers, the average in a box.
@@ -339,8 +344,7 @@ WorkWidget::WorkWidget(QWidget* parent)
 
     connect(m_pInfraredDiagram, &InfraredDiagram::signalItemInserted, this, &WorkWidget::singalRuleInsert);
     connect(m_pInfraredDiagram, &InfraredDiagram::signalItemDeleted, this, &WorkWidget::signalRuleDeleted);
-    connect(m_pInfraredDiagram, &InfraredDiagram::signalItemNodeEndEdit, this,
-        &WorkWidget::signalRulePositionModified);
+    connect(m_pInfraredDiagram, &InfraredDiagram::signalItemNodeEndEdit, this, &WorkWidget::signalRulePositionModified);
     connect(m_pInfraredDiagram, &InfraredDiagram::signalItemStayedNewPosition, this,
         &WorkWidget::signalRulePositionModified);
     connect(m_pInfraredDiagram, &InfraredDiagram::signalItemSelectionChange, this, &WorkWidget::onRulesSelected);

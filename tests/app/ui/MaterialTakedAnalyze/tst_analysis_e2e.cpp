@@ -11,11 +11,15 @@
 #include "EditorMainFrame.h"
 #include "Folders.h"
 #include "InfraredDiagram.h"
+#include "InternationalSetting.h"
+#include "LabelItems.h"
 #include "MateTakedAnlyzWidgetMag.h"
 #include "MaterialTakedManager.h"
 #include "MeasureItem.h"
 #include "ParamSettingDock.h"
+#include "ParamSettingFields.h"
 #include "PicAnlyzAlgo.h"
+#include "PreferencesDialog.h"
 #include "ProgramRunner.h"
 #include "PseudoColorBarWidget.h"
 #include "Snapshot.h"
@@ -30,10 +34,12 @@
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QStyleOptionComboBox>
 #include <QTableView>
 #include <QtTest>
@@ -58,6 +64,14 @@ QString copyOfExample(const char* name)
         return QString();
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     return path;
+}
+
+// The histogram stands whole in the dock's view, its end temperatures below
+// the bars included.
+bool histogramInView(QScrollArea* scroller, QWidget* histogram)
+{
+    const QRect shown = QRect(histogram->mapTo(scroller->viewport(), QPoint(0, 0)), histogram->size());
+    return scroller->viewport()->rect().contains(shown);
 }
 
 QString barEnd(const char* name)
@@ -128,12 +142,21 @@ private slots:
     void visiblePictureCoversTheThermalField();
     void defaultWindowShowsTheHistogramEnds();
     void defaultWindowShowsTextsWhole();
+    void unitChangeShowsEveryNumberInTheNewUnit();
+    void eightRulesFitTheirTextBox();
+    void histogramShowsBesideEightRules();
+    void pictureWithUnusableCalibrationIsColoured();
+    void alarmTypesReadAlikeInTheDialogAndTheDock();
 
 private:
     void show(int id);
     int open(const QString& path);
     // Draws one rule of every kind the tool bar offers.
     void drawEveryKind();
+    // Replaces the shown picture's rules with eight rectangles in two rows.
+    void drawEightRectangles();
+    // The temperature unit changed as the preferences dialog changes it.
+    void changeUnit(int unit);
 
     EditorMainFrame* m_window = nullptr;
     MateTakedAnlyzWidgetMag* m_page = nullptr;
@@ -383,12 +406,7 @@ void TestAnalysisE2e::defaultWindowShowsTheHistogramEnds()
     QVERIFY(scroller && histogram);
     QTRY_VERIFY(histogram->isVisible());
     Test::settle();
-    const QRect shown = QRect(histogram->mapTo(scroller->viewport(), QPoint(0, 0)), histogram->size());
-    QVERIFY2(scroller->viewport()->rect().contains(shown),
-        qPrintable(QStringLiteral("histogram at %1..%2 of a %3 pixel high view")
-                       .arg(shown.top())
-                       .arg(shown.bottom())
-                       .arg(scroller->viewport()->height())));
+    QVERIFY2(histogramInView(scroller, histogram), "the histogram is not whole in the dock's view");
     QCOMPARE(scroller->verticalScrollBar()->value(), 0);
     Test::settle();
     snapshot(m_window, QStringLiteral("docks-default"));
@@ -452,6 +470,192 @@ void TestAnalysisE2e::defaultWindowShowsTextsWhole()
     snapshot(m_window, QStringLiteral("analysis-plain-picture"));
     QVERIFY(m_manager->removeMaterialTaked(photo));
     picture->setModified(false);
+}
+
+void TestAnalysisE2e::drawEightRectangles()
+{
+    m_area->onClearAllRules();
+    InfraredDiagram* canvas = m_area->workWidget()->infraredDiagram();
+    CanvasDriver driver(canvas);
+    const QSizeF size = canvas->scene()->pictureItem()->boundingRect().size();
+    const auto at = [&size](double x, double y) { return QPointF(x * size.width(), y * size.height()); };
+    for (int i = 0; i < 8; ++i) {
+        const double x = 0.05 + 0.24 * (i % 4);
+        const double y = i < 4 ? 0.15 : 0.6;
+        // Each drawn rule leaves the drawing tool.
+        m_area->onSetWorkMode(6);
+        driver.drag(at(x, y), at(x + 0.16, y + 0.3));
+    }
+    m_area->onSetWorkMode(0);
+}
+
+void TestAnalysisE2e::changeUnit(int unit)
+{
+    const int previous = InternationalSetting().tempUnit();
+    InternationalSetting().setTempUnit(unit);
+    emit m_window->preferencesDialog()->signalTempUnitChanged(
+        InternationalSetting::TempUnitEnum(previous), InternationalSetting::TempUnitEnum(unit));
+}
+
+// Every temperature beside the rules and markers, the whole picture's
+// included, is written in the new unit at once: the canvas looks exactly as
+// it does when the picture is shown again.
+void TestAnalysisE2e::unitChangeShowsEveryNumberInTheNewUnit()
+{
+    show(m_camera);
+    OfflinePicMaterialTaked* picture = m_manager->getOfflinePicMaterialTaked(m_camera);
+    m_area->onShowTempChanged(ShowTemp { 1, 1, 1, 1 });
+    m_area->onTextShowPosChanged(TextAlongRule);
+    InfraredDiagram* canvas = m_area->workWidget()->infraredDiagram();
+    QWidget* viewport = canvas->view()->viewport();
+    viewport->grab();
+    changeUnit(InternationalSetting::Fahrenheit);
+    const QImage changed = viewport->grab().toImage();
+
+    const RuleResult whole = picture->getRule(0)->getRuleResult();
+    const int f = InternationalSetting::Fahrenheit;
+    QCOMPARE(canvas->scene()->featurePoint(1)->textItem().text(),
+        WorkWidget::temperatureText(whole.maxTemp, whole.maxRangeState, f));
+    QCOMPARE(canvas->scene()->featurePoint(0)->textItem().text(),
+        WorkWidget::temperatureText(whole.minTemp, whole.minRangeState, f));
+    QCOMPARE(canvas->scene()->featurePoint(2)->textItem().text(),
+        WorkWidget::temperatureText(whole.centerTemp, whole.centerRangeState, f));
+    const QString fahrenheit = QStringLiteral("\u00b0F");
+    QVERIFY2(barEnd("m_pMaxTempLabel").endsWith(fahrenheit), qPrintable(barEnd("m_pMaxTempLabel")));
+    QVERIFY2(barEnd("m_pMinTempLabel").endsWith(fahrenheit), qPrintable(barEnd("m_pMinTempLabel")));
+    for (const char* edit : { "m_pMinTempEdit", "m_pMaxTempEdit" }) {
+        auto* box = m_page->toolBar()->findChild<QDoubleSpinBox*>(QLatin1String(edit));
+        QVERIFY(box);
+        QVERIFY2(box->suffix().endsWith(fahrenheit), edit);
+    }
+    auto* table = m_page->analysisResultDock()->findChild<QTableView*>(QStringLiteral("ThermReusltView"));
+    QVERIFY(table && table->model()->rowCount() > 0);
+    QVERIFY2(table->model()->index(0, 1).data().toString().endsWith(fahrenheit),
+        qPrintable(table->model()->index(0, 1).data().toString()));
+
+    Test::settle();
+    snapshot(m_window, QStringLiteral("analysis-fahrenheit"));
+    // Shown again, the picture's canvas is drawn anew from nothing.
+    const int photo = open(examplePath("PhotoExample.jpg"));
+    show(photo);
+    show(m_camera);
+    QVERIFY(m_manager->removeMaterialTaked(photo));
+    Test::settle();
+    QVERIFY2(viewport->grab().toImage() == changed, "the canvas changed when the picture was shown again");
+
+    changeUnit(InternationalSetting::Celsius);
+    QCOMPARE(canvas->scene()->featurePoint(2)->textItem().text(),
+        WorkWidget::temperatureText(whole.centerTemp, whole.centerRangeState, InternationalSetting::Celsius));
+    picture->setModified(false);
+}
+
+// Eight rectangles with all four values in the table at the upper left: the
+// box stands on the picture with every rule's lines.
+void TestAnalysisE2e::eightRulesFitTheirTextBox()
+{
+    m_window->resize(1280, 800);
+    show(m_camera);
+    drawEightRectangles();
+    m_area->onShowTempChanged(ShowTemp { 1, 1, 1, 1 });
+    m_area->onTextShowPosChanged(TextUpperLeft);
+    InfraredDiagram* canvas = m_area->workWidget()->infraredDiagram();
+    QCOMPARE(canvas->measureItems().size(), 8);
+    DiagramScene* scene = canvas->scene();
+    Test::settle();
+    const QTransform viewport = canvas->view()->viewportTransform();
+    const QRectF picture
+        = scene->pictureItem()->deviceTransform(viewport).mapRect(scene->pictureItem()->boundingRect());
+    const QVector<QRectF> boxes = scene->osdRects(viewport);
+    QCOMPARE(boxes.size(), 2);
+    for (const QRectF& box : boxes)
+        QVERIFY2(picture.contains(box), qPrintable(QStringLiteral("box %1 x %2").arg(box.width()).arg(box.height())));
+    const QString table = scene->primaryOsdBox()->toPlainText();
+    for (const MeasureItem* item : canvas->measureItems())
+        QVERIFY2(table.contains(item->name()), qPrintable(item->name()));
+    QCOMPARE(table.count(QStringLiteral("Average")), 9);
+    snapshot(m_window, QStringLiteral("analysis-textbox-eight-rules"));
+    // The stored rendering, 800 pixels wide, is laid out for its own scale
+    // and leaves the view as it was.
+    const QImage stored = canvas->grabImage();
+    QCOMPARE(stored.width(), 800);
+    const QString folder = qEnvironmentVariable("OSTREL_SNAPSHOT_DIR");
+    if (!folder.isEmpty())
+        stored.save(folder + QStringLiteral("/analysis-textbox-eight-rules-stored.png"));
+    QCOMPARE(scene->osdRects(canvas->view()->viewportTransform()), boxes);
+    m_manager->getOfflinePicMaterialTaked(m_camera)->setModified(false);
+}
+
+// The histogram keeps its height, its axis with the end temperatures
+// included, beside a table of nine rows at the default window: the table
+// scrolls instead.
+void TestAnalysisE2e::histogramShowsBesideEightRules()
+{
+    m_window->resize(1280, 800);
+    show(m_camera);
+    InfraredDiagram* canvas = m_area->workWidget()->infraredDiagram();
+    QCOMPARE(canvas->measureItems().size(), 8);
+    m_area->onSelectRule(canvas->measureItems().last()->id);
+    AnalysisResultDock* dock = m_page->analysisResultDock();
+    auto* scroller = dock->findChild<QScrollArea*>(QStringLiteral("scrollArea"));
+    auto* histogram = dock->findChild<QWidget*>(QStringLiteral("m_pHistogramWidget"));
+    auto* table = dock->findChild<QTableView*>(QStringLiteral("ThermReusltView"));
+    QVERIFY(scroller && histogram && table);
+    QTRY_VERIFY(histogram->isVisible());
+    Test::settle();
+    QVERIFY2(histogram->height() >= 120, qPrintable(QString::number(histogram->height())));
+    QVERIFY2(histogramInView(scroller, histogram), "the histogram is not whole in the dock's view");
+    QCOMPARE(table->model()->rowCount(), 9);
+    // The selected rule's row is in sight in the table.
+    const QModelIndexList selected = table->selectionModel()->selectedRows();
+    QCOMPARE(selected.size(), 1);
+    QVERIFY(table->viewport()->rect().intersects(table->visualRect(selected.first())));
+    snapshot(m_window, QStringLiteral("analysis-histogram-1280"));
+    m_manager->getOfflinePicMaterialTaked(m_camera)->setModified(false);
+}
+
+// A picture whose calibration cannot be used shows its scene coloured from
+// the detector values, its readings as "--", and the notice.
+void TestAnalysisE2e::pictureWithUnusableCalibrationIsColoured()
+{
+    const int id = open(QStringLiteral(OSTREL_ANALYSIS_PICTURES "/scene_radiometric.jpg"));
+    QVERIFY(id > 0);
+    OfflinePicMaterialTaked* picture = m_manager->getOfflinePicMaterialTaked(id);
+    QByteArray garbled = picture->getCalibration();
+    QVERIFY(!garbled.isEmpty());
+    for (int i = 0; i < garbled.size(); ++i)
+        garbled[i] = char(garbled[i] ^ 0xA5);
+    picture->setCalibration(garbled);
+    picture->setTextShowPos(TextUpperLeft);
+    show(id);
+    const QImage image = m_area->workWidget()->infraredDiagram()->grabImage();
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 4) {
+        for (int x = 0; x < image.width(); x += 4)
+            colours.insert(image.pixel(x, y));
+    }
+    QVERIFY2(colours.size() > 32, qPrintable(QString::number(colours.size())));
+    const QString shown = m_area->workWidget()->infraredDiagram()->scene()->primaryOsdBox()->toPlainText();
+    QVERIFY2(shown.contains(QStringLiteral("--")), qPrintable(shown));
+    Test::settle();
+    snapshot(m_window, QStringLiteral("analysis-bad-calibration"));
+    picture->setModified(false);
+    QVERIFY(m_manager->removeMaterialTaked(id));
+}
+
+// One setting, one wording: the parameter dock offers the alarm types in the
+// words of the rule settings dialog ("Off", not "Disabled").
+void TestAnalysisE2e::alarmTypesReadAlikeInTheDialogAndTheDock()
+{
+    auto* box = m_page->paramSettingDock()->findChild<QComboBox*>(QStringLiteral("AlarmTypeComboBox"));
+    QVERIFY(box);
+    const QVector<const char*>& ids = ParamSettingFields::alarmTypeIds();
+    QCOMPARE(box->count(), ids.size());
+    for (int row = 0; row < ids.size(); ++row) {
+        const QString dialog = QCoreApplication::translate("Zentho::RuleSettingDialog", ids[row]);
+        QVERIFY2(dialog != QLatin1String(ids[row]), ids[row]);
+        QCOMPARE(box->itemText(row), dialog);
+    }
+    QCOMPARE(box->itemText(0), QStringLiteral("Off"));
 }
 
 int main(int argc, char** argv)

@@ -290,7 +290,12 @@ void TestAnalysisResultDock::tableHeightFollowsTheRows()
     putRule(*picture, 2, LineRule, "L1", result("L1", 2, 2, 2));
     dock.onUpdateWidget(m_index, 0);
     QCOMPARE(dock.model()->rowCount(), 3);
-    QCOMPARE(dock.tableView()->minimumSize(), QSize(269, 134));
+    // Tall enough for every row where there is room; two rows and the
+    // header at least, scrolling the rest, so that the histogram keeps its
+    // height below.
+    QCOMPARE(dock.tableView()->maximumHeight(), 134);
+    QCOMPARE(dock.tableView()->minimumSize(), QSize(269, 102));
+    QCOMPARE(dock.tableView()->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
     QCOMPARE(dock.tableView()->rowHeight(2), 32);
     dock.onResetWidget();
     QCOMPARE(dock.tableView()->minimumSize(), QSize(269, 38));

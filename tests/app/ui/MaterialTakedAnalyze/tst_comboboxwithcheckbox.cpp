@@ -6,6 +6,7 @@
 #include "TestMain.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCursor>
 #include <QListView>
 #include <QSignalSpy>
@@ -24,11 +25,13 @@ struct Fixture {
 
     Fixture()
     {
-        combo->addCheckItems({ { "High", 0, true }, { "Low", 1, false }, { "Average", 2, true }, { "Centre", 3, false } });
+        combo->addCheckItems(
+            { { "High", 0, true }, { "Low", 1, false }, { "Average", 2, true }, { "Centre", 3, false } });
         combo->setEditable(true);
         combo->setLineEdit(edit);
         edit->setText("Show");
-        QObject::connect(edit, &QLineEditForComboBox::signalMoursePressed, combo, &ComboBoxWithCheckBox::onMoursePressEdit);
+        QObject::connect(
+            edit, &QLineEditForComboBox::signalMoursePressed, combo, &ComboBoxWithCheckBox::onMoursePressEdit);
         window.resize(300, 80);
         combo->setGeometry(10, 10, 120, 32);
         window.show();
@@ -70,6 +73,7 @@ private slots:
     void clicksToggleOnceAndKeepTheListOpen();
     void clickOutsideClosesTheList();
     void editPressOnlyOpensTheList();
+    void fieldPressKeepsTheListOpenThroughItsRelease();
 };
 
 void TestComboBoxWithCheckBox::initTestCase()
@@ -148,6 +152,29 @@ void TestComboBoxWithCheckBox::editPressOnlyOpensTheList()
     QCOMPARE(f.edit->text(), QStringLiteral("Show"));
     QVERIFY(!f.edit->hasSelectedText());
     QCOMPARE(f.edit->cursorPosition(), 0);
+}
+
+// On the desktop the open list takes the mouse: the release that ends the
+// press on the field reaches the list's window, which would close it at once.
+void TestComboBoxWithCheckBox::fieldPressKeepsTheListOpenThroughItsRelease()
+{
+    Fixture f;
+    const QPoint field(20, 10);
+    QCursor::setPos(f.edit->mapToGlobal(field));
+    QTest::mousePress(f.edit, Qt::LeftButton, Qt::NoModifier, field);
+    QTRY_VERIFY(f.popupShown());
+    QWidget* popup = QApplication::activePopupWidget();
+    QVERIFY(popup);
+    QTest::mouseRelease(popup, Qt::LeftButton, Qt::NoModifier, popup->mapFromGlobal(f.edit->mapToGlobal(field)));
+    QCoreApplication::processEvents();
+    QVERIFY(f.popupShown());
+    QCOMPARE(f.checks(), (QList<bool> { true, false, true, false }));
+    // A click on a row still toggles it, and a click away closes the list.
+    f.clickRow(1);
+    QCOMPARE(f.checks(), (QList<bool> { true, true, true, false }));
+    QCursor::setPos(f.window.mapToGlobal(QPoint(290, 5)));
+    f.combo->hidePopup();
+    QTRY_VERIFY(!f.popupShown());
 }
 
 OSTREL_TEST_MAIN(TestComboBoxWithCheckBox)

@@ -1,5 +1,5 @@
 // Labels, markers and on-screen boxes of the canvas: label texts, the
-// annotation roles' create, update and remove, keeping a label's core on the
+// annotation roles' create, update and remove, keeping texts whole on the
 // picture, the label font, the box width, and constant screen size.
 #include "CanvasDriver.h"
 #include "DiagramScene.h"
@@ -46,8 +46,8 @@ private slots:
     void markerRoleSetTwiceMovesOneMarker();
     void markerMadeWithoutTextStaysWithout();
     void removingTheLabelClearsTheName();
-    void labelIsPushedOnlyWhenItsCoreWouldLeave_data();
-    void labelIsPushedOnlyWhenItsCoreWouldLeave();
+    void textsBesideRulesStayOnThePicture_data();
+    void textsBesideRulesStayOnThePicture();
     void emptyTextDrawsNothing();
     void labelFont_data();
     void labelFont();
@@ -152,34 +152,62 @@ void TestLabelItems::removingTheLabelClearsTheName()
     QVERIFY(labelOf(item) == nullptr);
 }
 
-void TestLabelItems::labelIsPushedOnlyWhenItsCoreWouldLeave_data()
+void TestLabelItems::textsBesideRulesStayOnThePicture_data()
 {
-    QTest::addColumn<qreal>("left");
-    QTest::addColumn<bool>("pushed");
-    QTest::newRow("text reaching over the edge") << 560.0 << false;
-    QTest::newRow("core reaching over the edge") << 632.0 << true;
-    QTest::newRow("at the left edge") << 0.0 << false;
+    // Rectangles whose label (anchored at the left side's middle), markers
+    // and feature point would reach past an edge of the 640 x 480 picture.
+    QTest::addColumn<QRectF>("rect");
+    QTest::newRow("at the right edge") << QRectF(632, 200, 7, 20);
+    QTest::newRow("wide, at the right edge") << QRectF(560, 200, 79, 20);
+    QTest::newRow("at the left edge") << QRectF(0, 200, 60, 20);
+    QTest::newRow("at the top edge") << QRectF(300, 0, 60, 1);
+    QTest::newRow("at the bottom edge") << QRectF(300, 478, 60, 1);
+    QTest::newRow("in the bottom right corner") << QRectF(630, 470, 9, 9);
 }
 
-void TestLabelItems::labelIsPushedOnlyWhenItsCoreWouldLeave()
+// Every text beside a rule lies whole on the picture at every zoom; one that
+// would leave it on the right stands left of its anchor.
+void TestLabelItems::textsBesideRulesStayOnThePicture()
 {
-    QFETCH(qreal, left);
-    QFETCH(bool, pushed);
-    RectMeasureItem* item = insertRect(QRectF(left, 200, 7, 20));
-    item->setAnnotation(LabelRole, QStringLiteral("R1"), QStringLiteral("35.2 °C"));
-    TextItem* label = labelOf(item);
-    QVERIFY(label);
-    const qreal x = label->scenePos().x();
-    const qreal textWidth = label->textRect().width();
-    QVERIFY2(left + 6 + textWidth > 640 || left == 0, "the text must reach over the edge for this case");
-    if (pushed) {
-        QVERIFY(x < left);
-        // Pushed by the small core only: most of the text still reaches over.
-        QVERIFY(x + 6 + textWidth > 640);
-    } else {
-        QCOMPARE(x, left);
+    QFETCH(QRectF, rect);
+    RectMeasureItem* item = insertRect(rect);
+    item->setAnnotation(LabelRole, QStringLiteral("P2"), QStringLiteral("32.5 °C"));
+    item->setAnnotation(HottestMarkerRole, rect.bottomRight(), QStringLiteral("126.0"));
+    item->setAnnotation(ColdestMarkerRole, rect.topRight(), QStringLiteral("-12.5"));
+    QVERIFY(m_canvas->setFeaturePoint(1, rect.bottomRight(), QStringLiteral("126.0")));
+    QGraphicsItem* picture = m_canvas->scene()->pictureItem();
+    for (qreal scale : { 1.0, 0.5, 2.0 }) {
+        QVERIFY(m_driver->fitAt(scale));
+        const QTransform viewport = m_canvas->view()->viewportTransform();
+        const QRectF shown = picture->deviceTransform(viewport).mapRect(picture->boundingRect());
+        QList<TextItem*> texts;
+        QList<QGraphicsItem*> pending = picture->childItems();
+        while (!pending.isEmpty()) {
+            QGraphicsItem* child = pending.takeLast();
+            if (child->type() == TextItem::Type)
+                texts << static_cast<TextItem*>(child);
+            pending += child->childItems();
+        }
+        QCOMPARE(texts.size(), 4);
+        for (const TextItem* text : texts) {
+            const QRectF drawn = text->deviceTransform(viewport).mapRect(text->textRect());
+            QVERIFY2(shown.contains(drawn),
+                qPrintable(QStringLiteral("\"%1\" at %2,%3 %4 x %5, scale %6")
+                               .arg(text->text())
+                               .arg(drawn.x())
+                               .arg(drawn.y())
+                               .arg(drawn.width())
+                               .arg(drawn.height())
+                               .arg(scale)));
+        }
+        const TextItem* label = labelOf(item);
+        const QPointF anchor = item->deviceTransform(viewport).map(item->anchorPoint());
+        const QRectF drawn = label->deviceTransform(viewport).mapRect(label->textRect());
+        if (anchor.x() + label->textRect().right() > shown.right())
+            QVERIFY2(drawn.right() < anchor.x(), qPrintable(QString::number(scale)));
+        else
+            QVERIFY2(drawn.left() > anchor.x(), qPrintable(QString::number(scale)));
     }
-    QCOMPARE(label->scenePos().y(), 210.0);
 }
 
 void TestLabelItems::emptyTextDrawsNothing()
@@ -240,8 +268,8 @@ void TestLabelItems::osdBoxIsFourWiderThanItsText_data()
         << table.arg(title.arg("R1") + row.repeated(130)) << table.arg(title.arg("Rectangle 12") + row.repeated(130));
     QTest::newRow("tall table, shorter name")
         << table.arg(title.arg("Rectangle 12") + row.repeated(130)) << table.arg(title.arg("R1") + row.repeated(130));
-    QTest::newRow("long paragraph")
-        << table.arg(row.repeated(40)) << QStringLiteral("<p>%1</p>").arg(QStringLiteral("word ").repeated(300));
+    QTest::newRow("long paragraph") << table.arg(row.repeated(40))
+                                    << QStringLiteral("<p>%1</p>").arg(QStringLiteral("word ").repeated(300));
     QTest::newRow("empty") << table.arg(row) << QString();
     // Cells rewritten in place keep the formats the HTML gave them.
     const QString styled
@@ -328,7 +356,8 @@ void TestLabelItems::labelsKeepClearOfTheBoxes()
         for (MeasureItem* item : { underTable, underUnit }) {
             const QRectF text = textRect(labelOf(item));
             for (const QRectF& box : boxes)
-                QVERIFY2(!text.intersects(box), qPrintable(QStringLiteral("%1 at scale %2").arg(item->name()).arg(scale)));
+                QVERIFY2(
+                    !text.intersects(box), qPrintable(QStringLiteral("%1 at scale %2").arg(item->name()).arg(scale)));
         }
         QCOMPARE(labelOf(elsewhere)->pos(), elsewhere->anchorPoint());
     }

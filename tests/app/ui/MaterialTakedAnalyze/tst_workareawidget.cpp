@@ -26,6 +26,7 @@
 
 #include <QJsonArray>
 #include <QPushButton>
+#include <QSet>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -374,7 +375,8 @@ void TestWorkAreaWidget::measurementAndRangeTips()
 }
 
 // A picture whose calibration is garbled: its readings show as "--" on the
-// picture, never as 0.0, and the notice that says so stays until closed.
+// picture, never as 0.0, the notice that says so stays until closed, and the
+// picture is still coloured.
 void TestWorkAreaWidget::unmeasurablePictureReadsDashes()
 {
     const QList<int> ids = open({ analysisPath("scene_trailer"), analysisPath("scene_radiometric") });
@@ -397,6 +399,17 @@ void TestWorkAreaWidget::unmeasurablePictureReadsDashes()
     QVERIFY2(shown.contains(QStringLiteral("--")), qPrintable(shown));
     QVERIFY2(!shown.contains(QStringLiteral("0.0")), qPrintable(shown));
     QCOMPARE(m_area->cursorTemperatureText(QPointF(10, 10), nullptr), QStringLiteral("#"));
+
+    // Coloured from its detector values like any picture, not a black field:
+    // the generated scene spans many palette colours.
+    const QImage shownPicture = m_area->workWidget()->infraredDiagram()->grabImage();
+    QVERIFY(!shownPicture.isNull());
+    QSet<QRgb> colours;
+    for (int y = 0; y < shownPicture.height(); y += 4) {
+        for (int x = 0; x < shownPicture.width(); x += 4)
+            colours.insert(shownPicture.pixel(x, y));
+    }
+    QVERIFY2(colours.size() > 32, qPrintable(QString::number(colours.size())));
 
     // Said of "this picture": it goes when the picture is no longer shown,
     // and again when the picture is closed.

@@ -1,8 +1,10 @@
 // The picture view: measure items for the rules of an opened picture, the
 // on-picture texts in their three positions with the exact HTML, escaping,
 // item colours, the palette bar, a plain picture, and leaving full screen.
+#include "CanvasDriver.h"
 #include "DiagramScene.h"
 #include "InfraredDiagram.h"
+#include "InternationalSetting.h"
 #include "LabelItems.h"
 #include "MaterialTakedManager.h"
 #include "MeasureItem.h"
@@ -11,6 +13,8 @@
 #include "TestMain.h"
 #include "WorkWidget.h"
 
+#include <QApplication>
+#include <QGraphicsView>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTextDocument>
@@ -130,6 +134,9 @@ private slots:
     void paletteBar();
     void plainPictureLeavesNoItems();
     void escapeLeavesFullScreen();
+    void unitChangeRedrawsEveryText();
+    void eightRulesStayInTheTextBox();
+    void doubleClickWhileDrawingAPolygonIsNoFullScreenRequest();
 
 private:
     // Rule 0, the point P1 and the rectangle R1 with known results.
@@ -156,7 +163,11 @@ void TestWorkWidget::init()
     QVERIFY(m_picture);
     m_view = std::make_unique<WorkWidget>();
     m_view->resize(800, 600);
-    m_view->infraredDiagram()->setImage(QImage(640, 480, QImage::Format_RGB888));
+    m_view->infraredDiagram()->setImage(Test::gradientPicture());
+    // Shown, the picture is fitted to the view: the texts keep their screen
+    // size, so what fits on the picture depends on that fit.
+    m_view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
 }
 
 void TestWorkWidget::cleanup()
@@ -205,7 +216,7 @@ void TestWorkWidget::tableWithAllFlags()
 {
     setRules(ShowTemp { 1, 1, 1, 1 }, TextUpperLeft);
     const QString rows = kTitle.arg(2).arg("G") + kValue.arg("Max", " 41.5") + kValue.arg("Min", " 18.2")
-        + kValue.arg("Average", " 25.0") + kValue.arg("Center", " 30.0")
+        + kValue.arg("Average", " 25.0") + kValue.arg("Centre", " 30.0")
         + kTitle.arg(1).arg("P1").insert(kTitle.arg(1).arg("P1").lastIndexOf("</tr>"), "<td> 33.0</td>")
         + kTitle.arg(2).arg("R1") + kValue.arg("Max", " 35.2") + kValue.arg("Min", " 22.7")
         + kValue.arg("Average", " 28.0");
@@ -238,13 +249,12 @@ void TestWorkWidget::texts_data()
     QTest::newRow("table, no flags: only the unit")
         << ShowTemp { 0, 0, 0, 0 } << 2 << 0 << kUnit << QString() << QStringList { "P1", "R1" } << 0;
     QTest::newRow("table, codes 2 and 3 escaped")
-        << ShowTemp { 1, 1, 0, 0 } << 2 << 3 << table(kTitle.arg(2).arg("G") + kValue.arg("Max", "&gt;41.5")
-               + kValue.arg("Min", "&gt;18.2") + kTitle.arg(2).arg("R1") + kValue.arg("Max", "&gt;35.2")
-               + kValue.arg("Min", " 22.7"))
+        << ShowTemp { 1, 1, 0, 0 } << 2 << 3
+        << table(kTitle.arg(2).arg("G") + kValue.arg("Max", "&gt;41.5") + kValue.arg("Min", "&gt;18.2")
+               + kTitle.arg(2).arg("R1") + kValue.arg("Max", "&gt;35.2") + kValue.arg("Min", " 22.7"))
         << kUnit << QStringList { "P1", "R1" } << 2;
-    QTest::newRow("beside the rules, average only")
-        << ShowTemp { 0, 0, 1, 0 } << 1 << 2 << averageBox("G", "&lt;25.0") << kUnit
-        << QStringList { "P1(&lt;33.0)", "R1( 28.0)" } << 0;
+    QTest::newRow("beside the rules, average only") << ShowTemp { 0, 0, 1, 0 } << 1 << 2 << averageBox("G", "&lt;25.0")
+                                                    << kUnit << QStringList { "P1(&lt;33.0)", "R1( 28.0)" } << 0;
     QTest::newRow("markers only") << ShowTemp { 1, 1, 1, 1 } << 0 << 0 << QString() << QString()
                                   << QStringList { "P1", "R1" } << 2;
 }
@@ -321,12 +331,18 @@ void TestWorkWidget::paletteBar_data()
     QTest::addColumn<int>("agcMode");
     QTest::addColumn<QString>("top");
     QTest::addColumn<QString>("bottom");
-    QTest::newRow("automatic: the pipeline's range with its codes") << false << 1 << ">120.0°C" << "<-10.0°C";
-    QTest::newRow("manual") << false << 2 << " 60.0°C" << " 5.0°C";
-    QTest::newRow("gain mode 0 is automatic") << false << 0 << ">120.0°C" << "<-10.0°C";
-    QTest::newRow("trailer automatic: rule 0's range") << true << 1 << " 240.0°C" << "<-5.0°C";
-    QTest::newRow("trailer gain mode 0 is automatic") << true << 0 << " 240.0°C" << "<-5.0°C";
-    QTest::newRow("trailer manual") << true << 2 << " 60.0°C" << " 5.0°C";
+    QTest::newRow("automatic: the pipeline's range with its codes") << false << 1 << ">120.0°C"
+                                                                    << "<-10.0°C";
+    QTest::newRow("manual") << false << 2 << " 60.0°C"
+                            << " 5.0°C";
+    QTest::newRow("gain mode 0 is automatic") << false << 0 << ">120.0°C"
+                                              << "<-10.0°C";
+    QTest::newRow("trailer automatic: rule 0's range") << true << 1 << " 240.0°C"
+                                                       << "<-5.0°C";
+    QTest::newRow("trailer gain mode 0 is automatic") << true << 0 << " 240.0°C"
+                                                      << "<-5.0°C";
+    QTest::newRow("trailer manual") << true << 2 << " 60.0°C"
+                                    << " 5.0°C";
 }
 
 void TestWorkWidget::paletteBar()
@@ -417,6 +433,151 @@ void TestWorkWidget::escapeLeavesFullScreen()
     QVERIFY(!view->isWindow());
     QVERIFY(!view->isFullScreen());
     QCOMPARE(view->parentWidget(), &host);
+}
+
+namespace
+{
+
+// Every text beside a rule, marker or feature point, and the boxes' texts.
+QStringList shownTexts(const InfraredDiagram& canvas)
+{
+    QStringList texts;
+    QList<QGraphicsItem*> pending = canvas.scene()->pictureItem()->childItems();
+    while (!pending.isEmpty()) {
+        QGraphicsItem* item = pending.takeFirst();
+        if (item->type() == TextItem::Type)
+            texts << static_cast<TextItem*>(item)->text();
+        pending += item->childItems();
+    }
+    texts << canvas.scene()->primaryOsdBox()->toPlainText() << canvas.scene()->secondaryOsdBox()->toPlainText();
+    texts.removeAll(QString());
+    texts.sort();
+    return texts;
+}
+
+// A picture view of its own, shown at the given size over the gradient
+// picture, with the opened picture's rules and texts.
+struct ShownView {
+    QWidget host;
+    WorkWidget* view = new WorkWidget(&host);
+
+    bool show(const QSize& size, int materialId)
+    {
+        host.resize(size);
+        view->resize(size);
+        view->infraredDiagram()->setImage(Test::gradientPicture());
+        host.show();
+        if (!QTest::qWaitForWindowExposed(&host))
+            return false;
+        view->loadRules(materialId);
+        view->updateOsdText(materialId);
+        return true;
+    }
+    InfraredDiagram* canvas() const { return view->infraredDiagram(); }
+};
+
+} // namespace
+
+// With every value shown beside the rules, a unit change draws every text
+// anew, as a picture opened in that unit shows them: the whole picture's
+// centre (30.0 to 86.0) and minimum (18.2 to 64.8) keep their width, which
+// once left their old pictures on the canvas.
+void TestWorkWidget::unitChangeRedrawsEveryText()
+{
+    InternationalSetting().setTempUnit(InternationalSetting::Celsius);
+    setRules(ShowTemp { 1, 1, 1, 1 }, TextAlongRule);
+    ShownView shown;
+    QVERIFY(shown.show(QSize(800, 600), m_id));
+    WorkWidget* view = shown.view;
+    QWidget* viewport = view->infraredDiagram()->view()->viewport();
+    const QImage celsius = viewport->grab().toImage();
+
+    InternationalSetting().setTempUnit(InternationalSetting::Fahrenheit);
+    view->updateOsdText(m_id);
+    const QImage changed = viewport->grab().toImage();
+    QVERIFY(changed != celsius);
+    const QStringList texts = shownTexts(*view->infraredDiagram());
+    for (const char* fahrenheit :
+        { " 106.7", " 64.8", "77.0", " 86.0", " 95.4", " 72.9", "R1( 82.4)", "P1( 91.4)", "°F" })
+        QVERIFY2(texts.join('|').contains(QString::fromUtf8(fahrenheit)), qPrintable(texts.join('|')));
+
+    ShownView fresh;
+    QVERIFY(fresh.show(QSize(800, 600), m_id));
+    QCOMPARE(shownTexts(*fresh.canvas()), texts);
+    QVERIFY2(fresh.canvas()->view()->viewport()->grab().toImage() == changed,
+        "the canvas differs from a picture opened in the new unit");
+    InternationalSetting().setTempUnit(InternationalSetting::Celsius);
+}
+
+// Eight rectangles with all four values in the table at the upper left: on a
+// picture shown about 560 pixels wide, the box lies on the picture and lists every
+// rule with its values, still readable.
+void TestWorkWidget::eightRulesStayInTheTextBox()
+{
+    m_picture->clearAllRules();
+    m_picture->getRule(0)->setRuleResult(result(41.5f, 0, 18.2f, 0, 25.0f, 0, 30.0f));
+    for (int id = 1; id <= 8; ++id) {
+        const uint32_t x = 100 * ((id - 1) % 4) + 50;
+        const uint32_t y = (id - 1) / 4 * 400 + 100;
+        const QByteArray name = "Rectangle " + QByteArray::number(id);
+        QVERIFY(m_picture->addRule(std::make_unique<Rule>(id, RectangleRule,
+            param(name.constData(), { { x, y }, { x + 80, y }, { x + 80, y + 300 }, { x, y + 300 } }))));
+        m_picture->getRule(id)->setRuleResult(result(35.2f + id, 0, 22.7f, 0, 28.0f, 0));
+    }
+    m_picture->setShowTemp(ShowTemp { 1, 1, 1, 1 });
+    m_picture->setTextShowPos(TextUpperLeft);
+    ShownView shown;
+    QVERIFY(shown.show(QSize(680, 470), m_id));
+    InfraredDiagram* canvas = shown.canvas();
+    DiagramScene* scene = canvas->scene();
+    const QTransform viewport = canvas->view()->viewportTransform();
+    const QRectF picture
+        = scene->pictureItem()->deviceTransform(viewport).mapRect(scene->pictureItem()->boundingRect());
+    for (const QRectF& box : scene->osdRects(viewport))
+        QVERIFY2(picture.contains(box), qPrintable(QStringLiteral("box %1 high").arg(box.height())));
+    const QString table = scene->primaryOsdBox()->toPlainText();
+    for (int id = 1; id <= 8; ++id) {
+        const QString line = QStringLiteral("Rectangle %1").arg(id);
+        QVERIFY2(table.contains(line), qPrintable(table));
+        QVERIFY2(table.contains(QString::number(35.2 + id, 'f', 1)), qPrintable(line));
+    }
+    QCOMPARE(table.count(QStringLiteral("Average")), 9);
+    QVERIFY(table.contains(QStringLiteral("Centre")));
+    // Laid out in columns rather than shrunk past reading.
+    QVERIFY2(scene->primaryOsdBox()->scale() >= 0.75, qPrintable(QString::number(scene->primaryOsdBox()->scale())));
+}
+
+// A double click while a polygon is drawn is two of the polygon's clicks:
+// the view stays in the work area and the polygon is still being drawn.
+void TestWorkWidget::doubleClickWhileDrawingAPolygonIsNoFullScreenRequest()
+{
+    setRules(ShowTemp { 1, 0, 0, 0 }, TextUpperLeft);
+    ShownView shown;
+    QVERIFY(shown.show(QSize(800, 600), m_id));
+    WorkWidget* view = shown.view;
+    InfraredDiagram* canvas = view->infraredDiagram();
+    canvas->setSceneMode(DiagramScene::SceneDraw);
+    canvas->setShapeKind(DiagramScene::ShapePolygon);
+    Test::CanvasDriver driver(canvas);
+    const int items = canvas->measureItems().size();
+    for (const QPointF& vertex : { QPointF(100, 100), QPointF(200, 120), QPointF(150, 200) }) {
+        driver.move(vertex);
+        driver.click(vertex);
+    }
+    // The second click of a double click: a press, then the double click.
+    driver.press(QPointF(150, 200));
+    QWidget* viewport = canvas->view()->viewport();
+    const QPoint at = driver.toViewport(QPointF(150, 200));
+    QMouseEvent twice(
+        QEvent::MouseButtonDblClick, at, viewport->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &twice);
+    driver.release(QPointF(150, 200));
+    QVERIFY(!view->isFullScreen());
+    QVERIFY(!view->isWindow());
+    // The right click still finishes the polygon.
+    driver.move(QPointF(120, 220));
+    driver.rightClick(QPointF(120, 220));
+    QTRY_COMPARE(canvas->measureItems().size(), items + 1);
 }
 
 OSTREL_TEST_MAIN_INITIALIZED(TestWorkWidget)
