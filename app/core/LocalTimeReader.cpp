@@ -36,25 +36,33 @@ int64_t parse(const std::string& text)
 
 } // namespace
 
+bool LocalTimeReader::Span::covers(const std::string& text, const char* first, const char* last, int64_t length)
+{
+    if (!known || std::memcmp(prefix, text.data(), size) != 0) {
+        std::memcpy(prefix, text.data(), size);
+        known = true;
+        const std::string head(text, 0, size);
+        start = parse(head + first);
+        // -1 is also the library's failure answer: such a span goes the long way.
+        even = start != -1 && parse(head + last) == start + length - 1;
+    }
+    return even;
+}
+
 int64_t LocalTimeReader::toTime64(const std::string& text)
 {
     if (!isPlainText(text))
         return parse(text);
+    const int hour = twoDigits(text, 11);
     const int minute = twoDigits(text, 14);
     const int second = twoDigits(text, 17);
     if (minute > 59 || second > 59)
         return parse(text);
-    if (!m_hasHour || std::memcmp(m_hour, text.data(), sizeof m_hour) != 0) {
-        std::memcpy(m_hour, text.data(), sizeof m_hour);
-        m_hasHour = true;
-        const std::string hour(text, 0, sizeof m_hour);
-        m_hourStart = parse(hour + ":00:00");
-        // -1 is also the library's failure answer: such an hour goes the long way.
-        m_evenHour = m_hourStart != -1 && parse(hour + ":59:59") == m_hourStart + 3599;
-    }
-    if (!m_evenHour)
-        return parse(text);
-    return m_hourStart + minute * 60 + second;
+    if (hour <= 23 && m_day.covers(text, " 00:00:00", " 23:59:59", 86400))
+        return m_day.start + hour * 3600 + minute * 60 + second;
+    if (m_hour.covers(text, ":00:00", ":59:59", 3600))
+        return m_hour.start + minute * 60 + second;
+    return parse(text);
 }
 
 } // namespace Zentho

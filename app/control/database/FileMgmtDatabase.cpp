@@ -11,6 +11,9 @@
 
 #include <algorithm>
 #include <array>
+#include <future>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -161,6 +164,72 @@ const char* const kUpdateAnalysed
       "color = ?, material_flag = ?, is_reference = ?, annotation_flag = ?, shoot_time = ?, file_dir = ? "
       "WHERE rowid = ?";
 
+// From this many rows on the library is read in two halves at once.
+constexpr int64_t kReadInHalvesFrom = 20000;
+
+const std::string kSelectOlderMaterialsText = std::string(kSelectMaterials) + " WHERE rowid < ?";
+const std::string kSelectNewerMaterialsText = std::string(kSelectMaterials) + " WHERE rowid >= ?";
+const char* const kSelectOlderMaterials = kSelectOlderMaterialsText.c_str();
+const char* const kSelectNewerMaterials = kSelectNewerMaterialsText.c_str();
+
+// The rows one query read: the records, each row's place in shoot order and
+// the shoot-time texts, by row.
+struct MaterialRows {
+    QVector<MaterialInfo> materials;
+    std::vector<ShootOrder> order;
+    std::vector<std::string> texts;
+
+    void reserve(int64_t count)
+    {
+        materials.reserve(static_cast<int>(count));
+        order.reserve(static_cast<size_t>(count));
+        texts.reserve(static_cast<size_t>(count));
+    }
+    // The other's rows after these.
+    void append(MaterialRows&& other)
+    {
+        const int offset = materials.size();
+        materials.reserve(offset + other.materials.size());
+        for (MaterialInfo& info : other.materials)
+            materials.append(std::move(info));
+        other.materials = QVector<MaterialInfo>();
+        for (ShootOrder& place : other.order) {
+            place.row += offset;
+            order.push_back(place);
+        }
+        texts.insert(texts.end(), std::make_move_iterator(other.texts.begin()),
+            std::make_move_iterator(other.texts.end()));
+    }
+};
+
+// Reads every row the query gives into `rows`; false when the query fails.
+bool readMaterialRows(Tabrix::SelectQuery& query, MaterialRows& rows)
+{
+    enum { Id, Name, Dir, Type, Width, Height, Serial, Color, Flag, Reference, Annotation, Shoot };
+    static const char* const names[] = { "material_id", "file_name", "file_dir", "type", "pixel_width", "pixel_height",
+        "device_serial", "color", "material_flag", "is_reference", "annotation_flag", "shoot_time" };
+    const auto field = fieldIndexes(query, names);
+    while (query.next()) {
+        MaterialInfo info;
+        info.id = query.getInt(field[Id]);
+        info.fileName = bytes(query.getString(field[Name]));
+        info.filePath = bytes(query.getString(field[Dir]));
+        info.type = static_cast<MaterialType>(query.getInt(field[Type]));
+        info.pixelWidth = query.getInt(field[Width]);
+        info.pixelHeight = query.getInt(field[Height]);
+        info.deviceSerial = bytes(query.getString(field[Serial]));
+        info.colorTag = static_cast<ColorTag>(query.getInt(field[Color]));
+        info.materialFlag = query.getInt(field[Flag]);
+        info.isReference = query.getInt64(field[Reference]) != 0;
+        info.annotationFlag = static_cast<AnnotationFlag>(query.getInt(field[Annotation]));
+        rows.texts.emplace_back();
+        rows.order.emplace_back(
+            query, field[Shoot], query.getInt64(field[Id]), rows.materials.size(), &rows.texts.back());
+        rows.materials.append(std::move(info));
+    }
+    return !query.failed();
+}
+
 } // namespace
 
 FileMgmtDatabase::FileMgmtDatabase(QObject* parent)
@@ -195,6 +264,8 @@ bool FileMgmtDatabase::openDatabase(const QString& appFolder, const QString& fil
         createdFromTemplate = true;
     }
     opened = database.open(target.toUtf8().toStdString(), true, std::string());
+    if (opened)
+        m_path = target;
     // The journal of file steps that the library rows already count on;
     // older library files lack it.
     if (opened
@@ -285,42 +356,64 @@ bool FileMgmtDatabase::queryAllMaterials(QVector<MaterialInfo>& materials)
     materials.clear();
     if (!opened)
         return false;
-    Tabrix::SelectQuery query = database.selectQuery(kSelectMaterials);
-    if (!query.isValid())
-        return false;
-    enum { Id, Name, Dir, Type, Width, Height, Serial, Color, Flag, Reference, Annotation, Shoot };
-    static const char* const names[] = { "material_id", "file_name", "file_dir", "type", "pixel_width", "pixel_height",
-        "device_serial", "color", "material_flag", "is_reference", "annotation_flag", "shoot_time" };
-    const auto field = fieldIndexes(query, names);
-    // Read straight into the result, sized by a count, and put in order in place.
     Tabrix::SelectQuery count = database.selectQuery("SELECT count(*) FROM materials");
-    if (count.isValid() && count.next())
-        materials.reserve(static_cast<int>(count.getInt64(0)));
-    std::vector<ShootOrder> order;
-    std::vector<std::string> texts;
-    order.reserve(static_cast<size_t>(materials.capacity()));
-    texts.reserve(static_cast<size_t>(materials.capacity()));
-    while (query.next()) {
-        MaterialInfo info;
-        info.id = query.getInt(field[Id]);
-        info.fileName = bytes(query.getString(field[Name]));
-        info.filePath = bytes(query.getString(field[Dir]));
-        info.type = static_cast<MaterialType>(query.getInt(field[Type]));
-        info.pixelWidth = query.getInt(field[Width]);
-        info.pixelHeight = query.getInt(field[Height]);
-        info.deviceSerial = bytes(query.getString(field[Serial]));
-        info.colorTag = static_cast<ColorTag>(query.getInt(field[Color]));
-        info.materialFlag = query.getInt(field[Flag]);
-        info.isReference = query.getInt64(field[Reference]) != 0;
-        info.annotationFlag = static_cast<AnnotationFlag>(query.getInt(field[Annotation]));
-        texts.emplace_back();
-        order.emplace_back(query, field[Shoot], query.getInt64(field[Id]), materials.size(), &texts.back());
-        materials.append(std::move(info));
+    const int64_t total = count.isValid() && count.next() ? count.getInt64(0) : 0;
+    // A large library is read in two halves at once: the rows below the
+    // middle id by a connection of their own on another thread. Nothing
+    // writes meanwhile: the rows are read at the start, under this lock.
+    int64_t middle = -1;
+    std::future<std::optional<MaterialRows>> olderHalf;
+    if (total >= kReadInHalvesFrom && !database.inTransaction() && !m_path.isEmpty()) {
+        Tabrix::SelectQuery found
+            = database.selectQuery("SELECT rowid FROM materials ORDER BY rowid LIMIT 1 OFFSET ?", { total / 2 });
+        if (found.isValid() && found.next())
+            middle = found.getInt64(0);
     }
-    if (query.failed()) {
-        materials.clear();
-        return false;
+    if (middle >= 0) {
+        olderHalf = std::async(std::launch::async, [path = m_path.toUtf8().toStdString(), middle, total]() {
+            std::optional<MaterialRows> rows;
+            Tabrix::SqlDatabase own;
+            if (!own.open(path, false, std::string()))
+                return rows;
+            Tabrix::SelectQuery query = own.selectQuery(kSelectOlderMaterials, { middle });
+            rows.emplace();
+            rows->reserve(total / 2 + 1);
+            if (!query.isValid() || !readMaterialRows(query, *rows))
+                rows.reset();
+            return rows;
+        });
     }
+    MaterialRows rows;
+    rows.reserve(middle >= 0 ? total - total / 2 : total);
+    {
+        Tabrix::SelectQuery query = middle >= 0 ? database.selectQuery(kSelectNewerMaterials, { middle })
+                                                : database.selectQuery(kSelectMaterials);
+        if (!query.isValid() || !readMaterialRows(query, rows))
+            return false;
+    }
+    if (olderHalf.valid()) {
+        std::optional<MaterialRows> older = olderHalf.get();
+        if (!older) {
+            // The second connection failed: this one reads the half as well.
+            Tabrix::SelectQuery query = database.selectQuery(kSelectOlderMaterials, { middle });
+            older.emplace();
+            if (!query.isValid() || !readMaterialRows(query, *older))
+                return false;
+        }
+        // The texts the other thread read are copied here: they live as long
+        // as the library, and left in that thread's heap they would keep
+        // its freed neighbours from ever going back to the system.
+        for (MaterialInfo& info : older->materials) {
+            info.fileName = QByteArray(info.fileName.constData(), info.fileName.size());
+            info.filePath = QByteArray(info.filePath.constData(), info.filePath.size());
+            info.deviceSerial = QByteArray(info.deviceSerial.constData(), info.deviceSerial.size());
+        }
+        older->append(std::move(rows));
+        rows = std::move(*older);
+    }
+    materials = std::move(rows.materials);
+    std::vector<ShootOrder>& order = rows.order;
+    const std::vector<std::string>& texts = rows.texts;
     std::sort(order.begin(), order.end(),
         [&texts](const ShootOrder& a, const ShootOrder& b) { return a.before(b, texts); });
     // Position k takes row order[k].row: follow each cycle of the permutation once.

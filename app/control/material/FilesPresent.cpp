@@ -1,10 +1,11 @@
 #include "FilesPresent.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFileInfo>
 #include <QHash>
-#include <QSet>
+
+#include <optional>
+#include <string_view>
 
 namespace Zentho
 {
@@ -35,8 +36,9 @@ int folderLength(const QByteArray& path)
 
 } // namespace
 
-QVector<bool> filesPresent(const QVector<QByteArray>& paths)
+QVector<bool> filesPresent(const QVector<QByteArray>& paths, const OstrelPlatform::FolderEntries* listed)
 {
+    using OstrelPlatform::FolderEntries;
     QVector<bool> present(paths.size(), false);
     // Folder and name are looked up as views into the paths, which outlive the
     // tables, so a path costs no copy of its parts.
@@ -48,6 +50,7 @@ QVector<bool> filesPresent(const QVector<QByteArray>& paths)
         else
             byFolder[QByteArray::fromRawData(paths[i].constData(), length)].append(i);
     }
+    const QString listedFolder = listed ? QDir::cleanPath(listed->folder()) : QString();
     for (auto it = byFolder.constBegin(); it != byFolder.constEnd(); ++it) {
         const QVector<int>& indexes = it.value();
         const QString folder = QString::fromUtf8(it.key());
@@ -56,30 +59,22 @@ QVector<bool> filesPresent(const QVector<QByteArray>& paths)
                 present[i] = exists(paths[i]);
             continue;
         }
-        const QFileInfo folderInfo(folder);
-        if (!folderInfo.exists())
-            continue; // nothing can lie in a folder that is not there
-        if (!folderInfo.isDir() || !folderInfo.isReadable()) {
+        std::optional<FolderEntries> ownListing;
+        const FolderEntries* entries = listed;
+        if (!listed || QDir::cleanPath(folder) != listedFolder)
+            entries = &ownListing.emplace(folder);
+        if (entries->readFailed()) {
             for (int i : indexes)
                 present[i] = exists(paths[i]);
             continue;
         }
-        // The listing's type comes from the directory entry itself; a link
+        // The listing's kind comes from the directory entry itself; a link
         // counts only when its target exists, as QFileInfo::exists says.
-        QSet<QByteArray> names;
-        QSet<QByteArray> links;
-        names.reserve(indexes.size());
-        QDirIterator entries(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-        while (entries.hasNext()) {
-            entries.next();
-            const QFileInfo entry = entries.fileInfo();
-            (entry.isSymLink() ? links : names).insert(entry.fileName().toUtf8());
-        }
         const int nameStart = it.key().size() + 1;
         for (int i : indexes) {
-            const QByteArray name
-                = QByteArray::fromRawData(paths[i].constData() + nameStart, paths[i].size() - nameStart);
-            present[i] = names.contains(name) || (links.contains(name) && exists(paths[i]));
+            const std::string_view name(paths[i].constData() + nameStart, size_t(paths[i].size() - nameStart));
+            FolderEntries::Kind kind = FolderEntries::Other;
+            present[i] = entries->find(name, &kind) && (kind != FolderEntries::Link || exists(paths[i]));
         }
     }
     return present;
