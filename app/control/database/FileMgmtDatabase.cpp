@@ -364,10 +364,11 @@ bool FileMgmtDatabase::queryAllMaterials(QVector<MaterialInfo>& materials)
     int64_t middle = -1;
     std::future<std::optional<MaterialRows>> olderHalf;
     if (total >= kReadInHalvesFrom && !database.inTransaction() && !m_path.isEmpty()) {
-        Tabrix::SelectQuery found
-            = database.selectQuery("SELECT rowid FROM materials ORDER BY rowid LIMIT 1 OFFSET ?", { total / 2 });
-        if (found.isValid() && found.next())
-            middle = found.getInt64(0);
+        // The ids are dense but for deleted rows: the middle of their range
+        // halves the rows well enough, and costs no walk over them.
+        Tabrix::SelectQuery range = database.selectQuery("SELECT min(rowid), max(rowid) FROM materials");
+        if (range.isValid() && range.next())
+            middle = range.getInt64(0) + (range.getInt64(1) - range.getInt64(0)) / 2 + 1;
     }
     if (middle >= 0) {
         olderHalf = std::async(std::launch::async, [path = m_path.toUtf8().toStdString(), middle, total]() {

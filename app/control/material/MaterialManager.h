@@ -152,8 +152,8 @@ private:
 
     // The steps of init, which gathers what the rows hold in a StartLoad.
     struct StartLoad;
-    // The whole load of init, before the memory it freed is handed back.
-    bool loadLibrary();
+    // The whole load of init, before what it gathered is let go.
+    bool loadLibrary(StartLoad& load);
     bool loadRows(FileMgmtDatabase& db, StartLoad& load);
     Material* materialOfRow(const MaterialInfo& row, StartLoad& load);
     static bool loadAnalysedRow(FileMgmtDatabase& db, int i, Material* material, StartLoad& load);

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <future>
+#include <memory>
 
 namespace Zentho
 {
@@ -168,15 +169,20 @@ struct MaterialManager::StartLoad {
 
 bool MaterialManager::init()
 {
-    const bool loaded = loadLibrary();
-    // The rows were read and the folder listed on threads of their own: what
-    // the load freed in those threads' heaps is handed back, or every start
+    auto load = std::make_shared<StartLoad>();
+    const bool loaded = loadLibrary(*load);
+    // What the load gathered goes on the pool, not on the GUI thread. The
+    // rows were read and the folder listed on threads of their own: what the
+    // load freed in those threads' heaps is handed back then, or every start
     // of the library in the process would keep it.
-    OstrelPlatform::releaseFreeMemory();
+    postLibraryTask([load]() mutable {
+        load.reset();
+        OstrelPlatform::releaseFreeMemory();
+    });
     return loaded;
 }
 
-bool MaterialManager::loadLibrary()
+bool MaterialManager::loadLibrary(StartLoad& load)
 {
     FileMgmtDatabase* db = database();
     if (!db)
@@ -184,11 +190,14 @@ bool MaterialManager::loadLibrary()
     // A crash may have left a save, an import or a move half done.
     if (!recoverLibrary(*db))
         qWarning("recoverLibrary failed.");
-    // Most files lie in the library folder: it is listed on a thread of its
-    // own while the rows are read, which take as long.
-    std::future<OstrelPlatform::FolderEntries> libraryListing = std::async(
-        std::launch::async, [folder = libraryFolder()]() { return OstrelPlatform::FolderEntries(folder); });
-    StartLoad load;
+    // Most files lie in the library folder: the leftovers of a crash are
+    // removed from it and it is listed on a thread of its own while the rows
+    // are read, which take as long.
+    std::future<OstrelPlatform::FolderEntries> libraryListing
+        = std::async(std::launch::async, [folder = libraryFolder()]() {
+              removeLeftoverFiles(folder);
+              return OstrelPlatform::FolderEntries(folder);
+          });
     if (!db->queryAllMaterials(load.rows))
         return false;
     load.fromTemplate = db->isCreatedFromTemplate();
