@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 
 namespace Zentho
 {
@@ -11,35 +12,32 @@ namespace Zentho
 // The time library re-reads the time-zone file on every conversion, which
 // made reading 50,000 shoot times cost more than reading their rows. Texts of
 // the exact form "yyyy-MM-dd HH:mm:ss" are converted once per day and offset
-// within it, as long as the zone's offset holds for that whole day; on a day
-// with a change of offset the same is done per hour. Any other text, and any
-// hour with a change of offset, goes through stringToTime64.
+// within it, as long as the zone's offset holds for that whole day (the days
+// met are kept, so texts in any order profit); on a day with a change of
+// offset the same is done per hour. Any other text, and any hour with a
+// change of offset, goes through stringToTime64.
 class LocalTimeReader
 {
 public:
     int64_t toTime64(const std::string& text);
 
 private:
-    // A day ("yyyy-MM-dd", 10 characters) or an hour ("yyyy-MM-dd HH", 13)
-    // of texts, converted once: its start, and whether the offset holds
-    // through it.
+    // A day or an hour of texts, converted once: its start, and whether the
+    // offset holds through it.
     struct Span {
-        explicit Span(size_t prefixSize)
-            : size(prefixSize)
-        {
-        }
-        // Whether the text's span has one offset throughout; first and last
-        // complete the span's prefix to its first and last second, length
-        // is its count of seconds.
-        bool covers(const std::string& text, const char* first, const char* last, int64_t length);
-        size_t size;
-        char prefix[13] = {};
-        bool known = false;
-        bool even = false;
         int64_t start = 0;
+        bool even = false;
     };
-    Span m_day { 10 };
-    Span m_hour { 13 };
+    // The span of a prefix ("yyyy-MM-dd" or "yyyy-MM-dd HH"); first and last
+    // complete it to the span's first and last second, length is its count
+    // of seconds.
+    static Span spanOf(const std::string& prefix, const char* first, const char* last, int64_t length);
+
+    // By yyyyMMdd.
+    std::unordered_map<int32_t, Span> m_days;
+    char m_hour[13] = {};
+    bool m_hasHour = false;
+    Span m_hourSpan;
 };
 
 } // namespace Zentho

@@ -49,7 +49,7 @@ namespace
 constexpr int kFiles = 8;
 constexpr int kDays = 100;
 constexpr int kRealStartDays = 150;
-constexpr int kRealStartRuns = 5;
+constexpr int kRealStartRuns = 7;
 constexpr int64_t kFirstShot = 1600000000;
 QString g_self;
 QString g_root;

@@ -164,8 +164,9 @@ const char* const kUpdateAnalysed
       "color = ?, material_flag = ?, is_reference = ?, annotation_flag = ?, shoot_time = ?, file_dir = ? "
       "WHERE rowid = ?";
 
-// From this many rows on the library is read in two halves at once.
+// From this many rows on the library is read in two parts at once.
 constexpr int64_t kReadInHalvesFrom = 20000;
+constexpr int64_t kSizeRowsAtMost = 200000;
 
 const std::string kSelectOlderMaterialsText = std::string(kSelectMaterials) + " WHERE rowid < ?";
 const std::string kSelectNewerMaterialsText = std::string(kSelectMaterials) + " WHERE rowid >= ?";
@@ -209,6 +210,8 @@ bool readMaterialRows(Tabrix::SelectQuery& query, MaterialRows& rows)
     static const char* const names[] = { "material_id", "file_name", "file_dir", "type", "pixel_width", "pixel_height",
         "device_serial", "color", "material_flag", "is_reference", "annotation_flag", "shoot_time" };
     const auto field = fieldIndexes(query, names);
+    // Converted as read, each half by its own thread.
+    LocalTimeReader shootTimes;
     while (query.next()) {
         MaterialInfo info;
         info.id = query.getInt(field[Id]);
@@ -225,6 +228,7 @@ bool readMaterialRows(Tabrix::SelectQuery& query, MaterialRows& rows)
         rows.texts.emplace_back();
         rows.order.emplace_back(
             query, field[Shoot], query.getInt64(field[Id]), rows.materials.size(), &rows.texts.back());
+        info.shootTime = rows.order.back().time(shootTimes, rows.texts.back());
         rows.materials.append(std::move(info));
     }
     return !query.failed();
@@ -356,20 +360,27 @@ bool FileMgmtDatabase::queryAllMaterials(QVector<MaterialInfo>& materials)
     materials.clear();
     if (!opened)
         return false;
-    Tabrix::SelectQuery count = database.selectQuery("SELECT count(*) FROM materials");
-    const int64_t total = count.isValid() && count.next() ? count.getInt64(0) : 0;
-    // A large library is read in two halves at once: the rows below the
-    // middle id by a connection of their own on another thread. Nothing
-    // writes meanwhile: the rows are read at the start, under this lock.
+    // The ids are dense but for deleted rows: their range counts the rows
+    // closely enough to size the result and split the reading, and costs no
+    // walk over them, as a count would. The sizing is capped, as the ids of
+    // a library that deleted many pictures lie far apart.
+    int64_t lowest = 0;
+    int64_t total = 0;
+    {
+        Tabrix::SelectQuery range = database.selectQuery("SELECT min(rowid), max(rowid) FROM materials");
+        if (range.isValid() && range.next() && !range.isNull(0)) {
+            lowest = range.getInt64(0);
+            total = std::min(range.getInt64(1) - lowest + 1, kSizeRowsAtMost);
+        }
+    }
+    // A large library is read in two parts at once: the rows below a middle
+    // id by a connection of their own on another thread, which comes to its
+    // rows later. Nothing writes meanwhile: the rows are read at the start,
+    // under this lock.
     int64_t middle = -1;
     std::future<std::optional<MaterialRows>> olderHalf;
-    if (total >= kReadInHalvesFrom && !database.inTransaction() && !m_path.isEmpty()) {
-        // The ids are dense but for deleted rows: the middle of their range
-        // halves the rows well enough, and costs no walk over them.
-        Tabrix::SelectQuery range = database.selectQuery("SELECT min(rowid), max(rowid) FROM materials");
-        if (range.isValid() && range.next())
-            middle = range.getInt64(0) + (range.getInt64(1) - range.getInt64(0)) / 2 + 1;
-    }
+    if (total >= kReadInHalvesFrom && !database.inTransaction() && !m_path.isEmpty())
+        middle = lowest + total * 2 / 5;
     if (middle >= 0) {
         olderHalf = std::async(std::launch::async, [path = m_path.toUtf8().toStdString(), middle, total]() {
             std::optional<MaterialRows> rows;
@@ -378,14 +389,14 @@ bool FileMgmtDatabase::queryAllMaterials(QVector<MaterialInfo>& materials)
                 return rows;
             Tabrix::SelectQuery query = own.selectQuery(kSelectOlderMaterials, { middle });
             rows.emplace();
-            rows->reserve(total / 2 + 1);
+            rows->reserve(total * 2 / 5 + 1);
             if (!query.isValid() || !readMaterialRows(query, *rows))
                 rows.reset();
             return rows;
         });
     }
     MaterialRows rows;
-    rows.reserve(middle >= 0 ? total - total / 2 : total);
+    rows.reserve(middle >= 0 ? total - total * 2 / 5 : total);
     {
         Tabrix::SelectQuery query = middle >= 0 ? database.selectQuery(kSelectNewerMaterials, { middle })
                                                 : database.selectQuery(kSelectMaterials);
@@ -435,11 +446,6 @@ bool FileMgmtDatabase::queryAllMaterials(QVector<MaterialInfo>& materials)
         }
         data[k] = std::move(held);
     }
-    // In shoot-time order neighbours mostly share an hour, which the reader
-    // converts once.
-    LocalTimeReader shootTimes;
-    for (size_t k = 0; k < order.size(); ++k)
-        data[k].shootTime = order[k].time(shootTimes, texts[static_cast<size_t>(order[k].row)]);
     return true;
 }
 

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <future>
 #include <memory>
+#include <optional>
 
 namespace Zentho
 {
@@ -145,6 +146,7 @@ void postStartAnalysis(const QVector<MaterialManager::AnalysisEntry>& analysis)
 // What init gathers from the library's rows before the manager's tables take it.
 struct MaterialManager::StartLoad {
     QVector<MaterialInfo> rows;
+    std::optional<OstrelPlatform::FolderEntries> libraryListing;
     QVector<bool> fileThere;
     // A first start: the rows name the example pictures shipped with the program.
     bool fromTemplate = false;
@@ -175,7 +177,7 @@ bool MaterialManager::init()
     // rows were read and the folder listed on threads of their own: what the
     // load freed in those threads' heaps is handed back then, or every start
     // of the library in the process would keep it.
-    postLibraryTask([load]() mutable {
+    postLibraryTask([load = std::move(load)]() mutable {
         load.reset();
         OstrelPlatform::releaseFreeMemory();
     });
@@ -201,8 +203,8 @@ bool MaterialManager::loadLibrary(StartLoad& load)
     if (!db->queryAllMaterials(load.rows))
         return false;
     load.fromTemplate = db->isCreatedFromTemplate();
-    const OstrelPlatform::FolderEntries listed = libraryListing.get();
-    load.fileThere = filesPresentOfRows(load.rows, load.fromTemplate, &listed);
+    load.libraryListing = libraryListing.get();
+    load.fileThere = filesPresentOfRows(load.rows, load.fromTemplate, &*load.libraryListing);
     load.stopRow = load.fromTemplate ? load.rows.size() : markGoneFiles(*db, load.rows, load.fileThere);
     const bool loaded = loadRows(*db, load);
     adoptCreatedMaterials(load);
