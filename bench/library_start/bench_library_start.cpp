@@ -432,11 +432,14 @@ BENCHMARK(BM_StartToFirstScreen)
 
 void printRealStartRatio()
 {
+    if (g_realStartMedianMs.empty())
+        return;
+    std::printf("real start, exec to first full screen (median of %d):", kRealStartRuns);
+    for (const auto& [count, ms] : g_realStartMedianMs)
+        std::printf(" %dk %.0f ms,", count / 1000, ms);
     if (g_realStartMedianMs.count(1000) && g_realStartMedianMs.count(50000))
-        std::printf("real start, exec to first full screen (median of %d): 1k %.0f ms, 50k %.0f ms, "
-                    "ratio 50k/1k %.2f (goals: 50k <= 1200 ms, ratio <= 1.4)\n",
-            kRealStartRuns, g_realStartMedianMs[1000], g_realStartMedianMs[50000],
-            g_realStartMedianMs[50000] / g_realStartMedianMs[1000]);
+        std::printf(" ratio 50k/1k %.2f", g_realStartMedianMs[50000] / g_realStartMedianMs[1000]);
+    std::printf(" (goals: 50k <= 1200 ms, ratio <= 1.4)\n");
 }
 
 } // namespace
