@@ -55,6 +55,8 @@ QVector<bool> filesPresentOfRows(
     QVector<bool> fileThere(rows.size(), false);
     QVector<QByteArray> asked;
     QVector<int> askedRows;
+    asked.reserve(rows.size());
+    askedRows.reserve(rows.size());
     for (int i = 0; i < rows.size(); ++i) {
         const int32_t flag = rows[i].materialFlag;
         if (flag == MaterialNotAnalysed || flag == MaterialInTrash)
