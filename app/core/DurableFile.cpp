@@ -1,6 +1,7 @@
 #include "DurableFile.h"
 
 #include "CrashPoint.h"
+#include "FolderEntries.h"
 #include "SystemCalls.h"
 
 #include <QDir>
@@ -9,6 +10,8 @@
 #include <QRandomGenerator>
 
 #include <atomic>
+#include <string>
+#include <string_view>
 #include <cstdio>
 
 namespace Zentho
@@ -213,12 +216,20 @@ QStringList removeTemporaryFiles(const QString& folder)
     QStringList removed;
     if (folder.isEmpty())
         return removed;
+    // The library folder may hold tens of thousands of pictures: the names
+    // are read from one listing, and only a temporary one is looked at
+    // further. Anything but a folder, or a link to one, is removed.
     const QDir dir(folder);
-    const QStringList names
-        = dir.entryList(QStringList { kTemporaryPrefix + QLatin1Char('*') }, QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& name : names) {
+    const std::string prefix = kTemporaryPrefix.toStdString();
+    QStringList names;
+    OstrelPlatform::FolderEntries::visit(folder, [&](std::string_view name, OstrelPlatform::FolderEntries::Kind) {
+        if (name.substr(0, prefix.size()) == prefix)
+            names.append(QString::fromUtf8(name.data(), int(name.size())));
+    });
+    names.sort();
+    for (const QString& name : qAsConst(names)) {
         const QString path = dir.filePath(name);
-        if (isTemporaryName(name) && QFile::remove(path))
+        if (isTemporaryName(name) && !QFileInfo(path).isDir() && QFile::remove(path))
             removed.append(path);
     }
     if (!removed.isEmpty())

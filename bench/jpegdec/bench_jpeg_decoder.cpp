@@ -15,6 +15,7 @@
 #include <iostream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -113,16 +114,26 @@ void benchJpegToNv16(benchmark::State& state, const std::string& name, int width
     }
 }
 
-// Console output plus the real time of every run, for the ratios.
+// Console output plus the real time of every benchmark, for the ratios, by
+// the benchmark's own name: with repetitions the median of them (also when
+// only the aggregates are reported), else the run itself.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> times;
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        for (const Run& run : runs)
-            times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        for (const Run& run : runs) {
+            const std::string name = run.run_name.str();
+            if (run.run_type == Run::RT_Aggregate ? run.aggregate_name == "median" : !medians.count(name))
+                times[name] = run.GetAdjustedRealTime();
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                medians.insert(name);
+        }
         ConsoleReporter::ReportRuns(runs);
     }
+
+private:
+    std::set<std::string> medians;
 };
 
 } // namespace

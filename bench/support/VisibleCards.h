@@ -12,8 +12,16 @@
 namespace Zentho::Bench
 {
 
-inline bool visibleCardsLoaded(ViewWidget& view)
+// The cards lying in the view's visible area, and how many of them show
+// their real thumbnail.
+struct VisibleCards {
+    int shown = 0;
+    int loaded = 0;
+};
+
+inline VisibleCards visibleCards(ViewWidget& view)
 {
+    VisibleCards cards;
     const QRect visible = view.rect();
     for (ScrollAreaItemWgt* group : view.groups()) {
         if (!group->isVisible())
@@ -27,12 +35,19 @@ inline bool visibleCardsLoaded(ViewWidget& view)
             const QRect card(list->viewport()->mapTo(&view, list->visualRect(index).topLeft()), QSize(180, 168));
             if (!card.intersects(visible))
                 continue;
+            ++cards.shown;
             const QPixmap shown = index.data(Qt::DecorationRole).value<QPixmap>();
-            if (shown.toImage().pixelColor(5, 5) == QColor(0x2b, 0x2e, 0x33))
-                return false;
+            if (shown.toImage().pixelColor(5, 5) != QColor(0x2b, 0x2e, 0x33))
+                ++cards.loaded;
         }
     }
-    return true;
+    return cards;
+}
+
+inline bool visibleCardsLoaded(ViewWidget& view)
+{
+    const VisibleCards cards = visibleCards(view);
+    return cards.loaded == cards.shown;
 }
 
 } // namespace Zentho::Bench

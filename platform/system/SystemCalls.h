@@ -22,6 +22,11 @@ void startWriteback(int descriptor);
 // The same for a folder's entries, so a rename inside it survives a power loss.
 bool syncFolder(const QString& folder);
 
+// Hands the memory the process has freed back to the system, from the heaps
+// of every thread: what a worker thread allocated and the GUI thread freed
+// stays with that thread's heap otherwise.
+void releaseFreeMemory();
+
 // Ends the process at once, as a power loss or a kill by the user would:
 // no handler, no clean-up, no flushing of buffers.
 [[noreturn]] void killProcessNow();

@@ -11,6 +11,9 @@
 
 #include <algorithm>
 #include <array>
+#include <future>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -161,6 +164,76 @@ const char* const kUpdateAnalysed
       "color = ?, material_flag = ?, is_reference = ?, annotation_flag = ?, shoot_time = ?, file_dir = ? "
       "WHERE rowid = ?";
 
+// From this many rows on the library is read in two parts at once.
+constexpr int64_t kReadInHalvesFrom = 20000;
+constexpr int64_t kSizeRowsAtMost = 200000;
+
+const std::string kSelectOlderMaterialsText = std::string(kSelectMaterials) + " WHERE rowid < ?";
+const std::string kSelectNewerMaterialsText = std::string(kSelectMaterials) + " WHERE rowid >= ?";
+const char* const kSelectOlderMaterials = kSelectOlderMaterialsText.c_str();
+const char* const kSelectNewerMaterials = kSelectNewerMaterialsText.c_str();
+
+// The rows one query read: the records, each row's place in shoot order and
+// the shoot-time texts, by row.
+struct MaterialRows {
+    QVector<MaterialInfo> materials;
+    std::vector<ShootOrder> order;
+    std::vector<std::string> texts;
+
+    void reserve(int64_t count)
+    {
+        materials.reserve(static_cast<int>(count));
+        order.reserve(static_cast<size_t>(count));
+        texts.reserve(static_cast<size_t>(count));
+    }
+    // The other's rows after these.
+    void append(MaterialRows&& other)
+    {
+        const int offset = materials.size();
+        materials.reserve(offset + other.materials.size());
+        for (MaterialInfo& info : other.materials)
+            materials.append(std::move(info));
+        other.materials = QVector<MaterialInfo>();
+        for (ShootOrder& place : other.order) {
+            place.row += offset;
+            order.push_back(place);
+        }
+        texts.insert(texts.end(), std::make_move_iterator(other.texts.begin()),
+            std::make_move_iterator(other.texts.end()));
+    }
+};
+
+// Reads every row the query gives into `rows`; false when the query fails.
+bool readMaterialRows(Tabrix::SelectQuery& query, MaterialRows& rows)
+{
+    enum { Id, Name, Dir, Type, Width, Height, Serial, Color, Flag, Reference, Annotation, Shoot };
+    static const char* const names[] = { "material_id", "file_name", "file_dir", "type", "pixel_width", "pixel_height",
+        "device_serial", "color", "material_flag", "is_reference", "annotation_flag", "shoot_time" };
+    const auto field = fieldIndexes(query, names);
+    // Converted as read, each half by its own thread.
+    LocalTimeReader shootTimes;
+    while (query.next()) {
+        MaterialInfo info;
+        info.id = query.getInt(field[Id]);
+        info.fileName = bytes(query.getString(field[Name]));
+        info.filePath = bytes(query.getString(field[Dir]));
+        info.type = static_cast<MaterialType>(query.getInt(field[Type]));
+        info.pixelWidth = query.getInt(field[Width]);
+        info.pixelHeight = query.getInt(field[Height]);
+        info.deviceSerial = bytes(query.getString(field[Serial]));
+        info.colorTag = static_cast<ColorTag>(query.getInt(field[Color]));
+        info.materialFlag = query.getInt(field[Flag]);
+        info.isReference = query.getInt64(field[Reference]) != 0;
+        info.annotationFlag = static_cast<AnnotationFlag>(query.getInt(field[Annotation]));
+        rows.texts.emplace_back();
+        rows.order.emplace_back(
+            query, field[Shoot], query.getInt64(field[Id]), rows.materials.size(), &rows.texts.back());
+        info.shootTime = rows.order.back().time(shootTimes, rows.texts.back());
+        rows.materials.append(std::move(info));
+    }
+    return !query.failed();
+}
+
 } // namespace
 
 FileMgmtDatabase::FileMgmtDatabase(QObject* parent)
@@ -195,6 +268,8 @@ bool FileMgmtDatabase::openDatabase(const QString& appFolder, const QString& fil
         createdFromTemplate = true;
     }
     opened = database.open(target.toUtf8().toStdString(), true, std::string());
+    if (opened)
+        m_path = target;
     // The journal of file steps that the library rows already count on;
     // older library files lack it.
     if (opened
@@ -291,42 +366,72 @@ bool FileMgmtDatabase::queryAllMaterials(QVector<MaterialInfo>& materials)
     materials.clear();
     if (!opened)
         return false;
-    Tabrix::SelectQuery query = database.selectQuery(kSelectMaterials);
-    if (!query.isValid())
-        return false;
-    enum { Id, Name, Dir, Type, Width, Height, Serial, Color, Flag, Reference, Annotation, Shoot };
-    static const char* const names[] = { "material_id", "file_name", "file_dir", "type", "pixel_width", "pixel_height",
-        "device_serial", "color", "material_flag", "is_reference", "annotation_flag", "shoot_time" };
-    const auto field = fieldIndexes(query, names);
-    // Read straight into the result, sized by a count, and put in order in place.
-    Tabrix::SelectQuery count = database.selectQuery("SELECT count(*) FROM materials");
-    if (count.isValid() && count.next())
-        materials.reserve(static_cast<int>(count.getInt64(0)));
-    std::vector<ShootOrder> order;
-    std::vector<std::string> texts;
-    order.reserve(static_cast<size_t>(materials.capacity()));
-    texts.reserve(static_cast<size_t>(materials.capacity()));
-    while (query.next()) {
-        MaterialInfo info;
-        info.id = query.getInt(field[Id]);
-        info.fileName = bytes(query.getString(field[Name]));
-        info.filePath = bytes(query.getString(field[Dir]));
-        info.type = static_cast<MaterialType>(query.getInt(field[Type]));
-        info.pixelWidth = query.getInt(field[Width]);
-        info.pixelHeight = query.getInt(field[Height]);
-        info.deviceSerial = bytes(query.getString(field[Serial]));
-        info.colorTag = static_cast<ColorTag>(query.getInt(field[Color]));
-        info.materialFlag = query.getInt(field[Flag]);
-        info.isReference = query.getInt64(field[Reference]) != 0;
-        info.annotationFlag = static_cast<AnnotationFlag>(query.getInt(field[Annotation]));
-        texts.emplace_back();
-        order.emplace_back(query, field[Shoot], query.getInt64(field[Id]), materials.size(), &texts.back());
-        materials.append(std::move(info));
+    // The ids are dense but for deleted rows: their range counts the rows
+    // closely enough to size the result and split the reading, and costs no
+    // walk over them, as a count would. The sizing is capped, as the ids of
+    // a library that deleted many pictures lie far apart.
+    int64_t lowest = 0;
+    int64_t total = 0;
+    {
+        Tabrix::SelectQuery range = database.selectQuery("SELECT min(rowid), max(rowid) FROM materials");
+        if (range.isValid() && range.next() && !range.isNull(0)) {
+            lowest = range.getInt64(0);
+            total = std::min(range.getInt64(1) - lowest + 1, kSizeRowsAtMost);
+        }
     }
-    if (query.failed()) {
-        materials.clear();
-        return false;
+    // A large library is read in two parts at once: the rows below a middle
+    // id by a connection of their own on another thread, which comes to its
+    // rows later. Nothing writes meanwhile: the rows are read at the start,
+    // under this lock.
+    int64_t middle = -1;
+    std::future<std::optional<MaterialRows>> olderHalf;
+    if (total >= kReadInHalvesFrom && !database.inTransaction() && !m_path.isEmpty())
+        middle = lowest + total * 2 / 5;
+    if (middle >= 0) {
+        olderHalf = std::async(std::launch::async, [path = m_path.toUtf8().toStdString(), middle, total]() {
+            std::optional<MaterialRows> rows;
+            Tabrix::SqlDatabase own;
+            if (!own.open(path, false, std::string()))
+                return rows;
+            Tabrix::SelectQuery query = own.selectQuery(kSelectOlderMaterials, { middle });
+            rows.emplace();
+            rows->reserve(total * 2 / 5 + 1);
+            if (!query.isValid() || !readMaterialRows(query, *rows))
+                rows.reset();
+            return rows;
+        });
     }
+    MaterialRows rows;
+    rows.reserve(middle >= 0 ? total - total * 2 / 5 : total);
+    {
+        Tabrix::SelectQuery query = middle >= 0 ? database.selectQuery(kSelectNewerMaterials, { middle })
+                                                : database.selectQuery(kSelectMaterials);
+        if (!query.isValid() || !readMaterialRows(query, rows))
+            return false;
+    }
+    if (olderHalf.valid()) {
+        std::optional<MaterialRows> older = olderHalf.get();
+        if (!older) {
+            // The second connection failed: this one reads the half as well.
+            Tabrix::SelectQuery query = database.selectQuery(kSelectOlderMaterials, { middle });
+            older.emplace();
+            if (!query.isValid() || !readMaterialRows(query, *older))
+                return false;
+        }
+        // The texts the other thread read are copied here: they live as long
+        // as the library, and left in that thread's heap they would keep
+        // its freed neighbours from ever going back to the system.
+        for (MaterialInfo& info : older->materials) {
+            info.fileName = QByteArray(info.fileName.constData(), info.fileName.size());
+            info.filePath = QByteArray(info.filePath.constData(), info.filePath.size());
+            info.deviceSerial = QByteArray(info.deviceSerial.constData(), info.deviceSerial.size());
+        }
+        older->append(std::move(rows));
+        rows = std::move(*older);
+    }
+    materials = std::move(rows.materials);
+    std::vector<ShootOrder>& order = rows.order;
+    const std::vector<std::string>& texts = rows.texts;
     std::sort(order.begin(), order.end(),
         [&texts](const ShootOrder& a, const ShootOrder& b) { return a.before(b, texts); });
     // Position k takes row order[k].row: follow each cycle of the permutation once.
@@ -347,11 +452,6 @@ bool FileMgmtDatabase::queryAllMaterials(QVector<MaterialInfo>& materials)
         }
         data[k] = std::move(held);
     }
-    // In shoot-time order neighbours mostly share an hour, which the reader
-    // converts once.
-    LocalTimeReader shootTimes;
-    for (size_t k = 0; k < order.size(); ++k)
-        data[k].shootTime = order[k].time(shootTimes, texts[static_cast<size_t>(order[k].row)]);
     return true;
 }
 

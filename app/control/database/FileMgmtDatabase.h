@@ -167,6 +167,8 @@ private:
 
     Tabrix::SqlDatabase database;
     bool opened = false;
+    // The open library file, for a second connection that reads alongside.
+    QString m_path;
     bool createdFromTemplate = false;
     // Recursive, so a change holds it across the calls it joins.
     mutable std::recursive_mutex m_mutex;

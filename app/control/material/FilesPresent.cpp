@@ -1,10 +1,12 @@
 #include "FilesPresent.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFileInfo>
 #include <QHash>
-#include <QSet>
+
+#include <future>
+#include <optional>
+#include <string_view>
 
 namespace Zentho
 {
@@ -14,6 +16,8 @@ namespace
 // Fewer paths than this in a folder are cheaper asked one by one than a
 // listing of a folder that may hold far more files.
 const int kListFrom = 8;
+// From this many paths in one folder on, they are looked up in two halves at once.
+const int kLookUpInHalvesFrom = 16384;
 
 bool exists(const QByteArray& path)
 {
@@ -35,19 +39,30 @@ int folderLength(const QByteArray& path)
 
 } // namespace
 
-QVector<bool> filesPresent(const QVector<QByteArray>& paths)
+QVector<bool> filesPresent(const QVector<QByteArray>& paths, const OstrelPlatform::FolderEntries* listed)
 {
+    using OstrelPlatform::FolderEntries;
     QVector<bool> present(paths.size(), false);
     // Folder and name are looked up as views into the paths, which outlive the
     // tables, so a path costs no copy of its parts.
     QHash<QByteArray, QVector<int>> byFolder;
+    // Neighbouring paths mostly share their folder: it is looked up once per run.
+    QByteArray lastFolder;
+    QVector<int>* lastIndexes = nullptr;
     for (int i = 0; i < paths.size(); ++i) {
         const int length = folderLength(paths[i]);
-        if (length < 0)
+        if (length < 0) {
             present[i] = exists(paths[i]);
-        else
-            byFolder[QByteArray::fromRawData(paths[i].constData(), length)].append(i);
+            continue;
+        }
+        const QByteArray folder = QByteArray::fromRawData(paths[i].constData(), length);
+        if (!lastIndexes || folder != lastFolder) {
+            lastFolder = folder;
+            lastIndexes = &byFolder[folder];
+        }
+        lastIndexes->append(i);
     }
+    const QString listedFolder = listed ? QDir::cleanPath(listed->folder()) : QString();
     for (auto it = byFolder.constBegin(); it != byFolder.constEnd(); ++it) {
         const QVector<int>& indexes = it.value();
         const QString folder = QString::fromUtf8(it.key());
@@ -56,31 +71,36 @@ QVector<bool> filesPresent(const QVector<QByteArray>& paths)
                 present[i] = exists(paths[i]);
             continue;
         }
-        const QFileInfo folderInfo(folder);
-        if (!folderInfo.exists())
-            continue; // nothing can lie in a folder that is not there
-        if (!folderInfo.isDir() || !folderInfo.isReadable()) {
+        std::optional<FolderEntries> ownListing;
+        const FolderEntries* entries = listed;
+        if (!listed || QDir::cleanPath(folder) != listedFolder)
+            entries = &ownListing.emplace(folder);
+        if (entries->readFailed()) {
             for (int i : indexes)
                 present[i] = exists(paths[i]);
             continue;
         }
-        // The listing's type comes from the directory entry itself; a link
+        // The listing's kind comes from the directory entry itself; a link
         // counts only when its target exists, as QFileInfo::exists says.
-        QSet<QByteArray> names;
-        QSet<QByteArray> links;
-        names.reserve(indexes.size());
-        QDirIterator entries(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-        while (entries.hasNext()) {
-            entries.next();
-            const QFileInfo entry = entries.fileInfo();
-            (entry.isSymLink() ? links : names).insert(entry.fileName().toUtf8());
-        }
         const int nameStart = it.key().size() + 1;
-        for (int i : indexes) {
-            const QByteArray name
-                = QByteArray::fromRawData(paths[i].constData() + nameStart, paths[i].size() - nameStart);
-            present[i] = names.contains(name) || (links.contains(name) && exists(paths[i]));
-        }
+        bool* answers = present.data();
+        const auto lookUp = [&paths, &indexes, entries, nameStart, answers](int from, int to) {
+            for (int k = from; k < to; ++k) {
+                const int i = indexes[k];
+                const std::string_view name(paths[i].constData() + nameStart, size_t(paths[i].size() - nameStart));
+                FolderEntries::Kind kind = FolderEntries::Other;
+                answers[i] = entries->find(name, &kind) && (kind != FolderEntries::Link || exists(paths[i]));
+            }
+        };
+        // A folder of many pictures is looked up from two threads at once;
+        // each writes the answers of its own paths only.
+        const int half = indexes.size() >= kLookUpInHalvesFrom ? indexes.size() / 2 : 0;
+        std::future<void> firstHalf;
+        if (half > 0)
+            firstHalf = std::async(std::launch::async, lookUp, 0, half);
+        lookUp(half, indexes.size());
+        if (firstHalf.valid())
+            firstHalf.get();
     }
     return present;
 }

@@ -3,12 +3,18 @@
 // query per path where a folder holds several of them.
 #pragma once
 
+#include "FolderEntries.h"
+
 #include <QByteArray>
 #include <QVector>
 
 namespace Zentho
 {
 
-QVector<bool> filesPresent(const QVector<QByteArray>& paths);
+// `listed`, when given, is a listing of one of the folders made beforehand
+// (the library folder, read while the rows were), used in place of reading
+// that folder again.
+QVector<bool> filesPresent(
+    const QVector<QByteArray>& paths, const OstrelPlatform::FolderEntries* listed = nullptr);
 
 } // namespace Zentho

@@ -60,14 +60,16 @@ bool recoverLibrary(FileMgmtDatabase& database)
     done.reserve(renames.size());
     for (const PendingRename& rename : qAsConst(renames))
         done.append(rename.tempPath);
-    const bool cleared = (done.isEmpty() || database.removePendingRenames(done))
+    return (done.isEmpty() || database.removePendingRenames(done))
         && (move.state == LibraryMoveRecord::None || database.clearLibraryMove());
+}
 
+void removeLeftoverFiles(const QString& libraryFolder)
+{
     // Whatever temporary file is left had no committed row counting on it.
-    const QStringList removed = removeTemporaryFiles(libraryFolder());
+    const QStringList removed = removeTemporaryFiles(libraryFolder);
     if (!removed.isEmpty())
         qInfo().noquote() << "removed unfinished files:" << removed.size();
-    return cleared;
 }
 
 } // namespace Zentho

@@ -4,6 +4,8 @@
 // by what its journal says, and our temporary files are removed.
 #pragma once
 
+class QString;
+
 namespace Zentho
 {
 
@@ -12,5 +14,10 @@ class FileMgmtDatabase;
 // Runs before the library rows are loaded. False when the journal could not
 // be read or cleared; the library is then loaded as it stands.
 bool recoverLibrary(FileMgmtDatabase& database);
+
+// The temporary files left in the library folder, which no committed row
+// counts on once recoverLibrary has run, are removed. Touches no database:
+// it may run on another thread, before the folder is listed for the rows.
+void removeLeftoverFiles(const QString& libraryFolder);
 
 } // namespace Zentho

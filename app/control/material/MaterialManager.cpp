@@ -10,6 +10,9 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <algorithm>
+#include <vector>
+
 namespace Zentho
 {
 
@@ -118,16 +121,42 @@ bool MaterialManager::removeIdOrdered(QVector<int32_t>& list, int32_t id)
 
 int MaterialManager::sortIds(QVector<int32_t>& list)
 {
+    // Each id's picture is looked up once, not at every comparison: an
+    // ordered list of 50,000 ids, the usual case, costs 50,000 look-ups.
+    struct Key {
+        int32_t id = 0;
+        bool known = false;
+        int64_t time = 0;
+    };
+    // As precedes: an unknown id goes after every known one.
+    const auto keyPrecedes = [](const Key& a, const Key& b) {
+        if (!a.known)
+            return false;
+        if (!b.known)
+            return true;
+        return a.time > b.time || (a.time == b.time && a.id > b.id);
+    };
+    MaterialManager* manager = find();
+    std::vector<Key> keys;
+    keys.reserve(size_t(list.size()));
+    for (int32_t id : qAsConst(list)) {
+        const Material* material = manager ? manager->getMaterial(id) : nullptr;
+        keys.push_back({ id, material != nullptr, material ? material->getShootTime() : 0 });
+    }
     int moves = 0;
-    for (int i = 1; i < list.size(); ++i) {
-        const int32_t item = list[i];
-        int j = i - 1;
-        while (j >= 0 && !precedes(list[j], item)) {
-            list[j + 1] = list[j];
+    for (size_t i = 1; i < keys.size(); ++i) {
+        const Key item = keys[i];
+        size_t j = i;
+        while (j > 0 && !keyPrecedes(keys[j - 1], item)) {
+            keys[j] = keys[j - 1];
             --j;
             ++moves;
         }
-        list[j + 1] = item;
+        keys[j] = item;
+    }
+    if (moves > 0) {
+        for (size_t i = 0; i < keys.size(); ++i)
+            list[int(i)] = keys[i].id;
     }
     return moves;
 }
@@ -210,6 +239,7 @@ QVector<int32_t> MaterialManager::nonReferenceIds() const
         if (it.value() && !it.value()->isReference())
             ids.append(it.key());
     }
+    std::sort(ids.begin(), ids.end());
     return ids;
 }
 

@@ -152,6 +152,8 @@ private:
 
     // The steps of init, which gathers what the rows hold in a StartLoad.
     struct StartLoad;
+    // The whole load of init, before what it gathered is let go.
+    bool loadLibrary(StartLoad& load);
     bool loadRows(FileMgmtDatabase& db, StartLoad& load);
     Material* materialOfRow(const MaterialInfo& row, StartLoad& load);
     static bool loadAnalysedRow(FileMgmtDatabase& db, int i, Material* material, StartLoad& load);
@@ -166,7 +168,9 @@ private:
     static void addAnalysedEntry(const AnalysisEntry& entry, AnalysedBatch& batch);
     static void recordAnalysedBatch(const AnalysedBatch& batch);
 
-    QMap<int32_t, Material*> materials;
+    // Looked up by id at every turn (lists, models, sorting); walked in id
+    // order nowhere.
+    QHash<int32_t, Material*> materials;
     // Looked up by name only, never walked in order.
     QHash<QByteArray, int32_t> names;
     std::mutex mutex;

@@ -8,10 +8,14 @@
 #include "Folders.h"
 #include "LibraryRecovery.h"
 #include "LibraryServices.h"
+#include "SystemCalls.h"
 
 #include <QDir>
 
 #include <algorithm>
+#include <future>
+#include <memory>
+#include <optional>
 
 namespace Zentho
 {
@@ -22,10 +26,20 @@ namespace
 // A picture in the library, owned by it, whose file lies outside the library
 // folder. The cheap spelling check comes first; only a path that fails it is
 // resolved, so a folder reached through a link is not copied into itself.
-bool awaitsLibraryCopy(const MaterialInfo& row, const QString& libraryPrefix)
+bool awaitsLibraryCopy(const MaterialInfo& row, const QString& libraryPrefix, const QByteArray& libraryPrefixBytes)
 {
     if (row.isReference || row.materialFlag != MaterialInLibrary)
         return false;
+    // A plain name right in the library folder, as nearly every row has, is
+    // inside it as spelled: no conversion needed.
+    if (row.filePath.startsWith(libraryPrefixBytes)) {
+        const int nameAt = libraryPrefixBytes.size();
+        const int nameLength = row.filePath.size() - nameAt;
+        const char* name = row.filePath.constData() + nameAt;
+        const bool dots = (nameLength == 1 && name[0] == '.') || (nameLength == 2 && name[0] == '.' && name[1] == '.');
+        if (nameLength > 0 && !dots && row.filePath.indexOf('/', nameAt) < 0)
+            return false;
+    }
     const QString path = QString::fromUtf8(row.filePath);
     if (QDir::cleanPath(path).startsWith(libraryPrefix))
         return false;
@@ -35,11 +49,14 @@ bool awaitsLibraryCopy(const MaterialInfo& row, const QString& libraryPrefix)
 // Whether each file is there, asked folder by folder up front. Rows never
 // analysed and rows in the recycle bin keep their flag whatever the
 // answer; at a first start the example copies bring every other file.
-QVector<bool> filesPresentOfRows(const QVector<MaterialInfo>& rows, bool fromTemplate)
+QVector<bool> filesPresentOfRows(
+    const QVector<MaterialInfo>& rows, bool fromTemplate, const OstrelPlatform::FolderEntries* libraryListing)
 {
     QVector<bool> fileThere(rows.size(), false);
     QVector<QByteArray> asked;
     QVector<int> askedRows;
+    asked.reserve(rows.size());
+    askedRows.reserve(rows.size());
     for (int i = 0; i < rows.size(); ++i) {
         const int32_t flag = rows[i].materialFlag;
         if (flag == MaterialNotAnalysed || flag == MaterialInTrash)
@@ -49,7 +66,7 @@ QVector<bool> filesPresentOfRows(const QVector<MaterialInfo>& rows, bool fromTem
         asked.append(rows[i].filePath);
         askedRows.append(i);
     }
-    const QVector<bool> present = filesPresent(asked);
+    const QVector<bool> present = filesPresent(asked, libraryListing);
     for (int k = 0; k < askedRows.size(); ++k)
         fileThere[askedRows[k]] = present[k];
     return fileThere;
@@ -131,13 +148,13 @@ void postStartAnalysis(const QVector<MaterialManager::AnalysisEntry>& analysis)
 // What init gathers from the library's rows before the manager's tables take it.
 struct MaterialManager::StartLoad {
     QVector<MaterialInfo> rows;
+    std::optional<OstrelPlatform::FolderEntries> libraryListing;
     QVector<bool> fileThere;
     // A first start: the rows name the example pictures shipped with the program.
     bool fromTemplate = false;
     // The row a failed database step stops the loading at.
     int stopRow = 0;
-    // A first load fills the id-keyed table once at the end, in key order,
-    // instead of one tree insertion per row.
+    // A first load fills the id-keyed table once at the end, sized once.
     bool fillAtEnd = false;
     QVector<QPair<int32_t, Material*>> created;
     QVector<AnalysisEntry> analysis;
@@ -149,11 +166,27 @@ struct MaterialManager::StartLoad {
     // Pictures the library owns whose copy into its folder failed or was cut
     // short by a quit: every start copies them again while their file is there.
     QString libraryPrefix;
+    QByteArray libraryPrefixBytes;
     QVector<int32_t> toCopyIds;
     QVector<QByteArray> toCopyPaths;
 };
 
 bool MaterialManager::init()
+{
+    auto load = std::make_shared<StartLoad>();
+    const bool loaded = loadLibrary(*load);
+    // What the load gathered goes on the pool, not on the GUI thread. The
+    // rows were read and the folder listed on threads of their own: what the
+    // load freed in those threads' heaps is handed back then, or every start
+    // of the library in the process would keep it.
+    postLibraryTask([load = std::move(load)]() mutable {
+        load.reset();
+        OstrelPlatform::releaseFreeMemory();
+    });
+    return loaded;
+}
+
+bool MaterialManager::loadLibrary(StartLoad& load)
 {
     FileMgmtDatabase* db = database();
     if (!db)
@@ -161,11 +194,19 @@ bool MaterialManager::init()
     // A crash may have left a save, an import or a move half done.
     if (!recoverLibrary(*db))
         qWarning("recoverLibrary failed.");
-    StartLoad load;
+    // Most files lie in the library folder: the leftovers of a crash are
+    // removed from it and it is listed on a thread of its own while the rows
+    // are read, which take as long.
+    std::future<OstrelPlatform::FolderEntries> libraryListing
+        = std::async(std::launch::async, [folder = libraryFolder()]() {
+              removeLeftoverFiles(folder);
+              return OstrelPlatform::FolderEntries(folder);
+          });
     if (!db->queryAllMaterials(load.rows))
         return false;
     load.fromTemplate = db->isCreatedFromTemplate();
-    load.fileThere = filesPresentOfRows(load.rows, load.fromTemplate);
+    load.libraryListing = libraryListing.get();
+    load.fileThere = filesPresentOfRows(load.rows, load.fromTemplate, &*load.libraryListing);
     load.stopRow = load.fromTemplate ? load.rows.size() : markGoneFiles(*db, load.rows, load.fileThere);
     const bool loaded = loadRows(*db, load);
     adoptCreatedMaterials(load);
@@ -186,6 +227,7 @@ bool MaterialManager::loadRows(FileMgmtDatabase& db, StartLoad& load)
     names.reserve(names.size() + load.rows.size());
     load.library.reserve(load.rows.size());
     load.libraryPrefix = QDir::cleanPath(libraryFolder()) + QLatin1Char('/');
+    load.libraryPrefixBytes = load.libraryPrefix.toUtf8();
     for (int i = 0; i < load.rows.size(); ++i) {
         const MaterialInfo& row = load.rows[i];
         Material* material = materialOfRow(row, load);
@@ -224,7 +266,7 @@ bool MaterialManager::loadAnalysedRow(FileMgmtDatabase& db, int i, Material* mat
         load.fileThere[i] = true;
     }
     material->updateRemanentInfo(loadedInfoOfRow(row, load.fileThere[i]));
-    if (!load.fromTemplate && load.fileThere[i] && awaitsLibraryCopy(row, load.libraryPrefix)) {
+    if (!load.fromTemplate && load.fileThere[i] && awaitsLibraryCopy(row, load.libraryPrefix, load.libraryPrefixBytes)) {
         load.toCopyIds.append(row.id);
         load.toCopyPaths.append(row.filePath);
     }
@@ -266,12 +308,11 @@ void MaterialManager::adoptCreatedMaterials(StartLoad& load)
 {
     if (!load.fillAtEnd)
         return;
-    std::sort(load.created.begin(), load.created.end(),
-        [](const QPair<int32_t, Material*>& a, const QPair<int32_t, Material*>& b) { return a.first < b.first; });
+    materials.reserve(load.created.size());
     for (const auto& entry : qAsConst(load.created)) {
         // The manager hears of later shoot-time changes; its lists are sorted below.
         entry.second->setManager(this);
-        materials.insert(materials.constEnd(), entry.first, entry.second);
+        materials.insert(entry.first, entry.second);
     }
 }
 

@@ -98,6 +98,10 @@ void MaterialSortFilterProxyModel::setAnnotationFilter(int annotationFlag)
 
 Qt::CheckState MaterialSortFilterProxyModel::groupCheckState() const
 {
+    // Nothing checked in the whole list, as after every start: no group's
+    // rows need be asked, which would look up each of their pictures.
+    if (m_listModel && m_listModel->getCheckedCount() == 0)
+        return Qt::Unchecked;
     const int rows = rowCount();
     int checked = 0;
     for (int row = 0; row < rows; ++row) {

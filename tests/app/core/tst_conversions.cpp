@@ -233,6 +233,19 @@ void TestConversions::timeReaderAgreesAcrossOffsetChanges()
                                  .arg(second % 60, 2, 10, QLatin1Char('0'));
         QCOMPARE(reader.toTime64(text.toStdString()), stringToTime64(text));
     }
+    // Texts in no order, as the rows come: the day, the days around it and
+    // the day a year before, backwards and interleaved, through another reader.
+    LocalTimeReader unordered;
+    const QDate date = QDate::fromString(day, Qt::ISODate);
+    for (int second = 24 * 3600 - 1; second >= 0; second -= 5 * 60 + 7) {
+        for (const QDate& other : { date, date.addDays(-1), date.addDays(1), date.addYears(-1) }) {
+            const QString text = other.toString(Qt::ISODate) + QStringLiteral(" %1:%2:%3")
+                                     .arg(second / 3600, 2, 10, QLatin1Char('0'))
+                                     .arg(second / 60 % 60, 2, 10, QLatin1Char('0'))
+                                     .arg(second % 60, 2, 10, QLatin1Char('0'));
+            QCOMPARE(unordered.toTime64(text.toStdString()), stringToTime64(text));
+        }
+    }
     for (const char* odd : { "2024-05-06", "2024-05-06 07:08:60", "2024-05-06 07:61:00", "2024-5-6 7:08:09",
              " 2024-05-06 07:08:09", "2024-05-06T07:08:09", "no date", "", "2024-02-30 25:00:00" }) {
         QCOMPARE(reader.toTime64(odd), stringToTime64(QString::fromLatin1(odd)));

@@ -1,5 +1,6 @@
 // The material manager: collection order, start-up loading, names, import
 // copies, the library move and what it may delete.
+#include "DurableFile.h"
 #include "FilesPresent.h"
 #include "LibraryFixture.h"
 #include "Material.h"
@@ -12,9 +13,11 @@
 #include <QDateTime>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
 #include <atomic>
+#include <optional>
 #include <thread>
 
 using namespace Zentho;
@@ -73,7 +76,10 @@ private slots:
     void initReadsRowsAndAnalysesTheUnread();
     void initStopsAtFailedDatabaseWrite();
     void initChecksFilesFolderByFolder();
+    void filesPresentAnswersAsFileInfoExists_data();
     void filesPresentAnswersAsFileInfoExists();
+    void largeLibraryLoadsWholeInCollectionOrder();
+    void leftoverTemporaryFilesGoFoldersStay();
     void analysisCopiesLibraryFilesInWithoutReplacing();
     void sortOnceGivesPerRowInsertOrder();
     void templateRowsDescribeTheirExampleFiles();
@@ -374,8 +380,19 @@ void TestMaterialManager::initChecksFilesFolderByFolder()
     QCOMPARE(manager->getLibraryIds().size(), 22);
 }
 
+void TestMaterialManager::filesPresentAnswersAsFileInfoExists_data()
+{
+    // Which folder was listed beforehand, if any.
+    QTest::addColumn<QString>("listed");
+    QTest::newRow("each folder listed on its own") << QString();
+    QTest::newRow("the folder of many listed beforehand") << QStringLiteral("/many");
+    QTest::newRow("the same folder spelled with a slash") << QStringLiteral("/many/");
+    QTest::newRow("another folder listed beforehand") << QStringLiteral("/few");
+}
+
 void TestMaterialManager::filesPresentAnswersAsFileInfoExists()
 {
+    QFETCH(QString, listed);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString root = dir.path();
@@ -403,10 +420,134 @@ void TestMaterialManager::filesPresentAnswersAsFileInfoExists()
           << "relative.jpg"
           << "/";
 
-    const QVector<bool> present = filesPresent(paths);
+    std::optional<OstrelPlatform::FolderEntries> listing;
+    if (!listed.isEmpty())
+        listing.emplace(root + listed);
+    const QVector<bool> present = filesPresent(paths, listing ? &*listing : nullptr);
     QCOMPARE(present.size(), paths.size());
     for (int i = 0; i < paths.size(); ++i)
         QVERIFY2(present[i] == QFileInfo::exists(QString::fromUtf8(paths[i])), paths[i].constData());
+}
+
+// More rows than the library reads in one piece, shot in an order of their
+// own (many at the same second) and not in id order: every row is loaded,
+// the lists run newest first with the larger id first on a tie, gone files
+// are marked and the counts agree with the rows.
+void TestMaterialManager::largeLibraryLoadsWholeInCollectionOrder()
+{
+    LibraryFixture fixture;
+    QVERIFY(fixture.opened);
+    const int rows = 20500;
+    const int64_t firstShot = 1700000000;
+    struct Expected {
+        int32_t id;
+        int64_t time;
+    };
+    std::vector<Tabrix::SqlParams> values;
+    QVector<Expected> library;
+    QVector<Expected> trash;
+    QMap<int32_t, int> flags;
+    for (int32_t id = 1; id <= rows; ++id) {
+        // 3,000 distinct seconds over 150 days, in no order of the ids.
+        const int64_t time = firstShot + (int64_t(id) * 7919 % 3000) * 4320;
+        const QString path = fixture.library + QString("/IR_%1.jpg").arg(id);
+        const bool inTrash = id % 10 == 0;
+        const bool there = id % 3 != 0;
+        if (there)
+            QVERIFY(writeFile(path, "x"));
+        values.push_back({ id, QString("IR_%1.jpg").arg(id).toStdString(), path.toStdString(),
+            inTrash ? int(MaterialInTrash) : int(MaterialInLibrary), time });
+        (inTrash ? trash : library).append({ id, time });
+        flags.insert(id, inTrash ? MaterialInTrash : there ? MaterialInLibrary : MaterialFileMissing);
+    }
+    {
+        Tabrix::SqlDatabase raw;
+        QVERIFY(raw.open(libraryDatabasePath(), false, std::string()));
+        QVERIFY(raw.begin());
+        QVERIFY(raw.execEach("INSERT INTO materials (rowid, file_name, file_dir, type, material_flag, is_reference, "
+                             "shoot_time) VALUES (?, ?, ?, 4, ?, 0, datetime(?, 'unixepoch', 'localtime'))",
+            values));
+        QVERIFY(raw.commit());
+    }
+
+    MaterialManager* manager = fixture.createManager();
+    QVERIFY(manager->init());
+    drainLibraryTasks();
+
+    const auto newestFirst = [](QVector<Expected> list) {
+        std::sort(list.begin(), list.end(),
+            [](const Expected& a, const Expected& b) { return a.time > b.time || (a.time == b.time && a.id > b.id); });
+        QVector<int32_t> ids;
+        for (const Expected& entry : list)
+            ids.append(entry.id);
+        return ids;
+    };
+    QCOMPARE(manager->getLibraryIds(), newestFirst(library));
+    QCOMPARE(manager->getTrashIds(), newestFirst(trash));
+    QCOMPARE(manager->getLibraryIds().size() + manager->getTrashIds().size(), rows);
+    int missing = 0;
+    for (auto it = flags.constBegin(); it != flags.constEnd(); ++it) {
+        const Material* material = manager->getMaterial(it.key());
+        QVERIFY2(material, QByteArray::number(it.key()));
+        QCOMPARE(material->getMaterialFlag(), it.value());
+        QCOMPARE(material->getShootTime(), firstShot + (int64_t(it.key()) * 7919 % 3000) * 4320);
+        missing += it.value() == MaterialFileMissing ? 1 : 0;
+    }
+    QCOMPARE(fixture.number("SELECT count(*) FROM materials WHERE material_flag = ?", { int(MaterialFileMissing) }),
+        missing);
+
+    // Read back whole: every row once, oldest first, each with its own path.
+    QVector<MaterialInfo> read;
+    QVERIFY(fixture.db->queryAllMaterials(read));
+    QCOMPARE(read.size(), rows);
+    QSet<int32_t> seen;
+    for (int i = 0; i < read.size(); ++i) {
+        const MaterialInfo& row = read[i];
+        seen.insert(row.id);
+        QCOMPARE(row.filePath, (fixture.library + QString("/IR_%1.jpg").arg(row.id)).toUtf8());
+        if (i > 0) {
+            const MaterialInfo& before = read[i - 1];
+            QVERIFY2(before.shootTime < row.shootTime || (before.shootTime == row.shootTime && before.id < row.id),
+                QByteArray::number(row.id));
+        }
+    }
+    QCOMPARE(seen.size(), rows);
+}
+
+// What a crash leaves in the library folder under temporary names goes at
+// the next start: files and links to files, also dangling ones; a folder
+// (or a link to one) and every other name stay.
+void TestMaterialManager::leftoverTemporaryFilesGoFoldersStay()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString folder = dir.path();
+    const QString file = temporaryPathFor(folder + "/a.jpg");
+    const QString hiddenTarget = temporaryPathFor(folder + "/.b.jpg");
+    const QString linkToFile = temporaryPathFor(folder + "/c.jpg");
+    const QString dangling = temporaryPathFor(folder + "/d.jpg");
+    const QString subFolder = temporaryPathFor(folder + "/e");
+    const QString linkToFolder = temporaryPathFor(folder + "/f");
+    QVERIFY(writeFile(file, "x"));
+    QVERIFY(writeFile(hiddenTarget, "x"));
+    QVERIFY(writeFile(folder + "/a.jpg", "kept"));
+    QVERIFY(writeFile(folder + "/.ostrel-tmp", "kept: no token, no name"));
+    QVERIFY(QFile::link(folder + "/a.jpg", linkToFile));
+    QVERIFY(QFile::link(folder + "/none.jpg", dangling));
+    QVERIFY(QDir().mkpath(subFolder));
+    QVERIFY(QDir().mkpath(folder + "/real"));
+    QVERIFY(QFile::link(folder + "/real", linkToFolder));
+
+    QStringList removed = removeTemporaryFiles(folder);
+    removed.sort();
+    QStringList expected { file, hiddenTarget, linkToFile, dangling };
+    expected.sort();
+    QCOMPARE(removed, expected);
+    for (const QString& gone : expected)
+        QVERIFY2(!QFileInfo(gone).exists() && !QFileInfo(gone).isSymLink(), qPrintable(gone));
+    for (const QString& kept : { folder + "/a.jpg", subFolder, linkToFolder, folder + "/real" })
+        QVERIFY2(QFileInfo::exists(kept), qPrintable(kept));
+    QVERIFY(removeTemporaryFiles(folder + "/absent").isEmpty());
 }
 
 void TestMaterialManager::analysisCopiesLibraryFilesInWithoutReplacing()
