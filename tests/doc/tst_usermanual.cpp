@@ -304,6 +304,10 @@ void TestUserManual::initTestCase()
     m_manual = QString::fromUtf8(file.readAll());
     m_frame = EditorMainFrame::instance();
     QVERIFY(m_frame);
+    // Wide enough that the library's tool row shows its buttons' texts: a
+    // narrow row shows their icons alone, which names nothing.
+    m_frame->resize(1600, 1000);
+    QCoreApplication::processEvents();
 }
 
 void TestUserManual::cleanupTestCase()
