@@ -393,7 +393,8 @@ void WorkAreaWidget::runMeasurement()
     QImage image;
     image.loadFromData(bytes, "JPG");
     m_pWorkWidget->infraredDiagram()->setImage(image);
-    showNotification(Velkit::CNomalMessage::Notice, tr("NormalImagesDoNotSupFjoXJtqt"));
+    // Said of this picture: it goes when another picture is shown.
+    showNotification(Velkit::CNomalMessage::Notice, tr("NormalImagesDoNotSupFjoXJtqt"), true, false, id);
 }
 
 void WorkAreaWidget::renderPicture()

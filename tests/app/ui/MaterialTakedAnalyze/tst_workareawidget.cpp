@@ -699,6 +699,14 @@ void TestWorkAreaWidget::plainPictureHasNoCursorText()
     const QList<Velkit::TestResponder::NoticeRecord> notices = Velkit::TestResponder::notices();
     QCOMPARE(notices.size(), 1);
     QCOMPARE(notices.first().state, 3);
+
+    // The notice is about this picture: it goes when another one is shown.
+    const QPointer<Velkit::CNomalMessage> told = m_area->notification();
+    QVERIFY(told && told->isVisible());
+    const QList<int> ids = open({ analysisPath("scene_radiometric") });
+    QCOMPARE(ids.size(), 1);
+    show(ids.at(0));
+    QVERIFY(!told || !told->isVisible());
 }
 
 void TestWorkAreaWidget::ruleNames()
