@@ -71,9 +71,9 @@ void TestBlockedCloseFilter::closeOfBlockedWindow()
         question.show();
     }
     QWindow* target = closed == QLatin1String("main") ? &main
-        : closed == QLatin1String("other")           ? &other
-        : closed == QLatin1String("dialog")          ? &dialog
-                                                     : &question;
+        : closed == QLatin1String("other")            ? &other
+        : closed == QLatin1String("dialog")           ? &dialog
+                                                      : &question;
     target->show();
 
     QList<QWindow*> heard;
