@@ -12,7 +12,7 @@ run_packages=(
   build-essential cmake ninja-build pkg-config ccache python3 tzdata
   qtbase5-dev qtbase5-dev-tools qttools5-dev qttools5-dev-tools
   libqt5svg5-dev qtmultimedia5-dev
-  libeasyloggingpp-dev libjpeg-dev libsqlite3-dev libx11-dev
+  libeasyloggingpp-dev libjpeg-dev libsqlite3-dev libx11-dev libxcb1-dev
   # cjpeg writes the example pictures the build generates
   libjpeg-turbo-progs
   # Qt's audio back ends, which play voice remarks; the -dev package does not bring them

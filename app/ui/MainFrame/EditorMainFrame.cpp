@@ -1,6 +1,7 @@
 #include "EditorMainFrame.h"
 
 #include "AppearanceSetting.h"
+#include "BlockedCloseFilter.h"
 #include "CCheckMenu.h"
 #include "CIconPushButton.h"
 #include "CNomalMessage.h"
@@ -74,6 +75,8 @@ struct EditorMainFramePrivate {
     std::vector<std::function<bool()>> quitChecks;
 
     FramelessHelper* frameless = nullptr;
+    // The window manager's close of the window while a modal dialog is open.
+    std::unique_ptr<OstrelPlatform::BlockedCloseFilter> blockedClose;
     // Set while the quit sequence closes the window: its checks were asked.
     bool quitting = false;
     // Set while a quit waits for a library move or a report export.
@@ -222,6 +225,14 @@ void EditorMainFrame::init()
         connect(work, &RunningWork::signalQuitRequested, this, &EditorMainFrame::onWillQuitClient);
         connect(work, &RunningWork::signalWorkEnded, this, &EditorMainFrame::resumeDeferredQuit, Qt::QueuedConnection);
     }
+    // Under a modal dialog the toolkit drops the window's close. While work
+    // that a quit waits for runs, the close is that quit, deferred with its
+    // notice like the quit key; otherwise the dialog keeps the window as it
+    // keeps every other input.
+    d->blockedClose = std::make_unique<OstrelPlatform::BlockedCloseFilter>([this](QWindow* window) {
+        if (window == windowHandle() && !runningWorkNotice().isEmpty())
+            QMetaObject::invokeMethod(this, &EditorMainFrame::onWillQuitClient, Qt::QueuedConnection);
+    });
     setWindowIcon(QApplication::windowIcon());
     d->logoLabel->setPixmap(QApplication::windowIcon().pixmap(d->logoLabel->size()));
 
@@ -493,14 +504,19 @@ void EditorMainFrame::closeOpenDialogs()
     }
 }
 
-bool EditorMainFrame::deferQuitWhileWorkRuns()
+QString EditorMainFrame::runningWorkNotice() const
 {
     RunningWork* work = RunningWork::instance();
-    QString running;
     if (d->coverPage && d->coverPage->jobRunning())
-        running = tr("QuitWaitsForLibraryMove");
-    else if (work && work->isRunning(RunningWork::ReportExport))
-        running = tr("QuitWaitsForReportExport");
+        return tr("QuitWaitsForLibraryMove");
+    if (work && work->isRunning(RunningWork::ReportExport))
+        return tr("QuitWaitsForReportExport");
+    return QString();
+}
+
+bool EditorMainFrame::deferQuitWhileWorkRuns()
+{
+    const QString running = runningWorkNotice();
     if (running.isEmpty())
         return false;
     if (!d->quitDeferred) {
@@ -514,8 +530,7 @@ void EditorMainFrame::resumeDeferredQuit()
 {
     if (!d->quitDeferred)
         return;
-    RunningWork* work = RunningWork::instance();
-    if ((d->coverPage && d->coverPage->jobRunning()) || (work && work->isRunning(RunningWork::ReportExport)))
+    if (!runningWorkNotice().isEmpty())
         return;
     d->quitDeferred = false;
     onWillQuitClient();

@@ -91,6 +91,8 @@ private:
     // A library move or a report export must not be torn: while one runs, a
     // quit waits for its end (told in a notice) and then goes on.
     bool deferQuitWhileWorkRuns();
+    // What a quit waits for, as its notice says; empty when nothing runs.
+    QString runningWorkNotice() const;
     void resumeDeferredQuit();
     void closeOpenDialogs();
     // The script a language action stands for: its native name tells the two

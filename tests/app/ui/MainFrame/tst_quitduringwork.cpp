@@ -1,11 +1,13 @@
 // Quitting the program (Ctrl+Q, closing its window or, while a report is
-// written, closing the report wizard) while an import, a library move or a
+// written, closing the report wizard or the window under it through the
+// window manager) while an import, a library move or a
 // report export runs, at an early, a middle and a late moment of the work.
 // The program runs in child processes of this test under the sanitizers with
 // leak checks; the moments are the program's own crash points (a report: the
 // steps of its writer). The program must end within a few seconds, never
 // crash, and the next start must find every picture in the library folder
 // and no stray file.
+#include "BlockedCloseFilter.h"
 #include "CPathFrame.h"
 #include "CrashChild.h"
 #include "CoverPage.h"
@@ -28,6 +30,7 @@
 #include "TestResponder.h"
 #include "ui_ExportReportDialog.h"
 
+#include <QAbstractEventDispatcher>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -52,6 +55,8 @@ constexpr int kMoved = 200;
 constexpr int kQuitWithinMs = 15000;
 // How long a whole job may take in the child under the sanitizers.
 constexpr int kJobWithinMs = 180000;
+// The child's stand-ins for the display's close-request atoms.
+constexpr OstrelPlatform::BlockedCloseFilter::Atoms kCloseAtoms { 0x7101, 0x7102 };
 
 QString incomingFolder()
 {
@@ -155,6 +160,13 @@ void askToQuit(const QString& how, bool waitForWindow = false)
                 // The window manager's close of the report wizard.
                 QWidget* dialog = QApplication::activeModalWidget();
                 (dialog ? dialog : frame)->close();
+            } else if (how == QLatin1String("wm")) {
+                // The window manager's close of the window under the wizard,
+                // as the display hands it to the program.
+                QByteArray request = OstrelPlatform::BlockedCloseFilter::closeRequestFor(frame->winId(), kCloseAtoms);
+                long result = 0;
+                QAbstractEventDispatcher::instance()->filterNativeEvent(
+                    QByteArrayLiteral("xcb_generic_event_t"), request.data(), &result);
             } else {
                 // The key goes where the user's focus is: a modal dialog or the window.
                 QWidget* target = QApplication::activeModalWidget();
@@ -267,6 +279,7 @@ int quitChild()
     const QString how = qEnvironmentVariable("OSTREL_QUIT_HOW");
     const int quitAt = qEnvironmentVariableIntValue("OSTREL_QUIT_AT");
     g_clock.start();
+    OstrelPlatform::BlockedCloseFilter::injectAtoms(kCloseAtoms);
     Velkit::TestResponder::install([](QDialog*) { return Velkit::TestResponder::Answer::Confirm; });
     const int exitCode = runProgram([&]() {
         EditorMainFrame* frame = EditorMainFrame::instance();
@@ -349,13 +362,16 @@ void TestQuitDuringWork::quitDuringWork_data()
     // torn: the quit waits for them and then completes. A report's late
     // moment is just after it was written: nothing runs any more.
     for (const char* job : { "import", "move", "report" }) {
-        for (const char* how : { "ctrl+q", "close", "wizard close" }) {
-            // Closing the report wizard is a quit only while it writes:
-            // afterwards it closes the wizard alone.
-            if (QLatin1String(how) == QLatin1String("wizard close") && QLatin1String(job) != QLatin1String("report"))
+        for (const char* how : { "ctrl+q", "close", "wizard close", "window manager close" }) {
+            // Closing the report wizard, or the window under it, is a quit
+            // only while the wizard writes: afterwards the one closes the
+            // wizard alone, the other is kept from the window by the wizard.
+            const bool wizard = QLatin1String(how) == QLatin1String("wizard close")
+                || QLatin1String(how) == QLatin1String("window manager close");
+            if (wizard && QLatin1String(job) != QLatin1String("report"))
                 continue;
             for (int percent : { 10, 50, 90 }) {
-                if (QLatin1String(how) == QLatin1String("wizard close") && percent == 90)
+                if (wizard && percent == 90)
                     continue;
                 const QString name = QStringLiteral("%1, %2, at %3%").arg(job, how).arg(percent);
                 const QLatin1String kind(job);
@@ -379,6 +395,7 @@ void TestQuitDuringWork::quitDuringWork()
     };
     const QString howCode = how == QLatin1String("close") ? QStringLiteral("close")
         : how == QLatin1String("wizard close")            ? QStringLiteral("dialog")
+        : how == QLatin1String("window manager close")    ? QStringLiteral("wm")
                                                           : QStringLiteral("key");
     QMap<QString, QString> environment { { QStringLiteral("OSTREL_QUIT_JOB"), job },
         { QStringLiteral("OSTREL_QUIT_HOW"), howCode } };
