@@ -5,6 +5,7 @@
 #include "Folders.h"
 #include "ScreenSize.h"
 #include "SharedManagers.h"
+#include "SystemCalls.h"
 #include "TServer.h"
 #include "logwrapper.h"
 
@@ -54,6 +55,7 @@ void installCrashHandler()
 
 int runMain(int argc, char** argv, const MainSeams& seams)
 {
+    OstrelPlatform::keepFreedBlocksForReuse();
     START_EASYLOGGINGPP(argc, argv);
     qInstallMessageHandler(qtMessageHandler);
 

@@ -194,6 +194,7 @@ struct MaterialRows {
         for (MaterialInfo& info : other.materials)
             materials.append(std::move(info));
         other.materials = QVector<MaterialInfo>();
+        order.reserve(order.size() + other.order.size());
         for (ShootOrder& place : other.order) {
             place.row += offset;
             order.push_back(place);
@@ -401,8 +402,11 @@ bool FileMgmtDatabase::queryAllMaterials(QVector<MaterialInfo>& materials)
             return rows;
         });
     }
+    // Room for the older part too, which is appended here: a reservation
+    // touches no memory, while growing tables of 50,000 rows copies them
+    // into fresh pages, which cost more than reading the rows.
     MaterialRows rows;
-    rows.reserve(middle >= 0 ? total - total * 2 / 5 : total);
+    rows.reserve(total);
     {
         Tabrix::SelectQuery query = middle >= 0 ? database.selectQuery(kSelectNewerMaterials, { middle })
                                                 : database.selectQuery(kSelectMaterials);
@@ -426,8 +430,8 @@ bool FileMgmtDatabase::queryAllMaterials(QVector<MaterialInfo>& materials)
             info.filePath = QByteArray(info.filePath.constData(), info.filePath.size());
             info.deviceSerial = QByteArray(info.deviceSerial.constData(), info.deviceSerial.size());
         }
-        older->append(std::move(rows));
-        rows = std::move(*older);
+        // The sort below puts every row in its place whatever part it came from.
+        rows.append(std::move(*older));
     }
     materials = std::move(rows.materials);
     std::vector<ShootOrder>& order = rows.order;

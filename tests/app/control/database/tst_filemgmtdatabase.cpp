@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <ctime>
@@ -86,6 +87,7 @@ private slots:
     void shootTimeRoundTrips_data();
     void shootTimeRoundTrips();
     void rowsComeInShootTimeOrder();
+    void largeLibraryRowsKeepOrderAndFields();
     void ruleRowsRoundTrip();
     void closedDatabaseRefusesEverything();
 };
@@ -553,6 +555,49 @@ void TestFileMgmtDatabase::rowsComeInShootTimeOrder()
         ++i;
     }
     QCOMPARE(i, all.size());
+}
+
+// A library this large is read in parts at once and merged: every row comes
+// once, in shoot-time order, with its own fields.
+void TestFileMgmtDatabase::largeLibraryRowsKeepOrderAndFields()
+{
+    setTimeZone("UTC");
+    auto db = openFresh();
+    QVERIFY(db);
+    const int count = 25000;
+    {
+        RawDatabase raw;
+        QVERIFY(raw.exec("DELETE FROM materials"));
+        QVERIFY(raw.exec("BEGIN"));
+        QRandomGenerator random(20261218);
+        for (int n = 0; n < count; ++n) {
+            // Ids spread from both ends, many shared times, some missing.
+            const int id = n % 2 ? count - n / 2 : 1 + n / 2;
+            const std::string name = "n" + std::to_string(id);
+            const Tabrix::SqlValue time = random.bounded(20) == 0
+                ? Tabrix::SqlValue()
+                : Tabrix::SqlValue(int64_t(1600000000) + random.bounded(400) * 3600);
+            QVERIFY(raw.exec("INSERT INTO materials (rowid, file_name, file_dir, shoot_time) VALUES (?, ?, ?, "
+                             "datetime(?, 'unixepoch'))",
+                { id, name, "/p/" + name, time }));
+        }
+        QVERIFY(raw.exec("COMMIT"));
+    }
+    QVector<MaterialInfo> all;
+    QVERIFY(db->queryAllMaterials(all));
+    QCOMPARE(all.size(), count);
+    Tabrix::SqlDatabase reference;
+    QVERIFY(reference.open(databasePath().toStdString(), false, std::string()));
+    Tabrix::SelectQuery expected
+        = reference.selectQuery("SELECT rowid FROM materials ORDER BY shoot_time ASC, rowid ASC");
+    for (const MaterialInfo& info : all) {
+        QVERIFY(expected.next());
+        QCOMPARE(info.id, expected.getInt(0));
+        const QByteArray name = "n" + QByteArray::number(info.id);
+        QCOMPARE(info.fileName, name);
+        QCOMPARE(info.filePath, "/p/" + name);
+    }
+    QVERIFY(!expected.next());
 }
 
 void TestFileMgmtDatabase::ruleRowsRoundTrip()
