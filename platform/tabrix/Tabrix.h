@@ -2,6 +2,8 @@
 // caller; values travel only as bound parameters, never inside the text.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -85,6 +87,15 @@ public:
 
     // Index of a result column by its name, -1 when there is none.
     int fieldIndex(const char* name) const;
+    // The indexes of several columns, looked up once before the rows are
+    // read; index the result with the caller's own column enum.
+    template <size_t N> std::array<int, N> fieldIndexes(const char* const (&names)[N]) const
+    {
+        std::array<int, N> fields {};
+        for (size_t i = 0; i < N; ++i)
+            fields[i] = fieldIndex(names[i]);
+        return fields;
+    }
     bool isNull(int field) const;
     int32_t getInt(int field) const;
     int64_t getInt64(int field) const;
