@@ -19,6 +19,7 @@
 #include <atomic>
 #include <optional>
 #include <thread>
+#include <type_traits>
 
 using namespace Zentho;
 using namespace Zentho::Test;
@@ -380,6 +381,12 @@ void TestMaterialManager::initChecksFilesFolderByFolder()
     QCOMPARE(manager->getLibraryIds().size(), 22);
 }
 
+// Its table looks names up as views into its own strings, which a copy
+// would leave pointing into the original.
+static_assert(!std::is_copy_constructible<OstrelPlatform::FolderEntries>::value
+        && !std::is_copy_assignable<OstrelPlatform::FolderEntries>::value,
+    "a folder listing is moved, never copied");
+
 void TestMaterialManager::filesPresentAnswersAsFileInfoExists_data()
 {
     // Which folder was listed beforehand, if any.
@@ -420,9 +427,13 @@ void TestMaterialManager::filesPresentAnswersAsFileInfoExists()
           << "relative.jpg"
           << "/";
 
+    // Handed over by a move, as the start's listing thread hands it over:
+    // the names it finds must still be its own once the first one is gone.
     std::optional<OstrelPlatform::FolderEntries> listing;
-    if (!listed.isEmpty())
-        listing.emplace(root + listed);
+    if (!listed.isEmpty()) {
+        OstrelPlatform::FolderEntries read(root + listed);
+        listing = std::move(read);
+    }
     const QVector<bool> present = filesPresent(paths, listing ? &*listing : nullptr);
     QCOMPARE(present.size(), paths.size());
     for (int i = 0; i < paths.size(); ++i)
