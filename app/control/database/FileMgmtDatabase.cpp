@@ -106,17 +106,43 @@ bool FileMgmtDatabase::openDatabase(const QString& appFolder, const QString& fil
         createdFromTemplate = true;
     }
     opened = database.open(target.toUtf8().toStdString(), true, std::string());
-    if (opened)
-        m_path = target;
+    if (!opened) {
+        closeAfterFailedStart();
+        return false;
+    }
+    m_path = target;
     // The journal of file steps that the library rows already count on;
-    // older library files lack it.
-    if (opened
-        && !(database.exec("CREATE TABLE IF NOT EXISTS pending_renames (temp_path TEXT PRIMARY KEY, "
-                           "final_path TEXT NOT NULL, old_path TEXT NOT NULL DEFAULT '')")
-            && database.exec("CREATE TABLE IF NOT EXISTS library_move (source TEXT NOT NULL, target TEXT NOT NULL, "
-                             "state INTEGER NOT NULL)")))
+    // older library files lack it. Both or neither: a library without them
+    // could not keep a save or an import from being lost half done.
+    const bool journal = database.begin()
+        && database.exec("CREATE TABLE IF NOT EXISTS pending_renames (temp_path TEXT PRIMARY KEY, "
+                         "final_path TEXT NOT NULL, old_path TEXT NOT NULL DEFAULT '')")
+        && database.exec("CREATE TABLE IF NOT EXISTS library_move (source TEXT NOT NULL, target TEXT NOT NULL, "
+                         "state INTEGER NOT NULL)")
+        && database.commit();
+    if (!journal) {
         qWarning("create journal tables failed.");
-    return opened;
+        closeAfterFailedStart();
+        return false;
+    }
+    return true;
+}
+
+void FileMgmtDatabase::closeAfterFailedStart()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    // Read before the rollback and the close, which answer for themselves.
+    const int code = database.lastErrorCode();
+    const bool inUse = database.lastFailure() == Tabrix::SqlDatabase::Failure::InUse;
+    qWarning("library start failed: SQLite result %d.", code);
+    if (database.inTransaction())
+        database.rollback();
+    database.close();
+    opened = false;
+    m_inChange = false;
+    m_changeFailed = false;
+    m_finishedRenames.clear();
+    m_startCheck.failStart(inUse);
 }
 
 bool FileMgmtDatabase::openCheckedDatabase(

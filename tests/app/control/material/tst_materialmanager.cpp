@@ -75,7 +75,7 @@ private slots:
     void trashAndBackRestoresPlaceAndName();
     void initReadsRowsAndAnalysesTheUnread_data();
     void initReadsRowsAndAnalysesTheUnread();
-    void initStopsAtFailedDatabaseWrite();
+    void initClosesLibraryAtFailedDatabaseWrite();
     void initChecksFilesFolderByFolder();
     void filesPresentAnswersAsFileInfoExists_data();
     void filesPresentAnswersAsFileInfoExists();
@@ -321,7 +321,9 @@ void TestMaterialManager::initReadsRowsAndAnalysesTheUnread()
     QCOMPARE(manager->getLibraryIds().contains(5), flag != 4);
 }
 
-void TestMaterialManager::initStopsAtFailedDatabaseWrite()
+// A start that cannot mark the gone files loads nothing: the library is
+// closed with the reason, the rows as they were.
+void TestMaterialManager::initClosesLibraryAtFailedDatabaseWrite()
 {
     LibraryFixture fixture;
     QVERIFY(fixture.opened);
@@ -337,8 +339,11 @@ void TestMaterialManager::initStopsAtFailedDatabaseWrite()
     MaterialManager* manager = fixture.createManager();
     QVERIFY(!manager->init());
     drainLibraryTasks();
-    QCOMPARE(manager->getLibraryIds(), QVector<int32_t> { 1 });
-    QVERIFY(!manager->hasMaterial(3));
+    QVERIFY(manager->getLibraryIds().isEmpty());
+    QVERIFY(!manager->hasMaterial(1) && !manager->hasMaterial(3));
+    QVERIFY(!fixture.db->isOpen());
+    QCOMPARE(fixture.db->startCheck().finding(), LibraryDatabaseCheck::Unreadable);
+    QVERIFY(!fixture.db->closedReason().isEmpty());
     QCOMPARE(fixture.number("SELECT material_flag FROM materials WHERE rowid = 2"), 1);
     QCOMPARE(fixture.number("SELECT material_flag FROM materials WHERE rowid = 4"), 1);
 }
