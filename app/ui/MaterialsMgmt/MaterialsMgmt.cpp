@@ -558,9 +558,9 @@ void MaterialsMgmt::onMaterialsChecked()
         ui->DeleteButton->setEnabled(false);
         setActionEnabled(m_deleteAction, false);
     } else {
-        const bool one = checked.size() == 1;
-        setActionEnabled(m_openFolderAction, one);
-        setActionEnabled(m_renameAction, one);
+        // Several checked pictures open the folder of the first of them.
+        setActionEnabled(m_openFolderAction, true);
+        setActionEnabled(m_renameAction, checked.size() == 1);
         ui->DeleteButton->setEnabled(true);
         setActionEnabled(m_deleteAction, true);
     }

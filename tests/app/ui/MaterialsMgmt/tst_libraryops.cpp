@@ -818,23 +818,33 @@ void TestLibraryOps::tagButtons()
         QCOMPARE(fixture.materials->getMaterial(id)->getColorTag(), RedTag);
 }
 
+// With several pictures checked the File menu's Open folder is there and
+// opens the folder of the one with the lower id, whatever the card order.
 void TestLibraryOps::openFolder()
 {
-    const QString folder = dataRoot() + QStringLiteral("shots");
-    const QStringList files = copies(folder, { "o1.jpg", "o2.jpg" });
-    CollectionFixture fixture({ { 1, 1000, 1, "o1.jpg", 3, 1, 2, files[0] }, { 2, 2000, 3, "o2.jpg", 3, 1, 2,
-                                                                                   folder + "/gone.jpg" } });
+    const QString first = dataRoot() + QStringLiteral("shots");
+    const QString second = dataRoot() + QStringLiteral("later");
+    const QStringList files = copies(first, { "o1.jpg" }) + copies(second, { "o3.jpg" });
+    // The later shot comes first on the cards, newest first.
+    CollectionFixture fixture({ { 1, 1000, 1, "o1.jpg", 3, 1, 2, files[0] },
+        { 2, 2000, 3, "o2.jpg", 3, 1, 2, first + "/gone.jpg" }, { 3, 3000, 1, "o3.jpg", 3, 1, 2, files[1] } });
     QVERIFY(fixture.ok);
     Window window;
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
     const QList<QUrl>& opened = catcher.urls;
-    window.check({ 1, 2 });
-    window.page->onOpenTheFolder();
-    QCOMPARE(opened, QList<QUrl> { QUrl::fromLocalFile(folder) });
+    QAction* action = window.fileAction(TabWindow::OpenFolder);
+    QVERIFY(action);
+    QVERIFY(!action->isEnabled());
+    window.check({ 3, 1 });
+    QVERIFY(action->isEnabled());
+    action->trigger();
+    QCOMPARE(opened, QList<QUrl> { QUrl::fromLocalFile(first) });
     window.page->view()->clearCheckedState();
-    window.check({ 2 });
-    window.page->onOpenTheFolder();
+    window.check({ 3, 2 });
+    QVERIFY(action->isEnabled());
+    action->trigger();
+    QCOMPARE(opened.size(), 1);
     QCOMPARE(TestResponder::notices().last().text, text("NlPQrJleNceWqEeFB").arg("o2.jpg"));
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
 }
