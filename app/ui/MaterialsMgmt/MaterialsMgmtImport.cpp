@@ -203,17 +203,22 @@ bool MaterialsMgmt::addMaterialFiles(
             qDebug("copyto database failed.");
     }
     Plexo::BackgroundWorkGroup* pool = Plexo::BackgroundWorkGroup::instance();
-    const bool copy = !referenceOnly;
+    const bool owned = !referenceOnly;
+    const QString folder = owned ? libraryFolder() : QString();
     for (int i = 0; i < ids.size(); ++i) {
         m_beingRead.insert(ids[i]);
         if (!pool)
             continue;
-        pool->post([gate = m_analysisGate, id = ids[i], path = list[i], copy, receiving]() {
+        // A file already in the library folder (one a new library lists
+        // again, say) is the library's own where it lies: a copy would sit
+        // beside it under a new name and leave it unlisted.
+        const bool copy = owned && !isInsideFolder(QString::fromUtf8(list[i]), folder);
+        pool->post([gate = m_analysisGate, id = ids[i], path = list[i], owned, copy, receiving]() {
             MaterialInfo info;
             if (!MaterialManager::analysisMaterial(info, path))
                 return;
             info.id = id;
-            if (copy)
+            if (owned)
                 info.isReference = false;
             std::lock_guard<std::mutex> lock(gate->mutex);
             if (gate->window)

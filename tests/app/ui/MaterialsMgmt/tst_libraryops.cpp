@@ -315,10 +315,14 @@ void TestLibraryOps::copyOrKeep_data()
     QTest::addColumn<bool>("copy");
     QTest::addColumn<QString>("library");
     QTest::addColumn<QString>("name");
-    QTest::newRow("kept") << false << "lib" << "kept.jpg";
-    QTest::newRow("copied") << true << "lib" << "copied.jpg";
-    QTest::newRow("backslash folder") << true << "lib\\a" << "copied.jpg";
-    QTest::newRow("backslash name") << true << "lib" << "a\\b.jpg";
+    // Where the imported file lies: empty for a folder of its own.
+    QTest::addColumn<QString>("lying");
+    QTest::newRow("kept") << false << "lib" << "kept.jpg" << QString();
+    QTest::newRow("copied") << true << "lib" << "copied.jpg" << QString();
+    QTest::newRow("backslash folder") << true << "lib\\a" << "copied.jpg" << QString();
+    QTest::newRow("backslash name") << true << "lib" << "a\\b.jpg" << QString();
+    // Taken where it lies: a copy would sit beside it under another name.
+    QTest::newRow("already in the library folder") << true << "lib" << "own.jpg" << "lib";
 }
 
 void TestLibraryOps::copyOrKeep()
@@ -326,6 +330,7 @@ void TestLibraryOps::copyOrKeep()
     QFETCH(bool, copy);
     QFETCH(QString, library);
     QFETCH(QString, name);
+    QFETCH(QString, lying);
     LocationsSetting locations;
     const QString previous = locations.managePath();
     const QString folder = dataRoot() + library;
@@ -333,7 +338,9 @@ void TestLibraryOps::copyOrKeep()
     CollectionFixture fixture(pictures(1, 2, 1));
     QVERIFY(fixture.ok);
     Window window;
-    const QString source = copies(dataRoot() + QStringLiteral("in"), { name }).first();
+    const QString sourceFolder = dataRoot() + (lying.isEmpty() ? QStringLiteral("in") : lying);
+    const QString source = copies(sourceFolder, { name }).first();
+    const QStringList before = QDir(folder).entryList(QDir::Files);
     TestResponder::install([copy](QDialog* dialog) {
         if (auto* box = qobject_cast<CheckBoxDialogWithButton*>(dialog))
             box->setChecked(copy);
@@ -344,7 +351,7 @@ void TestLibraryOps::copyOrKeep()
     QCOMPARE(TestResponder::fileRequests().size(), 1);
     QCOMPARE(TestResponder::fileRequests().at(0).filter, text("LEjvqbsgUccSrriHvS").arg(".jpg", ".jpeg"));
     QVERIFY(window.settled(3));
-    QCOMPARE(locations.leadPath(), dataRoot() + QStringLiteral("in"));
+    QCOMPARE(locations.leadPath(), sourceFolder);
     const int32_t id = static_cast<int32_t>(fixture.number("SELECT MAX(id) FROM materials"));
     const Material* material = fixture.materials->getMaterial(id);
     QVERIFY(material);
@@ -360,6 +367,12 @@ void TestLibraryOps::copyOrKeep()
     QVERIFY(QFile::exists(source));
     if (library.contains('\\'))
         QVERIFY(!QFileInfo::exists(dataRoot() + QStringLiteral("lib/a")));
+    // One file more in the library folder for a copy, none for a file taken in place.
+    QVERIFY(drainServiceThread());
+    QStringList added = QDir(folder).entryList(QDir::Files);
+    for (const QString& file : before)
+        added.removeAll(file);
+    QCOMPARE(added, copy && lying.isEmpty() ? QStringList { name } : QStringList());
     QVERIFY(locations.setManagePath(previous));
 }
 
