@@ -452,6 +452,8 @@ void MaterialsMgmt::initConnection()
     registerMaterialMetaTypes();
     qRegisterMetaType<const Zentho::Collection*>("const Zentho::Collection*");
     connect(this, &MaterialsMgmt::signalMaterialAnalyzeFinished, this, &MaterialsMgmt::onMaterialAnalyzeFinished);
+    if (MaterialManager* materials = MaterialManager::find())
+        connect(materials, &MaterialManager::signalLibraryCopiesSettled, this, &MaterialsMgmt::onLibraryCopiesSettled);
 
     if (CollectionManager* manager = collectionManager()) {
         if (Collection* all = manager->getCollection(CollectionTypeSystem, kAllCollectionName)) {

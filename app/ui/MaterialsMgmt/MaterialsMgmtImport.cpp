@@ -263,14 +263,14 @@ void MaterialsMgmt::onMaterialAnalyzeFinished(
     QPointer<MaterialsMgmt> window(this);
     const bool posted = postDelayedTask(
         DelayedProcesser::instance(),
-        [window](int32_t copiedId, const QByteArray& path, bool copy, const QString& name) {
+        [window](int32_t copiedId, const QByteArray& path, bool copy) {
             if (copy) {
                 MaterialManager* manager = MaterialManager::find();
-                const bool copied = manager && manager->copyBatchMaterialToLibrary({ copiedId }, { path });
-                const qint64 bytes = copied ? 0 : QFileInfo(QString::fromUtf8(path)).size();
-                execOnMain([window, name, copied, bytes]() {
+                const bool staged = manager && manager->copyBatchMaterialToLibrary({ copiedId }, { path });
+                const qint64 bytes = staged ? 0 : QFileInfo(QString::fromUtf8(path)).size();
+                execOnMain([window, copiedId, staged, bytes]() {
                     if (window)
-                        window->onLibraryCopyDone(name, copied, bytes);
+                        window->onLibraryCopyDone(copiedId, staged, bytes);
                 });
             }
             execLatestByKey(
@@ -288,9 +288,9 @@ void MaterialsMgmt::onMaterialAnalyzeFinished(
                 },
                 true);
         },
-        int32_t(id), record.filePath, bNeedCopyFile, QString::fromUtf8(record.fileName));
+        int32_t(id), record.filePath, bNeedCopyFile);
     if (posted && bNeedCopyFile)
-        ++m_copiesPending;
+        m_copiesPending.insert(id, QString::fromUtf8(record.fileName));
     reportImportProblemsWhenDone();
 }
 
@@ -303,25 +303,47 @@ void MaterialsMgmt::noteReadProblems(const MaterialInfo& info)
         m_importOutcome.add(ImportOutcome::ThermalDataLost, name);
 }
 
-void MaterialsMgmt::onLibraryCopyDone(const QString& name, bool copied, qint64 bytes)
+void MaterialsMgmt::onLibraryCopyDone(int32_t id, bool staged, qint64 bytes)
 {
-    m_copiesPending = qMax(0, m_copiesPending - 1);
-    // A closing program leaves its copies to the next start on purpose.
-    if (!copied && !libraryClosing()) {
-        m_importOutcome.add(ImportOutcome::CopyFailed, name);
-        if (m_importOutcome.copyCause().isEmpty())
-            m_importOutcome.setCopyCause(
-                writeFailureText(writeFailureAt(LocationsSetting().materialManagePath() + QLatin1Char('/') + name, bytes)));
-    }
+    if (staged || !m_copiesPending.contains(id))
+        return;
+    noteCopyFailed(m_copiesPending.take(id), bytes);
     reportImportProblemsWhenDone();
+}
+
+void MaterialsMgmt::onLibraryCopiesSettled(const QVector<int32_t>& ids, bool copied)
+{
+    bool ours = false;
+    for (int32_t id : ids) {
+        // Copies retried from an earlier start or import are not this import's.
+        if (!m_copiesPending.contains(id))
+            continue;
+        ours = true;
+        const QString name = m_copiesPending.take(id);
+        if (!copied)
+            noteCopyFailed(name, 0);
+    }
+    if (ours)
+        reportImportProblemsWhenDone();
+}
+
+void MaterialsMgmt::noteCopyFailed(const QString& name, qint64 bytes)
+{
+    // A closing program leaves its copies to the next start on purpose.
+    if (libraryClosing())
+        return;
+    m_importOutcome.add(ImportOutcome::CopyFailed, name);
+    if (m_importOutcome.copyCause().isEmpty())
+        m_importOutcome.setCopyCause(
+            writeFailureText(writeFailureAt(LocationsSetting().materialManagePath() + QLatin1Char('/') + name, bytes)));
 }
 
 void MaterialsMgmt::reportImportProblemsWhenDone()
 {
-    if (!m_beingRead.isEmpty() || m_copiesPending > 0 || m_importOutcome.isEmpty() || libraryClosing())
+    if (!m_beingRead.isEmpty() || !m_copiesPending.isEmpty() || m_importOutcome.isEmpty() || libraryClosing())
         return;
     auto names = [this](ImportOutcome::Problem problem) {
-        QString text = m_importOutcome.firstNames(problem).join(QStringLiteral(", "));
+        QString text = m_importOutcome.firstNames(problem).join(QStringLiteral(", ")).toHtmlEscaped();
         if (m_importOutcome.count(problem) > ImportOutcome::kNamesShown)
             text += QStringLiteral(", …");
         return text;
