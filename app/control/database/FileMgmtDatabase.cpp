@@ -154,6 +154,21 @@ bool FileMgmtDatabase::openCheckedDatabase(
     return openDatabase(appFolder, fileName);
 }
 
+QString FileMgmtDatabase::closedReason() const
+{
+    if (isOpen())
+        return QString();
+    const QString file = QDir::toNativeSeparators(dbFilePath(QStringLiteral("CollectionDatabase.db"))).toHtmlEscaped();
+    const auto text = [&file](const char* id) { return QCoreApplication::translate("Zentho::MaterialsMgmt", id).arg(file); };
+    if (m_startCheck.finding() == LibraryDatabaseCheck::InUse)
+        return text("LibraryClosedInUseVbNsKe");
+    if (m_startCheck.finding() == LibraryDatabaseCheck::Unreadable)
+        return text("LibraryClosedUnreadableJpWxHd");
+    if (m_startCheck.keepsLibraryClosed())
+        return text("LibraryClosedNotMovedTgRyLs").arg(m_startCheck.asideFailure().toHtmlEscaped());
+    return text("LibraryClosedNotOpenedQmZtRw");
+}
+
 bool FileMgmtDatabase::isOpen() const
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);

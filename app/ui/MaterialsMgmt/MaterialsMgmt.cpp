@@ -589,15 +589,14 @@ void MaterialsMgmt::showStartNotice()
     const QString file = shown(dbFilePath(QStringLiteral("CollectionDatabase.db")));
     QString text;
     if (check.finding() == LibraryDatabaseCheck::Missing) {
-        text = tr("LibraryDatabaseMissingHtGsWeQ")
-                   .arg(check.picturesInLibraryFolder())
+        text = tr("LibraryDatabaseMissingHtGsWeQ", nullptr, check.picturesInLibraryFolder())
                    .arg(shown(check.libraryFolder()));
     } else if (check.finding() == LibraryDatabaseCheck::InUse) {
         text = tr("LibraryDatabaseInUseHcTqMz").arg(file);
     } else if (check.finding() == LibraryDatabaseCheck::Unreadable) {
         text = tr("LibraryDatabaseUnreadableRfKwNp").arg(file);
     } else if (check.asidePath().isEmpty()) {
-        text = tr("LibraryDatabaseNotMovedPwXcLd").arg(file);
+        text = tr("LibraryDatabaseNotMovedPwXcLd").arg(file, check.asideFailure().toHtmlEscaped());
     } else {
         text = tr("LibraryDatabaseDamagedKqzRvTa").arg(shown(check.asidePath()), shown(check.libraryFolder()));
     }
@@ -607,19 +606,10 @@ void MaterialsMgmt::showStartNotice()
 QString MaterialsMgmt::libraryClosedReason() const
 {
     const FileMgmtDatabase* database = CollectionLookup::fileMgmtDatabase();
-    if (database && database->isOpen())
-        return QString();
-    const QString file = QDir::toNativeSeparators(dbFilePath(QStringLiteral("CollectionDatabase.db"))).toHtmlEscaped();
-    if (!database)
-        return tr("LibraryClosedNotOpenedQmZtRw").arg(file);
-    const LibraryDatabaseCheck& check = database->startCheck();
-    if (check.finding() == LibraryDatabaseCheck::InUse)
-        return tr("LibraryClosedInUseVbNsKe").arg(file);
-    if (check.finding() == LibraryDatabaseCheck::Unreadable)
-        return tr("LibraryClosedUnreadableJpWxHd").arg(file);
-    if (check.keepsLibraryClosed())
-        return tr("LibraryClosedNotMovedTgRyLs").arg(file);
-    return tr("LibraryClosedNotOpenedQmZtRw").arg(file);
+    if (database)
+        return database->closedReason();
+    return tr("LibraryClosedNotOpenedQmZtRw")
+        .arg(QDir::toNativeSeparators(dbFilePath(QStringLiteral("CollectionDatabase.db"))).toHtmlEscaped());
 }
 
 bool MaterialsMgmt::refuseWhileClosed()

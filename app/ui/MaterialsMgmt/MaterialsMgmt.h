@@ -64,7 +64,14 @@ public:
     struct Split {
         std::vector<int32_t> valid;
         int invalid = 0;
+        // The invalid pictures' names, for the notice.
+        QStringList invalidNames;
     };
+    // A few of the names, for a notice that counts them all.
+    static QString someNames(const QStringList& names);
+    // A collection's name as the collection column shows it (the stored
+    // name of the default collection is the program's own), without its count.
+    QString shownCollectionName(const std::string& stored) const;
 
     explicit MaterialsMgmt(QWidget* parent);
     ~MaterialsMgmt() override;
@@ -258,7 +265,7 @@ private:
     // action's target; false when there is nothing to do.
     bool checkedForTarget(QAction* action, Split* split, std::string* target);
     std::vector<int32_t> notYetIn(const std::vector<int32_t>& valid, const std::string& target, int* already) const;
-    void reportTargetCounts(int already, int invalid, const std::string& target, const TargetTexts& texts);
+    void reportTargetCounts(const Split& split, int already, const std::string& target, const TargetTexts& texts);
 
     std::unique_ptr<Ui::MaterialsMgmt> ui;
     QStandardItemModel* m_collectionModel = nullptr;

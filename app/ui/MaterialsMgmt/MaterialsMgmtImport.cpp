@@ -111,7 +111,7 @@ void MaterialsMgmt::importMaterials(const QStringList& paths, bool referenceOnly
     }
     const int room = kCollectionCapacity - all->getMaterialCount() - picturesBeingRead(all);
     if (paths.size() > room) {
-        showNotice(NoticeState::Failure, tr("GGqPTwWMdNMZsxsygE").arg(room).arg(paths.size()));
+        showNotice(NoticeState::Failure, tr("GGqPTwWMdNMZsxsygE", nullptr, room).arg(paths.size()));
         return;
     }
     LocationsSetting().setLeadPath(QFileInfo(paths.first()).absolutePath());
@@ -135,7 +135,7 @@ void MaterialsMgmt::importMaterials(const QStringList& paths, bool referenceOnly
     std::vector<int> newIds;
     if (!newPaths.empty() && !addMaterialFiles(newIds, newPaths, toCustom, referenceOnly)) {
         qWarning("addBatchUnRepetMaterials failed.");
-        showNotice(NoticeState::ItemFailure, tr("UnnamedMaterialFaileBujAShFx").arg(newPaths.size()));
+        showNotice(NoticeState::ItemFailure, tr("UnnamedMaterialFaileBujAShFx", nullptr, int(newPaths.size())));
     }
     if (duplicates.empty())
         return;
@@ -164,7 +164,7 @@ void MaterialsMgmt::importMaterials(const QStringList& paths, bool referenceOnly
                 rest.push_back(entry.first.toStdString());
             if (!addMaterialFiles(newIds, rest, toCustom, referenceOnly)) {
                 qWarning("addBatchRepetMaterials failed.");
-                showNotice(NoticeState::ItemFailure, tr("FailedToImportSheetRxTSlIgwX").arg(rest.size()));
+                showNotice(NoticeState::ItemFailure, tr("FailedToImportSheetRxTSlIgwX", nullptr, int(rest.size())));
             }
             return;
         }
@@ -350,15 +350,15 @@ void MaterialsMgmt::reportImportProblemsWhenDone()
     };
     QStringList lines;
     if (const int n = m_importOutcome.count(ImportOutcome::CopyFailed)) {
-        QString line = tr("ImportCopiesFailedNotice").arg(n).arg(names(ImportOutcome::CopyFailed));
+        QString line = tr("ImportCopiesFailedNotice", nullptr, n).arg(names(ImportOutcome::CopyFailed));
         if (!m_importOutcome.copyCause().isEmpty())
             line += QLatin1Char(' ') + m_importOutcome.copyCause();
         lines << line;
     }
     if (const int n = m_importOutcome.count(ImportOutcome::Unreadable))
-        lines << tr("ImportUnreadableNotice").arg(n).arg(names(ImportOutcome::Unreadable));
+        lines << tr("ImportUnreadableNotice", nullptr, n).arg(names(ImportOutcome::Unreadable));
     if (const int n = m_importOutcome.count(ImportOutcome::ThermalDataLost))
-        lines << tr("ImportThermalDataLostNotice").arg(n).arg(names(ImportOutcome::ThermalDataLost));
+        lines << tr("ImportThermalDataLostNotice", nullptr, n).arg(names(ImportOutcome::ThermalDataLost));
     m_importOutcome.clear();
     showNotice(NoticeState::ItemFailure, lines.join(QLatin1Char('\n')));
 }

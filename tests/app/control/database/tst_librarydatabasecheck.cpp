@@ -309,7 +309,8 @@ void TestLibraryDatabaseCheck::databaseLeftInPlaceKeepsLibraryClosed_data()
     QTest::addColumn<int>("finding");
     QTest::addColumn<QString>("reason");
     QTest::newRow("damaged, cannot be moved aside")
-        << int(Holdup::RenameFails) << int(LibraryDatabaseCheck::Empty) << QStringLiteral("could not be moved aside");
+        << int(Holdup::RenameFails) << int(LibraryDatabaseCheck::Empty)
+        << QStringLiteral("could not be moved aside: The system refused to rename it.");
     QTest::newRow("in use by another program")
         << int(Holdup::Locked) << int(LibraryDatabaseCheck::InUse) << QStringLiteral("in use by another program");
     QTest::newRow("cannot be read") << int(Holdup::JournalUnreadable) << int(LibraryDatabaseCheck::Unreadable)

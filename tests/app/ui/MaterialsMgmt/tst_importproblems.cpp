@@ -136,7 +136,7 @@ void TestImportProblems::damagedFilesAreToldInOneNotice()
     const QString& text = notices.first();
     QVERIFY2(text.contains(QStringLiteral("2 files could not be read")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("notes.jpg")) && text.contains(QStringLiteral("empty.jpg")), qPrintable(text));
-    QVERIFY2(text.contains(QStringLiteral("temperature data of 1 thermal pictures")) && text.contains(QStringLiteral("cut.jpg")),
+    QVERIFY2(text.contains(QStringLiteral("temperature data of 1 thermal picture")) && text.contains(QStringLiteral("cut.jpg")),
         qPrintable(text));
     QVERIFY2(!text.contains(QStringLiteral("whole.jpg")) && !text.contains(QStringLiteral("photo.jpg")), qPrintable(text));
     QVERIFY2(!text.contains(QStringLiteral("copied")), qPrintable(text));

@@ -203,6 +203,8 @@ private slots:
     void restoreClashes();
     void restoreRollsBackWhenAllRefuses();
     void moveAndAppendNotices();
+    void noticesNameWhatFailed_data();
+    void noticesNameWhatFailed();
     void tagButtons();
     void openFolder();
 };
@@ -251,7 +253,7 @@ void TestLibraryOps::importCapacity()
     } else {
         QCOMPARE(TestResponder::notices().size(), 1);
         QCOMPARE(TestResponder::notices().at(0).state, 2);
-        QCOMPARE(TestResponder::notices().at(0).text, text("GGqPTwWMdNMZsxsygE").arg(24).arg(25));
+        QCOMPARE(TestResponder::notices().at(0).text, QStringLiteral("The library has room for 24 more pictures; you chose 25."));
         QCOMPARE(fixture.number("SELECT COUNT(*) FROM materials"), 1000);
     }
 }
@@ -266,7 +268,7 @@ void TestLibraryOps::quickImportsCountPicturesBeingRead()
     window.page->importMaterials(first, false);
     window.page->importMaterials(second, false);
     QCOMPARE(TestResponder::notices().size(), 1);
-    QCOMPARE(TestResponder::notices().at(0).text, text("GGqPTwWMdNMZsxsygE").arg(4).arg(20));
+    QCOMPARE(TestResponder::notices().at(0).text, QStringLiteral("The library has room for 4 more pictures; you chose 20."));
     QVERIFY(window.settled(1020));
 }
 
@@ -563,7 +565,7 @@ void TestLibraryOps::sendReplacingWorkingSet()
     QCOMPARE(opened->opened, ids({ 1, 3 }));
     QCOMPARE(TestResponder::notices().size(), 1);
     QCOMPARE(TestResponder::notices().at(0).state, 1);
-    QCOMPARE(TestResponder::notices().at(0).text, text("InvalidFootageWillNofSbUBmtB").arg(1));
+    QCOMPARE(TestResponder::notices().at(0).text, QStringLiteral("1 invalid picture was not opened (p2.jpg)."));
     QCOMPARE(tabs->currentWidget()->objectName(), QString("FILE_ANALYSIS"));
 }
 
@@ -682,7 +684,7 @@ void TestLibraryOps::restoreCapacity()
     window.page->onMovetoCollections(actionWithData(window.page->moveToMenu()->actions(), "AllCollection"));
     QTRY_COMPARE(static_cast<int>(fixture.libraryIds().size()), inLibrary + (restored ? 10 : 0));
     if (!restored)
-        QCOMPARE(TestResponder::notices().at(0).text, text("TheNumberOfRecoverabcFRriwoQ").arg(4));
+        QCOMPARE(TestResponder::notices().at(0).text, QStringLiteral("The library has room for 4 more pictures."));
 }
 
 void TestLibraryOps::restoreClashes()
@@ -771,7 +773,7 @@ void TestLibraryOps::moveAndAppendNotices()
     // 1 is already in B, 4 is invalid: both counts, and 2 moves.
     window.check({ 1, 2, 4 });
     window.page->onMovetoCollections(actionWithData(window.page->moveToMenu()->actions(), "B"));
-    QCOMPARE(TestResponder::notices().at(0).text, text("BwrFyOckjsgPVmHzF").arg(1).arg(1).arg("B"));
+    QCOMPARE(TestResponder::notices().at(0).text, QStringLiteral("1 picture is already in B. 1 invalid picture was not moved to B (p4.jpg)."));
     QCOMPARE(fixture.collections->getCollection(5, "A")->getMaterials(), ids({ 4, 1 }));
     QTRY_COMPARE(fixture.collections->getCollection(5, "B")->getMaterialCount(), 2);
 
@@ -779,7 +781,7 @@ void TestLibraryOps::moveAndAppendNotices()
     window.check({ 1 });
     TestResponder::clearRecords();
     window.page->onMovetoCollections(actionWithData(window.page->moveToMenu()->actions(), "B"));
-    QCOMPARE(TestResponder::notices().at(0).text, text("VSImOFDBQnjAmnEHNz").arg(1).arg("B"));
+    QCOMPARE(TestResponder::notices().at(0).text, QStringLiteral("1 picture is already in B."));
     QCOMPARE(fixture.collections->getCollection(5, "A")->getMaterialCount(), 2);
 
     struct Case {
@@ -789,9 +791,9 @@ void TestLibraryOps::moveAndAppendNotices()
     window.page->onAllBtnClicked();
     const Case cases[] = {
         { { 3 }, QString() },
-        { { 4 }, text("InvalidFootageWillNoNAtUqNYy").arg(1).arg("C") },
-        { { 3 }, text("XOrQELSdCptuGfAavc").arg(1).arg("C") },
-        { { 3, 4 }, text("IygxGrbNTTaSrkFZUt").arg(1).arg(1).arg("C") },
+        { { 4 }, QStringLiteral("1 invalid picture was not added to C (p4.jpg).") },
+        { { 3 }, QStringLiteral("1 picture is already in C.") },
+        { { 3, 4 }, QStringLiteral("1 picture is already in C. 1 invalid picture was not added to C (p4.jpg).") },
     };
     for (const Case& row : cases) {
         // The shown side of C takes the last addition on the next pass of the event loop.
@@ -805,6 +807,60 @@ void TestLibraryOps::moveAndAppendNotices()
             QCOMPARE(TestResponder::notices().at(0).text, row.notice);
     }
     QTRY_COMPARE(fixture.collections->getCollection(5, "C")->getMaterials(), ids({ 3 }));
+}
+
+enum class NoticeStep { Analyse, MoveToB, AppendToDefault };
+
+void TestLibraryOps::noticesNameWhatFailed_data()
+{
+    QTest::addColumn<QList<int>>("checked");
+    QTest::addColumn<int>("step");
+    QTest::addColumn<QString>("notice");
+    // Ids 3 and 4 are no pictures; 1 is in the default collection.
+    QTest::newRow("one invalid not opened")
+        << QList<int> { 1, 3 } << int(NoticeStep::Analyse) << QStringLiteral("1 invalid picture was not opened (p3.jpg).");
+    QTest::newRow("two invalid not moved") << QList<int> { 2, 3, 4 } << int(NoticeStep::MoveToB)
+                                           << QStringLiteral("2 invalid pictures were not moved to B (p3.jpg, p4.jpg).");
+    QTest::newRow("already in the default collection")
+        << QList<int> { 1 } << int(NoticeStep::AppendToDefault) << QStringLiteral("1 picture is already in Default collection.");
+}
+
+// A notice names the pictures it could not handle, and a collection by the
+// name the user sees; a count of one reads in the singular.
+void TestLibraryOps::noticesNameWhatFailed()
+{
+    QFETCH(QList<int>, checked);
+    QFETCH(int, step);
+    QFETCH(QString, notice);
+    QVector<Picture> rows = pictures(1, 4, 1);
+    rows[2].type = 0;
+    rows[3].type = 0;
+    CollectionFixture fixture(rows, { { 0, "defaultCollection", { 1 } }, { 10, "A", { 1, 2, 3, 4 } }, { 11, "B", {} } });
+    QVERIFY(fixture.ok);
+    new FakeTakedManager();
+    Window window;
+    if (step == int(NoticeStep::MoveToB))
+        window.showCollection("A");
+    MaterialInfoListModel* model = window.page->listModel();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QModelIndex index = model->index(row);
+        if (checked.contains(index.data(MaterialInfoListModel::MaterialIdRole).toInt()))
+            model->setData(index, Qt::Checked, Qt::CheckStateRole);
+    }
+    TestResponder::clearRecords();
+    switch (static_cast<NoticeStep>(step)) {
+    case NoticeStep::Analyse:
+        window.page->onAnalysis();
+        break;
+    case NoticeStep::MoveToB:
+        window.page->onMovetoCollections(actionWithData(window.page->moveToMenu()->actions(), "B"));
+        break;
+    case NoticeStep::AppendToDefault:
+        window.page->onAppendtoCollections(actionWithData(window.page->appendToMenu()->actions(), "defaultCollection"));
+        break;
+    }
+    QVERIFY(!TestResponder::notices().isEmpty());
+    QCOMPARE(TestResponder::notices().at(0).text, notice);
 }
 
 void TestLibraryOps::tagButtons()

@@ -786,8 +786,7 @@ void TestMaterialsMgmt::trashRoom_data()
     QTest::addColumn<QString>("notice");
     QTest::newRow("24 of 24") << 1000 << 24 << true << QString();
     QTest::newRow("25 of 24") << 1000 << 25 << false
-                              << QCoreApplication::translate("Zentho::MaterialsMgmt", "TheRemainingNumberOfsDTlntOI")
-                                     .arg(24);
+                              << QStringLiteral("The trash has room for 24 more pictures.");
     QTest::newRow("full") << 1024 << 1 << false
                           << QCoreApplication::translate("Zentho::MaterialsMgmt", "KbdlAiCKaBvlWuWkhV");
 }
