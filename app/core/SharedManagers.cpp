@@ -25,11 +25,17 @@ void startSharedManagers(TServer& server)
             appFolder(), QStringLiteral("CollectionDatabase.db"), LocationsSetting().managePath()))
         qWarning("openDatabase.");
 
+    // A step of the start that fails from here on closes the library with
+    // its reason, as a failed check does, before any picture is taken in:
+    // the collections are read first, and the pictures load only when the
+    // recovery after a crash went through.
     auto* materialManager = new MaterialManager(&server);
+    auto* collectionManager = new CollectionManager(&server);
+    if (database->isOpen() && !collectionManager->readStoredCollections())
+        qWarning("readStoredCollections failed.");
     if (!materialManager->init())
         qWarning("MaterialManager init.");
 
-    auto* collectionManager = new CollectionManager(&server);
     if (!collectionManager->init())
         qWarning("CollectionManager init.");
 

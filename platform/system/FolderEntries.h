@@ -23,6 +23,13 @@ public:
     // Reads the folder's entries ("." and ".." aside). A folder that cannot
     // be read gives no entries; readFailed() then tells whether it is there.
     explicit FolderEntries(const QString& folder);
+    // The table's keys are views into m_names: a copy would look its names
+    // up in the original's strings. A move hands over the list's one block,
+    // so the strings, and the views into them, stay where they are.
+    FolderEntries(const FolderEntries&) = delete;
+    FolderEntries& operator=(const FolderEntries&) = delete;
+    FolderEntries(FolderEntries&&) noexcept = default;
+    FolderEntries& operator=(FolderEntries&&) noexcept = default;
 
     // Hands each entry's name (UTF-8) and kind to `visit` as the stream gives
     // them, keeping none; false when the folder cannot be read.

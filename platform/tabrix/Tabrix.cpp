@@ -36,6 +36,8 @@ bool bindAll(sqlite3_stmt* statement, const SqlParams& params)
     return true;
 }
 
+SqlDatabase::FailureForTesting g_failureForTesting = nullptr;
+
 } // namespace
 
 SelectQuery::~SelectQuery()
@@ -45,6 +47,7 @@ SelectQuery::~SelectQuery()
 
 SelectQuery::SelectQuery(SelectQuery&& other) noexcept
     : m_statement(other.m_statement)
+    , m_failureCode(other.m_failureCode)
     , m_onRow(other.m_onRow)
     , m_failed(other.m_failed)
 {
@@ -57,6 +60,7 @@ SelectQuery& SelectQuery::operator=(SelectQuery&& other) noexcept
     if (this != &other) {
         sqlite3_finalize(m_statement);
         m_statement = other.m_statement;
+        m_failureCode = other.m_failureCode;
         m_onRow = other.m_onRow;
         m_failed = other.m_failed;
         other.m_statement = nullptr;
@@ -75,8 +79,11 @@ bool SelectQuery::next()
         m_onRow = true;
         return true;
     }
-    if (rc != SQLITE_DONE)
+    if (rc != SQLITE_DONE) {
         m_failed = true;
+        if (m_failureCode)
+            *m_failureCode = sqlite3_extended_errcode(sqlite3_db_handle(m_statement));
+    }
     return false;
 }
 
@@ -194,6 +201,7 @@ bool SqlDatabase::open(const std::string& utf8Path, bool create, const std::stri
         return false;
     }
     m_openError = SQLITE_OK;
+    m_failureCode = SQLITE_OK;
     m_db = db;
     return true;
 }
@@ -210,18 +218,35 @@ sqlite3_stmt* SqlDatabase::prepare(const char* sql, const SqlParams& params)
 {
     if (!m_db || !sql)
         return nullptr;
+    if (const int failure = g_failureForTesting ? g_failureForTesting(sql) : SQLITE_OK) {
+        noteFailure(failure);
+        return nullptr;
+    }
     sqlite3_stmt* statement = nullptr;
     const char* tail = nullptr;
-    if (sqlite3_prepare_v2(m_db, sql, -1, &statement, &tail) != SQLITE_OK || !statement)
+    if (sqlite3_prepare_v2(m_db, sql, -1, &statement, &tail) != SQLITE_OK || !statement) {
+        noteFailure(sqlite3_extended_errcode(m_db));
         return nullptr;
+    }
     // One statement per call: trailing text would otherwise be ignored silently.
     while (tail && (*tail == ' ' || *tail == '\n' || *tail == '\t' || *tail == '\r' || *tail == ';'))
         ++tail;
     if ((tail && *tail) || !bindAll(statement, params)) {
         sqlite3_finalize(statement);
+        noteFailure(SQLITE_MISUSE);
         return nullptr;
     }
     return statement;
+}
+
+void SqlDatabase::noteFailure(int code)
+{
+    m_failureCode = code != SQLITE_OK ? code : SQLITE_ERROR;
+}
+
+void SqlDatabase::setFailureForTesting(FailureForTesting failure)
+{
+    g_failureForTesting = failure;
 }
 
 bool SqlDatabase::exec(const char* sql, const SqlParams& params, int* changes)
@@ -232,6 +257,8 @@ bool SqlDatabase::exec(const char* sql, const SqlParams& params, int* changes)
     int rc = sqlite3_step(statement);
     while (rc == SQLITE_ROW)
         rc = sqlite3_step(statement);
+    if (rc != SQLITE_DONE)
+        noteFailure(sqlite3_extended_errcode(m_db));
     sqlite3_finalize(statement);
     if (rc != SQLITE_DONE)
         return false;
@@ -253,13 +280,17 @@ bool SqlDatabase::execEach(const char* sql, const std::vector<SqlParams>& rows, 
             sqlite3_reset(statement);
             sqlite3_clear_bindings(statement);
             ok = bindAll(statement, rows[i]);
-            if (!ok)
+            if (!ok) {
+                noteFailure(SQLITE_MISUSE);
                 break;
+            }
         }
         int rc = sqlite3_step(statement);
         while (rc == SQLITE_ROW)
             rc = sqlite3_step(statement);
         ok = rc == SQLITE_DONE;
+        if (!ok)
+            noteFailure(sqlite3_extended_errcode(m_db));
         if (ok && rowIds)
             rowIds->push_back(sqlite3_last_insert_rowid(m_db));
     }
@@ -289,7 +320,7 @@ bool SqlDatabase::inTransaction() const
 
 SelectQuery SqlDatabase::selectQuery(const char* sql, const SqlParams& params)
 {
-    return SelectQuery(prepare(sql, params));
+    return SelectQuery(prepare(sql, params), &m_failureCode);
 }
 
 int64_t SqlDatabase::lastInsertRowId() const
@@ -304,7 +335,7 @@ std::string SqlDatabase::lastError() const
 
 int SqlDatabase::lastErrorCode() const
 {
-    return m_db ? sqlite3_extended_errcode(m_db) : m_openError;
+    return m_db ? m_failureCode : m_openError;
 }
 
 SqlDatabase::Failure SqlDatabase::lastFailure() const

@@ -2,6 +2,8 @@
 // caller; values travel only as bound parameters, never inside the text.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -65,7 +67,8 @@ private:
 using SqlParams = std::vector<SqlValue>;
 
 // The rows of one query, placed before the first row. Move-only; the
-// statement is finalised when the query goes away.
+// statement is finalised when the query goes away, which is before its
+// database goes.
 class SelectQuery
 {
 public:
@@ -85,6 +88,15 @@ public:
 
     // Index of a result column by its name, -1 when there is none.
     int fieldIndex(const char* name) const;
+    // The indexes of several columns, looked up once before the rows are
+    // read; index the result with the caller's own column enum.
+    template <size_t N> std::array<int, N> fieldIndexes(const char* const (&names)[N]) const
+    {
+        std::array<int, N> fields {};
+        for (size_t i = 0; i < N; ++i)
+            fields[i] = fieldIndex(names[i]);
+        return fields;
+    }
     bool isNull(int field) const;
     int32_t getInt(int field) const;
     int64_t getInt64(int field) const;
@@ -102,13 +114,16 @@ public:
 
 private:
     friend class SqlDatabase;
-    explicit SelectQuery(sqlite3_stmt* statement)
+    SelectQuery(sqlite3_stmt* statement, int* failureCode)
         : m_statement(statement)
+        , m_failureCode(failureCode)
     {
     }
     bool hasRow(int field) const;
 
     sqlite3_stmt* m_statement = nullptr;
+    // Where the database that made the query keeps its last failure.
+    int* m_failureCode = nullptr;
     bool m_onRow = false;
     bool m_failed = false;
 };
@@ -146,8 +161,10 @@ public:
     int64_t lastInsertRowId() const;
     // The last error text of the connection.
     std::string lastError() const;
-    // SQLite's extended result code of the connection's last failed call,
-    // or of the failed open while none is open.
+    // SQLite's extended result code of the connection's last failed call
+    // (a statement, a query's row or a transaction step), kept through the
+    // calls that succeed after it, such as the rollback that follows; or of
+    // the failed open while none is open. 0 when nothing failed since the open.
     int lastErrorCode() const;
     // What that code says of the file: held by another connection (busy or
     // locked), damaged (not a database, or corrupt), or any other failure
@@ -156,11 +173,19 @@ public:
     enum class Failure { None, InUse, Damaged, Other };
     Failure lastFailure() const;
 
+    // Test seam: asked with each statement's text before it is prepared; a
+    // non-zero SQLite result code makes the statement fail with that code.
+    // Null: no statement fails on purpose.
+    using FailureForTesting = int (*)(const char* sql);
+    static void setFailureForTesting(FailureForTesting failure);
+
 private:
     sqlite3_stmt* prepare(const char* sql, const SqlParams& params);
+    void noteFailure(int code);
 
     sqlite3* m_db = nullptr;
     int m_openError = 0;
+    int m_failureCode = 0;
 };
 
 } // namespace Tabrix

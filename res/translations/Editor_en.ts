@@ -1155,6 +1155,10 @@
         <translation>Saving failed.</translation>
     </message>
     <message>
+        <source>SaveFileFailedQwNzRt</source>
+        <translation>Saving %1 failed.</translation>
+    </message>
+    <message>
         <source>SaveAs</source>
         <translation>Save as</translation>
     </message>
@@ -1495,7 +1499,7 @@
     </message>
     <message>
         <source>LibraryDatabaseNotMovedPwXcLd</source>
-        <translation>The library database %1 could not be read and could not be moved aside. The library stays empty until the file is moved away.</translation>
+        <translation>The library database %1 could not be read and could not be moved aside: %2 The library stays empty until the file is moved away.</translation>
     </message>
     <message>
         <source>LibraryDatabaseInUseHcTqMz</source>
@@ -1515,15 +1519,26 @@
     </message>
     <message>
         <source>LibraryClosedNotMovedTgRyLs</source>
-        <translation>The library is closed: its database %1 is damaged and could not be moved aside.</translation>
+        <translation>The library is closed: its database %1 is damaged and could not be moved aside: %2</translation>
     </message>
     <message>
         <source>LibraryClosedNotOpenedQmZtRw</source>
         <translation>The library is closed: its database %1 could not be opened.</translation>
     </message>
     <message>
+        <source>LibraryDatabaseMoveRefusedBecause</source>
+        <translation>The system refused to rename it (%1).</translation>
+    </message>
+    <message>
+        <source>LibraryDatabaseMoveRefused</source>
+        <translation>The system refused to rename it.</translation>
+    </message>
+    <message numerus="yes">
         <source>LibraryDatabaseMissingHtGsWeQ</source>
-        <translation>No library database was found, so a new library was started. The %1 files already in the library folder %2 are still on disk and can be imported again.</translation>
+        <translation>
+            <numerusform>No library database was found, so a new library was started. The %n file already in the library folder %1 is still on disk and can be imported again.</numerusform>
+            <numerusform>No library database was found, so a new library was started. The %n files already in the library folder %1 are still on disk and can be imported again.</numerusform>
+        </translation>
     </message>
     <message>
         <source>MaterialSetFpveFzRHpB</source>
@@ -1677,9 +1692,12 @@
         <source>KbdlAiCKaBvlWuWkhV</source>
         <translation>The trash is full. Empty it first.</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>TheRemainingNumberOfsDTlntOI</source>
-        <translation>The trash has room for %1 more pictures.</translation>
+        <translation>
+            <numerusform>The trash has room for %n more picture.</numerusform>
+            <numerusform>The trash has room for %n more pictures.</numerusform>
+        </translation>
     </message>
     <message numerus="yes">
         <source>DoYouWantToDeleteMatNSaXlEQA</source>
@@ -1732,25 +1750,40 @@
         <source>RecycleBinCannotImpofJZSRaB</source>
         <translation>Pictures cannot be imported into the trash.</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>GGqPTwWMdNMZsxsygE</source>
-        <translation>The library has room for %1 more pictures; %2 were chosen.</translation>
+        <translation>
+            <numerusform>The library has room for %n more picture; you chose %1.</numerusform>
+            <numerusform>The library has room for %n more pictures; you chose %1.</numerusform>
+        </translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>UnnamedMaterialFaileBujAShFx</source>
-        <translation>%1 pictures could not be imported.</translation>
+        <translation>
+            <numerusform>%n picture could not be imported.</numerusform>
+            <numerusform>%n pictures could not be imported.</numerusform>
+        </translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>ImportCopiesFailedNotice</source>
-        <translation>%1 pictures could not be copied into the library folder (%2). They are listed where they were imported from, and copied again at every start while they are there.</translation>
+        <translation>
+            <numerusform>%n picture could not be copied into the library folder (%1). It is listed where it was imported from, and copied again at every start while it is there.</numerusform>
+            <numerusform>%n pictures could not be copied into the library folder (%1). They are listed where they were imported from, and copied again at every start while they are there.</numerusform>
+        </translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>ImportUnreadableNotice</source>
-        <translation>%1 files could not be read as pictures (%2).</translation>
+        <translation>
+            <numerusform>%n file could not be read as a picture (%1).</numerusform>
+            <numerusform>%n files could not be read as pictures (%1).</numerusform>
+        </translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>ImportThermalDataLostNotice</source>
-        <translation>The temperature data of %1 thermal pictures could not be read; they were imported as photos (%2).</translation>
+        <translation>
+            <numerusform>The temperature data of %n thermal picture could not be read; it was imported as a photo (%1).</numerusform>
+            <numerusform>The temperature data of %n thermal pictures could not be read; they were imported as photos (%1).</numerusform>
+        </translation>
     </message>
     <message>
         <source>SameNameMaterialAlreSTufXIHE</source>
@@ -1764,17 +1797,23 @@
         <source>ImportFailure</source>
         <translation> could not be imported.</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>FailedToImportSheetRxTSlIgwX</source>
-        <translation>%1 pictures could not be imported.</translation>
+        <translation>
+            <numerusform>%n picture could not be imported.</numerusform>
+            <numerusform>%n pictures could not be imported.</numerusform>
+        </translation>
     </message>
     <message>
         <source>MaterialImportFailedheDVwiQJ</source>
         <translation>%1 could not be imported.</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>InvalidFootageWillNofSbUBmtB</source>
-        <translation>%1 invalid pictures were not opened.</translation>
+        <translation>
+            <numerusform>%n invalid picture was not opened (%1).</numerusform>
+            <numerusform>%n invalid pictures were not opened (%1).</numerusform>
+        </translation>
     </message>
     <message>
         <source>TheUpperLimitOfTheNuGlSpmhiU</source>
@@ -1812,21 +1851,26 @@
         <source>RenamingOfMaterialmcbOQrSfnJ</source>
         <translation>Rename pictures</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>InvalidFootageWillNoBuqJuxLO</source>
-        <translation>%1 invalid pictures were not moved to %2.</translation>
+        <translation>
+            <numerusform>%n invalid picture was not moved to %1 (%2).</numerusform>
+            <numerusform>%n invalid pictures were not moved to %1 (%2).</numerusform>
+        </translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>VSImOFDBQnjAmnEHNz</source>
-        <translation>%1 pictures are already in %2.</translation>
+        <translation>
+            <numerusform>%n picture is already in %1.</numerusform>
+            <numerusform>%n pictures are already in %1.</numerusform>
+        </translation>
     </message>
-    <message>
-        <source>BwrFyOckjsgPVmHzF</source>
-        <translation>%1 pictures are already in %3; %2 invalid pictures were not moved.</translation>
-    </message>
-    <message>
+    <message numerus="yes">
         <source>TheNumberOfRecoverabcFRriwoQ</source>
-        <translation>The library has room for %1 more pictures.</translation>
+        <translation>
+            <numerusform>The library has room for %n more picture.</numerusform>
+            <numerusform>The library has room for %n more pictures.</numerusform>
+        </translation>
     </message>
     <message>
         <source>EMonpjkloYahQESYMG</source>
@@ -1836,21 +1880,26 @@
         <source>YwsGSruOZHjJNQKAY</source>
         <translation>%1 could not be restored.</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>InvalidFootageWillNodXvaIrH</source>
-        <translation>%1 invalid pictures were not restored to %2.</translation>
+        <translation>
+            <numerusform>%n invalid picture was not restored to %1 (%2).</numerusform>
+            <numerusform>%n invalid pictures were not restored to %1 (%2).</numerusform>
+        </translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>InvalidFootageWillNoNAtUqNYy</source>
-        <translation>%1 invalid pictures were not added to %2.</translation>
+        <translation>
+            <numerusform>%n invalid picture was not added to %1 (%2).</numerusform>
+            <numerusform>%n invalid pictures were not added to %1 (%2).</numerusform>
+        </translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>XOrQELSdCptuGfAavc</source>
-        <translation>%1 pictures are already in %2.</translation>
-    </message>
-    <message>
-        <source>IygxGrbNTTaSrkFZUt</source>
-        <translation>%1 pictures are already in %3; %2 invalid pictures were not added.</translation>
+        <translation>
+            <numerusform>%n picture is already in %1.</numerusform>
+            <numerusform>%n pictures are already in %1.</numerusform>
+        </translation>
     </message>
     <message>
         <source>NlPQrJleNceWqEeFB</source>

@@ -74,12 +74,27 @@ CollectionManager::CollectionManager(QObject* parent)
 
 CollectionManager::~CollectionManager() = default;
 
+bool CollectionManager::readStoredCollections()
+{
+    FileMgmtDatabase* database = CollectionLookup::fileMgmtDatabase();
+    if (!database || !database->isOpen())
+        return false;
+    if (!database->queryAllCollections(m_stored)) {
+        database->closeAfterFailedStart();
+        return false;
+    }
+    m_storedRead = true;
+    return true;
+}
+
 bool CollectionManager::init()
 {
     FileMgmtDatabase* database = CollectionLookup::fileMgmtDatabase();
-    QVector<CollectionRecord> records;
-    if (!database || !database->queryAllCollections(records))
+    if (!database || !database->isOpen() || (!m_storedRead && !readStoredCollections()))
         return false;
+    const QVector<CollectionRecord> records = std::move(m_stored);
+    m_stored.clear();
+    m_storedRead = false;
     for (const CollectionRecord& record : records) {
         const std::string name = record.name.toStdString();
         const std::vector<int32_t> members(record.materialIds.begin(), record.materialIds.end());

@@ -4,7 +4,10 @@
 // them until the application object goes.
 #pragma once
 
+#include "FileMgmtDatabase.h"
+
 #include <QObject>
+#include <QVector>
 
 #include <cstdint>
 #include <map>
@@ -25,8 +28,13 @@ public:
     // Unfiles the collections; they stay alive until the application object goes.
     ~CollectionManager() override;
 
-    // Loads the user collections from the library database, then builds All,
-    // Trash and Work from the material manager's lists.
+    // Reads the user collections' rows from the library database. The
+    // start does so before the pictures load, so a library whose
+    // collections cannot be read is closed before anything of it is taken
+    // in; false then, and the database is closed with the reason.
+    bool readStoredCollections();
+    // Loads the user collections (read now unless readStoredCollections
+    // did), then builds All, Trash and Work from the material manager's lists.
     bool init();
 
     bool addCustomCollection(int32_t& id, const std::string& name);
@@ -53,6 +61,8 @@ private:
 
     std::map<std::string, Collection*> m_systemCollections;
     std::map<std::string, Collection*> m_customCollections;
+    QVector<CollectionRecord> m_stored;
+    bool m_storedRead = false;
 };
 
 } // namespace Zentho

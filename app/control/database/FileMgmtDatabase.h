@@ -73,11 +73,24 @@ public:
     // the template; one that could not be moved stays closed, as opening it
     // would write into it, and so does one in use by another program or one
     // that cannot be read, left untouched.
+    // A failure of the opening itself closes the library as described at
+    // closeAfterFailedStart.
     bool openCheckedDatabase(const QString& appFolder, const QString& fileName, const QString& libraryFolder);
     bool isOpen() const;
+    // A step of the start after the check failed (the opening, the journal
+    // tables, the recovery, reading the rows or the collections): nothing
+    // of it is committed, the connection closes and the library stays
+    // closed, in use by another program when the last failed statement
+    // found the file busy or locked, cannot be read otherwise.
+    void closeAfterFailedStart();
     // What the start found of the database file before opening it, kept
     // for the notice the library window shows.
     const LibraryDatabaseCheck& startCheck() const { return m_startCheck; }
+    // Why the library is closed (its database could not be opened, or was
+    // left alone at the start), as rich text naming the file; empty while
+    // the library is open. Whatever refuses an operation of a closed
+    // library says this.
+    QString closedReason() const;
 
     // Materials
     bool queryAllMaterials(QVector<MaterialInfo>& materials);

@@ -2,6 +2,10 @@
 
 #include "DurableFile.h"
 #include "Tabrix.h"
+#include "WriteFailure.h"
+
+#include <QCoreApplication>
+#include <QFile>
 
 #include <QDateTime>
 #include <QDir>
@@ -83,6 +87,21 @@ QString asideName(const QString& path)
     return name;
 }
 
+// Renames the damaged file (or folder) to aside; systemError: what the
+// system said of a failed rename of a file, when it said anything.
+bool setAside(const QString& path, const QString& aside, QString* systemError)
+{
+    if (g_rename)
+        return g_rename(path, aside);
+    if (!QFileInfo(path).isFile())
+        return QDir().rename(path, aside);
+    QFile file(path);
+    if (file.rename(aside))
+        return true;
+    *systemError = file.errorString();
+    return false;
+}
+
 // Regular files directly in the folder and below it, hidden ones aside.
 int countFiles(const QString& folder)
 {
@@ -114,8 +133,19 @@ LibraryDatabaseCheck LibraryDatabaseCheck::run(const QString& path, const QStrin
     // rename refuses a name that is taken. The journal beside a damaged
     // file belongs to it and must not be rolled into the new library.
     const QString aside = asideName(path);
-    if (!(g_rename ? g_rename(path, aside) : QDir().rename(path, aside))) {
+    QString systemError;
+    if (!setAside(path, aside, &systemError)) {
         qWarning("[FAIL] set aside damaged library database.");
+        // The folder's permission says it best; else what the system said.
+        QString cause = writeFailureAt(path, 0) == WriteFailure::NoPermission
+            ? writeFailureText(WriteFailure::NoPermission)
+            : QString();
+        if (cause.isEmpty() && !systemError.isEmpty())
+            cause = QCoreApplication::translate("Zentho::MaterialsMgmt", "LibraryDatabaseMoveRefusedBecause")
+                        .arg(systemError);
+        if (cause.isEmpty())
+            cause = QCoreApplication::translate("Zentho::MaterialsMgmt", "LibraryDatabaseMoveRefused");
+        check.m_asideFailure = cause;
         return check;
     }
     for (const QString& suffix : { QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm") }) {

@@ -40,6 +40,8 @@ public:
     bool isLeftAlone() const { return m_finding == InUse || m_finding == Unreadable; }
     // Where the damaged file lies now; empty when it could not be moved.
     QString asidePath() const { return m_asidePath; }
+    // Why a damaged file could not be moved aside, as a sentence for the user.
+    QString asideFailure() const { return m_asideFailure; }
     // The library must not open this file: it is left alone, or damaged and
     // still in its place, where opening it would write into it.
     bool keepsLibraryClosed() const { return isLeftAlone() || (isDamaged() && m_asidePath.isEmpty()); }
@@ -50,6 +52,18 @@ public:
     // while the library folder holds pictures the new library does not list.
     bool needsNotice() const { return isDamaged() || isLeftAlone() || (m_finding == Missing && m_pictures > 0); }
 
+    // The file was found sound, but a step of the start after the look
+    // failed (another program's write, a read that failed): the library
+    // stays closed for the same reasons as a file found in use or
+    // unreadable, and the file is left as it is.
+    void failStart(bool inUse)
+    {
+        m_finding = inUse ? InUse : Unreadable;
+        m_asidePath.clear();
+        m_asideFailure.clear();
+        m_pictures = 0;
+    }
+
     // Test seam: the rename that sets a damaged file aside (null: the
     // file system's own), so a rename that fails can be shown to any user.
     using Rename = bool (*)(const QString& from, const QString& to);
@@ -58,6 +72,7 @@ public:
 private:
     Finding m_finding = Sound;
     QString m_asidePath;
+    QString m_asideFailure;
     QString m_libraryFolder;
     int m_pictures = 0;
 };

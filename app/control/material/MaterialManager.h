@@ -120,6 +120,10 @@ signals:
     // newValue and oldValue: the colour tag, annotation flag or shoot time
     // for those changes; 0 otherwise.
     void signalMaterialChanged(int id, int change, qint64 newValue, qint64 oldValue);
+    // Copies into the library folder, made under temporary names, whose rows
+    // were (copied) or could not be (not copied) brought to name them; the
+    // latter stay where they were, awaiting the next try. On the GUI thread.
+    void signalLibraryCopiesSettled(const QVector<int32_t>& ids, bool copied);
 
 public slots:
     void onMaterialShootTimeChanged(qint64 newTime, qint64 oldTime);

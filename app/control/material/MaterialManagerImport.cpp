@@ -322,6 +322,10 @@ void MaterialManager::drainPendingPaths()
         qWarning().nospace() << "size" << ids.size();
         qWarning("modBatchMaterialDir failed.");
         markAwaitingCopy(ids, true);
+        execOnMain([ids]() {
+            if (MaterialManager* manager = find())
+                emit manager->signalLibraryCopiesSettled(ids, false);
+        });
         return;
     }
     // The records belong to the GUI thread.
@@ -336,6 +340,8 @@ void MaterialManager::drainPendingPaths()
                 material->setAwaitsLibraryCopy(false);
             }
         }
+        if (manager)
+            emit manager->signalLibraryCopiesSettled(ids, true);
     });
 }
 

@@ -72,9 +72,9 @@ QVector<bool> filesPresentOfRows(
     return fileThere;
 }
 
-// Pictures whose file has gone are marked in one transaction. When that
-// fails, loading stops at the first of them, as a failed mark always did.
-// Answers the row the loading stops at: rows.size() for none.
+// Pictures whose file has gone are marked in one transaction. Answers the
+// first of them when that fails (the start then closes the library), else
+// rows.size().
 int markGoneFiles(FileMgmtDatabase& db, const QVector<MaterialInfo>& rows, const QVector<bool>& fileThere)
 {
     QVector<int32_t> gone;
@@ -191,9 +191,15 @@ bool MaterialManager::loadLibrary(StartLoad& load)
     FileMgmtDatabase* db = database();
     if (!db)
         return false;
-    // A crash may have left a save, an import or a move half done.
-    if (!recoverLibrary(*db))
+    if (!db->isOpen())
+        return false;
+    // A crash may have left a save, an import or a move half done; a
+    // library that cannot finish them is not loaded, but closed.
+    if (!recoverLibrary(*db)) {
         qWarning("recoverLibrary failed.");
+        db->closeAfterFailedStart();
+        return false;
+    }
     // Most files lie in the library folder: the leftovers of a crash are
     // removed from it and it is listed on a thread of its own while the rows
     // are read, which take as long.
@@ -202,12 +208,20 @@ bool MaterialManager::loadLibrary(StartLoad& load)
               removeLeftoverFiles(folder);
               return OstrelPlatform::FolderEntries(folder);
           });
-    if (!db->queryAllMaterials(load.rows))
+    if (!db->queryAllMaterials(load.rows)) {
+        libraryListing.wait();
+        db->closeAfterFailedStart();
         return false;
+    }
     load.fromTemplate = db->isCreatedFromTemplate();
     load.libraryListing = libraryListing.get();
     load.fileThere = filesPresentOfRows(load.rows, load.fromTemplate, &*load.libraryListing);
     load.stopRow = load.fromTemplate ? load.rows.size() : markGoneFiles(*db, load.rows, load.fileThere);
+    // The marks are the start's last writes before anything is loaded.
+    if (load.stopRow < load.rows.size()) {
+        db->closeAfterFailedStart();
+        return false;
+    }
     const bool loaded = loadRows(*db, load);
     adoptCreatedMaterials(load);
     takeLoadedOrder(load);

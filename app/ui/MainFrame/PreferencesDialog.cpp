@@ -4,6 +4,7 @@
 #include "CLabel.h"
 #include "CLineEdit.h"
 #include "CPathFrame.h"
+#include "FileMgmtDatabase.h"
 #include "LocationsSetting.h"
 #include "MainFrameServices.h"
 #include "MaterialManager.h"
@@ -304,9 +305,14 @@ void PreferencesDialog::onLibraryMoveEnded(const QString& folder, bool moved, in
     case MoveFailure::CopyFailed:
         reason = tr("LibraryMoveCopyFailed");
         break;
-    default:
-        reason = tr("LibraryMoveNotRecorded");
+    default: {
+        // A closed library records nothing: the user is told why it is closed.
+        const auto* database
+            = QCoreApplication::instance()->findChild<FileMgmtDatabase*>(QStringLiteral("FileMgmtDatabase"), Qt::FindDirectChildrenOnly);
+        const QString closed = database ? database->closedReason() : QString();
+        reason = closed.isEmpty() ? tr("LibraryMoveNotRecorded") : closed;
         break;
+    }
     }
     if (MainFrameServices* frame = MainFrameServices::instance())
         frame->showFrameNotice(Velkit::CNomalMessage::ItemFailure,

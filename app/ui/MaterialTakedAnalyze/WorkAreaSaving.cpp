@@ -46,7 +46,8 @@ QString saveFailureText(const MaterialTaked* picture, const QString& path)
     if (target.isEmpty())
         return failure;
     const qint64 bytes = qint64(picture->getSourceInfo().fileSize) + picture->getThermalImage().size();
-    return withWriteFailureCause(failure, target, bytes);
+    return withWriteFailureCause(
+        WorkAreaWidget::tr("SaveFileFailedQwNzRt").arg(QDir::toNativeSeparators(target).toHtmlEscaped()), target, bytes);
 }
 
 // Decodes the stored JPEG and writes it in the format of the path's suffix.
@@ -203,7 +204,7 @@ void WorkAreaWidget::onExportPic()
     const QString link = folderLink(dialog.savedPath(), tr("OpenFolder"), QString());
     auto write = [this, &link](const QByteArray& bytes, const QString& path) {
         if (writePicture(bytes, path))
-            showNotification(Velkit::CNomalMessage::Success, tr("ExportSuccessful") + link);
+            showNotification(Velkit::CNomalMessage::Success, tr("ExportSuccessful") + QLatin1Char(' ') + link);
         else
             showNotification(Velkit::CNomalMessage::Failure, tr("ExportFailure"));
     };

@@ -452,6 +452,8 @@ void MaterialsMgmt::initConnection()
     registerMaterialMetaTypes();
     qRegisterMetaType<const Zentho::Collection*>("const Zentho::Collection*");
     connect(this, &MaterialsMgmt::signalMaterialAnalyzeFinished, this, &MaterialsMgmt::onMaterialAnalyzeFinished);
+    if (MaterialManager* materials = MaterialManager::find())
+        connect(materials, &MaterialManager::signalLibraryCopiesSettled, this, &MaterialsMgmt::onLibraryCopiesSettled);
 
     if (CollectionManager* manager = collectionManager()) {
         if (Collection* all = manager->getCollection(CollectionTypeSystem, kAllCollectionName)) {
@@ -558,9 +560,9 @@ void MaterialsMgmt::onMaterialsChecked()
         ui->DeleteButton->setEnabled(false);
         setActionEnabled(m_deleteAction, false);
     } else {
-        const bool one = checked.size() == 1;
-        setActionEnabled(m_openFolderAction, one);
-        setActionEnabled(m_renameAction, one);
+        // Several checked pictures open the folder of the first of them.
+        setActionEnabled(m_openFolderAction, true);
+        setActionEnabled(m_renameAction, checked.size() == 1);
         ui->DeleteButton->setEnabled(true);
         setActionEnabled(m_deleteAction, true);
     }
@@ -587,15 +589,14 @@ void MaterialsMgmt::showStartNotice()
     const QString file = shown(dbFilePath(QStringLiteral("CollectionDatabase.db")));
     QString text;
     if (check.finding() == LibraryDatabaseCheck::Missing) {
-        text = tr("LibraryDatabaseMissingHtGsWeQ")
-                   .arg(check.picturesInLibraryFolder())
+        text = tr("LibraryDatabaseMissingHtGsWeQ", nullptr, check.picturesInLibraryFolder())
                    .arg(shown(check.libraryFolder()));
     } else if (check.finding() == LibraryDatabaseCheck::InUse) {
         text = tr("LibraryDatabaseInUseHcTqMz").arg(file);
     } else if (check.finding() == LibraryDatabaseCheck::Unreadable) {
         text = tr("LibraryDatabaseUnreadableRfKwNp").arg(file);
     } else if (check.asidePath().isEmpty()) {
-        text = tr("LibraryDatabaseNotMovedPwXcLd").arg(file);
+        text = tr("LibraryDatabaseNotMovedPwXcLd").arg(file, check.asideFailure().toHtmlEscaped());
     } else {
         text = tr("LibraryDatabaseDamagedKqzRvTa").arg(shown(check.asidePath()), shown(check.libraryFolder()));
     }
@@ -605,19 +606,10 @@ void MaterialsMgmt::showStartNotice()
 QString MaterialsMgmt::libraryClosedReason() const
 {
     const FileMgmtDatabase* database = CollectionLookup::fileMgmtDatabase();
-    if (database && database->isOpen())
-        return QString();
-    const QString file = QDir::toNativeSeparators(dbFilePath(QStringLiteral("CollectionDatabase.db"))).toHtmlEscaped();
-    if (!database)
-        return tr("LibraryClosedNotOpenedQmZtRw").arg(file);
-    const LibraryDatabaseCheck& check = database->startCheck();
-    if (check.finding() == LibraryDatabaseCheck::InUse)
-        return tr("LibraryClosedInUseVbNsKe").arg(file);
-    if (check.finding() == LibraryDatabaseCheck::Unreadable)
-        return tr("LibraryClosedUnreadableJpWxHd").arg(file);
-    if (check.keepsLibraryClosed())
-        return tr("LibraryClosedNotMovedTgRyLs").arg(file);
-    return tr("LibraryClosedNotOpenedQmZtRw").arg(file);
+    if (database)
+        return database->closedReason();
+    return tr("LibraryClosedNotOpenedQmZtRw")
+        .arg(QDir::toNativeSeparators(dbFilePath(QStringLiteral("CollectionDatabase.db"))).toHtmlEscaped());
 }
 
 bool MaterialsMgmt::refuseWhileClosed()

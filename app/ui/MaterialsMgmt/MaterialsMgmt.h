@@ -10,6 +10,7 @@
 #include "ImportOutcome.h"
 #include "MaterialInfo.h"
 
+#include <QHash>
 #include <QMetaType>
 #include <QPointer>
 #include <QSet>
@@ -63,7 +64,14 @@ public:
     struct Split {
         std::vector<int32_t> valid;
         int invalid = 0;
+        // The invalid pictures' names, for the notice.
+        QStringList invalidNames;
     };
+    // A few of the names, for a notice that counts them all.
+    static QString someNames(const QStringList& names);
+    // A collection's name as the collection column shows it (the stored
+    // name of the default collection is the program's own), without its count.
+    QString shownCollectionName(const std::string& stored) const;
 
     explicit MaterialsMgmt(QWidget* parent);
     ~MaterialsMgmt() override;
@@ -238,23 +246,26 @@ private:
     // The import's problems: noted as each picture's reading and copy come
     // back, told in one notice once nothing of the import is outstanding.
     void noteReadProblems(const MaterialInfo& info);
-    // bytes: the picture's size, for telling why a failed copy failed.
-    void onLibraryCopyDone(const QString& name, bool copied, qint64 bytes);
+    // The copy of a picture of the import was made (staged) or not; bytes:
+    // its size, for telling why a failed copy failed. A staged copy is the
+    // picture's only once its row names it (onLibraryCopiesSettled).
+    void onLibraryCopyDone(int32_t id, bool staged, qint64 bytes);
+    void onLibraryCopiesSettled(const QVector<int32_t>& ids, bool copied);
+    void noteCopyFailed(const QString& name, qint64 bytes);
     void reportImportProblemsWhenDone();
     bool applyColorTag(QObject* button);
     void recoverCheckedFromTrash(const Split& split, const std::string& target);
     // The notice after moving or appending: pictures already in the target,
-    // invalid ones, or both.
+    // invalid ones, or both. The translation ids, each counting with %n.
     struct TargetTexts {
-        QString both;
-        QString invalidOnly;
-        QString alreadyOnly;
+        const char* invalidOnly;
+        const char* alreadyOnly;
     };
     // The common start of moving and appending: the checked pictures and the
     // action's target; false when there is nothing to do.
     bool checkedForTarget(QAction* action, Split* split, std::string* target);
     std::vector<int32_t> notYetIn(const std::vector<int32_t>& valid, const std::string& target, int* already) const;
-    void reportTargetCounts(int already, int invalid, const std::string& target, const TargetTexts& texts);
+    void reportTargetCounts(const Split& split, int already, const std::string& target, const TargetTexts& texts);
 
     std::unique_ptr<Ui::MaterialsMgmt> ui;
     QStandardItemModel* m_collectionModel = nullptr;
@@ -279,8 +290,10 @@ private:
     QSet<int> m_beingRead;
     std::shared_ptr<AnalysisGate> m_analysisGate;
     ImportOutcome m_importOutcome;
-    // Copies into the library folder posted and not yet back.
-    int m_copiesPending = 0;
+    // The import's pictures whose copy into the library folder is not yet
+    // settled, with their names: still being made, or made and waiting for
+    // the row that names it.
+    QHash<int32_t, QString> m_copiesPending;
     int m_flushRuns = 0;
     int m_batchRuns = 0;
 };

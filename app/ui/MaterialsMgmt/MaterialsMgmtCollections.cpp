@@ -71,6 +71,19 @@ QString MaterialsMgmt::displayNameOf(const QString& displayText)
     return (open < 0 ? displayText : displayText.left(open)).trimmed();
 }
 
+QString MaterialsMgmt::shownCollectionName(const std::string& stored) const
+{
+    if (stored == kAllCollectionName)
+        return displayNameOf(ui->AllButton->text());
+    const QString name = QString::fromStdString(stored);
+    for (int row = 0; row < m_collectionModel->rowCount(); ++row) {
+        const QStandardItem* item = m_collectionModel->item(row);
+        if (item->data(collectionNameRole).toString() == name)
+            return displayNameOf(item->text());
+    }
+    return name;
+}
+
 Collection* MaterialsMgmt::currentCollection() const
 {
     CollectionManager* manager = CollectionLookup::collectionManager();

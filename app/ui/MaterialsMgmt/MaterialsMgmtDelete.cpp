@@ -54,7 +54,7 @@ bool MaterialsMgmt::deleteMaterials(const std::vector<int>& ids, const QString& 
             return false;
         }
         if (static_cast<int>(ids.size()) > room) {
-            showNotice(NoticeState::Failure, tr("TheRemainingNumberOfsDTlntOI").arg(room));
+            showNotice(NoticeState::Failure, tr("TheRemainingNumberOfsDTlntOI", nullptr, room));
             return false;
         }
         return true;

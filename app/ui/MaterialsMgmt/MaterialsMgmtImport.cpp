@@ -111,7 +111,7 @@ void MaterialsMgmt::importMaterials(const QStringList& paths, bool referenceOnly
     }
     const int room = kCollectionCapacity - all->getMaterialCount() - picturesBeingRead(all);
     if (paths.size() > room) {
-        showNotice(NoticeState::Failure, tr("GGqPTwWMdNMZsxsygE").arg(room).arg(paths.size()));
+        showNotice(NoticeState::Failure, tr("GGqPTwWMdNMZsxsygE", nullptr, room).arg(paths.size()));
         return;
     }
     LocationsSetting().setLeadPath(QFileInfo(paths.first()).absolutePath());
@@ -135,7 +135,7 @@ void MaterialsMgmt::importMaterials(const QStringList& paths, bool referenceOnly
     std::vector<int> newIds;
     if (!newPaths.empty() && !addMaterialFiles(newIds, newPaths, toCustom, referenceOnly)) {
         qWarning("addBatchUnRepetMaterials failed.");
-        showNotice(NoticeState::ItemFailure, tr("UnnamedMaterialFaileBujAShFx").arg(newPaths.size()));
+        showNotice(NoticeState::ItemFailure, tr("UnnamedMaterialFaileBujAShFx", nullptr, int(newPaths.size())));
     }
     if (duplicates.empty())
         return;
@@ -164,7 +164,7 @@ void MaterialsMgmt::importMaterials(const QStringList& paths, bool referenceOnly
                 rest.push_back(entry.first.toStdString());
             if (!addMaterialFiles(newIds, rest, toCustom, referenceOnly)) {
                 qWarning("addBatchRepetMaterials failed.");
-                showNotice(NoticeState::ItemFailure, tr("FailedToImportSheetRxTSlIgwX").arg(rest.size()));
+                showNotice(NoticeState::ItemFailure, tr("FailedToImportSheetRxTSlIgwX", nullptr, int(rest.size())));
             }
             return;
         }
@@ -203,17 +203,22 @@ bool MaterialsMgmt::addMaterialFiles(
             qDebug("copyto database failed.");
     }
     Plexo::BackgroundWorkGroup* pool = Plexo::BackgroundWorkGroup::instance();
-    const bool copy = !referenceOnly;
+    const bool owned = !referenceOnly;
+    const QString folder = owned ? libraryFolder() : QString();
     for (int i = 0; i < ids.size(); ++i) {
         m_beingRead.insert(ids[i]);
         if (!pool)
             continue;
-        pool->post([gate = m_analysisGate, id = ids[i], path = list[i], copy, receiving]() {
+        // A file already in the library folder (one a new library lists
+        // again, say) is the library's own where it lies: a copy would sit
+        // beside it under a new name and leave it unlisted.
+        const bool copy = owned && !isInsideFolder(QString::fromUtf8(list[i]), folder);
+        pool->post([gate = m_analysisGate, id = ids[i], path = list[i], owned, copy, receiving]() {
             MaterialInfo info;
             if (!MaterialManager::analysisMaterial(info, path))
                 return;
             info.id = id;
-            if (copy)
+            if (owned)
                 info.isReference = false;
             std::lock_guard<std::mutex> lock(gate->mutex);
             if (gate->window)
@@ -258,14 +263,14 @@ void MaterialsMgmt::onMaterialAnalyzeFinished(
     QPointer<MaterialsMgmt> window(this);
     const bool posted = postDelayedTask(
         DelayedProcesser::instance(),
-        [window](int32_t copiedId, const QByteArray& path, bool copy, const QString& name) {
+        [window](int32_t copiedId, const QByteArray& path, bool copy) {
             if (copy) {
                 MaterialManager* manager = MaterialManager::find();
-                const bool copied = manager && manager->copyBatchMaterialToLibrary({ copiedId }, { path });
-                const qint64 bytes = copied ? 0 : QFileInfo(QString::fromUtf8(path)).size();
-                execOnMain([window, name, copied, bytes]() {
+                const bool staged = manager && manager->copyBatchMaterialToLibrary({ copiedId }, { path });
+                const qint64 bytes = staged ? 0 : QFileInfo(QString::fromUtf8(path)).size();
+                execOnMain([window, copiedId, staged, bytes]() {
                     if (window)
-                        window->onLibraryCopyDone(name, copied, bytes);
+                        window->onLibraryCopyDone(copiedId, staged, bytes);
                 });
             }
             execLatestByKey(
@@ -283,9 +288,9 @@ void MaterialsMgmt::onMaterialAnalyzeFinished(
                 },
                 true);
         },
-        int32_t(id), record.filePath, bNeedCopyFile, QString::fromUtf8(record.fileName));
+        int32_t(id), record.filePath, bNeedCopyFile);
     if (posted && bNeedCopyFile)
-        ++m_copiesPending;
+        m_copiesPending.insert(id, QString::fromUtf8(record.fileName));
     reportImportProblemsWhenDone();
 }
 
@@ -298,40 +303,62 @@ void MaterialsMgmt::noteReadProblems(const MaterialInfo& info)
         m_importOutcome.add(ImportOutcome::ThermalDataLost, name);
 }
 
-void MaterialsMgmt::onLibraryCopyDone(const QString& name, bool copied, qint64 bytes)
+void MaterialsMgmt::onLibraryCopyDone(int32_t id, bool staged, qint64 bytes)
 {
-    m_copiesPending = qMax(0, m_copiesPending - 1);
-    // A closing program leaves its copies to the next start on purpose.
-    if (!copied && !libraryClosing()) {
-        m_importOutcome.add(ImportOutcome::CopyFailed, name);
-        if (m_importOutcome.copyCause().isEmpty())
-            m_importOutcome.setCopyCause(
-                writeFailureText(writeFailureAt(LocationsSetting().materialManagePath() + QLatin1Char('/') + name, bytes)));
-    }
+    if (staged || !m_copiesPending.contains(id))
+        return;
+    noteCopyFailed(m_copiesPending.take(id), bytes);
     reportImportProblemsWhenDone();
+}
+
+void MaterialsMgmt::onLibraryCopiesSettled(const QVector<int32_t>& ids, bool copied)
+{
+    bool ours = false;
+    for (int32_t id : ids) {
+        // Copies retried from an earlier start or import are not this import's.
+        if (!m_copiesPending.contains(id))
+            continue;
+        ours = true;
+        const QString name = m_copiesPending.take(id);
+        if (!copied)
+            noteCopyFailed(name, 0);
+    }
+    if (ours)
+        reportImportProblemsWhenDone();
+}
+
+void MaterialsMgmt::noteCopyFailed(const QString& name, qint64 bytes)
+{
+    // A closing program leaves its copies to the next start on purpose.
+    if (libraryClosing())
+        return;
+    m_importOutcome.add(ImportOutcome::CopyFailed, name);
+    if (m_importOutcome.copyCause().isEmpty())
+        m_importOutcome.setCopyCause(
+            writeFailureText(writeFailureAt(LocationsSetting().materialManagePath() + QLatin1Char('/') + name, bytes)));
 }
 
 void MaterialsMgmt::reportImportProblemsWhenDone()
 {
-    if (!m_beingRead.isEmpty() || m_copiesPending > 0 || m_importOutcome.isEmpty() || libraryClosing())
+    if (!m_beingRead.isEmpty() || !m_copiesPending.isEmpty() || m_importOutcome.isEmpty() || libraryClosing())
         return;
     auto names = [this](ImportOutcome::Problem problem) {
-        QString text = m_importOutcome.firstNames(problem).join(QStringLiteral(", "));
+        QString text = m_importOutcome.firstNames(problem).join(QStringLiteral(", ")).toHtmlEscaped();
         if (m_importOutcome.count(problem) > ImportOutcome::kNamesShown)
             text += QStringLiteral(", …");
         return text;
     };
     QStringList lines;
     if (const int n = m_importOutcome.count(ImportOutcome::CopyFailed)) {
-        QString line = tr("ImportCopiesFailedNotice").arg(n).arg(names(ImportOutcome::CopyFailed));
+        QString line = tr("ImportCopiesFailedNotice", nullptr, n).arg(names(ImportOutcome::CopyFailed));
         if (!m_importOutcome.copyCause().isEmpty())
             line += QLatin1Char(' ') + m_importOutcome.copyCause();
         lines << line;
     }
     if (const int n = m_importOutcome.count(ImportOutcome::Unreadable))
-        lines << tr("ImportUnreadableNotice").arg(n).arg(names(ImportOutcome::Unreadable));
+        lines << tr("ImportUnreadableNotice", nullptr, n).arg(names(ImportOutcome::Unreadable));
     if (const int n = m_importOutcome.count(ImportOutcome::ThermalDataLost))
-        lines << tr("ImportThermalDataLostNotice").arg(n).arg(names(ImportOutcome::ThermalDataLost));
+        lines << tr("ImportThermalDataLostNotice", nullptr, n).arg(names(ImportOutcome::ThermalDataLost));
     m_importOutcome.clear();
     showNotice(NoticeState::ItemFailure, lines.join(QLatin1Char('\n')));
 }

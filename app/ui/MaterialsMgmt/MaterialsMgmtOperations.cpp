@@ -39,9 +39,10 @@ MaterialsMgmt::Split splitChecked(const std::vector<int>& ids, const MaterialMan
         const Material* material = materials->getMaterial(id);
         if (!material)
             continue;
-        if (material->checkFileState() == Material::FileNotPicture)
+        if (material->checkFileState() == Material::FileNotPicture) {
             ++split.invalid;
-        else
+            split.invalidNames << QString::fromUtf8(material->getName());
+        } else
             split.valid.push_back(id);
     }
     return split;
@@ -53,6 +54,15 @@ QString textOf(const QByteArray& utf8)
 }
 
 } // namespace
+
+QString MaterialsMgmt::someNames(const QStringList& names)
+{
+    constexpr int kShown = 3;
+    QString text = names.mid(0, kShown).join(QStringLiteral(", ")).toHtmlEscaped();
+    if (names.size() > kShown)
+        text += QStringLiteral(", …");
+    return text;
+}
 
 // Sending to analysis ----------------------------------------------------------------
 
@@ -69,7 +79,8 @@ void MaterialsMgmt::sendToWorkingSet(const std::vector<int>& ids)
     }
     const Split split = splitChecked(ids, materials);
     if (split.valid.empty()) {
-        showNotice(NoticeState::ItemFailure, tr("InvalidFootageWillNofSbUBmtB").arg(split.invalid));
+        showNotice(NoticeState::ItemFailure,
+            tr("InvalidFootageWillNofSbUBmtB", nullptr, split.invalid).arg(someNames(split.invalidNames)));
         return;
     }
     if (split.valid.size() > static_cast<size_t>(TakedCollection::kMaxOpened)) {
@@ -88,7 +99,8 @@ void MaterialsMgmt::sendToWorkingSet(const std::vector<int>& ids)
         return;
     }
     if (split.invalid > 0)
-        showNotice(NoticeState::ItemFailure, tr("InvalidFootageWillNofSbUBmtB").arg(split.invalid));
+        showNotice(NoticeState::ItemFailure,
+            tr("InvalidFootageWillNofSbUBmtB", nullptr, split.invalid).arg(someNames(split.invalidNames)));
     // Analyse keeps following the checked pictures: they are still checked
     // when the user comes back, and may be sent again.
     if (MainFrameServices* frame = MainFrameServices::instance())
@@ -239,15 +251,16 @@ std::vector<int32_t> MaterialsMgmt::notYetIn(
     return missing;
 }
 
-void MaterialsMgmt::reportTargetCounts(int already, int invalid, const std::string& target, const TargetTexts& texts)
+void MaterialsMgmt::reportTargetCounts(const Split& split, int already, const std::string& target, const TargetTexts& texts)
 {
-    const QString name = QString::fromStdString(target);
-    if (invalid > 0 && already > 0)
-        showNotice(NoticeState::Failure, texts.both.arg(already).arg(invalid).arg(name));
-    else if (invalid > 0)
-        showNotice(NoticeState::Failure, texts.invalidOnly.arg(invalid).arg(name));
-    else if (already > 0)
-        showNotice(NoticeState::Failure, texts.alreadyOnly.arg(already).arg(name));
+    const QString name = shownCollectionName(target).toHtmlEscaped();
+    QStringList sentences;
+    if (already > 0)
+        sentences << tr(texts.alreadyOnly, nullptr, already).arg(name);
+    if (split.invalid > 0)
+        sentences << tr(texts.invalidOnly, nullptr, split.invalid).arg(name, someNames(split.invalidNames));
+    if (!sentences.isEmpty())
+        showNotice(NoticeState::Failure, sentences.join(QLatin1Char(' ')));
 }
 
 bool MaterialsMgmt::checkedForTarget(QAction* action, Split* split, std::string* target)
@@ -288,8 +301,7 @@ void MaterialsMgmt::onMovetoCollections(QAction* action)
     // The pictures leave this collection only once the target holds them.
     if (!moving.empty() && collections->copyToCollection(moving, target, CollectionTypeCustom))
         current->removeMaterials(moving);
-    reportTargetCounts(already, split.invalid, target,
-        { tr("BwrFyOckjsgPVmHzF"), tr("InvalidFootageWillNoBuqJuxLO"), tr("VSImOFDBQnjAmnEHNz") });
+    reportTargetCounts(split, already, target, { "InvalidFootageWillNoBuqJuxLO", "VSImOFDBQnjAmnEHNz" });
     preview();
 }
 
@@ -308,8 +320,7 @@ void MaterialsMgmt::onAppendtoCollections(QAction* action)
         qDebug("copyToCollection failed.");
         return;
     }
-    reportTargetCounts(already, split.invalid, target,
-        { tr("IygxGrbNTTaSrkFZUt"), tr("InvalidFootageWillNoNAtUqNYy"), tr("XOrQELSdCptuGfAavc") });
+    reportTargetCounts(split, already, target, { "InvalidFootageWillNoNAtUqNYy", "XOrQELSdCptuGfAavc" });
     preview();
 }
 
@@ -319,7 +330,7 @@ void MaterialsMgmt::recoverCheckedFromTrash(const Split& split, const std::strin
     MaterialManager* materials = MaterialManager::find();
     const int inLibrary = collectionMaterialCount(CollectionTypeSystem, kAllCollectionName);
     if (inLibrary + static_cast<int>(split.valid.size()) > kCollectionCapacity) {
-        showNotice(NoticeState::Failure, tr("TheNumberOfRecoverabcFRriwoQ").arg(kCollectionCapacity - inLibrary));
+        showNotice(NoticeState::Failure, tr("TheNumberOfRecoverabcFRriwoQ", nullptr, kCollectionCapacity - inLibrary));
         return;
     }
     if (!collections->getAllCollection()) {
@@ -403,8 +414,9 @@ void MaterialsMgmt::recoverCheckedFromTrash(const Split& split, const std::strin
         --remaining;
     }
     if (split.invalid > 0) {
-        const QString where = toAll ? tr("AllMaterialSetsRsqmulBQgx") : QString::fromStdString(target);
-        showNotice(NoticeState::Failure, tr("InvalidFootageWillNodXvaIrH").arg(split.invalid).arg(where));
+        const QString where = toAll ? tr("AllMaterialSetsRsqmulBQgx") : shownCollectionName(target).toHtmlEscaped();
+        showNotice(NoticeState::Failure,
+            tr("InvalidFootageWillNodXvaIrH", nullptr, split.invalid).arg(where, someNames(split.invalidNames)));
     }
     preview();
 }

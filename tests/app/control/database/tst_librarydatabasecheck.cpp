@@ -6,12 +6,15 @@
 // is, untouched, with the library closed and the user told why.
 #include "AppMain.h"
 #include "CNomalMessage.h"
+#include "EditorMainFrame.h"
 #include "FileContents.h"
 #include "FileMgmtDatabase.h"
 #include "Folders.h"
 #include "MaterialManager.h"
 #include "ProgramRunner.h"
+#include "Snapshot.h"
 #include "TestEnvironment.h"
+#include "Waits.h"
 
 #include <QApplication>
 #include <QDir>
@@ -19,6 +22,8 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QtTest>
+
+#include <cstring>
 
 #include "Tabrix.h"
 
@@ -105,6 +110,30 @@ bool noticeShown()
     return QTest::qWaitFor([]() { return !observeRunningProgram().notices.isEmpty(); }, 10000);
 }
 
+// Starts the program again with nothing in the way: it opens the library
+// with every picture the file lists.
+void nextStartOpensEveryPicture(const QString& database)
+{
+    int listed = -1;
+    {
+        Tabrix::SqlDatabase kept;
+        QVERIFY(kept.open(database.toStdString(), false, std::string()));
+        Tabrix::SelectQuery rows = kept.selectQuery("SELECT count(*) FROM materials");
+        QVERIFY(rows.isValid() && rows.next());
+        listed = rows.getInt(0);
+    }
+    QVERIFY(listed > 3);
+    Observed seen;
+    const int exitCode = Test::runProgram([&]() {
+        seen = observeRunningProgram();
+        QCoreApplication::exit(0);
+    });
+    QCOMPARE(exitCode, 0);
+    QVERIFY(seen.databaseWorks);
+    QCOMPARE(seen.notices.size(), 0);
+    QCOMPARE(seen.libraryPictures, listed);
+}
+
 // Files and folders beside the database, other than the database itself.
 QStringList asideEntries()
 {
@@ -124,6 +153,8 @@ private slots:
     void secondDamagedDatabaseGetsNameOfItsOwn();
     void databaseLeftInPlaceKeepsLibraryClosed_data();
     void databaseLeftInPlaceKeepsLibraryClosed();
+    void failedStartAfterCheckKeepsLibraryClosed_data();
+    void failedStartAfterCheckKeepsLibraryClosed();
 
 private:
     std::unique_ptr<Test::ScopedTestEnvironment> m_environment;
@@ -278,7 +309,8 @@ void TestLibraryDatabaseCheck::databaseLeftInPlaceKeepsLibraryClosed_data()
     QTest::addColumn<int>("finding");
     QTest::addColumn<QString>("reason");
     QTest::newRow("damaged, cannot be moved aside")
-        << int(Holdup::RenameFails) << int(LibraryDatabaseCheck::Empty) << QStringLiteral("could not be moved aside");
+        << int(Holdup::RenameFails) << int(LibraryDatabaseCheck::Empty)
+        << QStringLiteral("could not be moved aside: The system refused to rename it.");
     QTest::newRow("in use by another program")
         << int(Holdup::Locked) << int(LibraryDatabaseCheck::InUse) << QStringLiteral("in use by another program");
     QTest::newRow("cannot be read") << int(Holdup::JournalUnreadable) << int(LibraryDatabaseCheck::Unreadable)
@@ -346,24 +378,118 @@ void TestLibraryDatabaseCheck::databaseLeftInPlaceKeepsLibraryClosed()
     // With the lock gone and the journal cleared the next start opens the
     // same library with every picture it lists.
     QVERIFY(QDir(journal).removeRecursively());
-    int listed = -1;
+    nextStartOpensEveryPicture(database);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(asideEntries(), QStringList());
+}
+
+// Statements the seam fails, by the start of their text, with the code.
+const char* g_failingStatement = nullptr;
+int g_failingCode = 0;
+
+int failChosenStatement(const char* sql)
+{
+    return g_failingStatement && std::strncmp(sql, g_failingStatement, std::strlen(g_failingStatement)) == 0
+        ? g_failingCode
+        : 0;
+}
+
+enum class StartFault { PendingWrite, JournalTablesLocked, CollectionsUnreadable };
+
+void TestLibraryDatabaseCheck::failedStartAfterCheckKeepsLibraryClosed_data()
+{
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<int>("finding");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("another program's pending write")
+        << int(StartFault::PendingWrite) << int(LibraryDatabaseCheck::InUse) << QStringLiteral("in use by another program");
+    QTest::newRow("journal tables locked") << int(StartFault::JournalTablesLocked) << int(LibraryDatabaseCheck::InUse)
+                                           << QStringLiteral("in use by another program");
+    QTest::newRow("collections cannot be read") << int(StartFault::CollectionsUnreadable)
+                                                << int(LibraryDatabaseCheck::Unreadable) << QStringLiteral("cannot be read");
+}
+
+// The file passes the check, then a later step of the start fails: the
+// library is closed with the reason, as when the check finds it so, and
+// the file is left as it was.
+void TestLibraryDatabaseCheck::failedStartAfterCheckKeepsLibraryClosed()
+{
+    QFETCH(int, fault);
+    QFETCH(int, finding);
+    QFETCH(QString, reason);
+
+    const QString database = dbFilePath(QStringLiteral("CollectionDatabase.db"));
+    QVERIFY(QDir().mkpath(QFileInfo(database).path()));
+    QVERIFY(writeFile(database, usedLibrary()));
     {
-        Tabrix::SqlDatabase kept;
-        QVERIFY(kept.open(database.toStdString(), false, std::string()));
-        Tabrix::SelectQuery rows = kept.selectQuery("SELECT count(*) FROM materials");
-        QVERIFY(rows.isValid() && rows.next());
-        listed = rows.getInt(0);
+        // With the journal tables an earlier start of the program added.
+        Tabrix::SqlDatabase earlier;
+        QVERIFY(earlier.open(database.toStdString(), false, std::string()));
+        QVERIFY(earlier.exec("CREATE TABLE pending_renames (temp_path TEXT PRIMARY KEY, final_path TEXT NOT NULL, "
+                             "old_path TEXT NOT NULL DEFAULT '')"));
+        QVERIFY(earlier.exec("CREATE TABLE library_move (source TEXT NOT NULL, target TEXT NOT NULL, "
+                             "state INTEGER NOT NULL)"));
     }
-    QVERIFY(listed > 3);
-    const int secondExit = Test::runProgram([&]() {
+    const QByteArray original = readFile(database);
+    QVERIFY(!original.isEmpty());
+
+    Tabrix::SqlDatabase other;
+    switch (static_cast<StartFault>(fault)) {
+    case StartFault::PendingWrite:
+        // Readers may still read the file; nobody else may write it.
+        QVERIFY(other.open(database.toStdString(), false, std::string()));
+        QVERIFY(other.exec("BEGIN IMMEDIATE"));
+        QVERIFY(other.exec("UPDATE collections SET color = color"));
+        break;
+    case StartFault::JournalTablesLocked:
+        g_failingStatement = "CREATE TABLE IF NOT EXISTS pending_renames";
+        g_failingCode = 6; // SQLITE_LOCKED
+        break;
+    case StartFault::CollectionsUnreadable:
+        g_failingStatement = "SELECT rowid AS collection_id";
+        g_failingCode = 10; // SQLITE_IOERR
+        break;
+    }
+    Tabrix::SqlDatabase::setFailureForTesting(&failChosenStatement);
+
+    Observed seen;
+    bool noticeArrived = false;
+    int foundBy = -1;
+    const int exitCode = Test::runProgram([&]() {
+        noticeArrived = noticeShown();
         seen = observeRunningProgram();
+        if (auto* db = qApp->findChild<FileMgmtDatabase*>(QStringLiteral("FileMgmtDatabase")))
+            foundBy = db->startCheck().finding();
+        // What the user sees when another program is in the middle of a write.
+        if (fault == int(StartFault::PendingWrite) && EditorMainFrame::instance()
+            && QTest::qWaitForWindowExposed(EditorMainFrame::instance())) {
+            EditorMainFrame::instance()->resize(1280, 800);
+            Test::settle();
+            Test::snapshot(EditorMainFrame::instance(), QStringLiteral("library-busy-writer"));
+        }
         QCoreApplication::exit(0);
     });
-    QCOMPARE(secondExit, 0);
-    QVERIFY(seen.databaseWorks);
-    QCOMPARE(seen.notices.size(), 0);
-    QCOMPARE(seen.libraryPictures, listed);
+    Tabrix::SqlDatabase::setFailureForTesting(nullptr);
+    g_failingStatement = nullptr;
+    QCOMPARE(exitCode, 0);
+    QVERIFY2(noticeArrived, "no notice within ten seconds");
+    QCOMPARE(foundBy, finding);
+    QVERIFY(!seen.databaseWorks);
+    QCOMPARE(seen.libraryPictures, 0);
+    QCOMPARE(seen.notices.size(), 1);
+    QVERIFY2(seen.notices.first().contains(QDir::toNativeSeparators(database).toHtmlEscaped()),
+        qPrintable(seen.notices.first()));
+    QVERIFY2(seen.notices.first().contains(reason), qPrintable(seen.notices.first()));
+    if (other.isOpen()) {
+        QVERIFY(other.exec("ROLLBACK"));
+        other.close();
+    }
+    QVERIFY2(readFile(database) == original, "the database was changed");
     QCOMPARE(asideEntries(), QStringList());
+
+    // Once the other program is done the next start opens every picture.
+    nextStartOpensEveryPicture(database);
 }
 
 int main(int argc, char** argv)

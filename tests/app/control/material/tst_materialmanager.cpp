@@ -19,6 +19,7 @@
 #include <atomic>
 #include <optional>
 #include <thread>
+#include <type_traits>
 
 using namespace Zentho;
 using namespace Zentho::Test;
@@ -74,7 +75,7 @@ private slots:
     void trashAndBackRestoresPlaceAndName();
     void initReadsRowsAndAnalysesTheUnread_data();
     void initReadsRowsAndAnalysesTheUnread();
-    void initStopsAtFailedDatabaseWrite();
+    void initClosesLibraryAtFailedDatabaseWrite();
     void initChecksFilesFolderByFolder();
     void filesPresentAnswersAsFileInfoExists_data();
     void filesPresentAnswersAsFileInfoExists();
@@ -320,7 +321,9 @@ void TestMaterialManager::initReadsRowsAndAnalysesTheUnread()
     QCOMPARE(manager->getLibraryIds().contains(5), flag != 4);
 }
 
-void TestMaterialManager::initStopsAtFailedDatabaseWrite()
+// A start that cannot mark the gone files loads nothing: the library is
+// closed with the reason, the rows as they were.
+void TestMaterialManager::initClosesLibraryAtFailedDatabaseWrite()
 {
     LibraryFixture fixture;
     QVERIFY(fixture.opened);
@@ -336,8 +339,11 @@ void TestMaterialManager::initStopsAtFailedDatabaseWrite()
     MaterialManager* manager = fixture.createManager();
     QVERIFY(!manager->init());
     drainLibraryTasks();
-    QCOMPARE(manager->getLibraryIds(), QVector<int32_t> { 1 });
-    QVERIFY(!manager->hasMaterial(3));
+    QVERIFY(manager->getLibraryIds().isEmpty());
+    QVERIFY(!manager->hasMaterial(1) && !manager->hasMaterial(3));
+    QVERIFY(!fixture.db->isOpen());
+    QCOMPARE(fixture.db->startCheck().finding(), LibraryDatabaseCheck::Unreadable);
+    QVERIFY(!fixture.db->closedReason().isEmpty());
     QCOMPARE(fixture.number("SELECT material_flag FROM materials WHERE rowid = 2"), 1);
     QCOMPARE(fixture.number("SELECT material_flag FROM materials WHERE rowid = 4"), 1);
 }
@@ -380,6 +386,12 @@ void TestMaterialManager::initChecksFilesFolderByFolder()
     QCOMPARE(manager->getLibraryIds().size(), 22);
 }
 
+// Its table looks names up as views into its own strings, which a copy
+// would leave pointing into the original.
+static_assert(!std::is_copy_constructible<OstrelPlatform::FolderEntries>::value
+        && !std::is_copy_assignable<OstrelPlatform::FolderEntries>::value,
+    "a folder listing is moved, never copied");
+
 void TestMaterialManager::filesPresentAnswersAsFileInfoExists_data()
 {
     // Which folder was listed beforehand, if any.
@@ -420,9 +432,13 @@ void TestMaterialManager::filesPresentAnswersAsFileInfoExists()
           << "relative.jpg"
           << "/";
 
+    // Handed over by a move, as the start's listing thread hands it over:
+    // the names it finds must still be its own once the first one is gone.
     std::optional<OstrelPlatform::FolderEntries> listing;
-    if (!listed.isEmpty())
-        listing.emplace(root + listed);
+    if (!listed.isEmpty()) {
+        OstrelPlatform::FolderEntries read(root + listed);
+        listing = std::move(read);
+    }
     const QVector<bool> present = filesPresent(paths, listing ? &*listing : nullptr);
     QCOMPARE(present.size(), paths.size());
     for (int i = 0; i < paths.size(); ++i)

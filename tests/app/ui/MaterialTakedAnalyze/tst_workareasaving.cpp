@@ -33,6 +33,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QGraphicsScene>
 #include <QLabel>
 #include <QLineEdit>
@@ -357,7 +358,10 @@ void TestWorkAreaSaving::trailerSaveStoresRenderingThenFails()
     QVERIFY(shownPicture()->getThermalImage() != before);
     QCOMPARE(TestResponder::notices().size(), 1);
     QCOMPARE(TestResponder::notices()[0].state, 2);
-    QCOMPARE(TestResponder::notices()[0].text, workText("SaveFailedNJOLQ1E0"));
+    // The notice names the file.
+    const QString file = QDir::toNativeSeparators(QString::fromUtf8(shownPicture()->getSourceInfo().path));
+    const QString failed = QStringLiteral("Saving %1 failed.").arg(file.toHtmlEscaped());
+    QCOMPARE(TestResponder::notices()[0].text, failed);
 
     // On a full disk the failure says so, and stays until closed.
     setFreeRoomForTests(0);
@@ -365,9 +369,7 @@ void TestWorkAreaSaving::trailerSaveStoresRenderingThenFails()
     m_workArea->onSave();
     setFreeRoomForTests(-1);
     QCOMPARE(TestResponder::notices().size(), 1);
-    QCOMPARE(TestResponder::notices()[0].text,
-        workText("SaveFailedNJOLQ1E0") + QLatin1Char(' ')
-            + QCoreApplication::translate("Zentho::WriteFailure", "WriteFailureNoRoomQxTbeW"));
+    QCOMPARE(TestResponder::notices()[0].text, failed + QStringLiteral(" There is no room left on the disk."));
     QVERIFY(m_workArea->notification()->staysOpen());
     QVERIFY(!m_workArea->notification()->closesItself());
 }
@@ -506,7 +508,8 @@ void TestWorkAreaSaving::exportBothWritesTwoFiles()
     QCOMPARE(TestResponder::notices().size(), 2);
     for (const TestResponder::NoticeRecord& notice : TestResponder::notices()) {
         QCOMPARE(notice.state, 0);
-        QVERIFY(notice.text.startsWith(workText("ExportSuccessful")));
+        // The link to the folder stands apart from the sentence before it.
+        QVERIFY2(notice.text.startsWith(QStringLiteral("Exported. <a")), qPrintable(notice.text));
         QCOMPARE(QUrl(linkOf(notice.text)).toLocalFile(), folder);
     }
     // The stored rendering counts as a change until the picture is saved.

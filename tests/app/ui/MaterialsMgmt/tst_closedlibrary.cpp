@@ -2,11 +2,15 @@
 // damaged database that cannot be moved aside): no count of a collection
 // it cannot read, the reason where the pictures would be, and every library
 // operation answering with that reason instead of doing nothing.
+#include "CLineEdit.h"
+#include "CPathFrame.h"
+#include "CoverPage.h"
 #include "EditorMainFrame.h"
 #include "FileContents.h"
 #include "Folders.h"
 #include "LibraryDatabaseCheck.h"
 #include "MaterialsMgmt.h"
+#include "PreferencesDialog.h"
 #include "ProgramRunner.h"
 #include "TabWindow.h"
 #include "TestEnvironment.h"
@@ -18,6 +22,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace Zentho;
@@ -56,6 +61,7 @@ private slots:
     void windowTellsTheLibraryIsClosed();
     void operationAnswersWithTheReason_data();
     void operationAnswersWithTheReason();
+    void libraryMoveTellsWhyTheLibraryIsClosed();
 };
 
 void TestClosedLibrary::initTestCase()
@@ -138,6 +144,31 @@ void TestClosedLibrary::operationAnswersWithTheReason()
     QCOMPARE(notice.state, int(MaterialsMgmt::NoticeState::Failure));
     QCOMPARE(notice.text, window->libraryClosedReason());
     QCOMPARE(window->collectionModel()->rowCount(), collectionRows);
+}
+
+// A move of the library folder asked for while the library is closed says
+// that it is closed and why, not that the database could not record it.
+void TestClosedLibrary::libraryMoveTellsWhyTheLibraryIsClosed()
+{
+    EditorMainFrame* frame = EditorMainFrame::instance();
+    PreferencesDialog* dialog = frame->preferencesDialog();
+    QVERIFY(dialog);
+    QTemporaryDir target;
+    QVERIFY(target.isValid());
+    TestResponder::clearRecords();
+    dialog->pathFrame()->GetPathSelEdit()->setText(target.path());
+    dialog->onConfirmBtnClicked();
+    QTRY_VERIFY_WITH_TIMEOUT(!frame->coverPage()->jobRunning(), 20000);
+    const QString reason = libraryWindow()->libraryClosedReason();
+    const auto toldWhy = [&]() {
+        for (const TestResponder::NoticeRecord& notice : TestResponder::notices()) {
+            if (notice.text.contains(QDir::toNativeSeparators(target.path())) && notice.text.contains(reason))
+                return true;
+        }
+        return false;
+    };
+    QTRY_VERIFY(toldWhy());
+    QVERIFY(QDir(target.path()).entryList(QDir::Files).isEmpty());
 }
 
 int main(int argc, char** argv)

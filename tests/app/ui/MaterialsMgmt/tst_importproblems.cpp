@@ -8,6 +8,7 @@
 #include "DurableFile.h"
 #include "EditorMainFrame.h"
 #include "FileContents.h"
+#include "ImportOutcome.h"
 #include "Folders.h"
 #include "LibraryWork.h"
 #include "LocationsSetting.h"
@@ -15,12 +16,15 @@
 #include "MaterialManager.h"
 #include "MaterialsMgmt.h"
 #include "ProgramRunner.h"
+#include "Tabrix.h"
 #include "TestEnvironment.h"
 #include "TestResponder.h"
 #include "Waits.h"
 #include "WriteFailure.h"
 
 #include <QtTest>
+
+#include <cstring>
 
 using namespace Zentho;
 using Zentho::Test::libraryIdle;
@@ -64,6 +68,7 @@ private slots:
     void init();
     void cleanup();
     void damagedFilesAreToldInOneNotice();
+    void failedCopiesAreToldAndMarked_data();
     void failedCopiesAreToldAndMarked();
 
 private:
@@ -87,6 +92,7 @@ void TestImportProblems::init()
 
 void TestImportProblems::cleanup()
 {
+    Tabrix::SqlDatabase::setFailureForTesting(nullptr);
     setCopyFaultEvery(0);
     setFreeRoomForTests(-1);
     Velkit::CNomalMessage::setTimeout(4000);
@@ -130,21 +136,40 @@ void TestImportProblems::damagedFilesAreToldInOneNotice()
     const QString& text = notices.first();
     QVERIFY2(text.contains(QStringLiteral("2 files could not be read")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("notes.jpg")) && text.contains(QStringLiteral("empty.jpg")), qPrintable(text));
-    QVERIFY2(text.contains(QStringLiteral("temperature data of 1 thermal pictures")) && text.contains(QStringLiteral("cut.jpg")),
+    QVERIFY2(text.contains(QStringLiteral("temperature data of 1 thermal picture")) && text.contains(QStringLiteral("cut.jpg")),
         qPrintable(text));
     QVERIFY2(!text.contains(QStringLiteral("whole.jpg")) && !text.contains(QStringLiteral("photo.jpg")), qPrintable(text));
     QVERIFY2(!text.contains(QStringLiteral("copied")), qPrintable(text));
     QCOMPARE(TestResponder::notices().first().state, 1);
 }
 
+// Statements whose text starts so fail as on a full disk.
+int failPathUpdates(const char* sql)
+{
+    static const char kUpdatePaths[] = "UPDATE materials SET file_dir";
+    return std::strncmp(sql, kUpdatePaths, sizeof kUpdatePaths - 1) == 0 ? 13 /* SQLITE_FULL */ : 0;
+}
+
+void TestImportProblems::failedCopiesAreToldAndMarked_data()
+{
+    QTest::addColumn<bool>("rowsFail");
+    QTest::addColumn<int>("leftBehind");
+    QTest::newRow("two copies fail") << false << 2;
+    // The other four are copied, but their rows cannot name the copies:
+    // they stay on the card as well.
+    QTest::newRow("two copies and the others' rows fail") << true << 6;
+}
+
 void TestImportProblems::failedCopiesAreToldAndMarked()
 {
-    const QString folder = m_dir.filePath(QStringLiteral("full"));
+    QFETCH(bool, rowsFail);
+    QFETCH(int, leftBehind);
+    const QString folder = m_dir.filePath(QStringLiteral("full%1").arg(leftBehind));
     QVERIFY(QDir().mkpath(folder));
     const QByteArray photo = exampleBytes("PhotoExample.jpg");
     QStringList paths;
     for (int i = 0; i < 6; ++i) {
-        const QString path = folder + QStringLiteral("/site%1.jpg").arg(i);
+        const QString path = folder + QStringLiteral("/site%1-%2.jpg").arg(leftBehind).arg(i);
         QByteArray bytes = photo;
         bytes.append(char(i));
         QVERIFY(writeFile(path, bytes));
@@ -153,29 +178,38 @@ void TestImportProblems::failedCopiesAreToldAndMarked()
     // The disk fills now and then: the third and the sixth copy fail.
     setCopyFaultEvery(3);
     setFreeRoomForTests(0);
+    if (rowsFail)
+        Tabrix::SqlDatabase::setFailureForTesting(&failPathUpdates);
     // Short enough that a notice that closes itself would be gone below.
     Velkit::CNomalMessage::setTimeout(50);
     importAndSettle(paths);
+    Tabrix::SqlDatabase::setFailureForTesting(nullptr);
     setFreeRoomForTests(-1);
 
     MaterialManager* manager = MaterialManager::find();
     QStringList awaiting;
+    int awaitingInLibrary = 0;
     for (int32_t id : manager->getLibraryIds()) {
         const Material* material = manager->getMaterial(id);
         const QString path = QString::fromUtf8(material->getFilePath());
-        if (!paths.contains(path) && !material->awaitsLibraryCopy())
+        awaitingInLibrary += material->awaitsLibraryCopy() ? 1 : 0;
+        // This import's pictures only.
+        if (!material->getName().startsWith(QStringLiteral("site%1-").arg(leftBehind).toUtf8()))
             continue;
         // A failed copy: still on the card, marked; the others moved in.
         QCOMPARE(material->awaitsLibraryCopy(), paths.contains(path));
         if (material->awaitsLibraryCopy())
             awaiting << QFileInfo(path).fileName();
     }
-    QCOMPARE(awaiting.size(), 2);
+    QCOMPARE(awaiting.size(), leftBehind);
     const QStringList notices = noticeTexts();
     QCOMPARE(notices.size(), 1);
-    QVERIFY2(notices.first().contains(QStringLiteral("2 pictures could not be copied")), qPrintable(notices.first()));
+    QVERIFY2(notices.first().contains(QStringLiteral("%1 pictures could not be copied").arg(leftBehind)),
+        qPrintable(notices.first()));
+    int named = 0;
     for (const QString& name : awaiting)
-        QVERIFY2(notices.first().contains(name), qPrintable(notices.first()));
+        named += notices.first().contains(name) ? 1 : 0;
+    QCOMPARE(named, qMin(leftBehind, int(ImportOutcome::kNamesShown)));
     // Why, and it stays until the user closes it: it counts down to nothing.
     QVERIFY2(notices.first().endsWith(QStringLiteral(" There is no room left on the disk.")), qPrintable(notices.first()));
     Velkit::CNoticeStack* stack = Velkit::CNoticeStack::of(EditorMainFrame::instance());
@@ -192,7 +226,7 @@ void TestImportProblems::failedCopiesAreToldAndMarked()
     int marked = 0;
     for (int row = 0; row < model->rowCount(); ++row)
         marked += model->index(row).data(MaterialInfoListModel::AwaitsLibraryCopyRole).toBool() ? 1 : 0;
-    QCOMPARE(marked, 2);
+    QCOMPARE(marked, awaitingInLibrary);
 }
 
 int main(int argc, char** argv)

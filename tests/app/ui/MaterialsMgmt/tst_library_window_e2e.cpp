@@ -220,8 +220,7 @@ void TestLibraryWindowE2E::namesFiltersAndNoticesAtTheDefaultWidth()
     Test::snapshot(frame, QStringLiteral("library-collection-name"));
 
     window->showNotice(MaterialsMgmt::NoticeState::ItemFailure,
-        QCoreApplication::translate("Zentho::MaterialsMgmt", "ImportCopiesFailedNotice")
-                .arg(2)
+        QCoreApplication::translate("Zentho::MaterialsMgmt", "ImportCopiesFailedNotice", nullptr, 2)
                 .arg(QStringLiteral("Site_3.jpg, Site_4.jpg"))
             + QLatin1Char(' ') + QCoreApplication::translate("Zentho::WriteFailure", "WriteFailureNoRoomQxTbeW"));
     window->showNotice(MaterialsMgmt::NoticeState::Failure,

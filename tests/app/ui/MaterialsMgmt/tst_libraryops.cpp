@@ -203,6 +203,8 @@ private slots:
     void restoreClashes();
     void restoreRollsBackWhenAllRefuses();
     void moveAndAppendNotices();
+    void noticesNameWhatFailed_data();
+    void noticesNameWhatFailed();
     void tagButtons();
     void openFolder();
 };
@@ -251,7 +253,7 @@ void TestLibraryOps::importCapacity()
     } else {
         QCOMPARE(TestResponder::notices().size(), 1);
         QCOMPARE(TestResponder::notices().at(0).state, 2);
-        QCOMPARE(TestResponder::notices().at(0).text, text("GGqPTwWMdNMZsxsygE").arg(24).arg(25));
+        QCOMPARE(TestResponder::notices().at(0).text, QStringLiteral("The library has room for 24 more pictures; you chose 25."));
         QCOMPARE(fixture.number("SELECT COUNT(*) FROM materials"), 1000);
     }
 }
@@ -266,7 +268,7 @@ void TestLibraryOps::quickImportsCountPicturesBeingRead()
     window.page->importMaterials(first, false);
     window.page->importMaterials(second, false);
     QCOMPARE(TestResponder::notices().size(), 1);
-    QCOMPARE(TestResponder::notices().at(0).text, text("GGqPTwWMdNMZsxsygE").arg(4).arg(20));
+    QCOMPARE(TestResponder::notices().at(0).text, QStringLiteral("The library has room for 4 more pictures; you chose 20."));
     QVERIFY(window.settled(1020));
 }
 
@@ -315,10 +317,14 @@ void TestLibraryOps::copyOrKeep_data()
     QTest::addColumn<bool>("copy");
     QTest::addColumn<QString>("library");
     QTest::addColumn<QString>("name");
-    QTest::newRow("kept") << false << "lib" << "kept.jpg";
-    QTest::newRow("copied") << true << "lib" << "copied.jpg";
-    QTest::newRow("backslash folder") << true << "lib\\a" << "copied.jpg";
-    QTest::newRow("backslash name") << true << "lib" << "a\\b.jpg";
+    // Where the imported file lies: empty for a folder of its own.
+    QTest::addColumn<QString>("lying");
+    QTest::newRow("kept") << false << "lib" << "kept.jpg" << QString();
+    QTest::newRow("copied") << true << "lib" << "copied.jpg" << QString();
+    QTest::newRow("backslash folder") << true << "lib\\a" << "copied.jpg" << QString();
+    QTest::newRow("backslash name") << true << "lib" << "a\\b.jpg" << QString();
+    // Taken where it lies: a copy would sit beside it under another name.
+    QTest::newRow("already in the library folder") << true << "lib" << "own.jpg" << "lib";
 }
 
 void TestLibraryOps::copyOrKeep()
@@ -326,6 +332,7 @@ void TestLibraryOps::copyOrKeep()
     QFETCH(bool, copy);
     QFETCH(QString, library);
     QFETCH(QString, name);
+    QFETCH(QString, lying);
     LocationsSetting locations;
     const QString previous = locations.managePath();
     const QString folder = dataRoot() + library;
@@ -333,7 +340,9 @@ void TestLibraryOps::copyOrKeep()
     CollectionFixture fixture(pictures(1, 2, 1));
     QVERIFY(fixture.ok);
     Window window;
-    const QString source = copies(dataRoot() + QStringLiteral("in"), { name }).first();
+    const QString sourceFolder = dataRoot() + (lying.isEmpty() ? QStringLiteral("in") : lying);
+    const QString source = copies(sourceFolder, { name }).first();
+    const QStringList before = QDir(folder).entryList(QDir::Files);
     TestResponder::install([copy](QDialog* dialog) {
         if (auto* box = qobject_cast<CheckBoxDialogWithButton*>(dialog))
             box->setChecked(copy);
@@ -344,7 +353,7 @@ void TestLibraryOps::copyOrKeep()
     QCOMPARE(TestResponder::fileRequests().size(), 1);
     QCOMPARE(TestResponder::fileRequests().at(0).filter, text("LEjvqbsgUccSrriHvS").arg(".jpg", ".jpeg"));
     QVERIFY(window.settled(3));
-    QCOMPARE(locations.leadPath(), dataRoot() + QStringLiteral("in"));
+    QCOMPARE(locations.leadPath(), sourceFolder);
     const int32_t id = static_cast<int32_t>(fixture.number("SELECT MAX(id) FROM materials"));
     const Material* material = fixture.materials->getMaterial(id);
     QVERIFY(material);
@@ -360,6 +369,12 @@ void TestLibraryOps::copyOrKeep()
     QVERIFY(QFile::exists(source));
     if (library.contains('\\'))
         QVERIFY(!QFileInfo::exists(dataRoot() + QStringLiteral("lib/a")));
+    // One file more in the library folder for a copy, none for a file taken in place.
+    QVERIFY(drainServiceThread());
+    QStringList added = QDir(folder).entryList(QDir::Files);
+    for (const QString& file : before)
+        added.removeAll(file);
+    QCOMPARE(added, copy && lying.isEmpty() ? QStringList { name } : QStringList());
     QVERIFY(locations.setManagePath(previous));
 }
 
@@ -550,7 +565,7 @@ void TestLibraryOps::sendReplacingWorkingSet()
     QCOMPARE(opened->opened, ids({ 1, 3 }));
     QCOMPARE(TestResponder::notices().size(), 1);
     QCOMPARE(TestResponder::notices().at(0).state, 1);
-    QCOMPARE(TestResponder::notices().at(0).text, text("InvalidFootageWillNofSbUBmtB").arg(1));
+    QCOMPARE(TestResponder::notices().at(0).text, QStringLiteral("1 invalid picture was not opened (p2.jpg)."));
     QCOMPARE(tabs->currentWidget()->objectName(), QString("FILE_ANALYSIS"));
 }
 
@@ -669,7 +684,7 @@ void TestLibraryOps::restoreCapacity()
     window.page->onMovetoCollections(actionWithData(window.page->moveToMenu()->actions(), "AllCollection"));
     QTRY_COMPARE(static_cast<int>(fixture.libraryIds().size()), inLibrary + (restored ? 10 : 0));
     if (!restored)
-        QCOMPARE(TestResponder::notices().at(0).text, text("TheNumberOfRecoverabcFRriwoQ").arg(4));
+        QCOMPARE(TestResponder::notices().at(0).text, QStringLiteral("The library has room for 4 more pictures."));
 }
 
 void TestLibraryOps::restoreClashes()
@@ -758,7 +773,7 @@ void TestLibraryOps::moveAndAppendNotices()
     // 1 is already in B, 4 is invalid: both counts, and 2 moves.
     window.check({ 1, 2, 4 });
     window.page->onMovetoCollections(actionWithData(window.page->moveToMenu()->actions(), "B"));
-    QCOMPARE(TestResponder::notices().at(0).text, text("BwrFyOckjsgPVmHzF").arg(1).arg(1).arg("B"));
+    QCOMPARE(TestResponder::notices().at(0).text, QStringLiteral("1 picture is already in B. 1 invalid picture was not moved to B (p4.jpg)."));
     QCOMPARE(fixture.collections->getCollection(5, "A")->getMaterials(), ids({ 4, 1 }));
     QTRY_COMPARE(fixture.collections->getCollection(5, "B")->getMaterialCount(), 2);
 
@@ -766,7 +781,7 @@ void TestLibraryOps::moveAndAppendNotices()
     window.check({ 1 });
     TestResponder::clearRecords();
     window.page->onMovetoCollections(actionWithData(window.page->moveToMenu()->actions(), "B"));
-    QCOMPARE(TestResponder::notices().at(0).text, text("VSImOFDBQnjAmnEHNz").arg(1).arg("B"));
+    QCOMPARE(TestResponder::notices().at(0).text, QStringLiteral("1 picture is already in B."));
     QCOMPARE(fixture.collections->getCollection(5, "A")->getMaterialCount(), 2);
 
     struct Case {
@@ -776,9 +791,9 @@ void TestLibraryOps::moveAndAppendNotices()
     window.page->onAllBtnClicked();
     const Case cases[] = {
         { { 3 }, QString() },
-        { { 4 }, text("InvalidFootageWillNoNAtUqNYy").arg(1).arg("C") },
-        { { 3 }, text("XOrQELSdCptuGfAavc").arg(1).arg("C") },
-        { { 3, 4 }, text("IygxGrbNTTaSrkFZUt").arg(1).arg(1).arg("C") },
+        { { 4 }, QStringLiteral("1 invalid picture was not added to C (p4.jpg).") },
+        { { 3 }, QStringLiteral("1 picture is already in C.") },
+        { { 3, 4 }, QStringLiteral("1 picture is already in C. 1 invalid picture was not added to C (p4.jpg).") },
     };
     for (const Case& row : cases) {
         // The shown side of C takes the last addition on the next pass of the event loop.
@@ -792,6 +807,60 @@ void TestLibraryOps::moveAndAppendNotices()
             QCOMPARE(TestResponder::notices().at(0).text, row.notice);
     }
     QTRY_COMPARE(fixture.collections->getCollection(5, "C")->getMaterials(), ids({ 3 }));
+}
+
+enum class NoticeStep { Analyse, MoveToB, AppendToDefault };
+
+void TestLibraryOps::noticesNameWhatFailed_data()
+{
+    QTest::addColumn<QList<int>>("checked");
+    QTest::addColumn<int>("step");
+    QTest::addColumn<QString>("notice");
+    // Ids 3 and 4 are no pictures; 1 is in the default collection.
+    QTest::newRow("one invalid not opened")
+        << QList<int> { 1, 3 } << int(NoticeStep::Analyse) << QStringLiteral("1 invalid picture was not opened (p3.jpg).");
+    QTest::newRow("two invalid not moved") << QList<int> { 2, 3, 4 } << int(NoticeStep::MoveToB)
+                                           << QStringLiteral("2 invalid pictures were not moved to B (p3.jpg, p4.jpg).");
+    QTest::newRow("already in the default collection")
+        << QList<int> { 1 } << int(NoticeStep::AppendToDefault) << QStringLiteral("1 picture is already in Default collection.");
+}
+
+// A notice names the pictures it could not handle, and a collection by the
+// name the user sees; a count of one reads in the singular.
+void TestLibraryOps::noticesNameWhatFailed()
+{
+    QFETCH(QList<int>, checked);
+    QFETCH(int, step);
+    QFETCH(QString, notice);
+    QVector<Picture> rows = pictures(1, 4, 1);
+    rows[2].type = 0;
+    rows[3].type = 0;
+    CollectionFixture fixture(rows, { { 0, "defaultCollection", { 1 } }, { 10, "A", { 1, 2, 3, 4 } }, { 11, "B", {} } });
+    QVERIFY(fixture.ok);
+    new FakeTakedManager();
+    Window window;
+    if (step == int(NoticeStep::MoveToB))
+        window.showCollection("A");
+    MaterialInfoListModel* model = window.page->listModel();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QModelIndex index = model->index(row);
+        if (checked.contains(index.data(MaterialInfoListModel::MaterialIdRole).toInt()))
+            model->setData(index, Qt::Checked, Qt::CheckStateRole);
+    }
+    TestResponder::clearRecords();
+    switch (static_cast<NoticeStep>(step)) {
+    case NoticeStep::Analyse:
+        window.page->onAnalysis();
+        break;
+    case NoticeStep::MoveToB:
+        window.page->onMovetoCollections(actionWithData(window.page->moveToMenu()->actions(), "B"));
+        break;
+    case NoticeStep::AppendToDefault:
+        window.page->onAppendtoCollections(actionWithData(window.page->appendToMenu()->actions(), "defaultCollection"));
+        break;
+    }
+    QVERIFY(!TestResponder::notices().isEmpty());
+    QCOMPARE(TestResponder::notices().at(0).text, notice);
 }
 
 void TestLibraryOps::tagButtons()
@@ -818,23 +887,33 @@ void TestLibraryOps::tagButtons()
         QCOMPARE(fixture.materials->getMaterial(id)->getColorTag(), RedTag);
 }
 
+// With several pictures checked the File menu's Open folder is there and
+// opens the folder of the one with the lower id, whatever the card order.
 void TestLibraryOps::openFolder()
 {
-    const QString folder = dataRoot() + QStringLiteral("shots");
-    const QStringList files = copies(folder, { "o1.jpg", "o2.jpg" });
-    CollectionFixture fixture({ { 1, 1000, 1, "o1.jpg", 3, 1, 2, files[0] }, { 2, 2000, 3, "o2.jpg", 3, 1, 2,
-                                                                                   folder + "/gone.jpg" } });
+    const QString first = dataRoot() + QStringLiteral("shots");
+    const QString second = dataRoot() + QStringLiteral("later");
+    const QStringList files = copies(first, { "o1.jpg" }) + copies(second, { "o3.jpg" });
+    // The later shot comes first on the cards, newest first.
+    CollectionFixture fixture({ { 1, 1000, 1, "o1.jpg", 3, 1, 2, files[0] },
+        { 2, 2000, 3, "o2.jpg", 3, 1, 2, first + "/gone.jpg" }, { 3, 3000, 1, "o3.jpg", 3, 1, 2, files[1] } });
     QVERIFY(fixture.ok);
     Window window;
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
     const QList<QUrl>& opened = catcher.urls;
-    window.check({ 1, 2 });
-    window.page->onOpenTheFolder();
-    QCOMPARE(opened, QList<QUrl> { QUrl::fromLocalFile(folder) });
+    QAction* action = window.fileAction(TabWindow::OpenFolder);
+    QVERIFY(action);
+    QVERIFY(!action->isEnabled());
+    window.check({ 3, 1 });
+    QVERIFY(action->isEnabled());
+    action->trigger();
+    QCOMPARE(opened, QList<QUrl> { QUrl::fromLocalFile(first) });
     window.page->view()->clearCheckedState();
-    window.check({ 2 });
-    window.page->onOpenTheFolder();
+    window.check({ 3, 2 });
+    QVERIFY(action->isEnabled());
+    action->trigger();
+    QCOMPARE(opened.size(), 1);
     QCOMPARE(TestResponder::notices().last().text, text("NlPQrJleNceWqEeFB").arg("o2.jpg"));
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
 }

@@ -262,9 +262,10 @@ void TestMaterialsMgmt::controlsFollowCheckedPictures_data()
     // delete button, analysis, more, open folder (3), delete (8), delete for good (9), rename
     QTest::addColumn<QString>("enabled");
     QTest::newRow("all, one") << "all" << 1 << "1111111";
-    QTest::newRow("all, two") << "all" << 2 << "1110110";
+    // Open folder opens the first checked picture's folder.
+    QTest::newRow("all, two") << "all" << 2 << "1111110";
     QTest::newRow("custom, one") << "custom" << 1 << "1111111";
-    QTest::newRow("custom, two") << "custom" << 2 << "1110110";
+    QTest::newRow("custom, two") << "custom" << 2 << "1111110";
     QTest::newRow("trash, one") << "trash" << 1 << "0110010";
     QTest::newRow("trash, two") << "trash" << 2 << "0110010";
     QTest::newRow("nothing") << "all" << 0 << "0000000";
@@ -785,8 +786,7 @@ void TestMaterialsMgmt::trashRoom_data()
     QTest::addColumn<QString>("notice");
     QTest::newRow("24 of 24") << 1000 << 24 << true << QString();
     QTest::newRow("25 of 24") << 1000 << 25 << false
-                              << QCoreApplication::translate("Zentho::MaterialsMgmt", "TheRemainingNumberOfsDTlntOI")
-                                     .arg(24);
+                              << QStringLiteral("The trash has room for 24 more pictures.");
     QTest::newRow("full") << 1024 << 1 << false
                           << QCoreApplication::translate("Zentho::MaterialsMgmt", "KbdlAiCKaBvlWuWkhV");
 }

@@ -1,0 +1,263 @@
+#include "MaterialRowsReader.h"
+
+#include "LocalTimeReader.h"
+
+#include <algorithm>
+#include <array>
+#include <future>
+#include <iterator>
+#include <optional>
+#include <vector>
+
+namespace Zentho
+{
+namespace
+{
+
+// In table order: sorting whole rows in SQLite cost more than reading them,
+// so readAll orders them itself (see ShootOrder).
+const char* const kSelectMaterials
+    = "SELECT rowid AS material_id, file_name, file_dir, type, pixel_width, pixel_height, device_serial, color, "
+      "material_flag, is_reference, annotation_flag, shoot_time FROM materials";
+
+// A row's place in "ORDER BY shoot_time ASC, rowid ASC", by SQLite's rule:
+// NULL first, then numbers by value, then texts and then blobs byte by byte.
+// A text is compared by its first 24 bytes packed into words, so sorting moves
+// small records and rarely looks at the text itself, which stays in a side table.
+struct ShootOrder {
+    int rank = 0;
+    bool isInteger = false;
+    int32_t textLength = 0;
+    int64_t integer = 0;
+    double real = 0.0;
+    uint64_t prefix[3] = { 0, 0, 0 }; // big-endian, zero-padded
+    int64_t rowid = 0;
+    int row = 0;
+
+    ShootOrder(const Tabrix::SelectQuery& query, int field, int64_t rowidOfRow, int rowIndex, std::string* text)
+        : rowid(rowidOfRow)
+        , row(rowIndex)
+    {
+        using Class = Tabrix::SelectQuery::StorageClass;
+        const Class storage = query.storageClass(field);
+        rank = storage == Class::Null ? 0 : storage == Class::Text ? 2 : storage == Class::Blob ? 3 : 1;
+        isInteger = storage == Class::Integer;
+        integer = query.getInt64(field);
+        real = isInteger ? static_cast<double>(integer) : query.getDouble(field);
+        if (rank >= 2) {
+            *text = query.getString(field);
+            textLength = static_cast<int32_t>(text->size());
+            for (size_t i = 0; i < text->size() && i < 24; ++i)
+                prefix[i / 8] |= static_cast<uint64_t>(static_cast<unsigned char>((*text)[i])) << (56 - 8 * (i % 8));
+        }
+    }
+
+    // texts: the side table, by row.
+    bool before(const ShootOrder& other, const std::vector<std::string>& texts) const
+    {
+        if (rank != other.rank)
+            return rank < other.rank;
+        if (rank == 1) {
+            if (isInteger && other.isInteger) {
+                if (integer != other.integer)
+                    return integer < other.integer;
+            } else if (real != other.real) {
+                return real < other.real;
+            }
+        } else if (rank >= 2) {
+            for (int i = 0; i < 3; ++i) {
+                if (prefix[i] != other.prefix[i])
+                    return prefix[i] < other.prefix[i];
+            }
+            if (textLength > 24 && other.textLength > 24) {
+                const int order = texts[row].compare(texts[other.row]);
+                if (order != 0)
+                    return order < 0;
+            } else if (textLength != other.textLength) {
+                // Equal up to the shorter one's end: the shorter comes first.
+                return textLength < other.textLength;
+            }
+        }
+        return rowid < other.rowid;
+    }
+
+    // What Tabrix::SelectQuery::getDateTime answers for the column.
+    int64_t time(LocalTimeReader& reader, const std::string& text) const
+    {
+        if (rank == 0)
+            return MaterialInfo::MissingTime;
+        if (rank == 1)
+            return integer;
+        return text.empty() ? MaterialInfo::MissingTime : reader.toTime64(text);
+    }
+};
+
+// From this many rows on the library is read in two parts at once.
+constexpr int64_t kReadInHalvesFrom = 20000;
+constexpr int64_t kSizeRowsAtMost = 200000;
+
+const std::string kSelectOlderMaterialsText = std::string(kSelectMaterials) + " WHERE rowid < ?";
+const std::string kSelectNewerMaterialsText = std::string(kSelectMaterials) + " WHERE rowid >= ?";
+const char* const kSelectOlderMaterials = kSelectOlderMaterialsText.c_str();
+const char* const kSelectNewerMaterials = kSelectNewerMaterialsText.c_str();
+
+// The rows one query read: the records, each row's place in shoot order and
+// the shoot-time texts, by row.
+struct MaterialRows {
+    QVector<MaterialInfo> materials;
+    std::vector<ShootOrder> order;
+    std::vector<std::string> texts;
+
+    void reserve(int64_t count)
+    {
+        materials.reserve(static_cast<int>(count));
+        order.reserve(static_cast<size_t>(count));
+        texts.reserve(static_cast<size_t>(count));
+    }
+    // The other's rows after these.
+    void append(MaterialRows&& other)
+    {
+        const int offset = materials.size();
+        materials.reserve(offset + other.materials.size());
+        for (MaterialInfo& info : other.materials)
+            materials.append(std::move(info));
+        other.materials = QVector<MaterialInfo>();
+        order.reserve(order.size() + other.order.size());
+        for (ShootOrder& place : other.order) {
+            place.row += offset;
+            order.push_back(place);
+        }
+        texts.insert(texts.end(), std::make_move_iterator(other.texts.begin()),
+            std::make_move_iterator(other.texts.end()));
+    }
+};
+
+// Reads every row the query gives into `rows`; false when the query fails.
+bool readMaterialRows(Tabrix::SelectQuery& query, MaterialRows& rows)
+{
+    enum { Id, Name, Dir, Type, Width, Height, Serial, Color, Flag, Reference, Annotation, Shoot };
+    static const char* const names[] = { "material_id", "file_name", "file_dir", "type", "pixel_width", "pixel_height",
+        "device_serial", "color", "material_flag", "is_reference", "annotation_flag", "shoot_time" };
+    const auto field = query.fieldIndexes(names);
+    // Converted as read, each half by its own thread.
+    LocalTimeReader shootTimes;
+    while (query.next()) {
+        MaterialInfo info;
+        info.id = query.getInt(field[Id]);
+        info.fileName = QByteArray::fromStdString(query.getString(field[Name]));
+        info.filePath = QByteArray::fromStdString(query.getString(field[Dir]));
+        info.type = static_cast<MaterialType>(query.getInt(field[Type]));
+        info.pixelWidth = query.getInt(field[Width]);
+        info.pixelHeight = query.getInt(field[Height]);
+        info.deviceSerial = QByteArray::fromStdString(query.getString(field[Serial]));
+        info.colorTag = static_cast<ColorTag>(query.getInt(field[Color]));
+        info.materialFlag = query.getInt(field[Flag]);
+        info.isReference = query.getInt64(field[Reference]) != 0;
+        info.annotationFlag = static_cast<AnnotationFlag>(query.getInt(field[Annotation]));
+        rows.texts.emplace_back();
+        rows.order.emplace_back(
+            query, field[Shoot], query.getInt64(field[Id]), rows.materials.size(), &rows.texts.back());
+        info.shootTime = rows.order.back().time(shootTimes, rows.texts.back());
+        rows.materials.append(std::move(info));
+    }
+    return !query.failed();
+}
+
+} // namespace
+
+bool MaterialRowsReader::readAll(
+    Tabrix::SqlDatabase& database, const std::string& path, QVector<MaterialInfo>& materials)
+{
+    materials.clear();
+    // The ids are dense but for deleted rows: their range counts the rows
+    // closely enough to size the result and split the reading, and costs no
+    // walk over them, as a count would. The sizing is capped, as the ids of
+    // a library that deleted many pictures lie far apart.
+    int64_t lowest = 0;
+    int64_t total = 0;
+    {
+        Tabrix::SelectQuery range = database.selectQuery("SELECT min(rowid), max(rowid) FROM materials");
+        if (range.isValid() && range.next() && !range.isNull(0)) {
+            lowest = range.getInt64(0);
+            total = std::min(range.getInt64(1) - lowest + 1, kSizeRowsAtMost);
+        }
+    }
+    // A large library is read in two parts at once: the rows below a middle
+    // id by a connection of their own on another thread, which comes to its
+    // rows later.
+    int64_t middle = -1;
+    std::future<std::optional<MaterialRows>> olderHalf;
+    if (total >= kReadInHalvesFrom && !path.empty())
+        middle = lowest + total * 2 / 5;
+    if (middle >= 0) {
+        olderHalf = std::async(std::launch::async, [path, middle, total]() {
+            std::optional<MaterialRows> rows;
+            Tabrix::SqlDatabase own;
+            if (!own.open(path, false, std::string()))
+                return rows;
+            Tabrix::SelectQuery query = own.selectQuery(kSelectOlderMaterials, { middle });
+            rows.emplace();
+            rows->reserve(total * 2 / 5 + 1);
+            if (!query.isValid() || !readMaterialRows(query, *rows))
+                rows.reset();
+            return rows;
+        });
+    }
+    // Room for the older part too, which is appended here: a reservation
+    // touches no memory, while growing tables of 50,000 rows copies them
+    // into fresh pages, which cost more than reading the rows.
+    MaterialRows rows;
+    rows.reserve(total);
+    {
+        Tabrix::SelectQuery query = middle >= 0 ? database.selectQuery(kSelectNewerMaterials, { middle })
+                                                : database.selectQuery(kSelectMaterials);
+        if (!query.isValid() || !readMaterialRows(query, rows))
+            return false;
+    }
+    if (olderHalf.valid()) {
+        std::optional<MaterialRows> older = olderHalf.get();
+        if (!older) {
+            // The second connection failed: this one reads the half as well.
+            Tabrix::SelectQuery query = database.selectQuery(kSelectOlderMaterials, { middle });
+            older.emplace();
+            if (!query.isValid() || !readMaterialRows(query, *older))
+                return false;
+        }
+        // The texts the other thread read are copied here: they live as long
+        // as the library, and left in that thread's heap they would keep
+        // its freed neighbours from ever going back to the system.
+        for (MaterialInfo& info : older->materials) {
+            info.fileName = QByteArray(info.fileName.constData(), info.fileName.size());
+            info.filePath = QByteArray(info.filePath.constData(), info.filePath.size());
+            info.deviceSerial = QByteArray(info.deviceSerial.constData(), info.deviceSerial.size());
+        }
+        // The sort below puts every row in its place whatever part it came from.
+        rows.append(std::move(*older));
+    }
+    materials = std::move(rows.materials);
+    std::vector<ShootOrder>& order = rows.order;
+    const std::vector<std::string>& texts = rows.texts;
+    std::sort(order.begin(), order.end(),
+        [&texts](const ShootOrder& a, const ShootOrder& b) { return a.before(b, texts); });
+    // Position k takes row order[k].row: follow each cycle of the permutation once.
+    MaterialInfo* data = materials.data();
+    std::vector<bool> placed(order.size(), false);
+    for (size_t start = 0; start < order.size(); ++start) {
+        if (placed[start])
+            continue;
+        MaterialInfo held = std::move(data[start]);
+        size_t k = start;
+        for (;;) {
+            placed[k] = true;
+            const size_t from = static_cast<size_t>(order[k].row);
+            if (from == start)
+                break;
+            data[k] = std::move(data[from]);
+            k = from;
+        }
+        data[k] = std::move(held);
+    }
+    return true;
+}
+
+} // namespace Zentho
