@@ -274,9 +274,16 @@ void DiagramScene::layOutOsd()
     const OsdLayout wanted { m_osdTable, m_osdPrimary, m_osdSecondary, room };
     if (wanted.key() == m_osdLaidOut.key())
         return;
-    m_osdLaidOut = wanted;
-
     const bool table = !m_osdTable.isEmpty();
+    // New readings in a table laid out before keep its columns: trying
+    // the other counts again would lay out the whole table up to four times
+    // for the same answer.
+    const QString tableKey = table ? m_osdTable.layoutKey() : QString();
+    const bool sameColumns = table && m_osdColumns > 0 && tableKey == m_osdTableKey
+        && m_osdSecondary == m_osdLaidOut.secondary && room == m_osdLaidOut.room;
+    m_osdLaidOut = wanted;
+    m_osdTableKey = tableKey;
+
     const QString first = table || !m_osdPrimary.isEmpty() ? m_osdPrimary : m_osdSecondary;
     const bool secondShown = (table || !m_osdPrimary.isEmpty()) && !m_osdSecondary.isEmpty();
     setOsdHtml(m_secondaryOsd, m_osdSecondary);
@@ -292,7 +299,10 @@ void DiagramScene::layOutOsd()
         return std::min({ 1.0, room.width() / size.width(), room.height() / size.height() });
     };
     qreal shrink = 1.0;
-    if (table) {
+    if (sameColumns) {
+        setOsdHtml(m_primaryOsd, osdTableHtml(m_osdTable, m_osdColumns));
+        shrink = fit();
+    } else if (table) {
         // More columns while each lets the boxes keep more of their size.
         constexpr int kMostColumns = 4;
         const int most = std::min(kMostColumns, int(m_osdTable.groups.size()));
@@ -311,7 +321,9 @@ void DiagramScene::layOutOsd()
         }
         if (shown != best)
             setOsdHtml(m_primaryOsd, osdTableHtml(m_osdTable, best));
+        m_osdColumns = best;
     } else {
+        m_osdColumns = 0;
         setOsdHtml(m_primaryOsd, first);
         shrink = fit();
     }

@@ -148,6 +148,9 @@ private:
         auto key() const { return std::tie(table, primary, secondary, room); }
     };
     OsdLayout m_osdLaidOut;
+    // The columns the table was fitted in, and the layout key it was fitted for.
+    int m_osdColumns = 0;
+    QString m_osdTableKey;
     // The picture's scale in a grabbed image while it is grabbed, else 0.
     qreal m_grabScale = 0;
     std::map<int, FeaturePointItem*> m_featurePoints;
