@@ -81,6 +81,12 @@ struct OsdScene {
     {
         return WorkWidget::temperatureText(celsius, symbolCode, unit);
     }
+    // A reading of the upper-left table carries its unit: a cell of its
+    // own beside the table would hold neither a name nor a reading.
+    QString tableReading(float celsius, int symbolCode) const
+    {
+        return temperature(celsius, symbolCode) + QLatin1Char(' ') + temperatureUnitName(unit).toHtmlEscaped();
+    }
     QVariant pixel(int x, int y) const { return QVariant(toPixel(x, y, size)); }
     QColor itemColour(const Rule& rule) const
     {
@@ -88,6 +94,18 @@ struct OsdScene {
     }
     const Rule* ruleOf(const MeasureItem* item) const { return rules.value(item->id, nullptr); }
 };
+
+bool anyTemperatureShown(const ShowTemp& flags)
+{
+    return flags.showMax || flags.showMin || flags.showAvg || flags.showCenter;
+}
+
+// A point has one reading, its highest, lowest, average and centre alike:
+// it is shown whenever any temperature is.
+bool pointReadingShown(const Rule& rule, const ShowTemp& flags)
+{
+    return rule.getType() == PointRule && anyTemperatureShown(flags);
+}
 
 // The whole picture's rows of the upper-left table; its markers carry no text.
 QStringList wholePictureRows(InfraredDiagram& canvas, const OsdScene& scene)
@@ -98,30 +116,30 @@ QStringList wholePictureRows(InfraredDiagram& canvas, const OsdScene& scene)
     for (int index = 0; index < 3; ++index)
         canvas.setFeaturePoint(index, QVariant(), QString());
     QStringList rows;
-    if (flags.showMax || flags.showMin || flags.showAvg || flags.showCenter)
+    if (anyTemperatureShown(flags))
         rows += titleRow(2, param);
     if (flags.showMax) {
-        rows += valueRow(QStringLiteral("Max"), scene.temperature(result.maxTemp, result.maxRangeState));
+        rows += valueRow(QStringLiteral("Max"), scene.tableReading(result.maxTemp, result.maxRangeState));
         canvas.setFeaturePoint(1, scene.pixel(result.maxX, result.maxY), QString());
     }
     if (flags.showMin) {
-        rows += valueRow(QStringLiteral("Min"), scene.temperature(result.minTemp, result.minRangeState));
+        rows += valueRow(QStringLiteral("Min"), scene.tableReading(result.minTemp, result.minRangeState));
         canvas.setFeaturePoint(0, scene.pixel(result.minX, result.minY), QString());
     }
     if (flags.showAvg)
-        rows += valueRow(QStringLiteral("Average"), scene.temperature(result.avgTemp, result.avgRangeState));
+        rows += valueRow(QStringLiteral("Average"), scene.tableReading(result.avgTemp, result.avgRangeState));
     if (flags.showCenter) {
-        rows += valueRow(QStringLiteral("Centre"), scene.temperature(result.centerTemp, result.centerRangeState));
+        rows += valueRow(QStringLiteral("Centre"), scene.tableReading(result.centerTemp, result.centerRangeState));
         canvas.setFeaturePoint(2, scene.pixel(result.centerX, result.centerY), QString());
     }
     return rows;
 }
 
-// A point rule takes one row: its name with the average beside it.
+// A point rule takes one row: its name with its reading beside it.
 QString pointRuleRow(const RuleParam& param, const RuleResult& result, const OsdScene& scene)
 {
     return titleRow(1, param)
-        + QStringLiteral("<td>%1</td>").arg(scene.temperature(result.avgTemp, result.avgRangeState));
+        + QStringLiteral("<td align=\"right\"> %1</td>").arg(scene.tableReading(result.avgTemp, result.avgRangeState));
 }
 
 // A rule's rows of the upper-left table; its item keeps only its name and
@@ -135,21 +153,21 @@ QStringList itemRows(MeasureItem& item, const Rule& rule, const OsdScene& scene)
     item.setAnnotation(HottestMarkerRole, QVariant(), QString());
     item.setAnnotation(ColdestMarkerRole, QVariant(), QString());
     QStringList rows;
+    if (rule.getType() == PointRule)
+        return pointReadingShown(rule, flags) ? QStringList { pointRuleRow(param, result, scene) } : rows;
     if (!(flags.showMax || flags.showMin || flags.showAvg))
         return rows;
-    if (rule.getType() == PointRule)
-        return flags.showAvg ? QStringList { pointRuleRow(param, result, scene) } : rows;
     rows += titleRow(2, param);
     if (flags.showMax) {
-        rows += valueRow(QStringLiteral("Max"), scene.temperature(result.maxTemp, result.maxRangeState));
+        rows += valueRow(QStringLiteral("Max"), scene.tableReading(result.maxTemp, result.maxRangeState));
         item.setAnnotation(HottestMarkerRole, scene.pixel(result.maxX, result.maxY), QString());
     }
     if (flags.showMin) {
-        rows += valueRow(QStringLiteral("Min"), scene.temperature(result.minTemp, result.minRangeState));
+        rows += valueRow(QStringLiteral("Min"), scene.tableReading(result.minTemp, result.minRangeState));
         item.setAnnotation(ColdestMarkerRole, scene.pixel(result.minX, result.minY), QString());
     }
     if (flags.showAvg)
-        rows += valueRow(QStringLiteral("Average"), scene.temperature(result.avgTemp, result.avgRangeState));
+        rows += valueRow(QStringLiteral("Average"), scene.tableReading(result.avgTemp, result.avgRangeState));
     return rows;
 }
 
@@ -172,7 +190,7 @@ void writeUpperLeftTexts(InfraredDiagram& canvas, const OsdScene& scene)
         add(itemRows(*item, *rule, scene));
         item->setColor(scene.itemColour(*rule));
     }
-    canvas.setOsdTable(table, scene.unitBox);
+    canvas.setOsdTable(table, QString());
 }
 
 // The whole picture's temperatures beside its markers, the average in a box.
@@ -202,8 +220,9 @@ void labelItemAlongRule(MeasureItem& item, const Rule& rule, const OsdScene& sce
     const RuleResult result = rule.getRuleResult();
     item.setAnnotation(HottestMarkerRole, QVariant(), QString());
     item.setAnnotation(ColdestMarkerRole, QVariant(), QString());
+    const bool reading = flags.showAvg || pointReadingShown(rule, flags);
     item.setAnnotation(LabelRole, QString::fromUtf8(param.name),
-        flags.showAvg ? scene.temperature(result.avgTemp, result.avgRangeState) : QString());
+        reading ? scene.temperature(result.avgTemp, result.avgRangeState) : QString());
     if (rule.getType() == PointRule)
         return;
     if (flags.showMax) {
