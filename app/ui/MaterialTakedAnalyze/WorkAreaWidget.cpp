@@ -3,6 +3,7 @@
 #include "CModalTipDialog.h"
 #include "CNomalMessage.h"
 #include "CNoticeStack.h"
+#include "ColouringRange.h"
 #include "Common.h"
 #include "DiagramScene.h"
 #include "GainRange.h"
@@ -404,8 +405,9 @@ void WorkAreaWidget::renderPicture()
     if (!m_pAnalysisAlgo->processImage()) {
         qDebug() << "ispProcess is failed!\n";
         const Plexo::ErrorCode error = Plexo::getLastError();
-        if ((error.category == kGrayRangeCategory && error.code == kGrayRangeHighCode)
-            || error.code == kGrayRangeLowCode)
+        if (((error.category == kGrayRangeCategory && error.code == kGrayRangeHighCode)
+                || error.code == kGrayRangeLowCode)
+            && shownRangeIsManual())
             showNotification(Velkit::CNomalMessage::Failure, tr("IGJOulhWiwXODHgZlQ"));
     }
     ColorizedImage frame;
@@ -414,6 +416,15 @@ void WorkAreaWidget::renderPicture()
         frame = ColorizedImage();
     }
     m_pWorkWidget->infraredDiagram()->setImage(imageOfFrame(frame));
+}
+
+bool WorkAreaWidget::shownRangeIsManual() const
+{
+    // The automatic range follows the picture's own temperatures and cannot
+    // lie outside them: only a range the user set can.
+    MaterialTakedManager* manager = MaterialTakedManager::find();
+    const int id = shownMaterialId();
+    return manager && id >= 0 && colouringRange(*manager, id).manual;
 }
 
 void WorkAreaWidget::takeCorrectedManualRange(int id)
