@@ -13,6 +13,7 @@
 #include "MainFrameServices.h"
 #include "MaterialTakedManager.h"
 #include "MeasureItem.h"
+#include "MeasureItemGeometry.h"
 #include "OfflinePicAnlyzAlgo.h"
 #include "PseudoColorBarWidget.h"
 #include "RuleCoordinates.h"
@@ -86,27 +87,6 @@ QImage imageOfFrame(const ColorizedImage& frame)
     return QImage(reinterpret_cast<const uchar*>(frame.pixels.constData()), width, height, width * 3,
         QImage::Format_RGB888)
         .copy();
-}
-
-// The rule type of a measure item; 0 for anything else.
-int ruleTypeOfItem(const MeasureItem* item)
-{
-    switch (item->type()) {
-    case PointMeasureItem::Type:
-        return PointRule;
-    case LineMeasureItem::Type:
-        return LineRule;
-    case RectMeasureItem::Type:
-        return RectangleRule;
-    case PolygonMeasureItem::Type:
-        return PolygonRule;
-    case EggMeasureItem::Type:
-        return EllipseRule;
-    case CircleMeasureItem::Type:
-        return CircleRule;
-    default:
-        return 0;
-    }
 }
 
 } // namespace
@@ -658,46 +638,8 @@ void WorkAreaWidget::updateRuleGeometry(Rule* rule, const MeasureItem* item) con
     MaterialTakedManager* manager = MaterialTakedManager::find();
     MaterialTaked* picture = manager ? manager->openedPicture(shownMaterialId()) : nullptr;
     const QSize size = picture ? picture->getPicInfo().analysisFrameSize : QSize();
-    QPolygon pixels;
-    switch (item->type()) {
-    case PointMeasureItem::Type:
-        pixels << item->pos().toPoint();
-        break;
-    case LineMeasureItem::Type: {
-        const QLine line = static_cast<const LineMeasureItem*>(item)->line().toLine();
-        pixels << line.p1() << line.p2();
-        break;
-    }
-    case RectMeasureItem::Type:
-    case CircleMeasureItem::Type:
-    case EggMeasureItem::Type: {
-        // Each corner is rounded on its own: QRectF::toRect would take one
-        // off the far corners, and the shape would shrink by a pixel on
-        // every edit.
-        const QRectF rect = item->type() == RectMeasureItem::Type
-            ? static_cast<const RectMeasureItem*>(item)->rect()
-            : static_cast<const CircleMeasureItem*>(item)->rect();
-        const QPoint topLeft = rect.topLeft().toPoint();
-        const QPoint bottomRight = rect.bottomRight().toPoint();
-        pixels << topLeft << QPoint(bottomRight.x(), topLeft.y()) << bottomRight
-               << QPoint(topLeft.x(), bottomRight.y());
-        break;
-    }
-    case PolygonMeasureItem::Type:
-        pixels = static_cast<const PolygonMeasureItem*>(item)->polygon().toPolygon();
-        break;
-    default:
-        break;
-    }
     RuleParam param = rule->getRuleParam();
-    const int count = std::min(int(pixels.size()), int(RuleParam::MaxPoints));
-    param.pointCount = count;
-    for (int i = 0; i < RuleParam::MaxPoints; ++i) {
-        param.points[i] = i < count
-            ? RulePoint { pixelToThousandths(pixels[i].x(), size.width()),
-                  pixelToThousandths(pixels[i].y(), size.height()) }
-            : RulePoint {};
-    }
+    MeasureItemGeometry::writePoints(param, item, size);
     rule->setRuleParam(param);
 }
 
@@ -719,7 +661,7 @@ void WorkAreaWidget::onRuleInsert(MeasureItem* item)
         return;
     const int ruleId = picture->getNewRuleId();
     item->id = ruleId;
-    const int type = ruleTypeOfItem(item);
+    const int type = MeasureItemGeometry::ruleType(item);
     const QString prefix = getRuleTypePrefix(type);
     QString name;
     for (int n = 1;; ++n) {
