@@ -28,6 +28,12 @@ QFont labelFont()
     return font;
 }
 
+QString elidedRuleName(const QString& name, const QFont& font)
+{
+    const QFontMetrics metrics(font);
+    return metrics.elidedText(name, Qt::ElideRight, 12 * metrics.averageCharWidth());
+}
+
 TextItem::TextItem(const QColor& color, QGraphicsItem* parent)
     : QGraphicsItem(parent)
     , m_color([color] { return color; })

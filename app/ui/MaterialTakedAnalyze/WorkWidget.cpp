@@ -5,6 +5,7 @@
 #include "Common.h"
 #include "InfraredDiagram.h"
 #include "InternationalSetting.h"
+#include "LabelItems.h"
 #include "MainFrameServices.h"
 #include "MaterialTakedManager.h"
 #include "MeasureItem.h"
@@ -14,6 +15,7 @@
 #include "TabWindow.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -51,9 +53,13 @@ QPointF pointOf(const RulePoint& point, const QSize& size)
 }
 
 // Rule names come from picture files and users: shown as text, never markup.
+// A long one is elided as in the labels; the rule's tool tip holds it whole.
 QString nameHtml(const RuleParam& param)
 {
-    return QString::fromUtf8(param.name).toHtmlEscaped();
+    QFont title = QApplication::font();
+    title.setPointSize(16);
+    title.setBold(true);
+    return elidedRuleName(QString::fromUtf8(param.name), title).toHtmlEscaped();
 }
 
 QString titleRow(int colspan, const RuleParam& param)
