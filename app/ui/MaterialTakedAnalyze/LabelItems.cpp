@@ -121,6 +121,19 @@ void TextItem::placeAgain()
         setPos(correctedPosition(m_anchor));
 }
 
+void TextItem::setClearance(const QPointF& offset)
+{
+    if (offset == m_clearance)
+        return;
+    m_clearance = offset;
+    placeAgain();
+}
+
+QRectF TextItem::shownRect(const QTransform& viewport) const
+{
+    return deviceTransform(viewport).mapRect(m_textRect);
+}
+
 int TextItem::drawFlags() const
 {
     if (m_alignment & Qt::AlignVCenter)
@@ -160,8 +173,11 @@ QPointF TextItem::correctedPosition(const QPointF& pos) const
         return pos;
     if (parentItem() == nullptr)
         return coreInsidePicture(*diagram, pos);
-    const QPointF p = m_clearOfBoxes ? clearOfBoxes(*diagram, insidePicture(*diagram, pos)) : pos;
-    return insidePicture(*diagram, p);
+    const QPointF p = insidePicture(*diagram, m_clearOfBoxes ? clearOfBoxes(*diagram, insidePicture(*diagram, pos)) : pos);
+    if (m_clearance.isNull())
+        return p;
+    const QTransform toShown = parentItem()->deviceTransform(diagram->placementTransform());
+    return toShown.inverted().map(toShown.map(p) + m_clearance);
 }
 
 QPointF TextItem::coreInsidePicture(const DiagramScene& diagram, const QPointF& pos) const
@@ -241,8 +257,16 @@ QPointF TextItem::clearOfBoxes(const DiagramScene& diagram, const QPointF& pos) 
     for (int pass = 0; pass <= boxes.size(); ++pass) {
         bool clear = true;
         for (const QRectF& box : boxes) {
-            if (m_textRect.translated(anchor).intersects(box)) {
-                anchor.setX(box.right() + 2 - m_textRect.left());
+            const QRectF text = m_textRect.translated(anchor);
+            if (text.intersects(box)) {
+                // Past the box's right or lower edge, whichever is nearer:
+                // the label stays as close to its rule as the box allows.
+                const qreal right = box.right() + 2 - text.left();
+                const qreal down = box.bottom() + 2 - text.top();
+                if (down < right)
+                    anchor.ry() += down;
+                else
+                    anchor.rx() += right;
                 clear = false;
                 moved = true;
             }

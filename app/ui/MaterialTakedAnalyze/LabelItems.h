@@ -62,6 +62,16 @@ public:
     // anchor: a new text or a new scale places it there again.
     void placeAt(const QPointF& anchor);
     void placeAgain();
+    // An offset in the pixels the picture is shown in, added after the
+    // corrections so that the text stands clear of other texts; the scene
+    // works it out (DiagramScene::separateTexts).
+    void setClearance(const QPointF& offset);
+    QPointF clearance() const { return m_clearance; }
+    // Whether it is a measure item's label (not a marker's reading, a
+    // feature point's or the cursor's text).
+    bool isLabel() const { return m_clearOfBoxes; }
+    // Where the text is drawn, in the pixels of a view with the given transform.
+    QRectF shownRect(const QTransform& viewport) const;
 
 protected:
     QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
@@ -76,6 +86,7 @@ private:
     bool m_clearOfBoxes = false;
     bool m_placed = false;
     QPointF m_anchor;
+    QPointF m_clearance;
     QRectF m_textRect;
     QString m_text;
     std::function<QColor()> m_color;

@@ -3,6 +3,7 @@
 #include "CMenu.h"
 #include "ColouringRange.h"
 #include "Common.h"
+#include "DiagramScene.h"
 #include "InfraredDiagram.h"
 #include "InternationalSetting.h"
 #include "LabelItems.h"
@@ -535,6 +536,8 @@ void WorkWidget::writeOsdTexts(const MaterialTaked& picture)
         writeAlongRuleTexts(*m_pInfraredDiagram, scene);
     else
         writeMarkersOnly(*m_pInfraredDiagram, scene);
+    // New texts may stand on one another: they are moved apart once all are written.
+    m_pInfraredDiagram->scene()->separateTexts();
 }
 
 void WorkWidget::updatePaletteBar(int materialId)
