@@ -112,13 +112,18 @@ void TextItem::placeAt(const QPointF& anchor)
 {
     m_anchor = anchor;
     m_placed = true;
-    setPos(correctedPosition(anchor));
+    placeAgain();
 }
 
 void TextItem::placeAgain()
 {
-    if (m_placed)
-        setPos(correctedPosition(m_anchor));
+    if (!m_placed)
+        return;
+    // Corrected once: the clearance is added to the corrected position and
+    // must not be added again on the way in.
+    m_settingPlace = true;
+    setPos(correctedPosition(m_anchor));
+    m_settingPlace = false;
 }
 
 void TextItem::setClearance(const QPointF& offset)
@@ -279,7 +284,7 @@ QPointF TextItem::clearOfBoxes(const DiagramScene& diagram, const QPointF& pos) 
 
 QVariant TextItem::itemChange(GraphicsItemChange change, const QVariant& value)
 {
-    if (change == ItemPositionChange)
+    if (change == ItemPositionChange && !m_settingPlace)
         return correctedPosition(value.toPointF());
     return QGraphicsItem::itemChange(change, value);
 }

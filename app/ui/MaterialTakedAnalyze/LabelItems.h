@@ -87,6 +87,7 @@ private:
     bool m_placed = false;
     QPointF m_anchor;
     QPointF m_clearance;
+    bool m_settingPlace = false;
     QRectF m_textRect;
     QString m_text;
     std::function<QColor()> m_color;
