@@ -565,8 +565,9 @@ void TestAnalysisE2e::eightRulesFitTheirTextBox()
     const QTransform viewport = canvas->view()->viewportTransform();
     const QRectF picture
         = scene->pictureItem()->deviceTransform(viewport).mapRect(scene->pictureItem()->boundingRect());
+    // The table alone: its readings carry the unit.
     const QVector<QRectF> boxes = scene->osdRects(viewport);
-    QCOMPARE(boxes.size(), 2);
+    QCOMPARE(boxes.size(), 1);
     for (const QRectF& box : boxes)
         QVERIFY2(picture.contains(box), qPrintable(QStringLiteral("box %1 x %2").arg(box.width()).arg(box.height())));
     const QString table = scene->primaryOsdBox()->toPlainText();
