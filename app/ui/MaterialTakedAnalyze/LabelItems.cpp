@@ -98,13 +98,15 @@ void TextItem::setText(const QString& text, int alignment)
     setFlag(ItemIgnoresTransformations);
     setFlag(ItemSendsGeometryChanges, !text.isEmpty());
     const bool changed = text != m_text || alignment != m_alignment;
+    // The same text again keeps its measured rectangle and its place.
+    if (!changed && m_text.isEmpty() == m_textRect.isEmpty())
+        return;
     m_text = text;
     m_alignment = alignment;
     updateGeometry();
     // The cache holds the old text: a new text of the very same size (25.0
     // becoming 77.0) would otherwise never be drawn.
-    if (changed)
-        update();
+    update();
     placeAgain();
 }
 

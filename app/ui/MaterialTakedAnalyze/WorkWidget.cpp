@@ -88,12 +88,7 @@ struct OsdScene {
     {
         return WorkWidget::temperatureText(celsius, symbolCode, unit);
     }
-    // A reading of the upper-left table carries its unit: a cell of its
-    // own beside the table would hold neither a name nor a reading.
-    QString tableReading(float celsius, int symbolCode) const
-    {
-        return temperature(celsius, symbolCode) + QLatin1Char(' ') + temperatureUnitName(unit).toHtmlEscaped();
-    }
+
     QVariant pixel(int x, int y) const { return QVariant(toPixel(x, y, size)); }
     QColor itemColour(const Rule& rule) const
     {
@@ -126,17 +121,17 @@ QStringList wholePictureRows(InfraredDiagram& canvas, const OsdScene& scene)
     if (anyTemperatureShown(flags))
         rows += titleRow(2, param);
     if (flags.showMax) {
-        rows += valueRow(QStringLiteral("Max"), scene.tableReading(result.maxTemp, result.maxRangeState));
+        rows += valueRow(QStringLiteral("Max"), scene.temperature(result.maxTemp, result.maxRangeState));
         canvas.setFeaturePoint(1, scene.pixel(result.maxX, result.maxY), QString());
     }
     if (flags.showMin) {
-        rows += valueRow(QStringLiteral("Min"), scene.tableReading(result.minTemp, result.minRangeState));
+        rows += valueRow(QStringLiteral("Min"), scene.temperature(result.minTemp, result.minRangeState));
         canvas.setFeaturePoint(0, scene.pixel(result.minX, result.minY), QString());
     }
     if (flags.showAvg)
-        rows += valueRow(QStringLiteral("Average"), scene.tableReading(result.avgTemp, result.avgRangeState));
+        rows += valueRow(QStringLiteral("Average"), scene.temperature(result.avgTemp, result.avgRangeState));
     if (flags.showCenter) {
-        rows += valueRow(QStringLiteral("Centre"), scene.tableReading(result.centerTemp, result.centerRangeState));
+        rows += valueRow(QStringLiteral("Centre"), scene.temperature(result.centerTemp, result.centerRangeState));
         canvas.setFeaturePoint(2, scene.pixel(result.centerX, result.centerY), QString());
     }
     return rows;
@@ -146,7 +141,7 @@ QStringList wholePictureRows(InfraredDiagram& canvas, const OsdScene& scene)
 QString pointRuleRow(const RuleParam& param, const RuleResult& result, const OsdScene& scene)
 {
     return titleRow(1, param)
-        + QStringLiteral("<td align=\"right\"> %1</td>").arg(scene.tableReading(result.avgTemp, result.avgRangeState));
+        + QStringLiteral("<td align=\"right\"> %1</td>").arg(scene.temperature(result.avgTemp, result.avgRangeState));
 }
 
 // A rule's rows of the upper-left table; its item keeps only its name and
@@ -157,24 +152,25 @@ QStringList itemRows(MeasureItem& item, const Rule& rule, const OsdScene& scene)
     const RuleParam param = rule.getRuleParam();
     const RuleResult result = rule.getRuleResult();
     item.setAnnotation(LabelRole, QString::fromUtf8(param.name), QString());
-    item.setAnnotation(HottestMarkerRole, QVariant(), QString());
-    item.setAnnotation(ColdestMarkerRole, QVariant(), QString());
+    // The markers carry no text here: kept and moved rather than made anew
+    // on every update.
+    const bool listed = rule.getType() != PointRule && (flags.showMax || flags.showMin || flags.showAvg);
+    item.setAnnotation(HottestMarkerRole,
+        listed && flags.showMax ? scene.pixel(result.maxX, result.maxY) : QVariant(), QString());
+    item.setAnnotation(ColdestMarkerRole,
+        listed && flags.showMin ? scene.pixel(result.minX, result.minY) : QVariant(), QString());
     QStringList rows;
     if (rule.getType() == PointRule)
         return pointReadingShown(rule, flags) ? QStringList { pointRuleRow(param, result, scene) } : rows;
-    if (!(flags.showMax || flags.showMin || flags.showAvg))
+    if (!listed)
         return rows;
     rows += titleRow(2, param);
-    if (flags.showMax) {
-        rows += valueRow(QStringLiteral("Max"), scene.tableReading(result.maxTemp, result.maxRangeState));
-        item.setAnnotation(HottestMarkerRole, scene.pixel(result.maxX, result.maxY), QString());
-    }
-    if (flags.showMin) {
-        rows += valueRow(QStringLiteral("Min"), scene.tableReading(result.minTemp, result.minRangeState));
-        item.setAnnotation(ColdestMarkerRole, scene.pixel(result.minX, result.minY), QString());
-    }
+    if (flags.showMax)
+        rows += valueRow(QStringLiteral("Max"), scene.temperature(result.maxTemp, result.maxRangeState));
+    if (flags.showMin)
+        rows += valueRow(QStringLiteral("Min"), scene.temperature(result.minTemp, result.minRangeState));
     if (flags.showAvg)
-        rows += valueRow(QStringLiteral("Average"), scene.tableReading(result.avgTemp, result.avgRangeState));
+        rows += valueRow(QStringLiteral("Average"), scene.temperature(result.avgTemp, result.avgRangeState));
     return rows;
 }
 
@@ -196,6 +192,13 @@ void writeUpperLeftTexts(InfraredDiagram& canvas, const OsdScene& scene)
             continue;
         add(itemRows(*item, *rule, scene));
         item->setColor(scene.itemColour(*rule));
+    }
+    // The unit is said once, after the first name: a cell of its own beside
+    // the table would hold neither a name nor a reading.
+    if (!table.isEmpty()) {
+        QString& title = table.groups.first().first();
+        title.insert(title.indexOf(QLatin1String("</td>")),
+            QStringLiteral(" (%1)").arg(temperatureUnitName(scene.unit).toHtmlEscaped()));
     }
     canvas.setOsdTable(table, QString());
 }

@@ -565,7 +565,7 @@ void TestAnalysisE2e::eightRulesFitTheirTextBox()
     const QTransform viewport = canvas->view()->viewportTransform();
     const QRectF picture
         = scene->pictureItem()->deviceTransform(viewport).mapRect(scene->pictureItem()->boundingRect());
-    // The table alone: its readings carry the unit.
+    // The table alone: it names the unit after its first name.
     const QVector<QRectF> boxes = scene->osdRects(viewport);
     QCOMPARE(boxes.size(), 1);
     for (const QRectF& box : boxes)

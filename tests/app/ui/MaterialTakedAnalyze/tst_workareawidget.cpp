@@ -558,7 +558,7 @@ void TestWorkAreaWidget::unitChangesRewriteTheTexts()
     m_area->onTempUnitChanged(InternationalSetting::Celsius, InternationalSetting::Fahrenheit);
     QCOMPARE(updates.count(), 1);
     QCOMPARE(updates.first(), QVariantList({ ids.at(0), 0 }));
-    // The upper-left table's readings carry the new unit.
+    // The upper-left table names the new unit.
     const QString table = m_area->workWidget()->infraredDiagram()->scene()->primaryOsdBox()->toPlainText();
     QVERIFY2(table.contains(QStringLiteral("°F")) && !table.contains(QStringLiteral("°C")), qPrintable(table));
     m_area->onLengthUnitChanged(InternationalSetting::Metric, InternationalSetting::Imperial);

@@ -225,13 +225,13 @@ void TestWorkWidget::loadRulesMakesItemsAtPixels()
 void TestWorkWidget::tableWithAllFlags()
 {
     setRules(ShowTemp { 1, 1, 1, 1 }, TextUpperLeft);
-    const QString rows = kTitle.arg(2).arg("G") + kValue.arg("Max", " 41.5 °C") + kValue.arg("Min", " 18.2 °C")
-        + kValue.arg("Average", " 25.0 °C") + kValue.arg("Centre", " 30.0 °C") + pointRow("P1", " 33.0 °C")
-        + kTitle.arg(2).arg("R1") + kValue.arg("Max", " 35.2 °C") + kValue.arg("Min", " 22.7 °C")
-        + kValue.arg("Average", " 28.0 °C");
+    const QString rows = kTitle.arg(2).arg("G (°C)") + kValue.arg("Max", " 41.5") + kValue.arg("Min", " 18.2")
+        + kValue.arg("Average", " 25.0") + kValue.arg("Centre", " 30.0") + pointRow("P1", " 33.0")
+        + kTitle.arg(2).arg("R1") + kValue.arg("Max", " 35.2") + kValue.arg("Min", " 22.7")
+        + kValue.arg("Average", " 28.0");
     DiagramScene* scene = m_view->infraredDiagram()->scene();
     QCOMPARE(boxHtml(scene->primaryOsdBox()), normalised(table(rows)));
-    // The readings carry the unit: no box of its own stands beside the table.
+    // The unit follows the first name: no box of its own stands beside the table.
     QCOMPARE(boxHtml(scene->secondaryOsdBox()), QString());
     // Feature points without texts: 0 the minimum, 1 the maximum, 2 the centre.
     const QPointF places[] = { { 160, 120 }, { 320, 240 }, { 480, 360 } };
@@ -260,9 +260,9 @@ void TestWorkWidget::texts_data()
         << ShowTemp { 0, 0, 0, 0 } << 2 << 0 << QString() << QString() << QStringList { "P1", "R1" } << 0;
     QTest::newRow("table, codes 2 and 3 escaped")
         << ShowTemp { 1, 1, 0, 0 } << 2 << 3
-        << table(kTitle.arg(2).arg("G") + kValue.arg("Max", "&gt;41.5 °C") + kValue.arg("Min", "&gt;18.2 °C")
-               + pointRow("P1", "&gt;33.0 °C") + kTitle.arg(2).arg("R1") + kValue.arg("Max", "&gt;35.2 °C")
-               + kValue.arg("Min", " 22.7 °C"))
+        << table(kTitle.arg(2).arg("G (°C)") + kValue.arg("Max", "&gt;41.5") + kValue.arg("Min", "&gt;18.2")
+               + pointRow("P1", "&gt;33.0") + kTitle.arg(2).arg("R1") + kValue.arg("Max", "&gt;35.2")
+               + kValue.arg("Min", " 22.7"))
         << QString() << QStringList { "P1", "R1" } << 2;
     QTest::newRow("beside the rules, average only") << ShowTemp { 0, 0, 1, 0 } << 1 << 2 << averageBox("G", "&lt;25.0")
                                                     << kUnit << QStringList { "P1(&lt;33.0)", "R1( 28.0)" } << 0;
@@ -311,7 +311,7 @@ void TestWorkWidget::everyPointShowsItsReading()
     const QStringList lines
         = m_view->infraredDiagram()->scene()->primaryOsdBox()->toPlainText().split('\n', Qt::SkipEmptyParts);
     const int at = lines.indexOf(QStringLiteral("P1"));
-    QVERIFY2(at >= 0 && at + 1 < lines.size() && lines.at(at + 1).trimmed() == QStringLiteral("33.0 °C"),
+    QVERIFY2(at >= 0 && at + 1 < lines.size() && lines.at(at + 1).trimmed() == QStringLiteral("33.0"),
         qPrintable(lines.join('|')));
 
     m_picture->setTextShowPos(TextAlongRule);
