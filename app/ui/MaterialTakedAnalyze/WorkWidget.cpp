@@ -89,6 +89,7 @@ struct OsdScene {
         return WorkWidget::temperatureText(celsius, symbolCode, unit);
     }
 
+    QString unitName() const { return temperatureUnitName(unit).toHtmlEscaped(); }
     QVariant pixel(int x, int y) const { return QVariant(toPixel(x, y, size)); }
     QColor itemColour(const Rule& rule) const
     {
@@ -197,8 +198,7 @@ void writeUpperLeftTexts(InfraredDiagram& canvas, const OsdScene& scene)
     // the table would hold neither a name nor a reading.
     if (!table.isEmpty()) {
         QString& title = table.groups.first().first();
-        title.insert(title.indexOf(QLatin1String("</td>")),
-            QStringLiteral(" (%1)").arg(temperatureUnitName(scene.unit).toHtmlEscaped()));
+        title.insert(title.indexOf(QLatin1String("</td>")), QStringLiteral(" (%1)").arg(scene.unitName()));
     }
     canvas.setOsdTable(table, QString());
 }
@@ -213,10 +213,12 @@ void markWholePictureAlongRule(InfraredDiagram& canvas, const OsdScene& scene)
         flags.showMax ? scene.temperature(result.maxTemp, result.maxRangeState) : QString());
     canvas.setFeaturePoint(0, flags.showMin ? scene.pixel(result.minX, result.minY) : QVariant(),
         flags.showMin ? scene.temperature(result.minTemp, result.minRangeState) : QString());
+    // The box names the unit after the name, as the table does, rather than
+    // in a box of its own beside it.
     if (flags.showAvg) {
-        canvas.setOsdText(kAverageBox.arg(nameHtml(param), QStringLiteral("Average"),
-                              scene.temperature(result.avgTemp, result.avgRangeState)),
-            scene.unitBox);
+        canvas.setOsdText(kAverageBox.arg(nameHtml(param) + QStringLiteral(" (%1)").arg(scene.unitName()),
+                              QStringLiteral("Average"), scene.temperature(result.avgTemp, result.avgRangeState)),
+            QString());
     }
     canvas.setFeaturePoint(2, flags.showCenter ? scene.pixel(result.centerX, result.centerY) : QVariant(),
         flags.showCenter ? scene.temperature(result.centerTemp, result.centerRangeState) : QString());

@@ -264,8 +264,9 @@ void TestWorkWidget::texts_data()
                + pointRow("P1", "&gt;33.0") + kTitle.arg(2).arg("R1") + kValue.arg("Max", "&gt;35.2")
                + kValue.arg("Min", " 22.7"))
         << QString() << QStringList { "P1", "R1" } << 2;
-    QTest::newRow("beside the rules, average only") << ShowTemp { 0, 0, 1, 0 } << 1 << 2 << averageBox("G", "&lt;25.0")
-                                                    << kUnit << QStringList { "P1(&lt;33.0)", "R1( 28.0)" } << 0;
+    QTest::newRow("beside the rules, average only")
+        << ShowTemp { 0, 0, 1, 0 } << 1 << 2 << averageBox("G (°C)", "&lt;25.0") << QString()
+        << QStringList { "P1(&lt;33.0)", "R1( 28.0)" } << 0;
     QTest::newRow("markers only") << ShowTemp { 1, 1, 1, 1 } << 0 << 0 << QString() << QString()
                                   << QStringList { "P1", "R1" } << 2;
 }
