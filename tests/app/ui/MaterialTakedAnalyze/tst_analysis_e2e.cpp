@@ -6,6 +6,7 @@
 // covers the whole thermal field in visible-light and fusion mode. Saves the
 // snapshots "fusion" and "docks-default".
 #include "AnalysisResultDock.h"
+#include "AnalysisTab.h"
 #include "CLabel.h"
 #include "CanvasDriver.h"
 #include "DiagramScene.h"
@@ -176,15 +177,12 @@ private:
 
 void TestAnalysisE2e::initTestCase()
 {
-    m_window = EditorMainFrame::instance();
-    QVERIFY(m_window && m_window->analysisAssembler());
-    m_page = m_window->analysisAssembler();
-    m_area = m_page->workArea();
-    m_manager = MaterialTakedManager::find();
-    QVERIFY(m_manager);
-    m_window->switchToTab(QStringLiteral("FILE_ANALYSIS"));
-    m_window->resize(1280, 800);
-    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    AnalysisTab tab;
+    QVERIFY(tab.show());
+    m_window = tab.window;
+    m_page = tab.page;
+    m_area = tab.area;
+    m_manager = tab.manager;
     // Any question asked is recorded and answered No.
     Velkit::TestResponder::install([](QDialog*) { return Velkit::TestResponder::Answer::Cancel; });
 }

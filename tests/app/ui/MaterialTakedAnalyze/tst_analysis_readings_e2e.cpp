@@ -7,6 +7,7 @@
 // "analysis-points-max-only", "analysis-long-rule-name" and
 // "rule-settings-dialog".
 #include "AnalysisResultDock.h"
+#include "AnalysisTab.h"
 #include "CNomalMessage.h"
 #include "ColouringRange.h"
 #include "Common.h"
@@ -103,15 +104,12 @@ private:
 
 void TestAnalysisReadingsE2e::initTestCase()
 {
-    m_window = EditorMainFrame::instance();
-    QVERIFY(m_window && m_window->analysisAssembler());
-    m_page = m_window->analysisAssembler();
-    m_area = m_page->workArea();
-    m_manager = MaterialTakedManager::find();
-    QVERIFY(m_manager);
-    m_window->switchToTab(QStringLiteral("FILE_ANALYSIS"));
-    m_window->resize(1280, 800);
-    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    AnalysisTab tab;
+    QVERIFY(tab.show());
+    m_window = tab.window;
+    m_page = tab.page;
+    m_area = tab.area;
+    m_manager = tab.manager;
     InternationalSetting().setTempUnit(InternationalSetting::Celsius);
     // Any question asked is answered No.
     Velkit::TestResponder::install([](QDialog*) { return Velkit::TestResponder::Answer::Cancel; });
