@@ -1144,7 +1144,7 @@
     <name>Zentho::WorkAreaWidget</name>
     <message>
         <source>GlobalRulePropertynTHuhGzCoq</source>
-        <translation>Picture properties</translation>
+        <translation>Global rule settings</translation>
     </message>
     <message>
         <source>SaveSuccess</source>
@@ -1926,7 +1926,7 @@
     <name>Zentho::ExportPicDialog</name>
     <message>
         <source>ExportPicture</source>
-        <translation>Export Picture</translation>
+        <translation>Export picture</translation>
     </message>
     <message>
         <source>Confirm</source>
