@@ -423,7 +423,7 @@
     </message>
     <message>
         <source>PtgKWJYczWLecpXHRj</source>
-        <translation>Delete tool</translation>
+        <translation>Delete rule</translation>
     </message>
     <message>
         <source>DeleteRulesyooPclxJDZ</source>
@@ -763,11 +763,11 @@
     </message>
     <message>
         <source>ReflectingTheTemperaLWgPJKU</source>
-        <translation>Reflected temp.</translation>
+        <translation>Reflected temperature</translation>
     </message>
     <message>
         <source>TheEnvironmentTemperCOFDvJQz</source>
-        <translation>Ambient temp.</translation>
+        <translation>Ambient temperature</translation>
     </message>
     <message>
         <source>Humidity</source>
@@ -775,11 +775,11 @@
     </message>
     <message>
         <source>AlarmType</source>
-        <translation>Alarm</translation>
+        <translation>Alarm type</translation>
     </message>
     <message>
         <source>AlarmThreshold</source>
-        <translation>Threshold</translation>
+        <translation>Alarm threshold</translation>
     </message>
 </context>
 <context>
@@ -960,7 +960,7 @@
     <name>Zentho::RuleSettingDialog</name>
     <message>
         <source>DYhmjMhVaIilsJMOG</source>
-        <translation>Rule properties</translation>
+        <translation>Rule settings</translation>
     </message>
     <message>
         <source>Confirm</source>
@@ -1144,7 +1144,7 @@
     <name>Zentho::WorkAreaWidget</name>
     <message>
         <source>GlobalRulePropertynTHuhGzCoq</source>
-        <translation>Picture properties</translation>
+        <translation>Global rule settings</translation>
     </message>
     <message>
         <source>SaveSuccess</source>
@@ -1975,7 +1975,7 @@
     <name>Zentho::ExportPicDialog</name>
     <message>
         <source>ExportPicture</source>
-        <translation>Export Picture</translation>
+        <translation>Export picture</translation>
     </message>
     <message>
         <source>Confirm</source>

@@ -5,6 +5,14 @@
 // A bold name the table does not pair fails, and so does a row the manual
 // no longer names, so the two are kept in step.
 #include "EditorMainFrame.h"
+#include "InfraredDiagram.h"
+#include "MateTakedAnlyzWidgetMag.h"
+#include "MaterialTakedManager.h"
+#include "MeasureItem.h"
+#include "TestResponder.h"
+#include "ThumbnailWidget.h"
+#include "WorkAreaWidget.h"
+#include "WorkWidget.h"
 #include "ExportPicDialog.h"
 #include "ExportReportDialog.h"
 #include "MaterialsMgmt.h"
@@ -87,6 +95,8 @@ const Control kControls[] = {
     { "Settings \u2192 Preferences...", Kind::TitleMenu, Window::Main, nullptr, kLibrary },
     { "Library folder", Kind::Widget, Window::Preferences, "picPathLabel", nullptr },
     { "Temperature range", Kind::Widget, Window::Preferences, "tempRangeLabel", nullptr },
+    { "Camera measuring range", Kind::ComboRow, Window::Preferences, "tempRangeComb", nullptr },
+    { "Target high and low", Kind::ComboRow, Window::Preferences, "tempRangeComb", nullptr },
     // Importing and sorting.
     { "Import", Kind::Widget, Window::Main, "LeadButton", nullptr },
     { "File \u2192 Import pictures", Kind::TitleMenu, Window::Main, nullptr, kLibrary },
@@ -201,6 +211,18 @@ const Control kControls[] = {
 };
 // clang-format on
 
+// The title-bar menu entries the manual names that open a window: each
+// opens one titled with the entry's own name (without its dots).
+const struct {
+    const char* path;
+    const char* tab;
+} kOpeningEntries[] = {
+    { "Settings \u2192 Preferences...", kLibrary },
+    { "Measure \u2192 Rule settings", kAnalysis },
+    { "Measure \u2192 Global rule settings", kAnalysis },
+    { "File \u2192 Export picture", kAnalysis },
+};
+
 // A shown text without its mnemonic marks and the colon some labels end with.
 QString plain(QString text)
 {
@@ -284,11 +306,16 @@ private slots:
     void everyBoldNameIsPaired();
     void pairedControlShowsTheManualsName_data();
     void pairedControlShowsTheManualsName();
+    void menuEntryOpensWhatItNames_data();
+    void menuEntryOpensWhatItNames();
 
 private:
     QWidget* window(Window which);
     QString check(const Control& control);
     QString checkTitleMenu(const QString& name, const char* tab);
+    QAction* titleMenuEntry(const QString& path, const char* tab);
+    // The camera example shown in the analysis tab with a rule selected.
+    void showCameraExample();
 
     QString m_manual;
     EditorMainFrame* m_frame = nullptr;
@@ -479,6 +506,68 @@ void TestUserManual::pairedControlShowsTheManualsName()
     if (inTrash)
         library->onAllBtnClicked();
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
+
+QAction* TestUserManual::titleMenuEntry(const QString& path, const char* tab)
+{
+    m_frame->switchToTab(QLatin1String(tab));
+    QStringList steps = path.split(kArrow);
+    const QString title = steps.takeFirst();
+    for (QAbstractButton* button : m_frame->findChildren<QAbstractButton*>()) {
+        auto* push = qobject_cast<QPushButton*>(button);
+        if (push && push->menu() && plain(push->text()) == title)
+            return entryOf(push->menu(), steps);
+    }
+    return nullptr;
+}
+
+void TestUserManual::showCameraExample()
+{
+    WorkAreaWidget* area = m_frame->analysisAssembler()->workArea();
+    if (area->shownMaterialId() < 0) {
+        MaterialTakedManager* manager = MaterialTakedManager::find();
+        QVERIFY(manager);
+        QVERIFY(manager->addMaterialTakedByPaths({ QByteArray(OSTREL_EXAMPLES_DIR "/RadiometricExample.jpg") }));
+        QTRY_VERIFY(area->shownMaterialId() >= 0);
+    }
+    const QList<MeasureItem*> items = area->workWidget()->infraredDiagram()->measureItems();
+    QVERIFY(!items.isEmpty());
+    items.first()->setSelected(true);
+}
+
+void TestUserManual::menuEntryOpensWhatItNames_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("tab");
+    for (const auto& entry : kOpeningEntries)
+        QTest::newRow(entry.path) << QString::fromUtf8(entry.path) << QString::fromLatin1(entry.tab);
+}
+
+void TestUserManual::menuEntryOpensWhatItNames()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, tab);
+    // The manual writes the path, or names the entry where it speaks of the menu.
+    const QString named = path.split(kArrow).last();
+    const QString manual = m_manual.simplified();
+    QVERIFY2(manual.contains(QStringLiteral("**%1**").arg(path)) || manual.contains(QStringLiteral("**%1**").arg(named)),
+        qPrintable(path));
+    if (tab == QLatin1String(kAnalysis))
+        showCameraExample();
+    QAction* entry = titleMenuEntry(path, tab.toLatin1().constData());
+    QVERIFY2(entry && entry->isEnabled(), qPrintable(path));
+    QString name = plain(entry->text());
+    while (name.endsWith(QLatin1Char('.')))
+        name.chop(1);
+    // The window comes up and is answered at once by the stand-in user.
+    Velkit::TestResponder::install([](QDialog*) { return Velkit::TestResponder::Answer::Cancel; });
+    entry->trigger();
+    QStringList titles;
+    for (const Velkit::TestResponder::DialogRecord& dialog : Velkit::TestResponder::dialogs())
+        titles << dialog.title;
+    Velkit::TestResponder::uninstall();
+    QVERIFY2(titles.contains(name),
+        qPrintable(QStringLiteral("%1 opened: %2").arg(path, titles.join(QStringLiteral(" | ")))));
 }
 
 int main(int argc, char** argv)

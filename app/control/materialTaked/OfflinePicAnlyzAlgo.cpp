@@ -72,6 +72,15 @@ bool tolerated(int code)
     return code == TERMIQ_ERR_PARAM || code == TERMIQ_ERR_BELOW_RANGE || code == TERMIQ_ERR_ABOVE_RANGE;
 }
 
+// An end of the automatic window as a temperature. An end outside the
+// calibrated range (after a change of emissivity, say) still has its
+// temperature, clamped and marked by its range state like any reading; only
+// a conversion that gives none fails.
+bool windowTemperature(int* temperature, int gray, const TermiqPointParam& param)
+{
+    return TERMIQ_POINT_TEMP_MEASUREMENT_C(temperature, gray, &param) || tolerated(TERMIQ_GET_LAST_ERROR_CODE());
+}
+
 uint16_t grayAt(const QByteArray& frame, qint64 index)
 {
     if (index < 0 || index * 2 + 1 >= frame.size())
@@ -430,8 +439,7 @@ bool OfflinePicAnlyzAlgo::processImage()
         pipeline.get(RASKEL_KEY_WINDOW_LOW, lowGray);
         pipeline.get(RASKEL_KEY_WINDOW_HIGH, highGray);
         int low = 0, high = 0;
-        if (TERMIQ_POINT_TEMP_MEASUREMENT_C(&low, lowGray, &param)
-            && TERMIQ_POINT_TEMP_MEASUREMENT_C(&high, highGray, &param)) {
+        if (windowTemperature(&low, lowGray, param) && windowTemperature(&high, highGray, param)) {
             ip.autoLow = float(clampReading(low * 0.0001, lowGray, range.first, range.second, ip.autoLowState));
             ip.autoHigh = float(clampReading(high * 0.0001, highGray, range.first, range.second, ip.autoHighState));
             storeAnalysedImageParam(*pic, ip);

@@ -185,12 +185,6 @@ void AnalysisResultDock::updateTableMinimumSize()
     // A cell's text has the focus frame's margin and a pixel on either side,
     // and the grid line.
     const int padding = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_pThermReusltView) + 1) + 1;
-    int name = kNameColumnWidth;
-    for (int row = 0; row < m_model->rowCount(); ++row) {
-        if (const QStandardItem* item = m_model->item(row, 0))
-            name = std::max(name, metrics.horizontalAdvance(item->text()) + 2 * padding);
-    }
-    m_pThermReusltView->horizontalHeader()->resizeSection(0, std::min(name, kNameColumnCap));
     int widest = 0;
     for (int column = 1; column < m_model->columnCount(); ++column) {
         widest = std::max(widest, header->sectionSizeHint(column));
@@ -199,9 +193,20 @@ void AnalysisResultDock::updateTableMinimumSize()
                 widest = std::max(widest, metrics.horizontalAdvance(item->text()) + padding);
         }
     }
+    // A long name takes only the room the values leave in the table: the
+    // dock keeps its width and the picture its size; the name is elided,
+    // whole in its tool tip.
+    const int values = widest * (m_model->columnCount() - 1);
+    int name = kNameColumnWidth;
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        if (const QStandardItem* item = m_model->item(row, 0))
+            name = std::max(name, metrics.horizontalAdvance(item->text()) + 2 * padding);
+    }
+    const int nameRoom = std::max(kNameColumnWidth, std::min(kNameColumnCap, kTableWidth - values));
+    m_pThermReusltView->horizontalHeader()->resizeSection(0, std::min(name, nameRoom));
     // The table's own scroll bar, shown when its rows do not all fit, takes
     // its width from the columns.
-    const int table = std::max(kTableWidth, header->sectionSize(0) + widest * (m_model->columnCount() - 1))
+    const int table = std::max(kTableWidth, header->sectionSize(0) + values)
         + m_pThermReusltView->verticalScrollBar()->sizeHint().width();
     m_scrollArea->setMinimumWidth(
         table + m_scrollArea->verticalScrollBar()->sizeHint().width() + 2 * m_scrollArea->frameWidth());

@@ -12,6 +12,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <limits>
 
 namespace Zentho
 {
@@ -49,6 +50,9 @@ void DiagramScene::setImage(const QImage& image)
         // The whole picture counts for hits; a mask would be built from
         // the alpha channel for nothing.
         m_picture->setShapeMode(QGraphicsPixmapItem::BoundingRectShape);
+        // Nothing drawn over the picture reaches past it: a rule or marker at
+        // its very edge is cut there rather than drawn on the background.
+        m_picture->setFlag(QGraphicsItem::ItemClipsChildrenToShape);
         addItem(m_picture);
     }
     m_picture->setPixmap(QPixmap::fromImage(image));
@@ -274,9 +278,16 @@ void DiagramScene::layOutOsd()
     const OsdLayout wanted { m_osdTable, m_osdPrimary, m_osdSecondary, room };
     if (wanted.key() == m_osdLaidOut.key())
         return;
-    m_osdLaidOut = wanted;
-
     const bool table = !m_osdTable.isEmpty();
+    // New readings in a table laid out before keep its columns: trying
+    // the other counts again would lay out the whole table up to four times
+    // for the same answer.
+    const QString tableKey = table ? m_osdTable.layoutKey() : QString();
+    const bool sameColumns = table && m_osdColumns > 0 && tableKey == m_osdTableKey
+        && m_osdSecondary == m_osdLaidOut.secondary && room == m_osdLaidOut.room;
+    m_osdLaidOut = wanted;
+    m_osdTableKey = tableKey;
+
     const QString first = table || !m_osdPrimary.isEmpty() ? m_osdPrimary : m_osdSecondary;
     const bool secondShown = (table || !m_osdPrimary.isEmpty()) && !m_osdSecondary.isEmpty();
     setOsdHtml(m_secondaryOsd, m_osdSecondary);
@@ -292,7 +303,10 @@ void DiagramScene::layOutOsd()
         return std::min({ 1.0, room.width() / size.width(), room.height() / size.height() });
     };
     qreal shrink = 1.0;
-    if (table) {
+    if (sameColumns) {
+        setOsdHtml(m_primaryOsd, osdTableHtml(m_osdTable, m_osdColumns));
+        shrink = fit();
+    } else if (table) {
         // More columns while each lets the boxes keep more of their size.
         constexpr int kMostColumns = 4;
         const int most = std::min(kMostColumns, int(m_osdTable.groups.size()));
@@ -311,7 +325,9 @@ void DiagramScene::layOutOsd()
         }
         if (shown != best)
             setOsdHtml(m_primaryOsd, osdTableHtml(m_osdTable, best));
+        m_osdColumns = best;
     } else {
+        m_osdColumns = 0;
         setOsdHtml(m_primaryOsd, first);
         shrink = fit();
     }
@@ -342,18 +358,114 @@ void DiagramScene::placeLabelsClearOfBoxes()
     placeTextsAgain();
 }
 
-void DiagramScene::placeTextsAgain()
+QList<TextItem*> DiagramScene::textItems() const
 {
+    QList<TextItem*> texts;
     if (m_picture == nullptr)
-        return;
+        return texts;
     // Labels, markers' and feature points' texts, each below its own item.
     QList<QGraphicsItem*> pending = m_picture->childItems();
     while (!pending.isEmpty()) {
         QGraphicsItem* item = pending.takeLast();
         if (item->type() == TextItem::Type)
-            static_cast<TextItem*>(item)->placeAgain();
+            texts << static_cast<TextItem*>(item);
         else
             pending += item->childItems();
+    }
+    return texts;
+}
+
+void DiagramScene::placeTextsAgain()
+{
+    for (TextItem* text : textItems())
+        text->placeAgain();
+    separateTexts();
+}
+
+namespace
+{
+
+// The least move, up, down, left or right, that takes `text` off every
+// rectangle of `taken` while it stays inside `bounds`; none when there is
+// no such move or the text is free already.
+QPointF clearOffset(const QRectF& text, const QVector<QRectF>& taken, const QRectF& bounds)
+{
+    const auto hit = [&taken](const QRectF& rect) -> const QRectF* {
+        for (const QRectF& other : taken) {
+            if (rect.intersects(other))
+                return &other;
+        }
+        return nullptr;
+    };
+    if (hit(text) == nullptr)
+        return QPointF();
+    QPointF best;
+    qreal shortest = std::numeric_limits<qreal>::max();
+    for (int direction = 0; direction < 4; ++direction) {
+        QRectF rect = text;
+        // Each step clears one rectangle; a few dozen texts need no more.
+        for (int step = 0; step < 64; ++step) {
+            const QRectF* other = hit(rect);
+            if (other == nullptr) {
+                const QPointF offset = rect.topLeft() - text.topLeft();
+                const qreal distance = offset.manhattanLength();
+                if (distance < shortest) {
+                    shortest = distance;
+                    best = offset;
+                }
+                break;
+            }
+            if (direction == 0)
+                rect.moveTop(other->bottom() + 1);
+            else if (direction == 1)
+                rect.moveBottom(other->top() - 1);
+            else if (direction == 2)
+                rect.moveLeft(other->right() + 1);
+            else
+                rect.moveRight(other->left() - 1);
+            if (rect.top() < bounds.top() || rect.bottom() > bounds.bottom() || rect.left() < bounds.left()
+                || rect.right() > bounds.right())
+                break;
+        }
+    }
+    return best;
+}
+
+} // namespace
+
+void DiagramScene::separateTexts()
+{
+    if (m_picture == nullptr)
+        return;
+    const QTransform placement = placementTransform();
+    const QRectF bounds = m_picture->deviceTransform(placement).mapRect(m_picture->boundingRect());
+    // Readings stand at their spots and keep their places where they can;
+    // labels give way to them, to the boxes and to each other, top first.
+    QList<TextItem*> texts;
+    QList<TextItem*> labels;
+    for (TextItem* text : textItems()) {
+        if (text->text().isEmpty() || !text->isVisible())
+            text->setClearance(QPointF());
+        else
+            (text->isLabel() ? labels : texts) << text;
+    }
+    // Where each stands without a clearance, with the room of its backing.
+    const auto placed = [&placement](const TextItem* text) {
+        return text->shownRect(placement).translated(-text->clearance()).adjusted(-4, -2, 4, 2);
+    };
+    const auto byPlace = [&placed](const TextItem* a, const TextItem* b) {
+        const QRectF first = placed(a);
+        const QRectF second = placed(b);
+        return std::make_pair(first.top(), first.left()) < std::make_pair(second.top(), second.left());
+    };
+    std::sort(texts.begin(), texts.end(), byPlace);
+    std::sort(labels.begin(), labels.end(), byPlace);
+    QVector<QRectF> taken = osdRects(placement);
+    for (TextItem* text : texts + labels) {
+        const QRectF rect = placed(text);
+        const QPointF offset = clearOffset(rect, taken, bounds);
+        text->setClearance(offset);
+        taken << rect.translated(offset);
     }
 }
 

@@ -25,6 +25,7 @@ namespace Zentho
 class FeaturePointItem;
 class ForegroundTextItem;
 class MeasureItem;
+class TextItem;
 
 class DiagramScene : public QGraphicsScene
 {
@@ -78,6 +79,11 @@ public:
     // The boxes shown, in the pixels of a view with the given transform.
     QVector<QRectF> osdRects(const QTransform& viewport) const;
     QPointF clampToPicture(const QPointF& point) const;
+    // Moves labels and readings that would stand on one another, or a label
+    // on a box, apart by the least that frees them, inside the picture.
+    void separateTexts();
+    // Every text beside a rule, marker or feature point.
+    QList<TextItem*> textItems() const;
     // From scene coordinates to the pixels the picture is shown in (the
     // first view's) or, while it is grabbed, stored in: the texts that keep
     // their screen size are placed and fitted in these pixels.
@@ -148,6 +154,9 @@ private:
         auto key() const { return std::tie(table, primary, secondary, room); }
     };
     OsdLayout m_osdLaidOut;
+    // The columns the table was fitted in, and the layout key it was fitted for.
+    int m_osdColumns = 0;
+    QString m_osdTableKey;
     // The picture's scale in a grabbed image while it is grabbed, else 0.
     qreal m_grabScale = 0;
     std::map<int, FeaturePointItem*> m_featurePoints;

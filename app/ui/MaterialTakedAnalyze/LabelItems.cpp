@@ -28,6 +28,12 @@ QFont labelFont()
     return font;
 }
 
+QString elidedRuleName(const QString& name, const QFont& font)
+{
+    const QFontMetrics metrics(font);
+    return metrics.elidedText(name, Qt::ElideRight, 12 * metrics.averageCharWidth());
+}
+
 TextItem::TextItem(const QColor& color, QGraphicsItem* parent)
     : QGraphicsItem(parent)
     , m_color([color] { return color; })
@@ -92,13 +98,15 @@ void TextItem::setText(const QString& text, int alignment)
     setFlag(ItemIgnoresTransformations);
     setFlag(ItemSendsGeometryChanges, !text.isEmpty());
     const bool changed = text != m_text || alignment != m_alignment;
+    // The same text again keeps its measured rectangle and its place.
+    if (!changed && m_text.isEmpty() == m_textRect.isEmpty())
+        return;
     m_text = text;
     m_alignment = alignment;
     updateGeometry();
     // The cache holds the old text: a new text of the very same size (25.0
     // becoming 77.0) would otherwise never be drawn.
-    if (changed)
-        update();
+    update();
     placeAgain();
 }
 
@@ -106,13 +114,31 @@ void TextItem::placeAt(const QPointF& anchor)
 {
     m_anchor = anchor;
     m_placed = true;
-    setPos(correctedPosition(anchor));
+    placeAgain();
 }
 
 void TextItem::placeAgain()
 {
-    if (m_placed)
-        setPos(correctedPosition(m_anchor));
+    if (!m_placed)
+        return;
+    // Corrected once: the clearance is added to the corrected position and
+    // must not be added again on the way in.
+    m_settingPlace = true;
+    setPos(correctedPosition(m_anchor));
+    m_settingPlace = false;
+}
+
+void TextItem::setClearance(const QPointF& offset)
+{
+    if (offset == m_clearance)
+        return;
+    m_clearance = offset;
+    placeAgain();
+}
+
+QRectF TextItem::shownRect(const QTransform& viewport) const
+{
+    return deviceTransform(viewport).mapRect(m_textRect);
 }
 
 int TextItem::drawFlags() const
@@ -154,8 +180,11 @@ QPointF TextItem::correctedPosition(const QPointF& pos) const
         return pos;
     if (parentItem() == nullptr)
         return coreInsidePicture(*diagram, pos);
-    const QPointF p = m_clearOfBoxes ? clearOfBoxes(*diagram, insidePicture(*diagram, pos)) : pos;
-    return insidePicture(*diagram, p);
+    const QPointF p = insidePicture(*diagram, m_clearOfBoxes ? clearOfBoxes(*diagram, insidePicture(*diagram, pos)) : pos);
+    if (m_clearance.isNull())
+        return p;
+    const QTransform toShown = parentItem()->deviceTransform(diagram->placementTransform());
+    return toShown.inverted().map(toShown.map(p) + m_clearance);
 }
 
 QPointF TextItem::coreInsidePicture(const DiagramScene& diagram, const QPointF& pos) const
@@ -235,8 +264,16 @@ QPointF TextItem::clearOfBoxes(const DiagramScene& diagram, const QPointF& pos) 
     for (int pass = 0; pass <= boxes.size(); ++pass) {
         bool clear = true;
         for (const QRectF& box : boxes) {
-            if (m_textRect.translated(anchor).intersects(box)) {
-                anchor.setX(box.right() + 2 - m_textRect.left());
+            const QRectF text = m_textRect.translated(anchor);
+            if (text.intersects(box)) {
+                // Past the box's right or lower edge, whichever is nearer:
+                // the label stays as close to its rule as the box allows.
+                const qreal right = box.right() + 2 - text.left();
+                const qreal down = box.bottom() + 2 - text.top();
+                if (down < right)
+                    anchor.ry() += down;
+                else
+                    anchor.rx() += right;
                 clear = false;
                 moved = true;
             }
@@ -249,7 +286,7 @@ QPointF TextItem::clearOfBoxes(const DiagramScene& diagram, const QPointF& pos) 
 
 QVariant TextItem::itemChange(GraphicsItemChange change, const QVariant& value)
 {
-    if (change == ItemPositionChange)
+    if (change == ItemPositionChange && !m_settingPlace)
         return correctedPosition(value.toPointF());
     return QGraphicsItem::itemChange(change, value);
 }

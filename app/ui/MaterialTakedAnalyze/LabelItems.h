@@ -19,6 +19,10 @@ class PointEntity;
 
 // The application font enlarged by 1/0.618; 14 points when it has no point size.
 QFont labelFont();
+// A rule's name as labels and the text box show it: one longer than about
+// twelve characters of the font is elided at its end, so that the reading
+// after it stays beside the rule and on the picture.
+QString elidedRuleName(const QString& name, const QFont& font);
 
 // A plain text beside an anchor, drawn in screen pixels and never hit by the mouse.
 class TextItem : public QGraphicsItem
@@ -43,7 +47,7 @@ public:
     QString text() const { return m_text; }
     QRectF textRect() const { return m_textRect; }
     // A box of this colour behind the text, so that it stays legible over a
-    // picture of any colour; none while invalid.
+    // picture of any colour (translucent dark at first); none while invalid.
     void setBacking(const QColor& colour);
     QColor backing() const { return m_backing; }
     void updateGeometry();
@@ -58,6 +62,16 @@ public:
     // anchor: a new text or a new scale places it there again.
     void placeAt(const QPointF& anchor);
     void placeAgain();
+    // An offset in the pixels the picture is shown in, added after the
+    // corrections so that the text stands clear of other texts; the scene
+    // works it out (DiagramScene::separateTexts).
+    void setClearance(const QPointF& offset);
+    QPointF clearance() const { return m_clearance; }
+    // Whether it is a measure item's label (not a marker's reading, a
+    // feature point's or the cursor's text).
+    bool isLabel() const { return m_clearOfBoxes; }
+    // Where the text is drawn, in the pixels of a view with the given transform.
+    QRectF shownRect(const QTransform& viewport) const;
 
 protected:
     QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
@@ -72,10 +86,14 @@ private:
     bool m_clearOfBoxes = false;
     bool m_placed = false;
     QPointF m_anchor;
+    QPointF m_clearance;
+    bool m_settingPlace = false;
     QRectF m_textRect;
     QString m_text;
     std::function<QColor()> m_color;
-    QColor m_backing;
+    // The dark of the on-screen boxes: a red label stays legible on a red
+    // highlight, a white reading on a white-hot spot.
+    QColor m_backing = QColor(0, 0, 0, 127);
 };
 
 // The hottest (0) or coldest (1) spot's marker; never hit.

@@ -204,7 +204,7 @@ QVariant MeasureItem::itemChange(GraphicsItemChange change, const QVariant& valu
 
 QString MeasureItem::labelText(const QVariant& name, const QString& text)
 {
-    const QString n = name.toString();
+    const QString n = elidedRuleName(name.toString(), labelFont());
     if (n.isEmpty())
         return text;
     if (text.isEmpty())
@@ -255,6 +255,8 @@ bool MeasureItem::createAnnotation(int role, const QVariant& value, const QStrin
         placeLabel(label, value, text);
         m_annotations[role] = { nullptr, label };
         m_name = value.toString();
+        // A long name is elided in the label: the tool tip holds it whole.
+        setToolTip(m_name);
     } else if (role == HottestMarkerRole || role == ColdestMarkerRole) {
         Annotation annotation;
         annotation.marker = new TriangleItem(role == HottestMarkerRole ? 0 : 1, this);
@@ -277,6 +279,7 @@ bool MeasureItem::updateAnnotation(int role, const QVariant& value, const QStrin
     if (role == LabelRole) {
         placeLabel(found->second.text, value, text);
         m_name = value.toString();
+        setToolTip(m_name);
     } else {
         placeMarker(role, found->second, value, text);
     }
@@ -292,8 +295,10 @@ bool MeasureItem::removeAnnotation(int role)
     if (childItems().isEmpty() || scene() == nullptr)
         return false;
     QGraphicsItem* doomed = role == LabelRole ? found->second.text : found->second.marker;
-    if (role == LabelRole)
+    if (role == LabelRole) {
         m_name.clear();
+        setToolTip(QString());
+    }
     m_annotations.erase(found);
     if (doomed) {
         scene()->removeItem(doomed);

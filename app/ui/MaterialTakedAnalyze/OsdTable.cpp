@@ -11,6 +11,21 @@ int OsdTable::rowCount() const
     return rows;
 }
 
+QString OsdTable::layoutKey() const
+{
+    QString key = body;
+    for (const QStringList& group : groups) {
+        for (const QString& row : group)
+            key += row;
+        key += QLatin1Char('\n');
+    }
+    for (QChar& c : key) {
+        if (c.isDigit())
+            c = QLatin1Char('0');
+    }
+    return key;
+}
+
 QString osdTableHtml(const OsdTable& table, int columns)
 {
     columns = qMax(1, columns);

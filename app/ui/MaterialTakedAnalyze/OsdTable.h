@@ -18,6 +18,10 @@ struct OsdTable {
 
     bool isEmpty() const { return groups.isEmpty(); }
     int rowCount() const;
+    // The table with every digit made alike. The fonts of the boxes give all
+    // digits one advance, so tables of one layout key lay out alike: a new
+    // reading needs no new fitting.
+    QString layoutKey() const;
     bool operator==(const OsdTable& other) const { return body == other.body && groups == other.groups; }
 };
 

@@ -3,6 +3,7 @@
 #include "ParamSettingDock.h"
 
 #include "CBaseComboBox.h"
+#include "CLabel.h"
 #include "CScrollArea.h"
 #include "CToolTip.h"
 #include "Common.h"
@@ -216,8 +217,13 @@ void ParamSettingDock::setupUi()
 
     m_label6 = makeRule(QStringLiteral("label_6"), contents, false);
     column->addWidget(m_label6, 1);
-    m_privateParamLabel = makeLabel(QStringLiteral("PrivateParamLabel"), contents);
+    m_privateParamLabel = new Velkit::CLabel(contents);
+    m_privateParamLabel->setObjectName(QStringLiteral("PrivateParamLabel"));
     m_privateParamLabel->setMinimumSize(56, 32);
+    // The selected rule's name is elided, whole in the tool tip: a long name
+    // must not widen the dock and shrink the picture.
+    m_privateParamLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_privateParamLabel->setShowTooltip(true);
     column->addWidget(m_privateParamLabel, 1);
 
     m_emissivityLabel = makeRow(QStringLiteral("EmissivityLabel"), contents);
@@ -249,7 +255,6 @@ void ParamSettingDock::setLabelTexts()
         { m_publicParamLabel, QT_TR_NOOP("BasicTemperatureMeasnVLdBdID") },
         { m_envTempLabel, QT_TR_NOOP("TheEnvironmentTemperCOFDvJQz") },
         { m_envHumiLabel, QT_TR_NOOP("Humidity") },
-        { m_privateParamLabel, QT_TR_NOOP("DJAqHjsYlfElxPfHq") },
         { m_emissivityLabel, QT_TR_NOOP("Emissivity") },
         { m_distanceLabel, QT_TR_NOOP("Distance") },
         { m_reflectTempLabel, QT_TR_NOOP("ReflectingTheTemperaLWgPJKU") },
@@ -260,6 +265,7 @@ void ParamSettingDock::setLabelTexts()
         text.first->setText(tr(text.second));
         text.first->setToolTip(tr(text.second));
     }
+    m_privateParamLabel->SetText(tr("DJAqHjsYlfElxPfHq"));
 }
 
 void ParamSettingDock::initUi()
@@ -453,8 +459,7 @@ void ParamSettingDock::fillRuleSection(
     const InternationalSetting international;
     const int tempUnit = international.tempUnit();
     const QString name = QString::fromUtf8(param.name);
-    m_privateParamLabel->setText(tr("DJAqHjsYlfElxPfHq") + QLatin1Char('-') + name);
-    m_privateParamLabel->setToolTip(name + tr("DJAqHjsYlfElxPfHq"));
+    m_privateParamLabel->SetText(tr("DJAqHjsYlfElxPfHq") + QLatin1Char('-') + name);
     if (camera) {
         const ThermalParam thermal = picture.getThermalParam();
         // A preset chosen earlier must be choosable again.

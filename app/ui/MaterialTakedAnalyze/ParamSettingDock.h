@@ -16,6 +16,7 @@ class QLabel;
 namespace Velkit
 {
 class CBaseComboBox;
+class CLabel;
 class CScrollArea;
 } // namespace Velkit
 
@@ -105,7 +106,7 @@ private:
     QDoubleSpinBox* m_envHumiBox = nullptr;
     QLabel* m_label10 = nullptr;
     QLabel* m_label6 = nullptr;
-    QLabel* m_privateParamLabel = nullptr;
+    Velkit::CLabel* m_privateParamLabel = nullptr;
     QLabel* m_emissivityLabel = nullptr;
     QLabel* m_distanceLabel = nullptr;
     QLabel* m_reflectTempLabel = nullptr;

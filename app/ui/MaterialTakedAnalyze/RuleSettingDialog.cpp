@@ -128,7 +128,7 @@ void RuleSettingDialog::setupUi()
     auto addRow = [&](Velkit::CLabel*& labelWidget, const char* labelName, const char* text, QWidget* field) {
         labelWidget = new Velkit::CLabel(form);
         labelWidget->setObjectName(QLatin1String(labelName));
-        labelWidget->setMaximumWidth(120);
+        labelWidget->setMaximumWidth(170);
         labelWidget->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         labelWidget->setText(QCoreApplication::translate("RuleSettingDialog", text));
         grid->addWidget(labelWidget, row, 0);

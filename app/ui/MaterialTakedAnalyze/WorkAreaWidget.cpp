@@ -3,6 +3,7 @@
 #include "CModalTipDialog.h"
 #include "CNomalMessage.h"
 #include "CNoticeStack.h"
+#include "ColouringRange.h"
 #include "Common.h"
 #include "DiagramScene.h"
 #include "GainRange.h"
@@ -12,6 +13,7 @@
 #include "MainFrameServices.h"
 #include "MaterialTakedManager.h"
 #include "MeasureItem.h"
+#include "MeasureItemGeometry.h"
 #include "OfflinePicAnlyzAlgo.h"
 #include "PseudoColorBarWidget.h"
 #include "RuleCoordinates.h"
@@ -85,27 +87,6 @@ QImage imageOfFrame(const ColorizedImage& frame)
     return QImage(reinterpret_cast<const uchar*>(frame.pixels.constData()), width, height, width * 3,
         QImage::Format_RGB888)
         .copy();
-}
-
-// The rule type of a measure item; 0 for anything else.
-int ruleTypeOfItem(const MeasureItem* item)
-{
-    switch (item->type()) {
-    case PointMeasureItem::Type:
-        return PointRule;
-    case LineMeasureItem::Type:
-        return LineRule;
-    case RectMeasureItem::Type:
-        return RectangleRule;
-    case PolygonMeasureItem::Type:
-        return PolygonRule;
-    case EggMeasureItem::Type:
-        return EllipseRule;
-    case CircleMeasureItem::Type:
-        return CircleRule;
-    default:
-        return 0;
-    }
 }
 
 } // namespace
@@ -404,8 +385,9 @@ void WorkAreaWidget::renderPicture()
     if (!m_pAnalysisAlgo->processImage()) {
         qDebug() << "ispProcess is failed!\n";
         const Plexo::ErrorCode error = Plexo::getLastError();
-        if ((error.category == kGrayRangeCategory && error.code == kGrayRangeHighCode)
-            || error.code == kGrayRangeLowCode)
+        if (((error.category == kGrayRangeCategory && error.code == kGrayRangeHighCode)
+                || error.code == kGrayRangeLowCode)
+            && shownRangeIsManual())
             showNotification(Velkit::CNomalMessage::Failure, tr("IGJOulhWiwXODHgZlQ"));
     }
     ColorizedImage frame;
@@ -414,6 +396,15 @@ void WorkAreaWidget::renderPicture()
         frame = ColorizedImage();
     }
     m_pWorkWidget->infraredDiagram()->setImage(imageOfFrame(frame));
+}
+
+bool WorkAreaWidget::shownRangeIsManual() const
+{
+    // The automatic range follows the picture's own temperatures and cannot
+    // lie outside them: only a range the user set can.
+    MaterialTakedManager* manager = MaterialTakedManager::find();
+    const int id = shownMaterialId();
+    return manager && id >= 0 && colouringRange(*manager, id).manual;
 }
 
 void WorkAreaWidget::takeCorrectedManualRange(int id)
@@ -647,46 +638,8 @@ void WorkAreaWidget::updateRuleGeometry(Rule* rule, const MeasureItem* item) con
     MaterialTakedManager* manager = MaterialTakedManager::find();
     MaterialTaked* picture = manager ? manager->openedPicture(shownMaterialId()) : nullptr;
     const QSize size = picture ? picture->getPicInfo().analysisFrameSize : QSize();
-    QPolygon pixels;
-    switch (item->type()) {
-    case PointMeasureItem::Type:
-        pixels << item->pos().toPoint();
-        break;
-    case LineMeasureItem::Type: {
-        const QLine line = static_cast<const LineMeasureItem*>(item)->line().toLine();
-        pixels << line.p1() << line.p2();
-        break;
-    }
-    case RectMeasureItem::Type:
-    case CircleMeasureItem::Type:
-    case EggMeasureItem::Type: {
-        // Each corner is rounded on its own: QRectF::toRect would take one
-        // off the far corners, and the shape would shrink by a pixel on
-        // every edit.
-        const QRectF rect = item->type() == RectMeasureItem::Type
-            ? static_cast<const RectMeasureItem*>(item)->rect()
-            : static_cast<const CircleMeasureItem*>(item)->rect();
-        const QPoint topLeft = rect.topLeft().toPoint();
-        const QPoint bottomRight = rect.bottomRight().toPoint();
-        pixels << topLeft << QPoint(bottomRight.x(), topLeft.y()) << bottomRight
-               << QPoint(topLeft.x(), bottomRight.y());
-        break;
-    }
-    case PolygonMeasureItem::Type:
-        pixels = static_cast<const PolygonMeasureItem*>(item)->polygon().toPolygon();
-        break;
-    default:
-        break;
-    }
     RuleParam param = rule->getRuleParam();
-    const int count = std::min(int(pixels.size()), int(RuleParam::MaxPoints));
-    param.pointCount = count;
-    for (int i = 0; i < RuleParam::MaxPoints; ++i) {
-        param.points[i] = i < count
-            ? RulePoint { pixelToThousandths(pixels[i].x(), size.width()),
-                  pixelToThousandths(pixels[i].y(), size.height()) }
-            : RulePoint {};
-    }
+    MeasureItemGeometry::writePoints(param, item, size);
     rule->setRuleParam(param);
 }
 
@@ -708,7 +661,7 @@ void WorkAreaWidget::onRuleInsert(MeasureItem* item)
         return;
     const int ruleId = picture->getNewRuleId();
     item->id = ruleId;
-    const int type = ruleTypeOfItem(item);
+    const int type = MeasureItemGeometry::ruleType(item);
     const QString prefix = getRuleTypePrefix(type);
     QString name;
     for (int n = 1;; ++n) {

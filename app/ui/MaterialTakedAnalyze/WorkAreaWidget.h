@@ -118,6 +118,7 @@ protected:
     // the modified flag as it was: the range is written when the user
     // moves the slider or saves.
     void takeCorrectedManualRange(int id);
+    bool shownRangeIsManual() const;
     void positionShowHideButton();
     // Writes the item's geometry, in thousandths of the shown picture, into
     // its rule.

@@ -3,8 +3,10 @@
 #include "CMenu.h"
 #include "ColouringRange.h"
 #include "Common.h"
+#include "DiagramScene.h"
 #include "InfraredDiagram.h"
 #include "InternationalSetting.h"
+#include "LabelItems.h"
 #include "MainFrameServices.h"
 #include "MaterialTakedManager.h"
 #include "MeasureItem.h"
@@ -14,6 +16,7 @@
 #include "TabWindow.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -51,9 +54,13 @@ QPointF pointOf(const RulePoint& point, const QSize& size)
 }
 
 // Rule names come from picture files and users: shown as text, never markup.
+// A long one is elided as in the labels; the rule's tool tip holds it whole.
 QString nameHtml(const RuleParam& param)
 {
-    return QString::fromUtf8(param.name).toHtmlEscaped();
+    QFont title = QApplication::font();
+    title.setPointSize(16);
+    title.setBold(true);
+    return elidedRuleName(QString::fromUtf8(param.name), title).toHtmlEscaped();
 }
 
 QString titleRow(int colspan, const RuleParam& param)
@@ -81,6 +88,8 @@ struct OsdScene {
     {
         return WorkWidget::temperatureText(celsius, symbolCode, unit);
     }
+
+    QString unitName() const { return temperatureUnitName(unit).toHtmlEscaped(); }
     QVariant pixel(int x, int y) const { return QVariant(toPixel(x, y, size)); }
     QColor itemColour(const Rule& rule) const
     {
@@ -88,6 +97,18 @@ struct OsdScene {
     }
     const Rule* ruleOf(const MeasureItem* item) const { return rules.value(item->id, nullptr); }
 };
+
+bool anyTemperatureShown(const ShowTemp& flags)
+{
+    return flags.showMax || flags.showMin || flags.showAvg || flags.showCenter;
+}
+
+// A point has one reading, its highest, lowest, average and centre alike:
+// it is shown whenever any temperature is.
+bool pointReadingShown(const Rule& rule, const ShowTemp& flags)
+{
+    return rule.getType() == PointRule && anyTemperatureShown(flags);
+}
 
 // The whole picture's rows of the upper-left table; its markers carry no text.
 QStringList wholePictureRows(InfraredDiagram& canvas, const OsdScene& scene)
@@ -98,7 +119,7 @@ QStringList wholePictureRows(InfraredDiagram& canvas, const OsdScene& scene)
     for (int index = 0; index < 3; ++index)
         canvas.setFeaturePoint(index, QVariant(), QString());
     QStringList rows;
-    if (flags.showMax || flags.showMin || flags.showAvg || flags.showCenter)
+    if (anyTemperatureShown(flags))
         rows += titleRow(2, param);
     if (flags.showMax) {
         rows += valueRow(QStringLiteral("Max"), scene.temperature(result.maxTemp, result.maxRangeState));
@@ -117,11 +138,11 @@ QStringList wholePictureRows(InfraredDiagram& canvas, const OsdScene& scene)
     return rows;
 }
 
-// A point rule takes one row: its name with the average beside it.
+// A point rule takes one row: its name with its reading beside it.
 QString pointRuleRow(const RuleParam& param, const RuleResult& result, const OsdScene& scene)
 {
     return titleRow(1, param)
-        + QStringLiteral("<td>%1</td>").arg(scene.temperature(result.avgTemp, result.avgRangeState));
+        + QStringLiteral("<td align=\"right\"> %1</td>").arg(scene.temperature(result.avgTemp, result.avgRangeState));
 }
 
 // A rule's rows of the upper-left table; its item keeps only its name and
@@ -132,22 +153,23 @@ QStringList itemRows(MeasureItem& item, const Rule& rule, const OsdScene& scene)
     const RuleParam param = rule.getRuleParam();
     const RuleResult result = rule.getRuleResult();
     item.setAnnotation(LabelRole, QString::fromUtf8(param.name), QString());
-    item.setAnnotation(HottestMarkerRole, QVariant(), QString());
-    item.setAnnotation(ColdestMarkerRole, QVariant(), QString());
+    // The markers carry no text here: kept and moved rather than made anew
+    // on every update.
+    const bool listed = rule.getType() != PointRule && (flags.showMax || flags.showMin || flags.showAvg);
+    item.setAnnotation(HottestMarkerRole,
+        listed && flags.showMax ? scene.pixel(result.maxX, result.maxY) : QVariant(), QString());
+    item.setAnnotation(ColdestMarkerRole,
+        listed && flags.showMin ? scene.pixel(result.minX, result.minY) : QVariant(), QString());
     QStringList rows;
-    if (!(flags.showMax || flags.showMin || flags.showAvg))
-        return rows;
     if (rule.getType() == PointRule)
-        return flags.showAvg ? QStringList { pointRuleRow(param, result, scene) } : rows;
+        return pointReadingShown(rule, flags) ? QStringList { pointRuleRow(param, result, scene) } : rows;
+    if (!listed)
+        return rows;
     rows += titleRow(2, param);
-    if (flags.showMax) {
+    if (flags.showMax)
         rows += valueRow(QStringLiteral("Max"), scene.temperature(result.maxTemp, result.maxRangeState));
-        item.setAnnotation(HottestMarkerRole, scene.pixel(result.maxX, result.maxY), QString());
-    }
-    if (flags.showMin) {
+    if (flags.showMin)
         rows += valueRow(QStringLiteral("Min"), scene.temperature(result.minTemp, result.minRangeState));
-        item.setAnnotation(ColdestMarkerRole, scene.pixel(result.minX, result.minY), QString());
-    }
     if (flags.showAvg)
         rows += valueRow(QStringLiteral("Average"), scene.temperature(result.avgTemp, result.avgRangeState));
     return rows;
@@ -172,7 +194,13 @@ void writeUpperLeftTexts(InfraredDiagram& canvas, const OsdScene& scene)
         add(itemRows(*item, *rule, scene));
         item->setColor(scene.itemColour(*rule));
     }
-    canvas.setOsdTable(table, scene.unitBox);
+    // The unit is said once, after the first name: a cell of its own beside
+    // the table would hold neither a name nor a reading.
+    if (!table.isEmpty()) {
+        QString& title = table.groups.first().first();
+        title.insert(title.indexOf(QLatin1String("</td>")), QStringLiteral(" (%1)").arg(scene.unitName()));
+    }
+    canvas.setOsdTable(table, QString());
 }
 
 // The whole picture's temperatures beside its markers, the average in a box.
@@ -185,10 +213,12 @@ void markWholePictureAlongRule(InfraredDiagram& canvas, const OsdScene& scene)
         flags.showMax ? scene.temperature(result.maxTemp, result.maxRangeState) : QString());
     canvas.setFeaturePoint(0, flags.showMin ? scene.pixel(result.minX, result.minY) : QVariant(),
         flags.showMin ? scene.temperature(result.minTemp, result.minRangeState) : QString());
+    // The box names the unit after the name, as the table does, rather than
+    // in a box of its own beside it.
     if (flags.showAvg) {
-        canvas.setOsdText(kAverageBox.arg(nameHtml(param), QStringLiteral("Average"),
-                              scene.temperature(result.avgTemp, result.avgRangeState)),
-            scene.unitBox);
+        canvas.setOsdText(kAverageBox.arg(nameHtml(param) + QStringLiteral(" (%1)").arg(scene.unitName()),
+                              QStringLiteral("Average"), scene.temperature(result.avgTemp, result.avgRangeState)),
+            QString());
     }
     canvas.setFeaturePoint(2, flags.showCenter ? scene.pixel(result.centerX, result.centerY) : QVariant(),
         flags.showCenter ? scene.temperature(result.centerTemp, result.centerRangeState) : QString());
@@ -202,8 +232,9 @@ void labelItemAlongRule(MeasureItem& item, const Rule& rule, const OsdScene& sce
     const RuleResult result = rule.getRuleResult();
     item.setAnnotation(HottestMarkerRole, QVariant(), QString());
     item.setAnnotation(ColdestMarkerRole, QVariant(), QString());
+    const bool reading = flags.showAvg || pointReadingShown(rule, flags);
     item.setAnnotation(LabelRole, QString::fromUtf8(param.name),
-        flags.showAvg ? scene.temperature(result.avgTemp, result.avgRangeState) : QString());
+        reading ? scene.temperature(result.avgTemp, result.avgRangeState) : QString());
     if (rule.getType() == PointRule)
         return;
     if (flags.showMax) {
@@ -510,6 +541,8 @@ void WorkWidget::writeOsdTexts(const MaterialTaked& picture)
         writeAlongRuleTexts(*m_pInfraredDiagram, scene);
     else
         writeMarkersOnly(*m_pInfraredDiagram, scene);
+    // New texts may stand on one another: they are moved apart once all are written.
+    m_pInfraredDiagram->scene()->separateTexts();
 }
 
 void WorkWidget::updatePaletteBar(int materialId)

@@ -6,6 +6,8 @@
 // covers the whole thermal field in visible-light and fusion mode. Saves the
 // snapshots "fusion" and "docks-default".
 #include "AnalysisResultDock.h"
+#include "AnalysisTab.h"
+#include "CLabel.h"
 #include "CanvasDriver.h"
 #include "DiagramScene.h"
 #include "EditorMainFrame.h"
@@ -26,12 +28,16 @@
 #include "StatusBar.h"
 #include "TestResponder.h"
 #include "ThumbnailWidget.h"
+#include "RuleSettingDialog.h"
+#include "TabWindow.h"
 #include "ToolBar.h"
 #include "Waits.h"
 #include "WorkAreaWidget.h"
 #include "WorkWidget.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -43,6 +49,8 @@
 #include <QStyleOptionComboBox>
 #include <QTableView>
 #include <QtTest>
+
+#include <functional>
 
 using namespace Zentho;
 using namespace Zentho::Test;
@@ -147,6 +155,8 @@ private slots:
     void histogramShowsBesideEightRules();
     void pictureWithUnusableCalibrationIsColoured();
     void alarmTypesReadAlikeInTheDialogAndTheDock();
+    void oneNameInEveryPlace_data();
+    void oneNameInEveryPlace();
 
 private:
     void show(int id);
@@ -167,15 +177,12 @@ private:
 
 void TestAnalysisE2e::initTestCase()
 {
-    m_window = EditorMainFrame::instance();
-    QVERIFY(m_window && m_window->analysisAssembler());
-    m_page = m_window->analysisAssembler();
-    m_area = m_page->workArea();
-    m_manager = MaterialTakedManager::find();
-    QVERIFY(m_manager);
-    m_window->switchToTab(QStringLiteral("FILE_ANALYSIS"));
-    m_window->resize(1280, 800);
-    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    AnalysisTab tab;
+    QVERIFY(tab.show());
+    m_window = tab.window;
+    m_page = tab.page;
+    m_area = tab.area;
+    m_manager = tab.manager;
     // Any question asked is recorded and answered No.
     Velkit::TestResponder::install([](QDialog*) { return Velkit::TestResponder::Answer::Cancel; });
 }
@@ -565,8 +572,9 @@ void TestAnalysisE2e::eightRulesFitTheirTextBox()
     const QTransform viewport = canvas->view()->viewportTransform();
     const QRectF picture
         = scene->pictureItem()->deviceTransform(viewport).mapRect(scene->pictureItem()->boundingRect());
+    // The table alone: it names the unit after its first name.
     const QVector<QRectF> boxes = scene->osdRects(viewport);
-    QCOMPARE(boxes.size(), 2);
+    QCOMPARE(boxes.size(), 1);
     for (const QRectF& box : boxes)
         QVERIFY2(picture.contains(box), qPrintable(QStringLiteral("box %1 x %2").arg(box.width()).arg(box.height())));
     const QString table = scene->primaryOsdBox()->toPlainText();
@@ -656,6 +664,85 @@ void TestAnalysisE2e::alarmTypesReadAlikeInTheDialogAndTheDock()
         QCOMPARE(box->itemText(row), dialog);
     }
     QCOMPARE(box->itemText(0), QStringLiteral("Off"));
+}
+
+// The two places that name one thing, each read as the user sees it.
+struct NamePair {
+    const char* thing;
+    std::function<QString()> first;
+    std::function<QString()> second;
+};
+
+QString shownText(QWidget* root, const char* name)
+{
+    auto* label = root ? root->findChild<QLabel*>(QLatin1String(name)) : nullptr;
+    if (label == nullptr)
+        return QStringLiteral("(no %1)").arg(QLatin1String(name));
+    const auto* eliding = qobject_cast<const Velkit::CLabel*>(label);
+    return eliding && !eliding->fullText().isEmpty() ? eliding->fullText() : label->text();
+}
+
+QString measureEntry(int number)
+{
+    TabWindow* page = EditorMainFrame::instance()->tabWindow(QStringLiteral("FILE_ANALYSIS"));
+    QAction* action = page ? page->actionFor<TabWindow::MeasurementMenu>(number) : nullptr;
+    return action ? action->text().remove(QLatin1Char('&')) : QStringLiteral("(no entry %1)").arg(number);
+}
+
+const QVector<NamePair>& namePairs()
+{
+    const auto inDialog = [](const char* name) {
+        return [name]() {
+            RuleSettingDialog dialog(EditorMainFrame::instance());
+            return shownText(&dialog, name);
+        };
+    };
+    const auto inDock = [](const char* name) {
+        return [name]() {
+            return shownText(EditorMainFrame::instance()->analysisAssembler()->paramSettingDock(), name);
+        };
+    };
+    static const QVector<NamePair> pairs {
+        { "emissivity", inDialog("label_6"), inDock("EmissivityLabel") },
+        { "distance", inDialog("label_7"), inDock("DistanceLabel") },
+        { "reflected temperature", inDialog("label_8"), inDock("ReflectTempLabel") },
+        { "ambient temperature", inDialog("label_10"), inDock("EnvTempLabel") },
+        { "humidity", inDialog("label_11"), inDock("EnvHumitLlabel") },
+        { "alarm type", inDialog("label_5"), inDock("AlarmTypeLabel") },
+        { "alarm threshold", inDialog("label_9"), inDock("AlarmThresholdLabel") },
+        { "rule settings: the menu entry and the dialog it opens",
+            [] { return measureEntry(TabWindow::RuleProperty); },
+            [] {
+                RuleSettingDialog opened(EditorMainFrame::instance());
+                return opened.windowTitle();
+            } },
+        { "delete tool: the Measure menu and the tool bar", [] { return measureEntry(TabWindow::DeleteTool); },
+            [] {
+                auto* button = EditorMainFrame::instance()->analysisAssembler()->toolBar()->findChild<QAbstractButton*>(
+                    QStringLiteral("m_pDelRuleBtn"));
+                return button ? button->toolTip() : QStringLiteral("(no button)");
+            } },
+    };
+    return pairs;
+}
+
+// One thing, one name: the rule settings dialog and the parameter dock, a
+// menu entry and the dialog it opens, the Measure menu and the tool bar.
+void TestAnalysisE2e::oneNameInEveryPlace_data()
+{
+    QTest::addColumn<int>("pair");
+    for (int i = 0; i < namePairs().size(); ++i)
+        QTest::newRow(namePairs().at(i).thing) << i;
+}
+
+void TestAnalysisE2e::oneNameInEveryPlace()
+{
+    QFETCH(int, pair);
+    const NamePair& names = namePairs().at(pair);
+    const QString first = names.first().remove(QLatin1Char(':')).trimmed();
+    const QString second = names.second().remove(QLatin1Char(':')).trimmed();
+    QVERIFY2(!first.isEmpty(), names.thing);
+    QCOMPARE(first, second);
 }
 
 int main(int argc, char** argv)

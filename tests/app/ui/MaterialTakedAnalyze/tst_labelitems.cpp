@@ -342,7 +342,8 @@ void TestLabelItems::labelsKeepClearOfTheBoxes()
     const QRectF tableBox = scene->primaryOsdBox()->sceneBoundingRect();
     RectMeasureItem* underUnit = insertRect(QRectF(tableBox.right() + 4, tableBox.top() + 4, 60, 40));
     underUnit->setAnnotation(LabelRole, QStringLiteral("R1"), QString());
-    RectMeasureItem* elsewhere = insertRect(QRectF(200, 150, 60, 40));
+    // Far from the boxes and from where the other labels go to clear them.
+    RectMeasureItem* elsewhere = insertRect(QRectF(400, 300, 60, 40));
     elsewhere->setAnnotation(LabelRole, QStringLiteral("R2"), QString());
     const auto screenRect = [this](const QGraphicsItem* item) {
         return item->deviceTransform(m_canvas->view()->viewportTransform()).mapRect(item->boundingRect());

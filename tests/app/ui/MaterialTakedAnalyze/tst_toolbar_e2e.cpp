@@ -267,12 +267,13 @@ void TestToolBarE2e::exportShowsTheRule()
     QVERIFY(!exported.isNull());
     QCOMPARE(exported.size(), shown()->getPicInfo().thermalImageSize);
 
-    // R1's left edge, in the exported picture's pixels: a one-pixel line,
+    // R1's right edge, in the exported picture's pixels: a one-pixel line,
     // which the JPEG blends into the highlight's yellow, so a row counts
     // when the edge is clearly nearer the swatch colour than the picture a
-    // few pixels to either side (R2's edge stands 8 pixels to the left).
+    // few pixels to either side. (Its left edge stands between R2's and the
+    // upper-left text box.)
     const RuleParam param = ruleNamed("R1")->getRuleParam();
-    const int x = int(param.points[0].x / 1000.0 * exported.width());
+    const int x = int(param.points[1].x / 1000.0 * exported.width());
     const int top = int(param.points[0].y / 1000.0 * exported.height());
     const int bottom = int(param.points[3].y / 1000.0 * exported.height());
     const auto distance = [&exported](int px, int py) {

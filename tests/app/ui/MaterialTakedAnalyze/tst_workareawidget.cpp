@@ -558,8 +558,9 @@ void TestWorkAreaWidget::unitChangesRewriteTheTexts()
     m_area->onTempUnitChanged(InternationalSetting::Celsius, InternationalSetting::Fahrenheit);
     QCOMPARE(updates.count(), 1);
     QCOMPARE(updates.first(), QVariantList({ ids.at(0), 0 }));
-    const QString unit = m_area->workWidget()->infraredDiagram()->scene()->secondaryOsdBox()->toPlainText();
-    QCOMPARE(unit, QStringLiteral("°F"));
+    // The upper-left table names the new unit.
+    const QString table = m_area->workWidget()->infraredDiagram()->scene()->primaryOsdBox()->toPlainText();
+    QVERIFY2(table.contains(QStringLiteral("°F")) && !table.contains(QStringLiteral("°C")), qPrintable(table));
     m_area->onLengthUnitChanged(InternationalSetting::Metric, InternationalSetting::Imperial);
     QCOMPARE(updates.count(), 2);
 }

@@ -32,6 +32,14 @@ const QString kValue = QStringLiteral("<tr><td>%1 </td><td align=\"right\"> %2</
 const QString kUnit = QStringLiteral(
     "<head><style type=\"text/css\">p{color:rgba(255,255,255,1);font-size:14pt;}</style></head><p>°C</p>");
 
+// A point's row: its name and its one reading.
+QString pointRow(const char* name, const char* reading)
+{
+    const QString title = kTitle.arg(1).arg(QLatin1String(name));
+    return QString(title).insert(title.lastIndexOf("</tr>"),
+        QStringLiteral("<td align=\"right\"> %1</td>").arg(QString::fromUtf8(reading).trimmed()));
+}
+
 QString table(const QString& rows)
 {
     return QStringLiteral(
@@ -128,6 +136,8 @@ private slots:
     void tableWithAllFlags();
     void texts_data();
     void texts();
+    void everyPointShowsItsReading_data();
+    void everyPointShowsItsReading();
     void namesShowLiterally();
     void alarmColourAndColourZero();
     void paletteBar_data();
@@ -215,14 +225,14 @@ void TestWorkWidget::loadRulesMakesItemsAtPixels()
 void TestWorkWidget::tableWithAllFlags()
 {
     setRules(ShowTemp { 1, 1, 1, 1 }, TextUpperLeft);
-    const QString rows = kTitle.arg(2).arg("G") + kValue.arg("Max", " 41.5") + kValue.arg("Min", " 18.2")
-        + kValue.arg("Average", " 25.0") + kValue.arg("Centre", " 30.0")
-        + kTitle.arg(1).arg("P1").insert(kTitle.arg(1).arg("P1").lastIndexOf("</tr>"), "<td> 33.0</td>")
+    const QString rows = kTitle.arg(2).arg("G (°C)") + kValue.arg("Max", " 41.5") + kValue.arg("Min", " 18.2")
+        + kValue.arg("Average", " 25.0") + kValue.arg("Centre", " 30.0") + pointRow("P1", " 33.0")
         + kTitle.arg(2).arg("R1") + kValue.arg("Max", " 35.2") + kValue.arg("Min", " 22.7")
         + kValue.arg("Average", " 28.0");
     DiagramScene* scene = m_view->infraredDiagram()->scene();
     QCOMPARE(boxHtml(scene->primaryOsdBox()), normalised(table(rows)));
-    QCOMPARE(boxHtml(scene->secondaryOsdBox()), normalised(kUnit));
+    // The unit follows the first name: no box of its own stands beside the table.
+    QCOMPARE(boxHtml(scene->secondaryOsdBox()), QString());
     // Feature points without texts: 0 the minimum, 1 the maximum, 2 the centre.
     const QPointF places[] = { { 160, 120 }, { 320, 240 }, { 480, 360 } };
     for (int i = 0; i < 3; ++i) {
@@ -246,15 +256,17 @@ void TestWorkWidget::texts_data()
     QTest::addColumn<QStringList>("labels");
     QTest::addColumn<int>("markers");
 
-    QTest::newRow("table, no flags: only the unit")
-        << ShowTemp { 0, 0, 0, 0 } << 2 << 0 << kUnit << QString() << QStringList { "P1", "R1" } << 0;
+    QTest::newRow("table, no flags: no box")
+        << ShowTemp { 0, 0, 0, 0 } << 2 << 0 << QString() << QString() << QStringList { "P1", "R1" } << 0;
     QTest::newRow("table, codes 2 and 3 escaped")
         << ShowTemp { 1, 1, 0, 0 } << 2 << 3
-        << table(kTitle.arg(2).arg("G") + kValue.arg("Max", "&gt;41.5") + kValue.arg("Min", "&gt;18.2")
-               + kTitle.arg(2).arg("R1") + kValue.arg("Max", "&gt;35.2") + kValue.arg("Min", " 22.7"))
-        << kUnit << QStringList { "P1", "R1" } << 2;
-    QTest::newRow("beside the rules, average only") << ShowTemp { 0, 0, 1, 0 } << 1 << 2 << averageBox("G", "&lt;25.0")
-                                                    << kUnit << QStringList { "P1(&lt;33.0)", "R1( 28.0)" } << 0;
+        << table(kTitle.arg(2).arg("G (°C)") + kValue.arg("Max", "&gt;41.5") + kValue.arg("Min", "&gt;18.2")
+               + pointRow("P1", "&gt;33.0") + kTitle.arg(2).arg("R1") + kValue.arg("Max", "&gt;35.2")
+               + kValue.arg("Min", " 22.7"))
+        << QString() << QStringList { "P1", "R1" } << 2;
+    QTest::newRow("beside the rules, average only")
+        << ShowTemp { 0, 0, 1, 0 } << 1 << 2 << averageBox("G (°C)", "&lt;25.0") << QString()
+        << QStringList { "P1(&lt;33.0)", "R1( 28.0)" } << 0;
     QTest::newRow("markers only") << ShowTemp { 1, 1, 1, 1 } << 0 << 0 << QString() << QString()
                                   << QStringList { "P1", "R1" } << 2;
 }
@@ -278,6 +290,34 @@ void TestWorkWidget::texts()
         shown << childTexts(item);
     QCOMPARE(shown, labels);
     QCOMPARE(markerCount(items.at(1)), markers);
+}
+
+void TestWorkWidget::everyPointShowsItsReading_data()
+{
+    QTest::addColumn<ShowTemp>("flags");
+    QTest::newRow("maximum alone, the default") << ShowTemp { 1, 0, 0, 0 };
+    QTest::newRow("maximum and centre") << ShowTemp { 1, 0, 0, 1 };
+    QTest::newRow("minimum alone") << ShowTemp { 0, 1, 0, 0 };
+    QTest::newRow("average alone") << ShowTemp { 0, 0, 1, 0 };
+    QTest::newRow("centre alone") << ShowTemp { 0, 0, 0, 1 };
+    QTest::newRow("all four") << ShowTemp { 1, 1, 1, 1 };
+}
+
+// A point has one reading: whichever temperatures are shown, it has its line
+// in the upper-left table and its reading in its label beside the rule.
+void TestWorkWidget::everyPointShowsItsReading()
+{
+    QFETCH(ShowTemp, flags);
+    setRules(flags, TextUpperLeft);
+    const QStringList lines
+        = m_view->infraredDiagram()->scene()->primaryOsdBox()->toPlainText().split('\n', Qt::SkipEmptyParts);
+    const int at = lines.indexOf(QStringLiteral("P1"));
+    QVERIFY2(at >= 0 && at + 1 < lines.size() && lines.at(at + 1).trimmed() == QStringLiteral("33.0"),
+        qPrintable(lines.join('|')));
+
+    m_picture->setTextShowPos(TextAlongRule);
+    m_view->updateOsdText(m_id);
+    QCOMPARE(childTexts(m_view->infraredDiagram()->measureItems().at(0)), QStringList { "P1( 33.0)" });
 }
 
 void TestWorkWidget::namesShowLiterally()

@@ -1,0 +1,351 @@
+// The readings of the analysis tab agree and stay readable, in the running
+// program at the default 1280 x 800 window over the camera example: a change
+// of a measuring parameter moves the automatic range, the palette bar and the
+// histogram with G's temperatures and raises no failure; a long rule name
+// keeps its reading on the picture and the docks their width; no text on the
+// picture stands on another. Saves the snapshots "analysis-emissivity-half",
+// "analysis-points-max-only", "analysis-long-rule-name" and
+// "rule-settings-dialog".
+#include "AnalysisResultDock.h"
+#include "AnalysisTab.h"
+#include "CNomalMessage.h"
+#include "ColouringRange.h"
+#include "Common.h"
+#include "DiagramScene.h"
+#include "EditorMainFrame.h"
+#include "Folders.h"
+#include "HistogramViewer.h"
+#include "InfraredDiagram.h"
+#include "InternationalSetting.h"
+#include "LabelItems.h"
+#include "MateTakedAnlyzWidgetMag.h"
+#include "MaterialTakedManager.h"
+#include "MeasureItem.h"
+#include "ParamSettingDock.h"
+#include "ProgramRunner.h"
+#include "PseudoColorBarWidget.h"
+#include "RuleSettingDialog.h"
+#include "Snapshot.h"
+#include "TestResponder.h"
+#include "ThumbnailWidget.h"
+#include "Waits.h"
+#include "WorkAreaWidget.h"
+#include "WorkWidget.h"
+
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QFile>
+#include <QLineEdit>
+#include <QtTest>
+
+using namespace Zentho;
+using namespace Zentho::Test;
+
+Q_DECLARE_METATYPE(Zentho::ShowTemp)
+
+namespace
+{
+
+// A copy in the data root: the tests change the picture's parameters.
+QString copyOfCameraExample()
+{
+    const QString path = dataRoot() + QLatin1String("RadiometricExample.jpg");
+    QFile::remove(path);
+    if (!QFile::copy(QStringLiteral(OSTREL_EXAMPLES_DIR "/RadiometricExample.jpg"), path))
+        return QString();
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    return path;
+}
+
+// Every text shown on the picture and the boxes, in the view's pixels.
+QVector<QPair<QString, QRectF>> shownTexts(InfraredDiagram* canvas)
+{
+    const QTransform viewport = canvas->view()->viewportTransform();
+    DiagramScene* scene = canvas->scene();
+    QVector<QPair<QString, QRectF>> texts;
+    for (const QRectF& box : scene->osdRects(viewport))
+        texts.append({ QStringLiteral("text box"), box });
+    for (const TextItem* text : scene->textItems()) {
+        if (!text->text().isEmpty() && text->isVisible())
+            texts.append({ text->text(), text->shownRect(viewport) });
+    }
+    return texts;
+}
+
+} // namespace
+
+class TestAnalysisReadingsE2e : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void automaticRangeFollowsMeasuringChanges_data();
+    void automaticRangeFollowsMeasuringChanges();
+    void everyPointIsListedWithMaxAlone();
+    void longRuleNameKeepsItsReading();
+    void textsOnThePictureNeverOverlap_data();
+    void textsOnThePictureNeverOverlap();
+
+private:
+    OfflinePicMaterialTaked* picture() const { return m_manager->getOfflinePicMaterialTaked(m_id); }
+    InfraredDiagram* canvas() const { return m_area->workWidget()->infraredDiagram(); }
+    // Types a value into a field of the parameter dock and confirms it.
+    void typeInto(const char* field, const QString& value);
+
+    EditorMainFrame* m_window = nullptr;
+    MateTakedAnlyzWidgetMag* m_page = nullptr;
+    WorkAreaWidget* m_area = nullptr;
+    MaterialTakedManager* m_manager = nullptr;
+    int m_id = -1;
+};
+
+void TestAnalysisReadingsE2e::initTestCase()
+{
+    AnalysisTab tab;
+    QVERIFY(tab.show());
+    m_window = tab.window;
+    m_page = tab.page;
+    m_area = tab.area;
+    m_manager = tab.manager;
+    InternationalSetting().setTempUnit(InternationalSetting::Celsius);
+    // Any question asked is answered No.
+    Velkit::TestResponder::install([](QDialog*) { return Velkit::TestResponder::Answer::Cancel; });
+}
+
+void TestAnalysisReadingsE2e::cleanupTestCase()
+{
+    Velkit::TestResponder::uninstall();
+}
+
+// Each test starts from the example as it was taken, shown alone.
+void TestAnalysisReadingsE2e::init()
+{
+    if (picture())
+        picture()->setModified(false);
+    QVERIFY(m_manager->clearAllMaterialTaked());
+    const QString path = copyOfCameraExample();
+    QVERIFY(!path.isEmpty() && m_manager->addMaterialTakedByPaths({ path.toUtf8() }));
+    ThumbnailWidget* strip = m_area->thumbnailWidget();
+    QVERIFY(strip->count() == 1);
+    m_id = strip->itemAt(0)->materialId();
+    QTRY_COMPARE(m_area->shownMaterialId(), m_id);
+    if (m_area->notification())
+        m_area->notification()->close();
+    QTRY_VERIFY(m_area->notification() == nullptr);
+}
+
+void TestAnalysisReadingsE2e::typeInto(const char* field, const QString& value)
+{
+    QWidget* box = m_page->paramSettingDock()->findChild<QWidget*>(QLatin1String(field));
+    QVERIFY2(box && box->isEnabled(), field);
+    QLineEdit* edit = nullptr;
+    if (auto* combo = qobject_cast<QComboBox*>(box))
+        edit = combo->lineEdit();
+    else if (auto* spin = qobject_cast<QAbstractSpinBox*>(box))
+        edit = spin->findChild<QLineEdit*>();
+    QVERIFY2(edit, field);
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, value);
+    QTest::keyClick(edit, Qt::Key_Return);
+}
+
+void TestAnalysisReadingsE2e::automaticRangeFollowsMeasuringChanges_data()
+{
+    // The dock's field (the whole picture is selected, so its rule fields
+    // are G's) and what is typed in degrees Celsius and metres.
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("emissivity of G, 0.95 to 0.50") << "EmissivityComboBox" << "0.50";
+    QTest::newRow("reflected temperature of G") << "ReflectTempDoubleSpinBox" << "80.0";
+    QTest::newRow("distance of G") << "DistanceDoubleSpinBox" << "60.0";
+    QTest::newRow("ambient temperature of the picture") << "EnvTempDoubleSpinBox" << "-10.0";
+    QTest::newRow("humidity of the picture") << "EnvHumiDoubleSpinBox" << "100";
+}
+
+// With the automatic range, a change of the temperatures colours the picture
+// with a range read again at the new parameters: the palette bar shows that
+// range, it lies within G's new span, the histogram ends are G's new minimum
+// and maximum, and no failure is reported (the range cannot lie outside the
+// picture's own temperatures).
+void TestAnalysisReadingsE2e::automaticRangeFollowsMeasuringChanges()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, value);
+    QCOMPARE(int(picture()->getImageParam().agcMode), int(AgcAutomatic));
+    const ColouringRange before = automaticRange(*m_manager, m_id);
+    const RuleResult wholeBefore = picture()->getRule(0)->getRuleResult();
+    typeInto(field.toLatin1().constData(), value);
+    QTRY_VERIFY(picture()->getRule(0)->getRuleResult().maxTemp != wholeBefore.maxTemp);
+
+    const ColouringRange after = automaticRange(*m_manager, m_id);
+    QVERIFY2(after.high != before.high || after.low != before.low,
+        qPrintable(QStringLiteral("the range stayed %1 … %2").arg(after.low).arg(after.high)));
+    const RuleResult whole = picture()->getRule(0)->getRuleResult();
+    QVERIFY2(after.low >= whole.minTemp - 0.05f && after.high <= whole.maxTemp + 0.05f,
+        qPrintable(QStringLiteral("range %1 … %2 beside G's %3 … %4")
+                       .arg(after.low)
+                       .arg(after.high)
+                       .arg(whole.minTemp)
+                       .arg(whole.maxTemp)));
+    const PseudoColorBarWidget* bar = m_area->workWidget()->pseudoColorBar();
+    QCOMPARE(bar->maxTemperature(), after.high);
+    QCOMPARE(bar->minTemperature(), after.low);
+
+    const auto* histogram = m_page->analysisResultDock()->findChild<HistogramViewer*>(QStringLiteral("m_pHistogramViewer"));
+    QVERIFY(histogram);
+    const QPair<QString, QString> ends = histogram->rangeTexts();
+    const int celsius = InternationalSetting::Celsius;
+    QVERIFY2(ends.first.contains(fixedNumber(convertTemperature(whole.minTemp, 0, celsius), 1)), qPrintable(ends.first));
+    QVERIFY2(ends.second.contains(fixedNumber(convertTemperature(whole.maxTemp, 0, celsius), 1)), qPrintable(ends.second));
+
+    const Velkit::CNomalMessage* notice = m_area->notification();
+    QVERIFY2(notice == nullptr || notice->state() != Velkit::CNomalMessage::Failure,
+        qPrintable(notice ? notice->msgText() : QString()));
+    if (QTest::currentDataTag() == QLatin1String("emissivity of G, 0.95 to 0.50")) {
+        Test::settle();
+        snapshot(m_window, QStringLiteral("analysis-emissivity-half"));
+    }
+}
+
+// With only "Max" ticked, as a picture opens, the text box lists the
+// example's points with their readings.
+void TestAnalysisReadingsE2e::everyPointIsListedWithMaxAlone()
+{
+    const ShowTemp shown = picture()->getShowTemp();
+    QVERIFY(shown.showMax && !shown.showMin && !shown.showAvg);
+    QCOMPARE(int(picture()->getTextShowPos()), int(TextUpperLeft));
+    const QString table = canvas()->scene()->primaryOsdBox()->toPlainText();
+    int points = 0;
+    for (const Rule* rule : picture()->getRules()) {
+        if (rule->getType() != PointRule)
+            continue;
+        ++points;
+        const RuleResult result = rule->getRuleResult();
+        const QString line = QString::fromUtf8(rule->getRuleParam().name) + QLatin1Char('\n')
+            + readingText(result.avgTemp, result.avgRangeState, InternationalSetting::Celsius).trimmed();
+        QVERIFY2(table.contains(line), qPrintable(table));
+    }
+    QVERIFY(points >= 2);
+    Test::settle();
+    snapshot(m_window, QStringLiteral("analysis-points-max-only"));
+}
+
+// A 30-character name in alarm: its label still ends with its reading, whole
+// on the picture; the tool tip holds the name; the docks keep their width.
+void TestAnalysisReadingsE2e::longRuleNameKeepsItsReading()
+{
+    auto* results = m_window->findChild<QDockWidget*>(QStringLiteral("TemperatureMeasurementDock"));
+    auto* parameters = m_window->findChild<QDockWidget*>(QStringLiteral("ParametersConfigurationDock"));
+    QVERIFY(results && parameters);
+    m_area->onShowTempChanged(ShowTemp { 1, 0, 1, 0 });
+    m_area->onTextShowPosChanged(TextAlongRule);
+    Test::settle();
+    const int resultsWidth = results->width();
+    const int parametersWidth = parameters->width();
+    const QSize pictureSize = canvas()->view()->size();
+
+    Rule* rule = nullptr;
+    for (Rule* candidate : picture()->getRules()) {
+        if (candidate->getType() == RectangleRule)
+            rule = candidate;
+    }
+    QVERIFY(rule);
+    const QString name = QStringLiteral("Hot bearing housing, left side");
+    QCOMPARE(name.size(), 30);
+    RuleParam param = rule->getRuleParam();
+    param.name = name.toUtf8();
+    param.alarmType = AlarmMaxAbove;
+    param.alarmThreshold = -50.0f;
+    rule->setRuleParam(param);
+    m_area->onSelectRule(rule->getId());
+    m_area->onChangeTAParam();
+    QVERIFY(rule->getRuleResult().isAlarm);
+    Test::settle();
+
+    MeasureItem* item = nullptr;
+    for (MeasureItem* candidate : canvas()->measureItems()) {
+        if (candidate->id == rule->getId())
+            item = candidate;
+    }
+    QVERIFY(item);
+    QCOMPARE(item->toolTip(), name);
+    const RuleResult result = rule->getRuleResult();
+    const QString reading = WorkWidget::temperatureText(result.avgTemp, result.avgRangeState);
+    const QTransform viewport = canvas()->view()->viewportTransform();
+    QGraphicsItem* shownPicture = canvas()->scene()->pictureItem();
+    const QRectF pictureRect = shownPicture->deviceTransform(viewport).mapRect(shownPicture->boundingRect());
+    bool found = false;
+    for (const TextItem* text : canvas()->scene()->textItems()) {
+        if (text->parentItem() != item || text->text().isEmpty())
+            continue;
+        found = true;
+        QVERIFY2(text->text().endsWith(QLatin1Char('(') + reading + QLatin1Char(')')), qPrintable(text->text()));
+        QVERIFY2(pictureRect.adjusted(-0.5, -0.5, 0.5, 0.5).contains(text->shownRect(viewport)), qPrintable(text->text()));
+    }
+    QVERIFY(found);
+    QCOMPARE(results->width(), resultsWidth);
+    QCOMPARE(parameters->width(), parametersWidth);
+    QCOMPARE(canvas()->view()->size(), pictureSize);
+    snapshot(m_window, QStringLiteral("analysis-long-rule-name"));
+
+    // In the upper-left table the reading stands beside the elided name.
+    m_area->onTextShowPosChanged(TextUpperLeft);
+    const QString table = canvas()->scene()->primaryOsdBox()->toPlainText();
+    QVERIFY2(table.contains(QStringLiteral("Hot bea")) && table.contains(reading.trimmed()), qPrintable(table));
+    QCOMPARE(results->width(), resultsWidth);
+
+    RuleSettingDialog dialog(m_window);
+    dialog.setRule(m_id, rule->getId());
+    dialog.show();
+    Test::settle();
+    snapshot(&dialog, QStringLiteral("rule-settings-dialog"));
+}
+
+void TestAnalysisReadingsE2e::textsOnThePictureNeverOverlap_data()
+{
+    QTest::addColumn<int>("position");
+    QTest::addColumn<ShowTemp>("flags");
+    QTest::newRow("beside the rules, Max alone") << int(TextAlongRule) << ShowTemp { 1, 0, 0, 0 };
+    QTest::newRow("beside the rules, all four") << int(TextAlongRule) << ShowTemp { 1, 1, 1, 1 };
+    QTest::newRow("upper left, Max alone") << int(TextUpperLeft) << ShowTemp { 1, 0, 0, 0 };
+    QTest::newRow("upper left, all four") << int(TextUpperLeft) << ShowTemp { 1, 1, 1, 1 };
+}
+
+// The example's labels, readings and boxes: none stands on another, and all
+// lie on the picture.
+void TestAnalysisReadingsE2e::textsOnThePictureNeverOverlap()
+{
+    QFETCH(int, position);
+    QFETCH(ShowTemp, flags);
+    m_area->onShowTempChanged(flags);
+    m_area->onTextShowPosChanged(TextShowPos(position));
+    Test::settle();
+    const QTransform viewport = canvas()->view()->viewportTransform();
+    QGraphicsItem* shownPicture = canvas()->scene()->pictureItem();
+    const QRectF pictureRect = shownPicture->deviceTransform(viewport).mapRect(shownPicture->boundingRect());
+    const QVector<QPair<QString, QRectF>> texts = shownTexts(canvas());
+    QVERIFY(texts.size() > 5);
+    for (int i = 0; i < texts.size(); ++i) {
+        // A text may end on the picture's last pixel row: a fraction of a
+        // pixel past it is the transform's rounding.
+        QVERIFY2(pictureRect.adjusted(-0.5, -0.5, 0.5, 0.5).contains(texts[i].second), qPrintable(texts[i].first));
+        for (int j = i + 1; j < texts.size(); ++j) {
+            QVERIFY2(!texts[i].second.intersects(texts[j].second),
+                qPrintable(QStringLiteral("\"%1\" on \"%2\"").arg(texts[i].first, texts[j].first)));
+        }
+    }
+}
+
+int main(int argc, char** argv)
+{
+    return execInProgram<TestAnalysisReadingsE2e>(argc, argv, []() {
+        if (MaterialTakedManager* manager = MaterialTakedManager::find())
+            manager->clearAllMaterialTaked();
+    });
+}
+
+#include "tst_analysis_readings_e2e.moc"
