@@ -5,7 +5,6 @@
 #include "Folders.h"
 #include "ScreenSize.h"
 #include "SharedManagers.h"
-#include "SystemCalls.h"
 #include "TServer.h"
 #include "logwrapper.h"
 
@@ -66,7 +65,6 @@ void installCrashHandler()
 
 int runMain(int argc, char** argv, const MainSeams& seams)
 {
-    OstrelPlatform::keepFreedBlocksForReuse();
     leaveOpenGlUnloaded();
     START_EASYLOGGINGPP(argc, argv);
     qInstallMessageHandler(qtMessageHandler);
