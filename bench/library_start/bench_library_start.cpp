@@ -474,6 +474,9 @@ QString realRoot(int count)
     QDir().mkpath(root);
     if (!Bench::runChild(g_self, { QStringLiteral("--make-root"), QString::number(count) }, root).ok)
         return QString();
+    // A user's library lies on the disk, not in pages still to be written:
+    // gigabytes being written back would slow every start measured now.
+    ::sync();
     return g_realRoots[count] = root;
 }
 
