@@ -5,7 +5,6 @@
 #include "Folders.h"
 #include "ScreenSize.h"
 #include "SharedManagers.h"
-#include "SystemCalls.h"
 #include "TServer.h"
 #include "logwrapper.h"
 
@@ -35,6 +34,17 @@ void step(const MainSeams& seams, const char* name)
         seams.onShutdownStep(name);
 }
 
+// No window of the program draws with OpenGL, yet Qt's X platform loads its
+// GL integration for the first window, and with it the system's OpenGL
+// stack: on a machine without a graphics driver a software renderer of tens
+// of MiB and a noticeable share of the start. A user who set the variable
+// keeps the choice.
+void leaveOpenGlUnloaded()
+{
+    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
+}
+
 } // namespace
 
 void applyHighDpiScaling(const std::optional<QSize>& screenSize)
@@ -55,7 +65,7 @@ void installCrashHandler()
 
 int runMain(int argc, char** argv, const MainSeams& seams)
 {
-    OstrelPlatform::keepFreedBlocksForReuse();
+    leaveOpenGlUnloaded();
     START_EASYLOGGINGPP(argc, argv);
     qInstallMessageHandler(qtMessageHandler);
 

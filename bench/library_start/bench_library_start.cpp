@@ -1,24 +1,24 @@
 // The library's start as a user meets it.
 //
-// BM_RealStart starts the program the way a user does, in a fresh process
-// for every measurement: a data root made at bench time holds the library
-// database with N pictures shot over 150 days, each row with a file of its
-// own in the library folder (hard links to a few generated radiometric,
-// trailer and plain pictures), and the settings a start finds there. The
-// child runs the program's own start path and tells when every card of the
-// first screen shows its thumbnail; the times of the log's steps come from
-// the log. Figures are from exec, at 1,000, 5,000 and 50,000 pictures, with
-// the ratio of 50,000 to 1,000.
+// BM_RealStart starts the shipped program the way a user does, in a fresh
+// process for every start, on a virtual X server (Xvfb) and, as a second
+// row, offscreen. Its data root, made at bench time, is a user's library of
+// N pictures shot over 150 days: a distinct file for each picture, most in
+// the library folder and some in folders outside it, pictures in the trash,
+// a few whose file is gone, collections, and the settings a start finds
+// there; the window keeps its default size. A start ends when the program's
+// log says that every card of its first screen is drawn with its thumbnail;
+// the time is that line's, from the spawn, and the resident memory is read
+// then. Every start counts, at 1,000, 5,000 and 50,000 pictures.
 //
 // BM_StartToFirstScreen times the start in one process: managers loaded
 // from the database, main window with the library page, first screen of
 // thumbnails. BM_MemoryAfterStart measures the resident memory after such a
-// start at 50,000 pictures and after opening 16 radiometric pictures, each
-// repetition in a fresh process; BM_SecondStartMemory what a second start
-// in the same process (as the library's restart after a move does) adds to
-// the first.
-#include "AppMain.h"
-#include "AppearanceSetting.h"
+// start at 50,000 pictures, after opening 16 radiometric pictures and after
+// closing them, twice, each repetition in a fresh process;
+// BM_SecondStartMemory what a second start in the same process (as the
+// library's restart after a move does) adds to the first. The program prints
+// every figure that has a goal with the goal at the end.
 #include "ChildRun.h"
 #include "EditorMainFrame.h"
 #include "LibraryBench.h"
@@ -31,14 +31,19 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImageReader>
 #include <QPixmapCache>
+#include <QProcess>
 #include <QRandomGenerator>
-#include <QTimer>
+#include <QStandardPaths>
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 
 using namespace Zentho;
@@ -149,15 +154,24 @@ int memoryChild(const QString& resultFile, int starts, bool open)
         figures["rss_MiB_start_" + std::to_string(start)] = Bench::residentMiB();
     }
     if (open) {
-        auto* opened = QCoreApplication::instance()->findChild<MaterialTakedManager*>(
-            QString(), Qt::FindDirectChildrenOnly);
+        auto* opened
+            = QCoreApplication::instance()->findChild<MaterialTakedManager*>(QString(), Qt::FindDirectChildrenOnly);
         QList<QByteArray> paths;
         for (int i = 0; i < 16; ++i)
             paths << (g_openFolder + QStringLiteral("/scene_%1.jpg").arg(i)).toUtf8();
-        if (!opened || !opened->addMaterialTakedByPaths(paths))
-            return 4;
-        QCoreApplication::processEvents();
-        figures["rss_MiB_16_opened"] = Bench::residentMiB();
+        // Opened and closed twice: what the second round keeps beyond the
+        // first is memory a user loses with every round.
+        for (int round = 1; round <= 2; ++round) {
+            if (!opened || !opened->addMaterialTakedByPaths(paths))
+                return 4;
+            QCoreApplication::processEvents();
+            if (round == 1)
+                figures["rss_MiB_16_opened"] = Bench::residentMiB();
+            opened->clearAllMaterialTaked();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCoreApplication::processEvents();
+            figures["rss_MiB_closed_" + std::to_string(round)] = Bench::residentMiB();
+        }
     }
     Bench::writeFigures(resultFile, figures);
     dropFrame(frame);
@@ -172,10 +186,14 @@ Bench::Figures runMemoryChild(int starts, bool open)
     QDir().mkpath(root);
     const QString result = root + QStringLiteral("/figures.txt");
     const Bench::ChildRun run = Bench::runChild(g_self,
-        { QStringLiteral("--memory-child"), result, QString::number(starts), open ? QStringLiteral("1") : QString("0") },
+        { QStringLiteral("--memory-child"), result, QString::number(starts),
+            open ? QStringLiteral("1") : QString("0") },
         root);
     return run.ok ? Bench::readFigures(result) : Bench::Figures();
 }
+
+// The figures of the last memory child with pictures opened.
+Bench::Figures g_memory;
 
 void BM_MemoryAfterStart(benchmark::State& state)
 {
@@ -187,10 +205,11 @@ void BM_MemoryAfterStart(benchmark::State& state)
             return;
         }
     }
+    g_memory = figures;
     state.counters["rss_MiB_at_start"] = figures["rss_MiB_start_1"];
     state.counters["rss_MiB_16_opened"] = figures["rss_MiB_16_opened"];
-    state.counters["budget_MiB_at_start"] = 160;
-    state.counters["budget_MiB_16_opened"] = 220;
+    state.counters["rss_MiB_closed_1"] = figures["rss_MiB_closed_1"];
+    state.counters["rss_MiB_closed_2"] = figures["rss_MiB_closed_2"];
 }
 
 void BM_SecondStartMemory(benchmark::State& state)
@@ -210,115 +229,138 @@ void BM_SecondStartMemory(benchmark::State& state)
 }
 
 // ---------------------------------------------------------------------------
-// A real start in a child process.
+// The shipped program's start.
 
+constexpr int kCollections = 6;
+const char* const kFirstScreenLine = "MaterialsMgmt first screen drawn: ";
+QString g_display;
+
+// A picture the library's files are made from.
 struct SourcePicture {
-    QString path;
-    MaterialType type;
+    QByteArray bytes;
+    MaterialType type = PlainMaterial;
+    QSize size;
+    const char* serial = "";
 };
 
-// The pictures the rows' files are links to: one radiometric and one trailer
-// picture of the analysis generator, two plain ones.
-QVector<SourcePicture> sourcePictures(const QString& root)
+// The analysis generator's radiometric pictures (eight 160 x 120 scenes and
+// one 640 x 480), its trailer picture and four plain 640 x 480 photos, in
+// this order.
+QVector<SourcePicture> sourcePictures(const QString& folder)
 {
-    // Copied into the data root first: a link cannot reach another file system.
-    const QString folder = Bench::writeSamplePictures(root + QStringLiteral("/source"), 2);
-    for (const char* name : { "scene_radiometric.jpg", "scene_trailer.jpg" })
-        QFile::copy(QStringLiteral(OSTREL_BENCH_PICTURES "/") + QLatin1String(name),
-            folder + QLatin1Char('/') + QLatin1String(name));
-    return { { folder + QStringLiteral("/scene_radiometric.jpg"), RadiometricMaterial },
-        { folder + QStringLiteral("/scene_trailer.jpg"), TrailerMaterial },
-        { folder + QStringLiteral("/IR_0.jpg"), PlainMaterial }, { folder + QStringLiteral("/IR_1.jpg"), PlainMaterial } };
+    QVector<SourcePicture> sources;
+    auto add = [&sources](const QString& path, MaterialType type, const char* serial) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            sources.append({ file.readAll(), type, QImageReader(path).size(), serial });
+    };
+    for (const char* name : { "truth_checker", "truth_gradient", "truth_hot_pixels", "truth_low_emissivity",
+             "truth_uniform", "truth_wide", "out_of_range", "saturated" })
+        add(QStringLiteral(OSTREL_BENCH_PICTURES "/%1.jpg").arg(QLatin1String(name)), RadiometricMaterial,
+            "SN160-BENCH");
+    add(QStringLiteral(OSTREL_BENCH_PICTURES "/scene_radiometric.jpg"), RadiometricMaterial, "SN640-BENCH");
+    add(QStringLiteral(OSTREL_BENCH_PICTURES "/truth_checker_trailer.jpg"), TrailerMaterial, "HSN-BENCH");
+    const QString plain = Bench::writeSamplePictures(folder, 4);
+    for (int i = 0; i < 4; ++i)
+        add(plain + QStringLiteral("/IR_%1.jpg").arg(i), PlainMaterial, "");
+    return sources;
+}
+
+// The picture with a comment naming `id` before its scan: no two files of
+// the library are alike, as no two pictures of a camera are.
+QByteArray distinctCopy(const QByteArray& jpeg, int id)
+{
+    auto byte = [&jpeg](int at) { return uchar(jpeg[at]); };
+    int at = 2;
+    while (at + 4 <= jpeg.size() && byte(at) == 0xFF && byte(at + 1) != 0xDA)
+        at += 2 + (byte(at + 2) << 8 | byte(at + 3));
+    if (at + 4 > jpeg.size() || byte(at) != 0xFF)
+        at = 2;
+    const QByteArray text = "picture " + QByteArray::number(id);
+    QByteArray segment("\xFF\xFE", 2);
+    segment.append(char((text.size() + 2) >> 8)).append(char((text.size() + 2) & 0xFF)).append(text);
+    return jpeg.left(at) + segment + jpeg.mid(at);
 }
 
 // Makes the data root of this process (from OSTREL_DATA_ROOT) as a user's
-// library of `count` pictures leaves it: the database with one row per
-// picture as an import writes it, each file a link of its own in the
-// library folder, and the settings of the library folder, the window and
-// the collection shown.
+// library of `count` pictures shot over 150 days leaves it: a file of its
+// own for each picture, most in the library folder and one in twenty a
+// reference to a file in one of three folders outside it; one in fifty in
+// the trash, one in five hundred whose file is gone; a tenth with a remark,
+// a fifth with a colour tag; six collections holding one in thirty. The
+// program's settings name the library folder and show all pictures; the
+// window keeps its default size.
 int makeRootChild(int count)
 {
     const QString root = dataRoot();
     const QString library = defaultManagePath();
-    if (!QDir().mkpath(library))
-        return 2;
-    const QVector<SourcePicture> sources = sourcePictures(root);
+    const QStringList outside = { root + QStringLiteral("/outside/site_a"), root + QStringLiteral("/outside/site_b"),
+        root + QStringLiteral("/outside/survey_2024") };
+    const QStringList folders = QStringList(outside) << library;
+    for (const QString& folder : folders) {
+        if (!QDir().mkpath(folder))
+            return 2;
+    }
+    const QVector<SourcePicture> sources = sourcePictures(root + QStringLiteral("/source"));
+    if (sources.size() != 14)
+        return 3;
     QRandomGenerator random(11);
-    std::vector<Tabrix::SqlParams> values;
-    values.reserve(size_t(count));
+    std::vector<Tabrix::SqlParams> rows;
+    std::vector<Tabrix::SqlParams> members;
+    rows.reserve(size_t(count));
     for (int id = 1; id <= count; ++id) {
-        const SourcePicture& source = sources[id % sources.size()];
+        const int kind = int(random.bounded(100));
+        const SourcePicture& source = kind < 2 ? sources[8]
+            : kind < 52                        ? sources[int(random.bounded(8))]
+            : kind < 62                        ? sources[9]
+                                               : sources[10 + int(random.bounded(4))];
+        const bool reference = random.bounded(20) == 0;
+        const QString folder = reference ? outside[int(random.bounded(outside.size()))] : library;
         const std::string name = "IR_" + std::to_string(id) + ".jpg";
-        const QString path = library + QLatin1Char('/') + QString::fromStdString(name);
-        if (::link(QFile::encodeName(source.path).constData(), QFile::encodeName(path).constData()) != 0)
-            return 3;
+        const QString path = folder + QLatin1Char('/') + QString::fromStdString(name);
+        if (random.bounded(500) != 0) {
+            QFile file(path);
+            if (!file.open(QIODevice::WriteOnly) || file.write(distinctCopy(source.bytes, id)) <= 0)
+                return 4;
+        }
+        const bool trash = random.bounded(50) == 0;
+        const int remark = random.bounded(10) == 0 ? Annotated : NotAnnotated;
+        const int colour = random.bounded(5) == 0 ? RedTag + int(random.bounded(3)) : NoColorTag;
         const int64_t time = kFirstShot + random.bounded(kRealStartDays * 86400);
-        values.push_back({ id, name, path.toStdString(), int(source.type), time });
+        rows.push_back({ id, name, path.toStdString(), int(source.type), source.size.width(), source.size.height(),
+            source.serial, colour, trash ? MaterialInTrash : MaterialInLibrary, reference ? 1 : 0, remark, time });
+        if (!trash && random.bounded(30) == 0)
+            members.push_back({ 1 + int(random.bounded(kCollections)), id });
     }
     {
         FileMgmtDatabase creator;
         if (!creator.openDatabase(QStringLiteral(OSTREL_PROGRAM_FOLDER), Bench::kLibraryFile))
-            return 4;
+            return 5;
     }
+    std::vector<Tabrix::SqlParams> collections;
+    for (int id = 1; id <= kCollections; ++id)
+        collections.push_back({ id, "Site " + std::to_string(id) });
     Tabrix::SqlDatabase raw;
     if (!raw.open(dbFilePath(Bench::kLibraryFile).toStdString(), false, std::string()))
-        return 5;
+        return 6;
     const bool written = raw.exec("DELETE FROM materials") && raw.begin()
         && raw.execEach("INSERT INTO materials (rowid, file_name, file_dir, type, pixel_width, pixel_height, "
                         "device_serial, color, material_flag, is_reference, annotation_flag, shoot_time, "
-                        "create_time) VALUES (?, ?, ?, ?, 640, 480, 'SN640-BENCH', 1, 1, 0, 2, "
-                        "datetime(?5, 'unixepoch', 'localtime'), datetime(?5, 'unixepoch', 'localtime'))",
-            values)
+                        "create_time) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, "
+                        "datetime(?12, 'unixepoch', 'localtime'), datetime(?12, 'unixepoch', 'localtime'))",
+            rows)
+        && raw.execEach("INSERT INTO collections (rowid, name, type) VALUES (?, ?, 5)", collections)
+        && raw.execEach("INSERT INTO collection_materials (collections_rowid, materials_rowid) VALUES (?, ?)", members)
         && raw.commit();
     raw.close();
     if (!written)
-        return 6;
+        return 7;
     LocationsSetting().setManagePath(library);
-    AppearanceSetting().setMainWindowRect(QRect(0, 0, 1600, 1000));
     UIRecord().setCollection(CollectionTypeAll, QStringLiteral("AllCollection"));
     return 0;
 }
 
-// The program's start in this process, up to the first screen whose every
-// visible card shows its thumbnail: its monotonic time and the resident
-// memory then go to `resultFile`.
-int realStartChild(int argc, char** argv, const QString& resultFile)
-{
-    setAppFolderOverride(QStringLiteral(OSTREL_PROGRAM_DIR));
-    Bench::Figures figures;
-    MainSeams seams;
-    seams.screenSize = []() { return std::optional<QSize>(QSize(1920, 1080)); };
-    seams.onEventLoopRunning = [&figures]() {
-        auto* poll = new QTimer(QCoreApplication::instance());
-        QElapsedTimer waited;
-        waited.start();
-        QObject::connect(poll, &QTimer::timeout, [poll, waited, &figures]() {
-            EditorMainFrame* frame = EditorMainFrame::instance();
-            auto* window = frame ? frame->findChild<MaterialsMgmt*>() : nullptr;
-            const Bench::VisibleCards cards = window ? Bench::visibleCards(*window->view()) : Bench::VisibleCards();
-            if (cards.shown > 0 && cards.loaded == cards.shown) {
-                figures["first_screen_ns"] = double(Bench::monotonicNs());
-                figures["rss_MiB"] = Bench::residentMiB();
-                figures["cards"] = cards.shown;
-            } else if (waited.elapsed() < 60000) {
-                return;
-            }
-            poll->stop();
-            QCoreApplication::exit(figures.empty() ? 3 : 0);
-        });
-        poll->start(5);
-    };
-    // The program sees its own name only: the child's options are not its.
-    int programArgc = 1;
-    char* programArgv[] = { argv[0], nullptr };
-    Q_UNUSED(argc);
-    const int exitCode = runMain(programArgc, programArgv, seams);
-    if (exitCode == 0)
-        Bench::writeFigures(resultFile, figures);
-    return exitCode;
-}
-
-// The steps of the log a real start is timed to, by the text their line ends with.
+// The steps of the log a start is timed to, by the text their line ends with.
 const std::pair<const char*, const char*> kLogSteps[] = {
     { "log_init", ">>log init." },
     { "load_plugin", ">>load plugin." },
@@ -328,24 +370,86 @@ const std::pair<const char*, const char*> kLogSteps[] = {
     { "frame_init_end", "EditorMainFrame init finished." },
 };
 
+// Milliseconds from `spawnedMs` to a line of the log, by its time stamp.
+std::optional<double> lineTime(const QString& line, qint64 spawnedMs)
+{
+    const QDateTime at = QDateTime::fromString(line.mid(1, 23), QStringLiteral("yyyy-MM-dd hh:mm:ss,zzz"));
+    if (!at.isValid())
+        return std::nullopt;
+    return double(at.toMSecsSinceEpoch() - spawnedMs);
+}
+
 // Milliseconds from `spawnedMs` to the first line of each step in the log.
-Bench::Figures logStepTimes(const QString& logFile, qint64 spawnedMs)
+Bench::Figures logStepTimes(const QByteArray& log, qint64 spawnedMs)
 {
     Bench::Figures steps;
-    QFile log(logFile);
-    if (!log.open(QIODevice::ReadOnly))
-        return steps;
-    while (!log.atEnd()) {
-        const QString line = QString::fromUtf8(log.readLine()).trimmed();
+    for (const QByteArray& bytes : log.split('\n')) {
+        const QString line = QString::fromUtf8(bytes).trimmed();
         for (const auto& [name, text] : kLogSteps) {
             if (steps.count(name) || !line.endsWith(QLatin1String(text)))
                 continue;
-            const QDateTime at = QDateTime::fromString(line.mid(1, 23), QStringLiteral("yyyy-MM-dd hh:mm:ss,zzz"));
-            if (at.isValid())
-                steps[name] = double(at.toMSecsSinceEpoch() - spawnedMs);
+            if (const std::optional<double> ms = lineTime(line, spawnedMs))
+                steps[name] = *ms;
         }
     }
     return steps;
+}
+
+// One start of the shipped program: from the spawn to the moment its log
+// says that each card of the first screen is drawn with its thumbnail, the
+// cards drawn, the resident memory then and the log's steps.
+struct StartFigures {
+    double firstScreenMs = 0;
+    double rssMiB = 0;
+    int cards = 0;
+    Bench::Figures steps;
+};
+
+// Starts the program over `root`, on the X server `display` or offscreen
+// when it is empty, and ends it once its first screen is drawn; nothing when
+// it never is.
+std::optional<StartFigures> startProgram(const QString& root, const QString& display)
+{
+    const QString logFile = root + QStringLiteral("/log/OstrelReport.log");
+    QFile::remove(logFile);
+    Bench::Environment environment = Bench::rootEnvironment(root);
+    environment["QT_QPA_PLATFORM"] = display.isEmpty() ? "offscreen" : "";
+    environment["DISPLAY"] = display.toStdString();
+    // The program's own choice of graphics stack, not the caller's.
+    environment["QT_XCB_GL_INTEGRATION"] = "";
+    const Bench::ChildRun child
+        = Bench::spawnChild(QStringLiteral(OSTREL_PROGRAM_DIR "OstrelReport"), QStringList(), environment);
+    if (!child.ok)
+        return std::nullopt;
+    std::optional<StartFigures> figures;
+    QByteArray log;
+    while (Bench::monotonicNs() - child.spawnedNs < int64_t(120) * 1000000000) {
+        QFile file(logFile);
+        if (file.open(QIODevice::ReadOnly) && file.size() > log.size() && file.seek(log.size()))
+            log += file.readAll();
+        const int at = log.indexOf(kFirstScreenLine);
+        const int end = at < 0 ? -1 : log.indexOf('\n', at);
+        if (end >= 0) {
+            StartFigures start;
+            start.rssMiB = Bench::residentMiB(QString::number(child.pid));
+            const int lineStart = log.lastIndexOf('\n', at) + 1;
+            const std::optional<double> ms
+                = lineTime(QString::fromUtf8(log.mid(lineStart, end - lineStart)), child.spawnedMs);
+            start.firstScreenMs = ms.value_or(0);
+            start.cards = log.mid(at + int(strlen(kFirstScreenLine)), end - at).split(' ').first().toInt();
+            start.steps = logStepTimes(log, child.spawnedMs);
+            if (ms)
+                figures = start;
+            break;
+        }
+        int status = 0;
+        if (waitpid(child.pid, &status, WNOHANG) == child.pid)
+            return std::nullopt;
+        usleep(2000);
+    }
+    kill(child.pid, SIGKILL);
+    waitpid(child.pid, nullptr, 0);
+    return figures;
 }
 
 double median(std::vector<double> values)
@@ -357,66 +461,94 @@ double median(std::vector<double> values)
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-std::map<int, double> g_realStartMedianMs;
+// The data roots of the library sizes, made once for both platforms.
+std::map<int, QString> g_realRoots;
 
-void BM_RealStart(benchmark::State& state)
+QString realRoot(int count)
 {
-    const int count = static_cast<int>(state.range(0));
+    const auto made = g_realRoots.find(count);
+    if (made != g_realRoots.end())
+        return made->second;
     const QString root = g_root + QStringLiteral("/real_%1").arg(count);
-    const QString result = root + QStringLiteral("/figures.txt");
-    const QString logFile = root + QStringLiteral("/log/OstrelReport.log");
     QDir(root).removeRecursively();
     QDir().mkpath(root);
-    // The data root is made, and the program started once untimed: the
-    // measured starts find the page cache warm and the first start's work done.
-    if (!Bench::runChild(g_self, { QStringLiteral("--make-root"), QString::number(count) }, root).ok
-        || !Bench::runChild(g_self, { QStringLiteral("--real-start"), result }, root).ok) {
-        state.SkipWithError("data root not made or program not started");
+    if (!Bench::runChild(g_self, { QStringLiteral("--make-root"), QString::number(count) }, root).ok)
+        return QString();
+    // A user's library lies on the disk, not in pages still to be written:
+    // gigabytes being written back would slow every start measured now.
+    ::sync();
+    return g_realRoots[count] = root;
+}
+
+// Medians of the real start by platform (true: X) and library size.
+struct RealStartSummary {
+    double minMs = 0;
+    double medianMs = 0;
+    double maxMs = 0;
+    double rssMiB = 0;
+    int cards = 0;
+};
+std::map<std::pair<bool, int>, RealStartSummary> g_realStart;
+
+// Arguments: pictures, 1 on the X server or 0 offscreen.
+void BM_RealStart(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    const bool onX = state.range(1) != 0;
+    if (onX && g_display.isEmpty()) {
+        state.SkipWithError("no X server (Xvfb) started");
+        return;
+    }
+    const QString root = realRoot(count);
+    if (root.isEmpty()) {
+        state.SkipWithError("data root not made");
         return;
     }
     std::vector<double> firstScreen;
+    std::vector<double> rss;
     std::map<std::string, std::vector<double>> steps;
-    double rss = 0;
+    int cards = 0;
     for (auto _ : state) {
+        // Every start counts, the first as well: a user's first start of the
+        // day meets the same files.
         for (int run = 0; run < kRealStartRuns; ++run) {
-            QFile::remove(logFile);
-            QFile::remove(result);
-            const Bench::ChildRun child = Bench::runChild(g_self, { QStringLiteral("--real-start"), result }, root);
-            Bench::Figures figures = Bench::readFigures(result);
-            if (!child.ok || !figures.count("first_screen_ns")) {
-                state.SkipWithError("program did not show its first screen");
+            const std::optional<StartFigures> start = startProgram(root, onX ? g_display : QString());
+            if (!start || start->cards == 0) {
+                state.SkipWithError("the program did not draw its first screen");
                 return;
             }
-            firstScreen.push_back((figures["first_screen_ns"] - double(child.spawnedNs)) / 1e6);
-            rss = std::max(rss, figures["rss_MiB"]);
-            for (const auto& [name, ms] : logStepTimes(logFile, child.spawnedMs))
+            firstScreen.push_back(start->firstScreenMs);
+            rss.push_back(start->rssMiB);
+            cards = start->cards;
+            for (const auto& [name, ms] : start->steps)
                 steps[name].push_back(ms);
         }
         state.SetIterationTime(median(firstScreen) / 1000);
     }
-    const double middle = median(firstScreen);
-    g_realStartMedianMs[count] = middle;
-    state.counters["first_screen_ms_min"] = *std::min_element(firstScreen.begin(), firstScreen.end());
-    state.counters["first_screen_ms_median"] = middle;
-    state.counters["first_screen_ms_max"] = *std::max_element(firstScreen.begin(), firstScreen.end());
-    for (const auto& [name, times] : steps)
-        state.counters[name + "_ms"] = median(times);
+    RealStartSummary summary { *std::min_element(firstScreen.begin(), firstScreen.end()), median(firstScreen),
+        *std::max_element(firstScreen.begin(), firstScreen.end()), median(rss), cards };
+    g_realStart[{ onX, count }] = summary;
+    state.SetLabel(onX ? "Xvfb" : "offscreen");
+    state.counters["first_screen_ms_min"] = summary.minMs;
+    state.counters["first_screen_ms_median"] = summary.medianMs;
+    state.counters["first_screen_ms_max"] = summary.maxMs;
+    state.counters["rss_MiB"] = summary.rssMiB;
+    state.counters["cards"] = cards;
     if (steps.count("load_plugin") && steps.count("frame_init_begin"))
         state.counters["managers_ms"] = median(steps["frame_init_begin"]) - median(steps["load_plugin"]);
     if (steps.count("preview_begin") && steps.count("preview_end"))
         state.counters["preview_ms"] = median(steps["preview_end"]) - median(steps["preview_begin"]);
-    state.counters["rss_MiB_max"] = rss;
-    if (count != 1000 && g_realStartMedianMs.count(1000))
-        state.counters["ratio_vs_1k"] = middle / g_realStartMedianMs[1000];
-    state.counters["budget_ms"] = count >= 50000 ? 1200 : 0;
-    QDir(root).removeRecursively();
+    if (steps.count("frame_init_end"))
+        state.counters["frame_init_end_ms"] = median(steps["frame_init_end"]);
+    const auto at1k = g_realStart.find({ onX, 1000 });
+    if (count != 1000 && at1k != g_realStart.end())
+        state.counters["ratio_vs_1k"] = summary.medianMs / at1k->second.medianMs;
 }
 
-// The real start first: its children are timed while this process is small.
+// The real start first: the program's starts are timed while this process is small.
 BENCHMARK(BM_RealStart)
-    ->Arg(1000)
-    ->Arg(5000)
-    ->Arg(50000)
+    ->ArgsProduct({ { 1000, 5000, 50000 }, { 1, 0 } })
+    ->ArgNames({ "pictures", "x" })
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
@@ -430,16 +562,62 @@ BENCHMARK(BM_StartToFirstScreen)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-void printRealStartRatio()
+// A virtual X server with a screen of 1920 x 1080 on a display it picks
+// itself; empty when none could be started.
+QString startXServer(QProcess& server)
 {
-    if (g_realStartMedianMs.empty())
-        return;
-    std::printf("real start, exec to first full screen (median of %d):", kRealStartRuns);
-    for (const auto& [count, ms] : g_realStartMedianMs)
-        std::printf(" %dk %.0f ms,", count / 1000, ms);
-    if (g_realStartMedianMs.count(1000) && g_realStartMedianMs.count(50000))
-        std::printf(" ratio 50k/1k %.2f", g_realStartMedianMs[50000] / g_realStartMedianMs[1000]);
-    std::printf(" (goals: 50k <= 1200 ms, ratio <= 1.4)\n");
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    if (xvfb.isEmpty())
+        return QString();
+    server.setProgram(xvfb);
+    server.setArguments({ QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+        QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1920x1080x24") });
+    server.start();
+    QElapsedTimer waited;
+    waited.start();
+    while (!server.canReadLine() && server.state() != QProcess::NotRunning && waited.elapsed() < 30000)
+        server.waitForReadyRead(100);
+    const QByteArray number = server.readLine().trimmed();
+    return number.isEmpty() ? QString() : QLatin1Char(':') + QString::fromLatin1(number);
+}
+
+void printSummary()
+{
+    std::printf(
+        "\nThe shipped program's start, spawn to first full screen of thumbnails, %d starts each:\n", kRealStartRuns);
+    for (const auto& [key, figures] : g_realStart) {
+        std::printf("  %-9s %5dk  min %5.0f  median %5.0f  max %5.0f ms  rss %6.1f MiB  %d cards\n",
+            key.first ? "Xvfb" : "offscreen", key.second / 1000, figures.minMs, figures.medianMs, figures.maxMs,
+            figures.rssMiB, figures.cards);
+    }
+    std::printf("\nGoals (the shipped program under Xvfb; memory with pictures opened in this benchmark's own process, "
+                "offscreen):\n");
+    auto line = [](const QString& what, bool measured, bool met, const QString& detail) {
+        std::printf("  %-62s %s  %s\n", qPrintable(what), measured ? (met ? "met   " : "MISSED") : "n/a   ",
+            qPrintable(detail));
+    };
+    const auto x1k = g_realStart.find({ true, 1000 });
+    const auto x50k = g_realStart.find({ true, 50000 });
+    const bool have1k = x1k != g_realStart.end();
+    const bool have50k = x50k != g_realStart.end();
+    const double median50k = have50k ? x50k->second.medianMs : 0;
+    const double ratio = have1k && have50k ? median50k / x1k->second.medianMs : 0;
+    line(QStringLiteral("first full screen at 50k <= 1000 ms (median)"), have50k, median50k <= 1000,
+        QStringLiteral("%1 ms").arg(median50k, 0, 'f', 0));
+    line(QStringLiteral("first full screen 50k / 1k <= 1.3"), have1k && have50k, ratio <= 1.3,
+        QStringLiteral("%1").arg(ratio, 0, 'f', 2));
+    line(QStringLiteral("resident memory after start at 1k <= 80 MiB"), have1k, have1k && x1k->second.rssMiB <= 80,
+        QStringLiteral("%1 MiB").arg(have1k ? x1k->second.rssMiB : 0, 0, 'f', 1));
+    line(QStringLiteral("resident memory after start at 50k <= 115 MiB"), have50k,
+        have50k && x50k->second.rssMiB <= 115,
+        QStringLiteral("%1 MiB").arg(have50k ? x50k->second.rssMiB : 0, 0, 'f', 1));
+    const bool opened = g_memory.count("rss_MiB_16_opened") > 0;
+    line(QStringLiteral("16 pictures opened at 50k <= 160 MiB"), opened, g_memory["rss_MiB_16_opened"] <= 160,
+        QStringLiteral("%1 MiB").arg(g_memory["rss_MiB_16_opened"], 0, 'f', 1));
+    const bool closed = g_memory.count("rss_MiB_closed_2") > 0;
+    const double kept = g_memory["rss_MiB_closed_2"] - g_memory["rss_MiB_closed_1"];
+    line(QStringLiteral("open 16 / close 16 twice: within 5 MiB of the first close"), closed, kept <= 5,
+        QStringLiteral("%1 MiB").arg(kept, 0, 'f', 1));
 }
 
 } // namespace
@@ -448,8 +626,6 @@ int main(int argc, char** argv)
 {
     g_self = QString::fromLocal8Bit(argv[0]);
     const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
-    if (mode == QLatin1String("--real-start") && argc > 2)
-        return realStartChild(argc, argv, QString::fromLocal8Bit(argv[2]));
     if (mode == QLatin1String("--make-root") && argc > 2) {
         TServer server(argc, argv, QStringLiteral("OstrelReport"), QStringLiteral("OstrelReport"));
         return makeRootChild(QString::fromLocal8Bit(argv[2]).toInt());
@@ -470,7 +646,11 @@ int main(int argc, char** argv)
     if (mode == QLatin1String("--memory-child") && argc > 4)
         return memoryChild(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]).toInt(),
             QString::fromLocal8Bit(argv[4]) == QLatin1String("1"));
+    QProcess xServer;
+    g_display = startXServer(xServer);
     const int result = Bench::BenchApplication::run(argc, argv);
-    printRealStartRatio();
+    printSummary();
+    xServer.terminate();
+    xServer.waitForFinished(10000);
     return result;
 }

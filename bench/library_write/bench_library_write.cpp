@@ -1,14 +1,16 @@
 // The library's writes that must survive a crash: saving an opened
 // radiometric picture in place (the bench picture, its file and its rule
 // rows) and importing 1,000 pictures into the library folder (rows, copies
-// and their recording), per picture.
+// and their recording), per picture; and moving a library of 20,000 pictures
+// to another folder, with the resident memory before and after the move.
+#include "BenchApplication.h"
+#include "ChildRun.h"
 #include "DelayedProcesser.h"
 #include "FileMgmtDatabase.h"
 #include "Folders.h"
 #include "LocationsSetting.h"
 #include "MaterialManager.h"
 #include "MaterialTakedManager.h"
-#include "BenchApplication.h"
 #include "TServer.h"
 
 #include <QDir>
@@ -19,6 +21,9 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <thread>
 
 using namespace Zentho;
 
@@ -107,8 +112,26 @@ QVector<QByteArray> incomingPictures(int count)
     return paths.mid(0, count);
 }
 
-// The import's library steps for each picture: its row, its record, its copy
-// into the library folder and the recording of the copy.
+// The import's library steps for each picture: its row, its record as the
+// library's own picture and, with `copy`, its copy into the library folder
+// and the recording of the copy. False when the rows were refused.
+bool addOwnedPictures(const QVector<QByteArray>& paths, QVector<int32_t>& ids, bool copy)
+{
+    MaterialManager* manager = MaterialManager::find();
+    if (!manager->addBatchNewMaterial(ids, paths, false))
+        return false;
+    for (int i = 0; i < ids.size(); ++i) {
+        MaterialInfo info;
+        MaterialManager::analysisMaterial(info, paths[i]);
+        info.id = ids[i];
+        info.isReference = false;
+        manager->updateAnalyzedMaterial(ids[i], info);
+        if (copy)
+            manager->copyBatchMaterialToLibrary({ ids[i] }, { paths[i] });
+    }
+    return true;
+}
+
 void BM_ImportPictures(benchmark::State& state)
 {
     const QVector<QByteArray> paths = incomingPictures(int(state.range(0)));
@@ -116,17 +139,9 @@ void BM_ImportPictures(benchmark::State& state)
     const QString library = LocationsSetting().materialManagePath();
     for (auto _ : state) {
         QVector<int32_t> ids;
-        if (!manager->addBatchNewMaterial(ids, paths, false)) {
+        if (!addOwnedPictures(paths, ids, true)) {
             state.SkipWithError("the rows were refused");
             break;
-        }
-        for (int i = 0; i < ids.size(); ++i) {
-            MaterialInfo info;
-            MaterialManager::analysisMaterial(info, paths[i]);
-            info.id = ids[i];
-            info.isReference = false;
-            manager->updateAnalyzedMaterial(ids[i], info);
-            manager->copyBatchMaterialToLibrary({ ids[i] }, { paths[i] });
         }
         waitForServiceThread();
         state.PauseTiming();
@@ -139,6 +154,63 @@ void BM_ImportPictures(benchmark::State& state)
 }
 BENCHMARK(BM_ImportPictures)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
+double g_moveKeptMiB = -1;
+
+// A library of `count` pictures of its own moved to another folder as the
+// preferences move it: on a worker thread, while the GUI thread serves the
+// records. Memory after the move against memory before it.
+void BM_MoveLibrary(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    MaterialManager* manager = MaterialManager::find();
+    const QString library = LocationsSetting().materialManagePath();
+    QVector<QByteArray> paths;
+    for (int i = 0; i < count; ++i) {
+        const QString path = library + QStringLiteral("/moved_%1.jpg").arg(i);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly)
+            || file.write("picture " + QByteArray::number(i) + QByteArray(2000, 'x')) <= 0) {
+            state.SkipWithError("the pictures were not written");
+            return;
+        }
+        paths.append(path.toUtf8());
+    }
+    QVector<int32_t> ids;
+    if (!addOwnedPictures(paths, ids, false)) {
+        state.SkipWithError("the rows were refused");
+        return;
+    }
+    waitForServiceThread();
+    const double before = Bench::residentMiB();
+    double seconds = 0;
+    for (auto _ : state) {
+        const QString target = library + QStringLiteral("_moved");
+        std::atomic<bool> done { false };
+        bool moved = false;
+        const auto start = std::chrono::steady_clock::now();
+        std::thread worker([&]() {
+            moved = manager->copyOrigMgmtMaterialsToNew(target, nullptr, 10000);
+            done = true;
+        });
+        while (!done)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        worker.join();
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        waitForServiceThread();
+        if (!moved) {
+            state.SkipWithError("the library did not move");
+            return;
+        }
+    }
+    const double after = Bench::residentMiB();
+    g_moveKeptMiB = after - before;
+    state.counters["seconds"] = seconds;
+    state.counters["rss_MiB_before"] = before;
+    state.counters["rss_MiB_after"] = after;
+    state.counters["kept_MiB"] = after - before;
+}
+BENCHMARK(BM_MoveLibrary)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -150,5 +222,9 @@ int main(int argc, char** argv)
         return 1;
     }
     LocationsSetting().setManagePath(app.filePath(QStringLiteral("library")));
-    return Bench::BenchApplication::run(argc, argv);
+    const int result = Bench::BenchApplication::run(argc, argv);
+    if (g_moveKeptMiB >= 0)
+        std::printf("\nGoal: memory after a library move within 10 MiB of before: %s  %.1f MiB\n",
+            g_moveKeptMiB <= 10 ? "met" : "MISSED", g_moveKeptMiB);
+    return result;
 }

@@ -30,16 +30,6 @@ void releaseFreeMemory()
     ::malloc_trim(0);
 }
 
-void keepFreedBlocksForReuse()
-{
-    // Past the default threshold every large block is a mapping of its own,
-    // given back when freed, so the next one of its size starts on fresh
-    // pages again, each a fault on first touch. From the heap a freed block
-    // is reused as it is. releaseFreeMemory still hands everything back.
-    ::mallopt(M_MMAP_THRESHOLD, 64 << 20);
-    ::mallopt(M_TRIM_THRESHOLD, 128 << 20);
-}
-
 bool syncFile(int descriptor)
 {
     // The bytes and the size that reads them back; the times need not wait.

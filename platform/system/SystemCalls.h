@@ -26,10 +26,6 @@ bool syncFolder(const QString& folder);
 // of every thread: what a worker thread allocated and the GUI thread freed
 // stays with that thread's heap otherwise.
 void releaseFreeMemory();
-// Lets blocks of up to 64 MiB come from the heap and stay there when freed,
-// for the next allocation to reuse: building and dropping the tables of a
-// large library then touches far fewer fresh pages.
-void keepFreedBlocksForReuse();
 
 // Ends the process at once, as a power loss or a kill by the user would:
 // no handler, no clean-up, no flushing of buffers.

@@ -1,6 +1,7 @@
 #include "ProgramRunner.h"
 
 #include <QCoreApplication>
+#include <QFile>
 
 namespace Zentho::Test
 {
@@ -8,6 +9,17 @@ namespace Zentho::Test
 QString programPath()
 {
     return QCoreApplication::applicationDirPath() + QStringLiteral("/OstrelReport");
+}
+
+QString programLogPath()
+{
+    return qEnvironmentVariable("OSTREL_DATA_ROOT") + QStringLiteral("log/OstrelReport.log");
+}
+
+bool programLogged(const QByteArray& text)
+{
+    QFile log(programLogPath());
+    return log.open(QIODevice::ReadOnly) && log.readAll().contains(text);
 }
 
 std::unique_ptr<QProcess> startProgram(const QProcessEnvironment& environment, const QStringList& arguments)

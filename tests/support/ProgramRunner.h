@@ -20,6 +20,11 @@ namespace Zentho::Test
 // The program next to the test binaries.
 QString programPath();
 
+// The log of a program started over this process's data root.
+QString programLogPath();
+// Whether that log holds `text`.
+bool programLogged(const QByteArray& text);
+
 // Starts the program; the caller waits for it or kills it.
 std::unique_ptr<QProcess> startProgram(const QProcessEnvironment& environment, const QStringList& arguments = {});
 

@@ -140,6 +140,14 @@ QPixmap Material::getThumbnail()
     return fallback;
 }
 
+bool Material::thumbnailSettled() const
+{
+    if (m_info.type == NotPictureMaterial || m_loadFailed)
+        return true;
+    QPixmap cached;
+    return m_thumbnailKey.isValid() && QPixmapCache::find(m_thumbnailKey, &cached);
+}
+
 void Material::thumbnailLoadEnded(bool read)
 {
     m_loadInFlight = false;

@@ -50,6 +50,10 @@ public:
     // load runs at a time; a file that could not be read is tried again only
     // after the record changes.
     QPixmap getThumbnail();
+    // Whether getThumbnail gives what the card keeps showing: the picture's
+    // own thumbnail, or the default picture of a file that is no picture or
+    // could not be read.
+    bool thumbnailSettled() const;
 
     void setColorTag(ColorTag colorTag);
     void setAnnotationFlag(AnnotationFlag annotationFlag);

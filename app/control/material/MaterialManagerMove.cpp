@@ -6,6 +6,7 @@
 #include "DurableFile.h"
 #include "FileMgmtDatabase.h"
 #include "LibraryServices.h"
+#include "SystemCalls.h"
 
 #include <QDebug>
 #include <QDir>
@@ -47,6 +48,12 @@ void MaterialManager::runOnOwnThread(const std::function<void()>& task)
 bool MaterialManager::copyOrigMgmtMaterialsToNew(
     const QString& newFolder, const ProgressCallback& progress, int total, MoveFailure* failure)
 {
+    // Declared first, so it runs after every list of the move is freed: the
+    // lists hold a path or three for each picture, and what a worker thread
+    // frees stays in that thread's heap until it is handed back.
+    struct ReleaseAtEnd {
+        ~ReleaseAtEnd() { OstrelPlatform::releaseFreeMemory(); }
+    } releaseAtEnd;
     MoveFailure ignored = MoveFailure::None;
     MoveFailure& why = failure ? *failure : ignored;
     why = MoveFailure::NothingToMove;
@@ -167,8 +174,11 @@ bool MaterialManager::finishLibraryMove(
     crashPoint();
     switchLibraryFolder(newFolder);
     for (const MovedCopy& copy : copies) {
+        // A copy of its own, made here: the path the move built lies in the
+        // moving thread's heap, which the picture would otherwise keep from
+        // being handed back for as long as the library lives.
         if (Material* material = getMaterial(copy.id))
-            material->setFilePath(copy.finalPath);
+            material->setFilePath(QByteArray(copy.finalPath.constData(), copy.finalPath.size()));
     }
     // A failed rename stays in the journal for the next start to finish.
     QVector<QByteArray> done;

@@ -25,22 +25,40 @@ qreal marginOn(const QPrinter& printer)
     return kMarginCm / 2.54 * printer.logicalDpiY();
 }
 
-bool holdsPicture(const QTextDocument& document, const QTextFrame& frame)
+// Where a frame's text lies in the document, its rim included, and whether
+// it holds a picture. Taken from its blocks: asking the layout for a block
+// lays the document out only as far as that block, where asking for a frame
+// lays out all of it, and a document laid out to its end again after each
+// moved table would cost the square of its tables.
+struct FramedText {
+    QRectF box;
+    bool picture = false;
+};
+
+FramedText framedText(const QTextDocument& document, const QTextFrame& frame)
 {
+    FramedText text;
+    QAbstractTextDocumentLayout* layout = document.documentLayout();
     for (QTextBlock block = document.findBlock(frame.firstPosition());
          block.isValid() && block.position() <= frame.lastPosition(); block = block.next()) {
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            if (it.fragment().charFormat().isImageFormat())
-                return true;
-        }
+        text.box |= layout->blockBoundingRect(block);
+        for (auto it = block.begin(); !text.picture && !it.atEnd(); ++it)
+            text.picture = it.fragment().charFormat().isImageFormat();
     }
-    return false;
+    const QTextFrameFormat format = frame.frameFormat();
+    const qreal rim = format.border() + format.padding();
+    text.box.adjust(-rim, -rim, rim, rim);
+    return text;
 }
 
+// Whether a box lies in the printed area of one page: the layout keeps
+// text out of the top margin, but a line inside a table cell may run into
+// the bottom margin.
 bool onOnePage(const QTextDocument& document, const QRectF& box)
 {
     const qreal pageHeight = document.pageSize().height();
-    return std::floor(box.top() / pageHeight) == std::floor((box.bottom() - 1) / pageHeight);
+    const qreal pageEnd = (std::floor(box.top() / pageHeight) + 1) * pageHeight;
+    return box.bottom() <= pageEnd - document.rootFrame()->frameFormat().bottomMargin();
 }
 
 // Whether each framed picture inside a top-level table, a thermal picture
@@ -49,7 +67,8 @@ bool onOnePage(const QTextDocument& document, const QRectF& box)
 bool framedPicturesWhole(const QTextDocument& document, QTextFrame* table)
 {
     for (QTextFrame* inner : table->childFrames()) {
-        if (holdsPicture(document, *inner) && !onOnePage(document, document.documentLayout()->frameBoundingRect(inner)))
+        const FramedText text = framedText(document, *inner);
+        if (text.picture && !onOnePage(document, text.box))
             return false;
     }
     return true;

@@ -294,6 +294,8 @@ QVariant MaterialInfoListModel::data(const QModelIndex& index, int role) const
         return material->isReference();
     case AwaitsLibraryCopyRole:
         return material->awaitsLibraryCopy();
+    case ThumbnailSettledRole:
+        return material->thumbnailSettled();
     default:
         return QVariant();
     }

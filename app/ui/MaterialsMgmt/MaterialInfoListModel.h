@@ -39,6 +39,8 @@ public:
         ReferenceRole = 281,
         // The picture's copy into the library folder is still to be made.
         AwaitsLibraryCopyRole = 282,
+        // The card's thumbnail is the one it keeps, not a stand-in while it loads.
+        ThumbnailSettledRole = 283,
     };
     enum GroupMode { ByYear = 0, ByMonth = 1, ByDay = 2 };
 

@@ -24,6 +24,7 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QMimeData>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -66,6 +67,7 @@ void ViewWidget::buildGroups()
     m_groupLayout->setSpacing(4);
     m_groupLayout->addStretch();
     m_groupContainer->setLayout(m_groupLayout);
+    m_groupContainer->installEventFilter(this);
     ui->scrollArea->setWidget(m_groupContainer);
     ui->scrollArea->setScrollBarAlwaysShow(true);
     ui->scrollArea->setVerMarginRigth(0);
@@ -81,6 +83,7 @@ ScrollAreaItemWgt* ViewWidget::makeGroupWidget()
     list->setSpacing(16);
     list->setLayoutMode(QListView::Batched);
     list->setItemDelegate(new MaterialDelegate(group));
+    list->viewport()->installEventFilter(this);
     list->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
     list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -153,6 +156,45 @@ void ViewWidget::refreshGroups()
     ensureGroupWidgets(live);
     for (int i = 0; i < m_groups.size(); ++i)
         m_groups[i]->setProxyModel(i < live ? proxies[i] : nullptr);
+}
+
+bool ViewWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    // Checked before the paint it announces: every card that shows is
+    // painted in the same pass as the others, from the state seen here.
+    if (!m_firstScreenNoted && event->type() == QEvent::Paint)
+        noteFirstScreen();
+    return QWidget::eventFilter(watched, event);
+}
+
+void ViewWidget::noteFirstScreen()
+{
+    const QWidget* shown = ui->scrollArea->viewport();
+    const QRect screen = shown->rect();
+    int cards = 0;
+    for (ScrollAreaItemWgt* group : qAsConst(m_groups)) {
+        MaterialListView* list = group->listView();
+        QAbstractItemModel* proxy = list->model();
+        const QWidget* cardArea = list->viewport();
+        const QRect area(cardArea->mapTo(shown, QPoint(0, 0)), cardArea->size());
+        if (!group->isVisible() || !proxy || proxy->rowCount() == 0 || !area.intersects(screen))
+            continue;
+        for (int row = 0; row < proxy->rowCount(); ++row) {
+            const QModelIndex index = proxy->index(row, 0);
+            const QRect card = list->visualRect(index).intersected(cardArea->rect());
+            if (card.isEmpty() || !card.translated(area.topLeft()).intersects(screen))
+                continue;
+            if (!index.data(MaterialInfoListModel::ThumbnailSettledRole).toBool())
+                return;
+            ++cards;
+        }
+    }
+    // Before the groups are filled and laid out a library shows no card yet.
+    if (cards == 0 && m_model && m_model->rowCount() > 0)
+        return;
+    m_firstScreenNoted = true;
+    // After this paint has reached the screen.
+    QTimer::singleShot(0, this, [cards]() { qInfo("[SUCC] MaterialsMgmt first screen drawn: %d cards.", cards); });
 }
 
 void ViewWidget::setAnnotationFilter(int annotationFlag)

@@ -74,6 +74,7 @@ public slots:
     void onProxyModelMgrChanged();
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -86,6 +87,9 @@ private:
     void ensureGroupWidgets(int count);
     void renewProxyModelManager();
     void refreshGroups();
+    // Logs the first screen once each card on it is drawn with the thumbnail
+    // it keeps: the support log's measure of how long a start took.
+    void noteFirstScreen();
 
     std::unique_ptr<Ui::ViewWidget> ui;
     MaterialInfoListModel* m_model = nullptr;
@@ -98,6 +102,7 @@ private:
     QPointer<Velkit::CMenu> m_libraryMenu;
     QPointer<Velkit::CMenu> m_trashMenu;
     QPointer<Velkit::CMenu> m_invalidMenu;
+    bool m_firstScreenNoted = false;
 };
 
 } // namespace Zentho

@@ -12,16 +12,10 @@ using namespace Zentho::Test;
 namespace
 {
 
-QString logPath()
-{
-    return qEnvironmentVariable("OSTREL_DATA_ROOT") + QStringLiteral("log/OstrelReport.log");
-}
-
 // Whether the program has logged that its window is built.
 bool windowBuilt()
 {
-    QFile log(logPath());
-    return log.open(QIODevice::ReadOnly) && log.readAll().contains("[SUCC] EditorMainFrame init finished.");
+    return programLogged("[SUCC] EditorMainFrame init finished.");
 }
 
 // Waits for the program's window, and fails at once when the program stops first.
@@ -50,13 +44,13 @@ void TestSingleInstance::initializeFailsWhileAnotherInstanceRuns()
 {
     auto first = startProgram(childEnvironment());
     WAIT_UNTIL_RUNNING(first, "the first instance never built its window");
-    QFile::remove(logPath());
+    QFile::remove(programLogPath());
 
     auto* server = static_cast<TServer*>(QCoreApplication::instance());
     QVERIFY(!server->initialize());
     QVERIFY(TServer::instance() == nullptr);
     server->release();
-    QVERIFY2(!QFile::exists(logPath()), "a second instance must not set up the log file");
+    QVERIFY2(!QFile::exists(programLogPath()), "a second instance must not set up the log file");
 
     first->kill();
     first->waitForFinished(10000);
@@ -77,7 +71,7 @@ void TestSingleInstance::secondProgramExitsAtOnceAndKilledFirstDoesNotBlock()
     QVERIFY(first->waitForFinished(10000));
     QCOMPARE(first->exitStatus(), QProcess::CrashExit);
 
-    QFile::remove(logPath());
+    QFile::remove(programLogPath());
     auto third = startProgram(childEnvironment());
     WAIT_UNTIL_RUNNING(third, "a killed instance must not block the next start");
     third->terminate();

@@ -1,7 +1,8 @@
-// Runs this benchmark program again as a child process over a data root of
-// its own, so that a start is measured in a fresh process: the figures a
-// child writes come back as "name value" lines of a result file, and the
-// time the child was started is taken just before it is spawned.
+// Child processes of a benchmark: this benchmark program again over a data
+// root of its own, so that a start is measured in a fresh process, or the
+// shipped program. The figures a child of this program writes come back as
+// "name value" lines of a result file; the time a child was started is
+// taken just before it is spawned.
 #pragma once
 
 #include <QDateTime>
@@ -59,29 +60,40 @@ inline Figures readFigures(const QString& path)
     return figures;
 }
 
-// A child run of this program with `arguments`, over the data root `root`
-// (its settings in root/config, offscreen). Answers whether it ended well;
-// `spawnedNs` and `spawnedMs` are the monotonic and wall-clock times taken
-// just before the spawn.
+// Changes a child makes to the environment it inherits: a name with a value
+// is set, a name with an empty value removed.
+using Environment = std::map<std::string, std::string>;
+
+// The settings and data of a child in the data root `root`.
+inline Environment rootEnvironment(const QString& root)
+{
+    return { { "OSTREL_DATA_ROOT", root.toStdString() }, { "XDG_CONFIG_HOME", root.toStdString() + "/config" } };
+}
+
+// A child process; `spawnedNs` and `spawnedMs` are the monotonic and
+// wall-clock times taken just before the spawn.
 struct ChildRun {
     bool ok = false;
+    pid_t pid = 0;
     int64_t spawnedNs = 0;
     qint64 spawnedMs = 0;
 };
 
-inline ChildRun runChild(const QString& self, const QStringList& arguments, const QString& root)
+// Starts `program` with `arguments` and the environment changed by
+// `changes`; `ok` tells whether it was started.
+inline ChildRun spawnChild(const QString& program, const QStringList& arguments, const Environment& changes)
 {
-    const std::vector<std::string> own = { "OSTREL_DATA_ROOT=" + root.toStdString(),
-        "XDG_CONFIG_HOME=" + root.toStdString() + "/config", "QT_QPA_PLATFORM=offscreen" };
     std::vector<std::string> environment;
     for (char** entry = environ; *entry; ++entry) {
         const std::string line(*entry);
-        const std::string key = line.substr(0, line.find('='));
-        if (key != "OSTREL_DATA_ROOT" && key != "XDG_CONFIG_HOME" && key != "QT_QPA_PLATFORM")
+        if (!changes.count(line.substr(0, line.find('='))))
             environment.push_back(line);
     }
-    environment.insert(environment.end(), own.begin(), own.end());
-    std::vector<std::string> args = { self.toStdString() };
+    for (const auto& [name, value] : changes) {
+        if (!value.empty())
+            environment.push_back(name + "=" + value);
+    }
+    std::vector<std::string> args = { program.toStdString() };
     for (const QString& argument : arguments)
         args.push_back(argument.toStdString());
 
@@ -95,7 +107,6 @@ inline ChildRun runChild(const QString& self, const QStringList& arguments, cons
     envp.push_back(nullptr);
 
     ChildRun run;
-    pid_t child = 0;
     run.spawnedMs = QDateTime::currentMSecsSinceEpoch();
     run.spawnedNs = monotonicNs();
     // The child's output would drown the benchmark's table.
@@ -103,21 +114,36 @@ inline ChildRun runChild(const QString& self, const QStringList& arguments, cons
     posix_spawn_file_actions_init(&quiet);
     posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
-    const bool spawned = posix_spawn(&child, argv[0], &quiet, nullptr, argv.data(), envp.data()) == 0;
+    run.ok = posix_spawn(&run.pid, argv[0], &quiet, nullptr, argv.data(), envp.data()) == 0;
     posix_spawn_file_actions_destroy(&quiet);
-    if (!spawned)
-        return run;
-    int status = 0;
-    if (waitpid(child, &status, 0) != child)
-        return run;
-    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return run;
 }
 
-// The resident set of this process in MiB, from /proc/self/status.
-inline double residentMiB()
+// Waits for a started child; answers whether it ended with exit code 0.
+inline bool waitChild(const ChildRun& run)
 {
-    QFile status(QStringLiteral("/proc/self/status"));
+    int status = 0;
+    if (!run.ok || waitpid(run.pid, &status, 0) != run.pid)
+        return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A run of this program with `arguments` over the data root `root`,
+// offscreen, to its end.
+inline ChildRun runChild(const QString& self, const QStringList& arguments, const QString& root)
+{
+    Environment changes = rootEnvironment(root);
+    changes["QT_QPA_PLATFORM"] = "offscreen";
+    ChildRun run = spawnChild(self, arguments, changes);
+    run.ok = waitChild(run);
+    return run;
+}
+
+// The resident set of a process (this one by default) in MiB, from its
+// status in /proc.
+inline double residentMiB(const QString& process = QStringLiteral("self"))
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(process));
     if (!status.open(QIODevice::ReadOnly))
         return 0;
     // A file of /proc has no size: read to its end, not to an end it says.
