@@ -34,6 +34,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -81,6 +82,9 @@ struct EditorMainFramePrivate {
     bool quitting = false;
     // Set while a quit waits for a library move or a report export.
     bool quitDeferred = false;
+    // The notice that says so; it goes when the wait ends, whatever the
+    // quit's checks answer then.
+    QPointer<Velkit::CNomalMessage> quitDeferredNotice;
     bool languageGroupConnected = false;
 
     QFrame* backFrame = nullptr;
@@ -521,7 +525,7 @@ bool EditorMainFrame::deferQuitWhileWorkRuns()
         return false;
     if (!d->quitDeferred) {
         d->quitDeferred = true;
-        showFrameNotice(Velkit::CNomalMessage::Notice, running, true);
+        d->quitDeferredNotice = showNoticeOver(this, Velkit::CNomalMessage::Notice, running, true);
     }
     return true;
 }
@@ -533,6 +537,10 @@ void EditorMainFrame::resumeDeferredQuit()
     if (!runningWorkNotice().isEmpty())
         return;
     d->quitDeferred = false;
+    // Its promise is kept now or not at all: the quit's checks may still
+    // keep the program open.
+    if (d->quitDeferredNotice)
+        d->quitDeferredNotice->close();
     onWillQuitClient();
 }
 
