@@ -674,6 +674,7 @@ void ExportReportDialog::addQuitKey()
 {
     // The main window's quit key does not reach it under this modal dialog.
     auto* quit = new QAction(this);
+    quit->setObjectName(quitActionName());
     quit->setShortcuts(quitKeySequences());
     addAction(quit);
     connect(quit, &QAction::triggered, this, [this]() {
