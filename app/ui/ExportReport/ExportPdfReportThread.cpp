@@ -196,7 +196,10 @@ QString ExportPdfReportThread::buildDocument(const QString& templatePath, const 
         return QString();
 
     placeCells();
-    const QString body = buildTitlePage(m_job) + ReportHtmlBuilder::pageBreak() + m_htmlBuilder.buildLayout(m_layout);
+    const bool pdf = m_job.suffix != QLatin1String(".doc");
+    const QString body = buildTitlePage(m_job) + ReportHtmlBuilder::pageBreak()
+        + m_htmlBuilder.buildLayout(m_layout,
+            pdf ? ReportHtmlBuilder::SingleCellTables::AsBlocks : ReportHtmlBuilder::SingleCellTables::AsTables);
     // In front of the line end that precedes "</html>".
     const int at = qMax(0, end - 1);
     return text.left(at) + QStringLiteral("<body>\n") + body + QStringLiteral("</body>") + text.mid(at);
