@@ -288,13 +288,15 @@ void ExportPdfReportThread::placeLogo(int page)
 void ExportPdfReportThread::placePlainPictures()
 {
     for (int i = 0; i < m_job.plainPicturePaths.size(); ++i) {
-        const QString saved = resFile(QStringLiteral("NormalPic%1.png").arg(i));
+        const QString name = QStringLiteral("NormalPic%1.png").arg(i);
         const QImage image(m_job.plainPicturePaths.at(i));
         if (!image.isNull())
-            image.save(saved);
+            image.save(resFile(name));
         ReportPicItem item;
         item.builderId = Picture;
-        item.imageSrc = escaped(saved);
+        // Referred to as every other picture is: a ".doc" relative to its
+        // own folder, so it can be moved or mailed with its pictures.
+        item.imageSrc = escaped(m_context.resourcePrefix() + name);
         fitPicture(item, image.size(), kPlainPictureBox);
         item.pictureIndex = i;
         setCell(item, 1, 2, 1 + i / 2, 1 + i % 2);
@@ -307,7 +309,10 @@ void ExportPdfReportThread::savePictureFiles(int k, const ReportPictureData& dat
     const QImage thermal = data.thermalImage.isEmpty() ? QImage(path) : QImage::fromData(data.thermalImage);
     if (!thermal.isNull())
         thermal.save(resFile(QStringLiteral("IR%1.png").arg(k)));
-    const QImage visible = data.visibleImage.isEmpty() ? QImage(path) : QImage::fromData(data.visibleImage);
+    // A photo is its own picture: it is shown once, in the thermal cell.
+    QImage visible;
+    if (data.hasTemperatures)
+        visible = data.visibleImage.isEmpty() ? QImage(path) : QImage::fromData(data.visibleImage);
     if (!visible.isNull())
         visible.save(resFile(QStringLiteral("DR%1.png").arg(k)));
     m_thermalSize = thermal.size();
@@ -491,11 +496,14 @@ void ExportPdfReportThread::placeFixedCells(
     setCell(
         thermalImageItem(k, materialId, data, values, QStringLiteral("IR%1.png"), kFixedPictureBox), 1, t + 3, 1, 1);
 
+    // A photo was placed once already; its row keeps the second cell empty.
     ReportPicItem visible;
-    visible.builderId = Picture;
-    visible.imageSrc = escaped(m_context.resourcePrefix() + QStringLiteral("DR%1.png").arg(k));
-    visible.pictureIndex = k;
-    fitPicture(visible, m_visibleSize, kFixedPictureBox);
+    if (data.hasTemperatures) {
+        visible.builderId = Picture;
+        visible.imageSrc = escaped(m_context.resourcePrefix() + QStringLiteral("DR%1.png").arg(k));
+        visible.pictureIndex = k;
+        fitPicture(visible, m_visibleSize, kFixedPictureBox);
+    }
     setCell(visible, 1, t + 3, 1, 2);
 
     int row = 1;
