@@ -379,14 +379,25 @@ void ExportPdfReportThread::placePictureSections(int pagesBefore)
         const MaterialTaked* picture = measuredPicture(*manager, id, analysis);
         if (picture == nullptr)
             continue;
-        ReportPictureData data = ReportPictureData::read(*picture);
-        data.hasTemperatures = analysis != nullptr;
-        data.colouring = colouringRange(*manager, id);
+        const ReportPictureData data = readPicture(*manager, id, *picture, analysis != nullptr);
         savePictureFiles(k, data);
         const ReportPictureValues values(data, m_tempUnit, m_lengthUnit);
         placeSectionedCells(k + pagesBefore + 1, k, id, data, values);
         ++k;
     }
+}
+
+ReportPictureData ExportPdfReportThread::readPicture(
+    const MaterialTakedManager& manager, int id, const MaterialTaked& picture, bool measured) const
+{
+    ReportPictureData data = ReportPictureData::read(picture);
+    data.hasTemperatures = measured;
+    data.colouring = colouringRange(manager, id);
+    // What the analysis tab shows of it, coloured as its strip says.
+    const auto rendering = m_job.thermalRenderings.constFind(id);
+    if (measured && rendering != m_job.thermalRenderings.constEnd() && !rendering->isEmpty())
+        data.thermalImage = *rendering;
+    return data;
 }
 
 void ExportPdfReportThread::placeFixedPictures()
@@ -402,9 +413,7 @@ void ExportPdfReportThread::placeFixedPictures()
         const MaterialTaked* picture = measuredPicture(*manager, id, analysis);
         if (picture == nullptr)
             continue;
-        ReportPictureData data = ReportPictureData::read(*picture);
-        data.hasTemperatures = analysis != nullptr;
-        data.colouring = colouringRange(*manager, id);
+        const ReportPictureData data = readPicture(*manager, id, *picture, analysis != nullptr);
         savePictureFiles(k, data);
         const ReportPictureValues values(data, m_tempUnit, m_lengthUnit);
         placeFixedCells(k, id, data, values);
