@@ -45,4 +45,12 @@ private:
 // that have none.
 QList<QKeySequence> quitKeySequences();
 
+// The object name of a modal dialog's own action for the quit keys: the
+// window manager's close of the window under the dialog triggers it too, so
+// that every way of quitting does the same.
+inline QString quitActionName()
+{
+    return QStringLiteral("programQuitAction");
+}
+
 } // namespace Zentho

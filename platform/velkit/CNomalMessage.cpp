@@ -25,8 +25,10 @@ namespace
 int s_timeoutMs = 4000;
 const int kShadowMargin = 12;
 const QSize kIconSize(24, 24);
-const int kMinimumWidth = 280;
+const int kMinimumWidth = CNomalMessage::kMinimumNoticeWidth;
 const int kMaximumTextWidth = 480;
+// Beside the text: margins 16 and 10, the icon, two gaps of 10, the close button.
+const int kFrameChrome = 16 + 10 + 24 + 10 + 10 + 20 + 2;
 
 QString iconForState(int state)
 {
@@ -44,10 +46,15 @@ QString iconForState(int state)
 } // namespace
 
 CNomalMessage::CNomalMessage(QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint)
 {
-    setAttribute(Qt::WA_TranslucentBackground);
+    // Opaque: without a compositing window manager a translucent window
+    // shows a black box around its frame. Not on top of every window: the
+    // window manager keeps it over its own window, and a dialog over that
+    // window stays over the notice too.
     setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_StyledBackground);
+    setObjectName(QStringLiteral("velkitNotice"));
 
     m_pFrame = new QFrame(this);
     m_pFrame->setObjectName(QStringLiteral("velkitNoticeFrame"));
@@ -153,6 +160,16 @@ void CNomalMessage::setStaysOpen(bool staysOpen)
     }
 }
 
+void CNomalMessage::setMaximumNoticeWidth(int width)
+{
+    // The frame's margins, icon and close button take the rest.
+    const int text = qBound(kMinimumWidth / 2, width - kFrameChrome, kMaximumTextWidth);
+    if (text == m_maximumTextWidth)
+        return;
+    m_maximumTextWidth = text;
+    fitSize();
+}
+
 void CNomalMessage::setTimeout(int milliseconds)
 {
     s_timeoutMs = milliseconds;
@@ -172,8 +189,9 @@ void CNomalMessage::fitSize()
     QTextDocument document;
     document.setDefaultFont(m_pTextLabel->font());
     document.setHtml(m_pTextLabel->text());
-    document.setTextWidth(kMaximumTextWidth);
-    const int textWidth = qMin(kMaximumTextWidth, qCeil(document.idealWidth()) + 2);
+    document.setTextWidth(m_maximumTextWidth);
+    const int textWidth = qMin(m_maximumTextWidth, qCeil(document.idealWidth()) + 2);
+    m_pTextLabel->setMaximumWidth(m_maximumTextWidth);
     m_pTextLabel->setMinimumWidth(textWidth);
     m_pFrame->setMinimumWidth(kMinimumWidth);
     // The new hints reach this window's layout only with the next layout

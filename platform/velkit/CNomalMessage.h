@@ -27,6 +27,8 @@ class CNomalMessage : public QWidget
 public:
     enum State { Success = 0, ItemFailure = 1, Failure = 2, Notice = 3 };
     Q_ENUM(State)
+    // The narrowest a notice is drawn.
+    static constexpr int kMinimumNoticeWidth = 280;
 
     explicit CNomalMessage(QWidget* parent = nullptr);
 
@@ -50,6 +52,9 @@ public:
     bool closesItself() const { return m_timer.isActive(); }
     // Moves the notice to a global position.
     void customMove(int x, int y);
+    // At most this wide, its text wrapping sooner; where a dialog leaves
+    // only a narrow column of the window free.
+    void setMaximumNoticeWidth(int width);
     void show();
 
     // How long a notice stays, in milliseconds. Tests shorten it.
@@ -77,6 +82,7 @@ private:
     bool m_shadow = false;
     bool m_closing = false;
     bool m_staysOpen = false;
+    int m_maximumTextWidth = 480;
     QString m_subject;
 };
 

@@ -3,8 +3,12 @@
 
 #include "CNomalMessage.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QEvent>
+#include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 namespace Velkit
 {
@@ -17,6 +21,14 @@ CNoticeStack::CNoticeStack(QWidget* window)
 {
     setObjectName(QStringLiteral("velkitNoticeStack"));
     window->installEventFilter(this);
+    // Dialogs come and go over the window: the notices make way for them.
+    qApp->installEventFilter(this);
+}
+
+CNoticeStack::~CNoticeStack()
+{
+    if (qApp)
+        qApp->removeEventFilter(this);
 }
 
 CNoticeStack* CNoticeStack::of(QWidget* window)
@@ -50,6 +62,8 @@ void CNoticeStack::push(CNomalMessage* notice)
         Qt::UniqueConnection);
     relayout();
     notice->show();
+    // Its window exists from its first showing on.
+    followModalWindow(notice);
 }
 
 QList<CNomalMessage*> CNoticeStack::notices() const
@@ -85,21 +99,91 @@ int CNoticeStack::top() const
     return y;
 }
 
+QList<QRect> CNoticeStack::dialogFrames() const
+{
+    QList<QRect> frames;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget == m_window || !widget->isVisible() || qobject_cast<CNomalMessage*>(widget)
+            || widget->windowType() == Qt::Popup || widget->windowType() == Qt::ToolTip)
+            continue;
+        if (qobject_cast<QDialog*>(widget) || widget->isModal())
+            frames.append(widget->frameGeometry());
+    }
+    return frames;
+}
+
+bool CNoticeStack::besideDialogs(const QList<QRect>& dialogs, int* left, int* width) const
+{
+    QRect covered;
+    for (const QRect& dialog : dialogs)
+        covered |= dialog;
+    // Beside the dialogs inside the window; where the window leaves too
+    // little room, beside them on the screen.
+    const QRect window(m_window->mapToGlobal(QPoint(0, 0)), m_window->size());
+    QList<QRect> areas { window };
+    if (QScreen* screen = m_window->screen())
+        areas.append(screen->availableGeometry());
+    for (const QRect& area : qAsConst(areas)) {
+        const int leftFree = covered.left() - area.left() - 2 * kGap;
+        const int rightFree = area.right() - covered.right() - 2 * kGap;
+        const int free = qMax(leftFree, rightFree);
+        if (free < CNomalMessage::kMinimumNoticeWidth)
+            continue;
+        *width = free;
+        *left = leftFree >= rightFree ? area.left() + kGap : covered.right() + 1 + kGap;
+        return true;
+    }
+    return false;
+}
+
+void CNoticeStack::followModalWindow(CNomalMessage* notice) const
+{
+    QWindow* own = notice->windowHandle();
+    if (!own)
+        return;
+    QWindow* modal = QGuiApplication::modalWindow();
+    QWindow* parent = modal && modal != own ? modal : m_window->windowHandle();
+    if (own->transientParent() != parent)
+        own->setTransientParent(parent);
+}
+
 void CNoticeStack::relayout()
 {
     const QPoint origin = m_window->mapToGlobal(QPoint(0, 0));
+    const QList<QRect> dialogs = dialogFrames();
+    int left = 0;
+    int width = 0;
+    const bool beside = !dialogs.isEmpty() && besideDialogs(dialogs, &left, &width);
     int y = top();
     for (CNomalMessage* notice : notices()) {
-        notice->customMove(origin.x() + (m_window->width() - notice->width()) / 2, y);
+        notice->setMaximumNoticeWidth(beside ? width : QWIDGETSIZE_MAX);
+        const int x = beside ? left + (width - notice->width()) / 2
+                             : origin.x() + (m_window->width() - notice->width()) / 2;
+        notice->customMove(x, y);
+        followModalWindow(notice);
         y += notice->height() + kGap;
     }
 }
 
 bool CNoticeStack::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_window && !m_notices.isEmpty()
-        && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
-        relayout();
+    if (m_notices.isEmpty() || !watched->isWidgetType())
+        return QObject::eventFilter(watched, event);
+    auto* widget = static_cast<QWidget*>(watched);
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+        // The window itself, or a dialog over it.
+        if (widget == m_window
+            || (widget->isWindow() && !qobject_cast<CNomalMessage*>(widget)
+                && (qobject_cast<QDialog*>(widget) || widget->isModal())))
+            QMetaObject::invokeMethod(this, &CNoticeStack::relayout, Qt::QueuedConnection);
+        break;
+    default:
+        break;
+    }
     return QObject::eventFilter(watched, event);
 }
 

@@ -1,7 +1,9 @@
 // The notices over one window, one below the other with the newest on top,
 // centred under the lowest tool row the window shows, so that no notice
-// lies over a control. A notice about a subject (a picture, say) replaces
-// the earlier one about it, and goes when the subject does.
+// lies over a control. While a dialog is open over the window the notices
+// stand beside it, never over its controls, and can still be closed. A
+// notice about a subject (a picture, say) replaces the earlier one about it,
+// and goes when the subject does.
 #pragma once
 
 #include <QList>
@@ -29,6 +31,7 @@ public:
 
     // The window's stack, made on first use; null without a window.
     static CNoticeStack* of(QWidget* window);
+    ~CNoticeStack() override;
 
     // Places the notice on top of the stack and shows it. A shown notice of
     // the same subject, or without subject of the same state and text, is
@@ -48,6 +51,14 @@ private:
     explicit CNoticeStack(QWidget* window);
     // The global y where the first notice starts.
     int top() const;
+    // The dialogs shown over the window, by their frames on the screen.
+    QList<QRect> dialogFrames() const;
+    // Where the stack goes beside the dialogs: the free column's left edge
+    // and width; false when the window has no free column beside them.
+    bool besideDialogs(const QList<QRect>& dialogs, int* left, int* width) const;
+    // A notice under a modal dialog takes the user's click only as the
+    // dialog's own window.
+    void followModalWindow(CNomalMessage* notice) const;
 
     QWidget* m_window;
     QList<QPointer<CNomalMessage>> m_notices;

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <qpa/qplatformnativeinterface.h>
 
 #include <xcb/xcb.h>
 
@@ -30,22 +31,24 @@ uint32_t internAtom(xcb_connection_t* connection, const char* name)
     return atom;
 }
 
-// Atoms are the server's, the same for every client: a short connection of
-// our own asks for them, as the toolkit does not publish its own.
+// Asked on the toolkit's own connection, so they are the atoms of the display
+// the program really shows on (a "-display" argument included).
 BlockedCloseFilter::Atoms displayAtoms()
 {
     if (injectedAtoms())
         return *injectedAtoms();
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         return {};
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
+    auto* connection = native
+        ? static_cast<xcb_connection_t*>(native->nativeResourceForIntegration(QByteArrayLiteral("connection")))
+        : nullptr;
     BlockedCloseFilter::Atoms atoms;
-    if (!xcb_connection_has_error(connection)) {
+    if (connection && !xcb_connection_has_error(connection)) {
         // Only_if_exists: the window manager made them long before.
         atoms.protocols = internAtom(connection, "WM_PROTOCOLS");
         atoms.deleteWindow = internAtom(connection, "WM_DELETE_WINDOW");
     }
-    xcb_disconnect(connection);
     return atoms;
 }
 

@@ -22,9 +22,15 @@ QString snapshot(QWidget* widget, const QString& name)
     const QString file = QDir(folder).filePath(name + QStringLiteral(".png"));
     QWidget* window = widget->window();
     QPixmap shot = window->grab();
-    // The small windows that float over it (notices) are drawn in at their
-    // places, as the screen shows them.
+    // The dialogs open over it, then the small windows that float over it
+    // (notices), are drawn in at their places, as the screen shows them.
     QPainter painter(&shot);
+    for (QWidget* dialog : QApplication::topLevelWidgets()) {
+        const bool over = dialog != window && dialog->isVisible() && dialog->windowType() == Qt::Dialog
+            && dialog->parentWidget() && dialog->parentWidget()->window() == window;
+        if (over)
+            painter.drawPixmap(dialog->geometry().topLeft() - window->geometry().topLeft(), dialog->grab());
+    }
     for (QWidget* floating : QApplication::topLevelWidgets()) {
         const bool over = floating != window && floating->isVisible() && floating->windowType() == Qt::Tool
             && floating->parentWidget() && floating->parentWidget()->window() == window;

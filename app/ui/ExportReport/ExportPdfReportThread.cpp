@@ -196,7 +196,10 @@ QString ExportPdfReportThread::buildDocument(const QString& templatePath, const 
         return QString();
 
     placeCells();
-    const QString body = buildTitlePage(m_job) + ReportHtmlBuilder::pageBreak() + m_htmlBuilder.buildLayout(m_layout);
+    const bool pdf = m_job.suffix != QLatin1String(".doc");
+    const QString body = buildTitlePage(m_job) + ReportHtmlBuilder::pageBreak()
+        + m_htmlBuilder.buildLayout(m_layout,
+            pdf ? ReportHtmlBuilder::SingleCellTables::AsBlocks : ReportHtmlBuilder::SingleCellTables::AsTables);
     // In front of the line end that precedes "</html>".
     const int at = qMax(0, end - 1);
     return text.left(at) + QStringLiteral("<body>\n") + body + QStringLiteral("</body>") + text.mid(at);
@@ -285,13 +288,15 @@ void ExportPdfReportThread::placeLogo(int page)
 void ExportPdfReportThread::placePlainPictures()
 {
     for (int i = 0; i < m_job.plainPicturePaths.size(); ++i) {
-        const QString saved = resFile(QStringLiteral("NormalPic%1.png").arg(i));
+        const QString name = QStringLiteral("NormalPic%1.png").arg(i);
         const QImage image(m_job.plainPicturePaths.at(i));
         if (!image.isNull())
-            image.save(saved);
+            image.save(resFile(name));
         ReportPicItem item;
         item.builderId = Picture;
-        item.imageSrc = escaped(saved);
+        // Referred to as every other picture is: a ".doc" relative to its
+        // own folder, so it can be moved or mailed with its pictures.
+        item.imageSrc = escaped(m_context.resourcePrefix() + name);
         fitPicture(item, image.size(), kPlainPictureBox);
         item.pictureIndex = i;
         setCell(item, 1, 2, 1 + i / 2, 1 + i % 2);
@@ -304,7 +309,10 @@ void ExportPdfReportThread::savePictureFiles(int k, const ReportPictureData& dat
     const QImage thermal = data.thermalImage.isEmpty() ? QImage(path) : QImage::fromData(data.thermalImage);
     if (!thermal.isNull())
         thermal.save(resFile(QStringLiteral("IR%1.png").arg(k)));
-    const QImage visible = data.visibleImage.isEmpty() ? QImage(path) : QImage::fromData(data.visibleImage);
+    // A photo is its own picture: it is shown once, in the thermal cell.
+    QImage visible;
+    if (data.hasTemperatures)
+        visible = data.visibleImage.isEmpty() ? QImage(path) : QImage::fromData(data.visibleImage);
     if (!visible.isNull())
         visible.save(resFile(QStringLiteral("DR%1.png").arg(k)));
     m_thermalSize = thermal.size();
@@ -371,14 +379,25 @@ void ExportPdfReportThread::placePictureSections(int pagesBefore)
         const MaterialTaked* picture = measuredPicture(*manager, id, analysis);
         if (picture == nullptr)
             continue;
-        ReportPictureData data = ReportPictureData::read(*picture);
-        data.hasTemperatures = analysis != nullptr;
-        data.colouring = colouringRange(*manager, id);
+        const ReportPictureData data = readPicture(*manager, id, *picture, analysis != nullptr);
         savePictureFiles(k, data);
         const ReportPictureValues values(data, m_tempUnit, m_lengthUnit);
         placeSectionedCells(k + pagesBefore + 1, k, id, data, values);
         ++k;
     }
+}
+
+ReportPictureData ExportPdfReportThread::readPicture(
+    const MaterialTakedManager& manager, int id, const MaterialTaked& picture, bool measured) const
+{
+    ReportPictureData data = ReportPictureData::read(picture);
+    data.hasTemperatures = measured;
+    data.colouring = colouringRange(manager, id);
+    // What the analysis tab shows of it, coloured as its strip says.
+    const auto rendering = m_job.thermalRenderings.constFind(id);
+    if (measured && rendering != m_job.thermalRenderings.constEnd() && !rendering->isEmpty())
+        data.thermalImage = *rendering;
+    return data;
 }
 
 void ExportPdfReportThread::placeFixedPictures()
@@ -394,9 +413,7 @@ void ExportPdfReportThread::placeFixedPictures()
         const MaterialTaked* picture = measuredPicture(*manager, id, analysis);
         if (picture == nullptr)
             continue;
-        ReportPictureData data = ReportPictureData::read(*picture);
-        data.hasTemperatures = analysis != nullptr;
-        data.colouring = colouringRange(*manager, id);
+        const ReportPictureData data = readPicture(*manager, id, *picture, analysis != nullptr);
         savePictureFiles(k, data);
         const ReportPictureValues values(data, m_tempUnit, m_lengthUnit);
         placeFixedCells(k, id, data, values);
@@ -488,11 +505,14 @@ void ExportPdfReportThread::placeFixedCells(
     setCell(
         thermalImageItem(k, materialId, data, values, QStringLiteral("IR%1.png"), kFixedPictureBox), 1, t + 3, 1, 1);
 
+    // A photo was placed once already; its row keeps the second cell empty.
     ReportPicItem visible;
-    visible.builderId = Picture;
-    visible.imageSrc = escaped(m_context.resourcePrefix() + QStringLiteral("DR%1.png").arg(k));
-    visible.pictureIndex = k;
-    fitPicture(visible, m_visibleSize, kFixedPictureBox);
+    if (data.hasTemperatures) {
+        visible.builderId = Picture;
+        visible.imageSrc = escaped(m_context.resourcePrefix() + QStringLiteral("DR%1.png").arg(k));
+        visible.pictureIndex = k;
+        fitPicture(visible, m_visibleSize, kFixedPictureBox);
+    }
     setCell(visible, 1, t + 3, 1, 2);
 
     int row = 1;

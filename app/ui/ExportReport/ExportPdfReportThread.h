@@ -20,6 +20,8 @@
 namespace Zentho
 {
 
+class MaterialTaked;
+class MaterialTakedManager;
 class ReportPictureValues;
 struct ReportPictureData;
 
@@ -66,6 +68,9 @@ private:
     // cannot be read or is no HTML document.
     QString buildDocument(const QString& templatePath, const std::function<void()>& placeCells);
     void placeFixedPictures();
+    // One opened picture as the report shows it.
+    ReportPictureData readPicture(
+        const MaterialTakedManager& manager, int id, const MaterialTaked& picture, bool measured) const;
     void placeSectionedCells(int page, int k, int materialId, const ReportPictureData& data,
         const ReportPictureValues& values);
     void placeFixedCells(int k, int materialId, const ReportPictureData& data, const ReportPictureValues& values);

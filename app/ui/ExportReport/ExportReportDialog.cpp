@@ -594,8 +594,12 @@ void ExportReportDialog::startExport()
     values.plainPicturePaths = m_pPlainPicModel->picturePaths();
     values.materialIds = m_pResultPicModel->pictureIds();
     QString path;
-    const ReportExportInfo job = fillReportExportInfo(values, path);
+    ReportExportInfo job = fillReportExportInfo(values, path);
+    job.thermalRenderings = m_thermalRenderings;
 
+    // A report that cannot be written leaves nothing new behind: a folder
+    // made for it goes again.
+    m_reportFolderIsNew = !QFileInfo::exists(path);
     QDir().mkpath(path);
     // The earlier report of this name keeps its pictures until the new one
     // is written: they wait aside and come back if the writing fails.
@@ -622,6 +626,8 @@ void ExportReportDialog::onExportCompleted(QString filePath, bool bSucceed)
     if (!m_reportFolder.isEmpty()) {
         if (bSucceed)
             ReportPicturesFolder::keepNew(m_reportFolder);
+        else if (m_reportFolderIsNew)
+            QDir(m_reportFolder).removeRecursively();
         else
             ReportPicturesFolder::restoreEarlier(m_reportFolder);
         m_reportFolder.clear();
@@ -674,6 +680,7 @@ void ExportReportDialog::addQuitKey()
 {
     // The main window's quit key does not reach it under this modal dialog.
     auto* quit = new QAction(this);
+    quit->setObjectName(quitActionName());
     quit->setShortcuts(quitKeySequences());
     addAction(quit);
     connect(quit, &QAction::triggered, this, [this]() {

@@ -7,6 +7,7 @@
 
 #include <QDialog>
 #include <QList>
+#include <QMap>
 #include <QModelIndex>
 #include <QPixmap>
 #include <QStringList>
@@ -44,6 +45,8 @@ public:
     void setWorkingSetIds(const QList<int>& ids);
     // Appends a result row for each id whose picture is open.
     void setSelectedPictures(const QList<int>& ids);
+    // The analysis tab's renderings of the pictures, handed to every job.
+    void setThermalRenderings(const QMap<int, QByteArray>& renderings) { m_thermalRenderings = renderings; }
 
     // For tests and the caller: the form's widgets, the models and the writer.
     Ui::ExportReportDialog* form() const { return ui.get(); }
@@ -114,8 +117,12 @@ private:
     QPixmap m_logo;
     QString m_saveFolder;
     QString m_reportPath;
+    QMap<int, QByteArray> m_thermalRenderings;
     // The folder of the report being written, whose earlier pictures wait aside.
     QString m_reportFolder;
+    // Whether that folder was made for this report: only then may a failure
+    // take it away whole.
+    bool m_reportFolderIsNew = false;
     SelectedPicModel* m_pPlainPicModel = nullptr;
     SelectedPicModel* m_pResultPicModel = nullptr;
     SDataCheckBoxModel* m_pDataModel = nullptr;

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QVector>
 
@@ -24,6 +25,10 @@ struct ReportExportInfo {
     bool hasLogo = false;
     int logoPosition = 1;
     QList<int> materialIds;
+    // The rendering the analysis tab shows of a picture, by material id (JPEG
+    // bytes): the report shows it in place of the picture's own thermal
+    // image, so that picture and palette strip tell the same.
+    QMap<int, QByteArray> thermalRenderings;
     QList<QString> plainPicturePaths;
     bool showDeviceInfo = true;
     bool showDistance = true;

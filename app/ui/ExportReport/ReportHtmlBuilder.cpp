@@ -3,6 +3,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace Zentho
 {
 
@@ -33,18 +35,27 @@ QString ReportHtmlBuilder::pageBreak()
                           "style=\"page-break-before:always\" mce_style=\"page-break-before:always\">\n");
 }
 
-QString ReportHtmlBuilder::buildLayout(const ReportLayout& layout) const
+QString ReportHtmlBuilder::buildLayout(const ReportLayout& layout, SingleCellTables singleCell) const
 {
     QStringList pages;
     for (const ReportPage& page : layout.pages)
-        pages.append(QStringLiteral("<div>\n%1</div>\n").arg(buildPage(page)));
+        pages.append(QStringLiteral("<div>\n%1</div>\n").arg(buildPage(page, singleCell)));
     return pages.join(pageBreak());
 }
 
-QString ReportHtmlBuilder::buildPage(const ReportPage& page) const
+QString ReportHtmlBuilder::buildPage(const ReportPage& page, SingleCellTables singleCell) const
 {
     QString html;
     for (const ReportTable& table : page.tables) {
+        const bool oneCellRows = std::all_of(
+            table.rows.begin(), table.rows.end(), [](const ReportRow& row) { return row.cells.size() == 1; });
+        if (singleCell == SingleCellTables::AsBlocks && !table.rows.isEmpty() && oneCellRows) {
+            for (const ReportRow& row : table.rows) {
+                const ReportPicItem& item = row.cells.first();
+                html += QStringLiteral("<div align=\"%1\">%2</div>\n").arg(item.align, buildCell(item));
+            }
+            continue;
+        }
         // A word processor moves a table of pictures whole to the next page
         // rather than cut a picture from its frame, strip and caption.
         const QString keepWhole

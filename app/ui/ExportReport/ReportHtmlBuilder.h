@@ -20,7 +20,14 @@ public:
     // The text between two pages, also written after the title page.
     static QString pageBreak();
 
-    QString buildLayout(const ReportLayout& layout) const;
+    // How a table whose rows hold one cell each is written: as a table, or,
+    // for the PDF, as the cells' contents one below the other, so that the
+    // measurement tables in them lie on the page itself. The printer repeats
+    // the header of a table that runs onto the next page only for such a
+    // table; one nested in another gets the header painted over other rows.
+    enum class SingleCellTables { AsTables, AsBlocks };
+
+    QString buildLayout(const ReportLayout& layout, SingleCellTables singleCell = SingleCellTables::AsTables) const;
     QString buildCell(const ReportPicItem& item) const;
 
     // Pictures and texts.
@@ -43,7 +50,7 @@ private:
     using Builder = QString (ReportHtmlBuilder::*)(const ReportPicItem&) const;
 
     void registerBuilders();
-    QString buildPage(const ReportPage& page) const;
+    QString buildPage(const ReportPage& page, SingleCellTables singleCell) const;
     // Pictures and empty cells only: a table with measurements beside its
     // picture may run over pages.
     static bool holdsOnlyPictures(const ReportTable& table);

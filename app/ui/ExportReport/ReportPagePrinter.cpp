@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextTable>
@@ -81,6 +82,69 @@ void setBreakBefore(QTextFrame* frame, bool breakBefore)
     frame->setFrameFormat(format);
 }
 
+bool isHeading(const QTextBlock& block)
+{
+    if (block.text().trimmed().isEmpty())
+        return false;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        if (it.fragment().charFormat().fontWeight() < QFont::DemiBold)
+            return false;
+    }
+    return true;
+}
+
+// Where the block's first line is drawn: a line that a page end sends to
+// the next page moves within its block, whose own box stays where it was.
+qreal firstLineTop(const QTextDocument& document, const QTextBlock& block)
+{
+    const qreal top = document.documentLayout()->blockBoundingRect(block).top();
+    const QTextLayout* lines = block.layout();
+    return lines && lines->lineCount() > 0 ? top + lines->lineAt(0).y() : top;
+}
+
+int pageOf(const QTextDocument& document, qreal y)
+{
+    return int(std::floor(y / document.pageSize().height()));
+}
+
+// Where a part of the top level begins and ends on the pages.
+struct Part {
+    QTextBlock block;
+    QTextFrame* frame = nullptr;
+    QRectF box;
+    // Where what the part shows begins: a table's first row under its
+    // header, which a page end may send to the next page on its own.
+    qreal contentTop = 0;
+};
+
+QList<Part> topLevelParts(const QTextDocument& document)
+{
+    // The layout follows a change lazily; the positions are wanted whole.
+    document.pageCount();
+    QList<Part> parts;
+    QAbstractTextDocumentLayout* layout = document.documentLayout();
+    for (auto it = document.rootFrame()->begin(); !it.atEnd(); ++it) {
+        Part part;
+        if (QTextFrame* frame = it.currentFrame()) {
+            part.frame = frame;
+            part.box = layout->frameBoundingRect(frame);
+            part.contentTop = part.box.top();
+            if (auto* table = qobject_cast<QTextTable*>(frame)) {
+                const int row = qMin(table->format().headerRowCount(), table->rows() - 1);
+                const QTextTableCell cell = table->cellAt(qMax(0, row), 0);
+                if (cell.isValid())
+                    part.contentTop = firstLineTop(document, cell.firstCursorPosition().block());
+            }
+        } else {
+            part.block = it.currentBlock();
+            part.box = layout->blockBoundingRect(part.block);
+            part.contentTop = firstLineTop(document, part.block);
+        }
+        parts.append(part);
+    }
+    return parts;
+}
+
 } // namespace
 
 void ReportPagePrinter::layOut(QTextDocument& document, QPrinter& printer)
@@ -108,6 +172,53 @@ int ReportPagePrinter::keepPicturesWhole(QTextDocument& document)
     return moved;
 }
 
+int ReportPagePrinter::keepHeadingsWithNext(QTextDocument& document)
+{
+    int moved = 0;
+    // Parts are read again after each move: everything after it shifted.
+    // A later part pushed onto the next page may leave a heading above it
+    // behind, so the walk repeats until nothing moves.
+    for (int round = 0, before = -1; round < 8 && before != moved; ++round) {
+        before = moved;
+        moved += moveLoneHeadings(document);
+    }
+    return moved;
+}
+
+int ReportPagePrinter::moveLoneHeadings(QTextDocument& document)
+{
+    int moved = 0;
+    for (int index = 0;; ++index) {
+        const QList<Part> parts = topLevelParts(document);
+        if (index + 1 >= parts.size())
+            break;
+        const Part& heading = parts[index];
+        if (heading.frame || !isHeading(heading.block))
+            continue;
+        // What the heading heads: the next table or text, past empty lines.
+        int after = index + 1;
+        while (after < parts.size() && !parts[after].frame && parts[after].block.text().trimmed().isEmpty())
+            ++after;
+        if (after == parts.size() || pageOf(document, parts[after].contentTop) <= pageOf(document, heading.contentTop))
+            continue;
+        // The run of headings this one ends, on the same page, goes with it.
+        int first = index;
+        while (first > 0 && !parts[first - 1].frame && isHeading(parts[first - 1].block)
+            && pageOf(document, parts[first - 1].contentTop) == pageOf(document, heading.contentTop))
+            --first;
+        // A run that fills a page from its top stays: moving it gains nothing.
+        const QTextBlock start = parts[first].block;
+        if (start.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+            continue;
+        QTextCursor cursor(start);
+        QTextBlockFormat format = start.blockFormat();
+        format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        cursor.setBlockFormat(format);
+        ++moved;
+    }
+    return moved;
+}
+
 void ReportPagePrinter::print(QTextDocument& document, QPrinter& printer)
 {
     // The printable area keeps a small rim, as the document's own printing
@@ -119,6 +230,7 @@ void ReportPagePrinter::print(QTextDocument& document, QPrinter& printer)
         return;
     layOut(document, printer);
     keepPicturesWhole(document);
+    keepHeadingsWithNext(document);
 
     const QSizeF page = document.pageSize();
     const qreal margin = marginOn(printer);

@@ -48,14 +48,16 @@ QString ReportHtmlBuilder::buildThermalImage(const ReportPicItem& item) const
     if (item.imageSrc.isEmpty())
         return QString();
     // The frame holds picture, strip and caption: a word processor keeps it
-    // on one page.
+    // on one page. The strip's column is given room for its labels: a word
+    // processor squeezes it to the strip and breaks "185.0°F" after the degree.
     return QStringLiteral("<table class=\"hotImage\" border=\"1\" cellspacing=\"0\" cellpadding=\"0\" "
                           "style=\"page-break-inside:avoid\">\n<tr>\n"
                           " \t\t\t\t<th valign=\"middle\">\n"
                           "<div><img src=\"%1\" width=\"%2\" height=\"%3\"/></div></th>\n"
-                          " \t\t\t\t<th>\n<div><p class=\"description\">%4%5</p></div><div><img src=\"%6\" "
-                          "width=\"20\" height=\"%7\"/></div> \t\t\t\t<div><p class=\"description\">%8%9</p></div>"
-                          "</th>\n \t\t\t\t</tr>\n</table>\n")
+                          " \t\t\t\t<th nowrap width=\"80\">\n<div><p class=\"description\">%4%5</p>"
+                          "</div><div><img src=\"%6\" width=\"20\" height=\"%7\"/></div> \t\t\t\t<div><p "
+                          "class=\"description\">%8%9</p></div></th>\n \t\t\t\t</tr>\n"
+                          "</table>\n")
         .arg(item.imageSrc, QString::number(item.width), QString::number(item.height),
             item.pictureValues.value(QStringLiteral("Max")), item.temperatureUnit, item.paletteStripSrc,
             QString::number(150), item.pictureValues.value(QStringLiteral("Min")), item.temperatureUnit);

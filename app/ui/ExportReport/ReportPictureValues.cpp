@@ -228,43 +228,38 @@ QString ReportPictureValues::remark() const
     return text(m_data.remark.text);
 }
 
+namespace
+{
+// The camera palettes that have a strip of their own; every other code and
+// a colour highlight get the white-hot strip.
+struct PaletteStrip {
+    int colorCode;
+    const char* name;
+};
+constexpr PaletteStrip kPaletteStrips[] = { { 1, "heiren" }, { 9, "ronghe1" }, { 10, "caihong" },
+    { 11, "ronghe2" }, { 12, "tiehong1" }, { 13, "tiehong2" }, { 14, "shenhese" }, { 15, "secai1" },
+    { 16, "secai2" }, { 17, "binhuo" }, { 18, "yu" }, { 19, "hongren" }, { 20, "lvren" }, { 21, "shenlan" } };
+constexpr const char* kDefaultStrip = "bairen";
+} // namespace
+
 QString reportPaletteName(int colorCode, int highlightOn)
 {
     // A colour highlight has no strip of its own.
-    if (highlightOn != 0)
-        return QStringLiteral("bairen");
-    switch (colorCode) {
-    case 1:
-        return QStringLiteral("heiren");
-    case 9:
-        return QStringLiteral("ronghe1");
-    case 10:
-        return QStringLiteral("caihong");
-    case 11:
-        return QStringLiteral("ronghe2");
-    case 12:
-        return QStringLiteral("tiehong1");
-    case 13:
-        return QStringLiteral("tiehong2");
-    case 14:
-        return QStringLiteral("shenhese");
-    case 15:
-        return QStringLiteral("secai1");
-    case 16:
-        return QStringLiteral("secai2");
-    case 17:
-        return QStringLiteral("binhuo");
-    case 18:
-        return QStringLiteral("yu");
-    case 19:
-        return QStringLiteral("hongren");
-    case 20:
-        return QStringLiteral("lvren");
-    case 21:
-        return QStringLiteral("shenlan");
-    default:
-        return QStringLiteral("bairen");
+    if (highlightOn == 0) {
+        for (const PaletteStrip& strip : kPaletteStrips) {
+            if (strip.colorCode == colorCode)
+                return QLatin1String(strip.name);
+        }
     }
+    return QLatin1String(kDefaultStrip);
+}
+
+QStringList reportPaletteNames()
+{
+    QStringList names { QLatin1String(kDefaultStrip) };
+    for (const PaletteStrip& strip : kPaletteStrips)
+        names.append(QLatin1String(strip.name));
+    return names;
 }
 
 } // namespace Zentho

@@ -12,6 +12,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace Zentho
 {
@@ -93,5 +94,7 @@ private:
 // The palette strip a picture's report shows: by the palette code and the
 // highlight switch of a radiometric or trailer picture's image settings.
 QString reportPaletteName(int colorCode, int highlightOn);
+// Every strip name reportPaletteName answers.
+QStringList reportPaletteNames();
 
 } // namespace Zentho

@@ -1,20 +1,28 @@
 // Setting a report's earlier pictures aside while it is written again.
 #include "ReportPicturesFolder.h"
 
+#include "ReportPictureValues.h"
+
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 namespace Zentho::ReportPicturesFolder
 {
 namespace
 {
 
-// What a report writes into its pictures folder: PNG pictures only. Every
-// other file there (hidden ones, the system's, the user's own) is left where
-// it is, whatever happens to the report.
+// What a report writes into its pictures folder, by name. Every other file
+// there (hidden ones, the system's, the user's own, also a PNG) is left
+// where it is, whatever happens to the report.
 QStringList reportPictures(const QString& folder)
 {
-    return QDir(folder).entryList({ QStringLiteral("*.png") }, QDir::Files | QDir::CaseSensitive, QDir::Name);
+    QStringList own;
+    for (const QString& name : QDir(folder).entryList(QDir::Files, QDir::Name)) {
+        if (isReportPicture(name))
+            own.append(name);
+    }
+    return own;
 }
 
 // Moves every report picture of one folder into the other, replacing files of
@@ -37,6 +45,18 @@ void removeFiles(const QString& folder)
 }
 
 } // namespace
+
+bool isReportPicture(const QString& fileName)
+{
+    static const QRegularExpression own = [] {
+        QStringList strips;
+        for (const QString& name : reportPaletteNames())
+            strips.append(QRegularExpression::escape(name));
+        return QRegularExpression(QStringLiteral("^(?:(?:IR|DR|NormalPic|%1)\\d+|logo)\\.png$")
+                                      .arg(strips.join(QLatin1Char('|'))));
+    }();
+    return own.match(fileName).hasMatch();
+}
 
 QString picturesFolder(const QString& reportFolder)
 {

@@ -12,7 +12,12 @@ namespace Zentho::ReportPicturesFolder
 QString picturesFolder(const QString& reportFolder);
 QString setAsideFolder(const QString& reportFolder);
 
-// Only the report's own files, its PNG pictures, are set aside, given back or
+// Whether a file of the pictures folder is one the report writes: its
+// thermal and visible pictures, the photos of the scene, the logo and the
+// palette strips.
+bool isReportPicture(const QString& fileName);
+
+// Only the report's own files, the pictures it writes by name, are set aside, given back or
 // dropped; every other file in the pictures folder (hidden and system files,
 // the user's own) and every folder inside it stays as it is.
 

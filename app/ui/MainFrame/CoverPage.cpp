@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QGridLayout>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QWindow>
 #include <QPainter>
 #include <QStyle>
@@ -116,10 +117,17 @@ bool CoverPage::eventFilter(QObject* watched, QEvent* event)
         event->accept();
         return true;
     }
+    case QEvent::MouseButtonRelease:
+        if (!isVisible() || !isCoveredTarget(watched, false))
+            return false;
+        // The sheet covers the title bar too: its close is a quit, never lost.
+        if (watched == m_quitButton && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton
+            && m_quitButton->rect().contains(static_cast<QMouseEvent*>(event)->pos()))
+            emit signalQuitRequested();
+        return true;
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
     case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
     case QEvent::Wheel:
     case QEvent::ContextMenu:

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QFutureWatcher>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -38,13 +39,18 @@ public:
     // Adds to the progress, holding it at 100.
     void addProgress(unsigned int step);
 
+    // The window's own close button: pressed while the sheet shows, it asks
+    // to quit as the quit key does.
+    void setQuitButton(QWidget* button) { m_quitButton = button; }
+
     Velkit::CRoundProgressBar* progressBar() const { return m_progressBar; }
     QFutureWatcher<void>& watcher() { return m_watcher; }
     bool jobRunning() const;
 
 signals:
-    // The quit key was pressed while the sheet shows; nothing else of the
-    // window hears a key, a click or a shortcut meanwhile.
+    // The quit key or the window's close button was pressed while the sheet
+    // shows; nothing else of the window hears a key, a click or a shortcut
+    // meanwhile.
     void signalQuitRequested();
 
 protected:
@@ -61,6 +67,7 @@ private:
     void showLatestProgress();
 
     Velkit::CRoundProgressBar* m_progressBar = nullptr;
+    QPointer<QWidget> m_quitButton;
     QFutureWatcher<void> m_watcher;
     mutable std::mutex m_jobMutex;
     std::shared_ptr<CoverJob> m_job;

@@ -34,6 +34,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -81,6 +82,9 @@ struct EditorMainFramePrivate {
     bool quitting = false;
     // Set while a quit waits for a library move or a report export.
     bool quitDeferred = false;
+    // The notice that says so; it goes when the wait ends, whatever the
+    // quit's checks answer then.
+    QPointer<Velkit::CNomalMessage> quitDeferredNotice;
     bool languageGroupConnected = false;
 
     QFrame* backFrame = nullptr;
@@ -218,6 +222,7 @@ void EditorMainFrame::init()
     });
     setupUi();
     d->coverPage = new CoverPage(this);
+    d->coverPage->setQuitButton(d->closeWinBtn);
     connect(d->coverPage, &CoverPage::signalQuitRequested, this, &EditorMainFrame::onWillQuitClient);
     connect(&d->coverPage->watcher(), &QFutureWatcher<void>::finished, this, &EditorMainFrame::resumeDeferredQuit,
         Qt::QueuedConnection);
@@ -225,13 +230,21 @@ void EditorMainFrame::init()
         connect(work, &RunningWork::signalQuitRequested, this, &EditorMainFrame::onWillQuitClient);
         connect(work, &RunningWork::signalWorkEnded, this, &EditorMainFrame::resumeDeferredQuit, Qt::QueuedConnection);
     }
-    // Under a modal dialog the toolkit drops the window's close. While work
-    // that a quit waits for runs, the close is that quit, deferred with its
-    // notice like the quit key; otherwise the dialog keeps the window as it
-    // keeps every other input.
+    // Under a modal dialog the toolkit drops the window's close. The close
+    // does what the quit key does in the same state: while work that a quit
+    // waits for runs, it is that quit, deferred with its notice; a dialog
+    // with a quit key of its own (the report wizard) quits as that key does;
+    // any other dialog keeps the window as it keeps every other input.
     d->blockedClose = std::make_unique<OstrelPlatform::BlockedCloseFilter>([this](QWindow* window) {
-        if (window == windowHandle() && !runningWorkNotice().isEmpty())
+        if (window != windowHandle())
+            return;
+        if (!runningWorkNotice().isEmpty()) {
             QMetaObject::invokeMethod(this, &EditorMainFrame::onWillQuitClient, Qt::QueuedConnection);
+            return;
+        }
+        QWidget* modal = QApplication::activeModalWidget();
+        if (QAction* quit = modal ? modal->findChild<QAction*>(quitActionName(), Qt::FindDirectChildrenOnly) : nullptr)
+            QMetaObject::invokeMethod(quit, &QAction::trigger, Qt::QueuedConnection);
     });
     setWindowIcon(QApplication::windowIcon());
     d->logoLabel->setPixmap(QApplication::windowIcon().pixmap(d->logoLabel->size()));
@@ -521,7 +534,7 @@ bool EditorMainFrame::deferQuitWhileWorkRuns()
         return false;
     if (!d->quitDeferred) {
         d->quitDeferred = true;
-        showFrameNotice(Velkit::CNomalMessage::Notice, running, true);
+        d->quitDeferredNotice = showNoticeOver(this, Velkit::CNomalMessage::Notice, running, true);
     }
     return true;
 }
@@ -533,6 +546,10 @@ void EditorMainFrame::resumeDeferredQuit()
     if (!runningWorkNotice().isEmpty())
         return;
     d->quitDeferred = false;
+    // Its promise is kept now or not at all: the quit's checks may still
+    // keep the program open.
+    if (d->quitDeferredNotice)
+        d->quitDeferredNotice->close();
     onWillQuitClient();
 }
 

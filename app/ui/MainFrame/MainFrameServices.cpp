@@ -46,12 +46,12 @@ QFuture<void> MainFrameServices::runWithCover(std::function<void()> task)
     });
 }
 
-void MainFrameServices::showNoticeOver(
+Velkit::CNomalMessage* MainFrameServices::showNoticeOver(
     QWidget* window, Velkit::CNomalMessage::State state, const QString& text, bool staysOpen)
 {
     Velkit::CNoticeStack* stack = Velkit::CNoticeStack::of(window);
     if (!stack)
-        return;
+        return nullptr;
     // Owned by the window, so the window manager keeps it above the window
     // even when it shows before the window is mapped.
     auto* notice = new Velkit::CNomalMessage(window);
@@ -61,6 +61,7 @@ void MainFrameServices::showNoticeOver(
     notice->setState(state);
     notice->adjustSize();
     stack->push(notice);
+    return notice;
 }
 
 void MainFrameServices::addCoverProgress(int step)

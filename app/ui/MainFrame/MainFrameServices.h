@@ -41,8 +41,9 @@ public:
     virtual void showFrameNotice(Velkit::CNomalMessage::State state, const QString& text, bool staysOpen) = 0;
     // A notice with a close button on top of the window's notice stack,
     // centred below its tool rows; staysOpen: it stays until the user
-    // closes it, as a failure always does.
-    static void showNoticeOver(
+    // closes it, as a failure always does. The notice frees itself when
+    // closed: a holder keeps a QPointer.
+    static Velkit::CNomalMessage* showNoticeOver(
         QWidget* window, Velkit::CNomalMessage::State state, const QString& text, bool staysOpen);
 
     // Runs the task on the task pool under the progress overlay; while a job

@@ -15,6 +15,7 @@
 #include "WriteFailure.h"
 
 #include <QDir>
+#include <QGraphicsScene>
 #include <QFileInfo>
 #include <QImage>
 #include <QPushButton>
@@ -228,7 +229,39 @@ void WorkAreaWidget::onExportReport()
     ExportReportDialog dialog(this);
     dialog.setWorkingSetIds(ids);
     dialog.setSelectedPictures(ids);
+    dialog.setThermalRenderings(reportRenderings());
     dialog.exec();
+}
+
+QMap<int, QByteArray> WorkAreaWidget::reportRenderings()
+{
+    QMap<int, QByteArray> renderings;
+    MaterialTakedManager* manager = MaterialTakedManager::find();
+    FileListItem* shown = m_pThumbnailWidget->currentItem();
+    if (manager == nullptr || shown == nullptr)
+        return renderings;
+    auto select = [](FileListItem* item) {
+        if (QGraphicsScene* scene = item->scene())
+            scene->clearSelection();
+        item->setSelected(true);
+    };
+    for (FileListItem* item : m_pThumbnailWidget->items()) {
+        const int id = item->materialId();
+        const MaterialTaked* picture = manager->analysedPicture(id);
+        // A changed picture stored its rendering when it was left, the shown
+        // one when the report was asked for; a photo has no rendering.
+        if (picture == nullptr || item == shown || picture->isModified())
+            continue;
+        select(item);
+        if (m_pThumbnailWidget->currentItem() != item)
+            continue;
+        const QByteArray bytes = canvasJpeg(*picture, Qt::IgnoreAspectRatio);
+        if (!bytes.isEmpty())
+            renderings.insert(id, bytes);
+    }
+    if (m_pThumbnailWidget->currentItem() != shown)
+        select(shown);
+    return renderings;
 }
 
 } // namespace Zentho

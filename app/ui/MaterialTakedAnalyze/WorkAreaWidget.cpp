@@ -280,21 +280,31 @@ QImage WorkAreaWidget::storeCanvasRendering(MaterialTaked* picture, Qt::AspectRa
 {
     if (picture == nullptr)
         return QImage();
-    const QImage rendering = m_pWorkWidget->infraredDiagram()->grabImage();
+    QImage rendering;
+    const QByteArray bytes = canvasJpeg(*picture, mode, &rendering);
     // A failed colouring renders nothing; the picture keeps its own JPEG.
-    if (rendering.isNull())
+    if (bytes.isEmpty())
         return QImage();
-    const QImage scaled
-        = rendering.scaled(picture->getPicInfo().thermalImageSize, mode, Qt::SmoothTransformation);
+    picture->setThermalImage(bytes);
+    return rendering;
+}
+
+QByteArray WorkAreaWidget::canvasJpeg(const MaterialTaked& picture, Qt::AspectRatioMode mode, QImage* rendering)
+{
+    const QImage canvas = m_pWorkWidget->infraredDiagram()->grabImage();
+    if (canvas.isNull())
+        return QByteArray();
+    const QImage scaled = canvas.scaled(picture.getPicInfo().thermalImageSize, mode, Qt::SmoothTransformation);
     if (scaled.isNull())
-        return QImage();
+        return QByteArray();
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     if (!scaled.save(&buffer, "JPEG", 100))
-        return QImage();
-    picture->setThermalImage(bytes);
-    return rendering;
+        return QByteArray();
+    if (rendering)
+        *rendering = canvas;
+    return bytes;
 }
 
 void WorkAreaWidget::onMaterialChanged(FileListItem* preItem, FileListItem* curItem)

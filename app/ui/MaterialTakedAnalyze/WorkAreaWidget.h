@@ -12,6 +12,7 @@
 #include <QList>
 #include <QPointer>
 #include <QUrl>
+#include <QMap>
 #include <QWidget>
 
 #include <memory>
@@ -68,6 +69,14 @@ public:
     // picture's thermal JPEG (quality 100) and answers the unscaled
     // rendering; a failed rendering stores nothing and answers a null image.
     QImage storeCanvasRendering(MaterialTaked* picture, Qt::AspectRatioMode mode);
+    // The canvas rendering scaled to the picture's JPEG size, as JPEG bytes
+    // of quality 100, and the unscaled rendering; empty when it failed.
+    QByteArray canvasJpeg(const MaterialTaked& picture, Qt::AspectRatioMode mode, QImage* rendering = nullptr);
+    // What a report shows of each opened picture with temperatures: the
+    // rendering this tab shows (palette, range, rules, labels), by id. A
+    // picture never shown or left unchanged still holds its file's own
+    // picture, so it is shown in turn and rendered; the shown one comes back.
+    QMap<int, QByteArray> reportRenderings();
 
 signals:
     void signalUpdate(int iMaterialndex, int iRuleId);

@@ -5,6 +5,7 @@
 #include "CIconPushButton.h"
 #include "CModalTipDialog.h"
 #include "CNomalMessage.h"
+#include "CNoticeStack.h"
 #include "CWarningDlg.h"
 #include "TestMain.h"
 #include "TestResponder.h"
@@ -90,6 +91,7 @@ private slots:
     void noticeHolderWithPointerIsClean();
     void noticeWidthIsKnownBeforeShow();
     void noticeWaitsWhileHovered();
+    void noticesMakeWayForAModalDialog();
 };
 
 void TestVelkitDialogs::initTestCase()
@@ -428,6 +430,58 @@ void TestVelkitDialogs::noticeWaitsWhileHovered()
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(notice, &leave);
     QTRY_VERIFY(notice.isNull());
+}
+
+// Notices raised while a modal dialog is open over their window stand
+// beside it, never over its controls, and their close button still works;
+// once the dialog goes they return to the window's middle.
+void TestVelkitDialogs::noticesMakeWayForAModalDialog()
+{
+    QWidget window;
+    window.setGeometry(0, 0, 1280, 800);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QDialog dialog(&window);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.resize(636, 614);
+    dialog.move(window.geometry().center() - QPoint(318, 307));
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCOMPARE(QGuiApplication::modalWindow(), dialog.windowHandle());
+
+    Velkit::CNoticeStack* stack = Velkit::CNoticeStack::of(&window);
+    QList<QPointer<Velkit::CNomalMessage>> shown;
+    for (const char* text : { "The picture could not be read.", "A report is being written. The program closes "
+                                                               "as soon as it is done.", "Saved." }) {
+        auto* notice = new Velkit::CNomalMessage(&window);
+        notice->setStaysOpen(true);
+        notice->setMsgText(QLatin1String(text));
+        stack->push(notice);
+        QVERIFY(QTest::qWaitForWindowExposed(notice));
+        shown.append(notice);
+    }
+    QCoreApplication::processEvents();
+    const QRect dialogFrame = dialog.frameGeometry();
+    for (Velkit::CNomalMessage* notice : stack->notices()) {
+        QVERIFY2(!notice->frameGeometry().intersects(dialogFrame),
+            qPrintable(QStringLiteral("notice at %1,%2 %3x%4").arg(notice->x()).arg(notice->y()).arg(notice->width()).arg(notice->height())));
+        QVERIFY(window.geometry().contains(notice->frameGeometry()));
+    }
+
+    // Clicked as the user clicks: through the window system, where a modal
+    // dialog keeps clicks from the windows it blocks.
+    QWidget* close = shown.first()->findChild<QWidget*>(QStringLiteral("velkitNoticeCloseBtn"));
+    QVERIFY(close && close->isVisible());
+    const QPoint centre = close->mapTo(shown.first(), close->rect().center());
+    QTest::mouseClick(shown.first()->windowHandle(), Qt::LeftButton, Qt::NoModifier, centre);
+    QTRY_VERIFY(shown.first().isNull());
+    QCOMPARE(stack->notices().size(), 2);
+
+    dialog.hide();
+    QTRY_VERIFY(stack->notices().first()->geometry().center().x() == window.geometry().center().x()
+        || qAbs(stack->notices().first()->geometry().center().x() - window.geometry().center().x()) <= 1);
+    for (Velkit::CNomalMessage* notice : stack->notices())
+        notice->close();
 }
 
 OSTREL_TEST_MAIN(TestVelkitDialogs)

@@ -11,6 +11,7 @@
 #include "ReportTools.h"
 #include "TestMain.h"
 
+#include <QBuffer>
 #include <QMutex>
 #include <QPainter>
 #include <QPrinter>
@@ -201,6 +202,8 @@ private slots:
     void sectionedPutsPlainPicturesOnTheFirstPage();
     void sectionedWithoutPlainPicturesStartsWithAPicture();
     void everyKindOfPictureGetsItsFiles();
+    void analysedRenderingIsTheThermalPicture_data();
+    void analysedRenderingIsTheThermalPicture();
     void picturesOfEachKind_data();
     void picturesOfEachKind();
     void pictureBlocksNeverCrossAPage();
@@ -323,9 +326,9 @@ void TestExportPdfReportThread::sectionedPutsPlainPicturesOnTheFirstPage()
     for (int i = 0; i < 3; ++i) {
         const ReportPicItem& plain = first.tables[1].rows[i / 2].cells[i % 2];
         QCOMPARE(plain.builderId, int(Picture));
-        // Absolute in the ".doc" too.
-        QCOMPARE(plain.imageSrc, res + QStringLiteral("/NormalPic%1.png").arg(i));
-        QVERIFY(sameImage(QImage(plain.imageSrc), QImage(m_plainPictures[i])));
+        // Relative in the ".doc", as every other picture: the folder can move.
+        QCOMPARE(plain.imageSrc, QStringLiteral("res/NormalPic%1.png").arg(i));
+        QVERIFY(sameImage(QImage(res + QStringLiteral("/NormalPic%1.png").arg(i)), QImage(m_plainPictures[i])));
     }
 
     // One page per picture, in the job's order.
@@ -372,12 +375,42 @@ void TestExportPdfReportThread::everyKindOfPictureGetsItsFiles()
     prepare(kinds);
     QVERIFY(run(writer, kinds).succeeded);
     const QString res = jobPath(kinds) + QStringLiteral("/res/");
-    // A plain picture holds its picture as the thermal image; the visible one
-    // comes from its file.
+    // A plain picture holds its picture as the thermal image, and is written
+    // once: a second copy as its visible picture would show it twice.
     const QImage held = QImage::fromData(m_manager->getPicMaterialTaked(m_photo)->getThermalImage());
     QVERIFY(sameImage(QImage(res + QStringLiteral("IR1.png")), held));
-    QVERIFY(sameImage(QImage(res + QStringLiteral("DR1.png")), QImage(examplePicture("PhotoExample.jpg"))));
+    QVERIFY(!QFile::exists(res + QStringLiteral("DR1.png")));
     QVERIFY(QFile::exists(res + QStringLiteral("IR0.png")));
+}
+
+void TestExportPdfReportThread::analysedRenderingIsTheThermalPicture_data()
+{
+    QTest::addColumn<int>("templateId");
+    QTest::newRow("fixed") << 1;
+    QTest::newRow("sectioned") << 2;
+}
+
+// The job hands over what the analysis tab shows of a picture: the report's
+// thermal picture is that rendering, not the picture's own thermal image.
+void TestExportPdfReportThread::analysedRenderingIsTheThermalPicture()
+{
+    QFETCH(int, templateId);
+    QImage shown(160, 120, QImage::Format_RGB32);
+    shown.fill(QColor(20, 40, 220));
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(shown.save(&buffer, "JPEG", 100));
+    ExportPdfReportThread writer;
+    ReportExportInfo report
+        = job(QStringLiteral("Rendered %1").arg(templateId), QStringLiteral(".doc"), templateId, { m_radiometric });
+    report.thermalRenderings.insert(m_radiometric, jpeg);
+    prepare(report);
+    QVERIFY(run(writer, report).succeeded);
+    const QImage written(jobPath(report) + QStringLiteral("/res/IR0.png"));
+    QCOMPARE(written.size(), shown.size());
+    const QColor middle = written.pixelColor(80, 60);
+    QVERIFY2(qAbs(middle.blue() - 220) < 6 && qAbs(middle.red() - 20) < 6, qPrintable(middle.name()));
 }
 
 void TestExportPdfReportThread::picturesOfEachKind_data()
@@ -412,7 +445,7 @@ void TestExportPdfReportThread::picturesOfEachKind()
     // As large as the box allows, in the proportions of the written file.
     const QSize box = templateId == 1 ? QSize(238, 216) : QSize(248, 240);
     QStringList drawn { QStringLiteral("IR0.png") };
-    if (templateId == 1)
+    if (templateId == 1 && kind != QLatin1String("plain"))
         drawn << QStringLiteral("DR0.png");
     for (const QString& name : drawn) {
         const QSize source = QImage(res + name).size();
@@ -440,6 +473,9 @@ void TestExportPdfReportThread::picturesOfEachKind()
     strips = strips.filter(QRegularExpression(QStringLiteral("^[a-z]+[0-9]+\\.png$")));
     if (kind == QLatin1String("plain")) {
         QCOMPARE(strips, QStringList());
+        // The photo appears once, in its own cell.
+        QCOMPARE(html.count(QStringLiteral("<img ")), 1);
+        QVERIFY(!QFile::exists(res + QStringLiteral("DR0.png")));
         QVERIFY2(!html.contains(QStringLiteral("width=\"20\"")), qPrintable(html));
         for (const char* thermal : { "ThermalImagingParameWNKijJsh", "Emittance", "Emissivity", "Humidity",
                  "AmbientTemperature", "TheEnvironmentTemperature", "HighTemperaturePoint", "0.0" })

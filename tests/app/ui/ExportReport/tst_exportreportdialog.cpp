@@ -131,6 +131,8 @@ private slots:
     void checksStopAtTheFirstFailure();
     void existingReportAsksBeforeReuse();
     void failedReplaceKeepsTheEarlierPictures();
+    void secondReportKeepsTheUsersFiles();
+    void failedFirstReportLeavesNoFolder();
     void stepsMoveIconsLinesAndButtons();
     void resultListFollowsTheChoice();
     void deletingTheLastResultFailsTheCheck();
@@ -497,6 +499,45 @@ void TestExportReportDialog::failedReplaceKeepsTheEarlierPictures()
     QCOMPARE(QDir(report + QStringLiteral("/res")).entryList(QDir::Files), QStringList { "IR0.png" });
     QCOMPARE(Test::readFile(report + QStringLiteral("/res/IR0.png")), QByteArray("earlier IR0"));
     QVERIFY(!QFileInfo::exists(report + QStringLiteral("/res.earlier")));
+}
+
+// A report written again into its folder replaces only the files it writes
+// itself: a photo and a hidden file the user keeps in "res" stay as they were.
+void TestExportReportDialog::secondReportKeepsTheUsersFiles()
+{
+    const QString res = m_folder + QStringLiteral("Twice.pdf/res/");
+    const QByteArray photo = QByteArray("\x89PNG the user's own photo");
+    for (int run = 0; run < 2; ++run) {
+        std::unique_ptr<ExportReportDialog> dialog = filledDialog(QStringLiteral("Twice"));
+        dialog->form()->m_pNextBtn->click();
+        QVERIFY(waitForRun(*dialog));
+        QCOMPARE(dialog->form()->m_pExportTextLabel->text(), QStringLiteral("RnvmXrwpcVaVvkXTnf"));
+        if (run == 0) {
+            QVERIFY(Test::writeFile(res + QStringLiteral("photo.png"), photo));
+            QVERIFY(Test::writeFile(res + QStringLiteral(".hidden"), "hidden"));
+        }
+    }
+    QCOMPARE(Test::readFile(res + QStringLiteral("photo.png")), photo);
+    QCOMPARE(Test::readFile(res + QStringLiteral(".hidden")), QByteArray("hidden"));
+    QVERIFY(QFile::exists(res + QStringLiteral("IR0.png")));
+}
+
+// A first report that cannot be written (the disk is full) leaves no folder
+// of its own behind.
+void TestExportReportDialog::failedFirstReportLeavesNoFolder()
+{
+    std::unique_ptr<ExportReportDialog> dialog = filledDialog(QStringLiteral("NoRoom"));
+    // The disk fills up halfway through the report file.
+    setReportFileWriter([](QIODevice& file, const QByteArray& bytes) -> qint64 {
+        return file.write(bytes.left(bytes.size() / 2));
+    });
+    dialog->form()->m_pNextBtn->click();
+    const bool ran = waitForRun(*dialog);
+    setReportFileWriter(nullptr);
+    QVERIFY(ran);
+    QVERIFY(!dialog->form()->m_pOpenFolderBtn->isEnabled());
+    QVERIFY2(!QFileInfo::exists(m_folder + QStringLiteral("NoRoom.pdf")),
+        qPrintable(QDir(m_folder + QStringLiteral("NoRoom.pdf")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(',')));
 }
 
 void TestExportReportDialog::stepsMoveIconsLinesAndButtons()

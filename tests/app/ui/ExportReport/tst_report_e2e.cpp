@@ -111,6 +111,7 @@ private slots:
     void fixedLayoutAndDocSources();
     void docReportsOpenInTheWordProcessor();
     void thermalTrailerAndPlainPicturesOnAPage();
+    void continuedTablesHideNoRow();
 };
 
 void TestReportE2E::initTestCase()
@@ -223,6 +224,8 @@ void TestReportE2E::fixedLayoutAndDocSources()
     QCOMPARE(pdfSizes.size(), 7);
     QVERIFY(pdfSizes.contains(QStringLiteral("320 240")));
 
+    // In Fahrenheit, whose labels ("185.0°F") are the widest beside a strip.
+    InternationalSetting().setTempUnit(InternationalSetting::Fahrenheit);
     for (int templateId : { 1, 2 }) {
         const ReportExportInfo report
             = job(QStringLiteral("Word%1").arg(templateId), QStringLiteral(".doc"), templateId);
@@ -234,19 +237,16 @@ void TestReportE2E::fixedLayoutAndDocSources()
         const QString html = QString::fromUtf8(file.readAll());
         QRegularExpressionMatchIterator sources
             = QRegularExpression(QStringLiteral("src=\"([^\"]*)\"")).globalMatch(html);
-        int relative = 0;
+        // Every picture, the scene photos included, relative to the report's
+        // folder: the folder can be moved or mailed whole.
         int all = 0;
         while (sources.hasNext()) {
             const QString source = sources.next().captured(1);
             ++all;
-            if (QFileInfo(source).isAbsolute()) {
-                QVERIFY2(QFile::exists(source), qPrintable(source));
-                continue;
-            }
-            ++relative;
+            QVERIFY2(!QFileInfo(source).isAbsolute(), qPrintable(source));
             QVERIFY2(QFile::exists(jobFolder + QLatin1Char('/') + source), qPrintable(source));
         }
-        QVERIFY(relative >= 5);
+        QVERIFY(all >= 5);
         m_docReports.append({ doc, all });
 
         const QString shots = qEnvironmentVariable("OSTREL_SNAPSHOT_DIR");
@@ -260,6 +260,7 @@ void TestReportE2E::fixedLayoutAndDocSources()
                 QFile::copy(jobFolder + QStringLiteral("/res/") + name, kept + QStringLiteral("/res/") + name);
         }
     }
+    InternationalSetting().setTempUnit(InternationalSetting::Celsius);
 }
 
 // Each ".doc" opened as a user's word processor would open it: the text holds
@@ -270,11 +271,28 @@ void TestReportE2E::docReportsOpenInTheWordProcessor()
         QSKIP("soffice not found: scripts/install-deps.sh test installs libreoffice-writer-nogui");
     QVERIFY(!m_docReports.isEmpty());
     for (const auto& report : qAsConst(m_docReports)) {
+        // Opened where it was copied to, the way a mailed report is: the
+        // folder it was written in is gone.
+        const QString written = QFileInfo(report.first).absolutePath();
+        const QString copied = m_dir.filePath(QStringLiteral("mailed/") + QFileInfo(written).fileName());
+        QVERIFY(QDir().mkpath(copied + QStringLiteral("/res")));
+        for (const QString& name : QDir(written).entryList(QDir::Files))
+            QVERIFY(QFile::copy(written + QLatin1Char('/') + name, copied + QLatin1Char('/') + name));
+        for (const QString& name : QDir(written + QStringLiteral("/res")).entryList(QDir::Files))
+            QVERIFY(QFile::copy(written + QStringLiteral("/res/") + name, copied + QStringLiteral("/res/") + name));
+        QVERIFY(QDir(written).removeRecursively());
+        const QString doc = copied + QLatin1Char('/') + QFileInfo(report.first).fileName();
         const Tool check = runTool(QStringLiteral("bash"),
-            { QStringLiteral(OSTREL_SOURCE_DIR "/tools/check-doc-report.sh"), report.first }, 300000);
+            { QStringLiteral(OSTREL_SOURCE_DIR "/tools/check-doc-report.sh"), doc }, 300000);
         QVERIFY2(check.exitCode == 0, qPrintable(report.first + QLatin1Char('\n') + check.err + check.out));
         const int images = check.out.indexOf(QStringLiteral("== images"));
         QVERIFY2(images > 0, qPrintable(check.out));
+        // The strip's labels stay whole: no unit or degree sign wrapped onto
+        // a line of its own.
+        for (const QString& line : check.out.left(images).split(QLatin1Char('\n'))) {
+            QVERIFY2(!line.contains(QRegularExpression(QStringLiteral("(^\\s*°?[CFK]\\s*$)|(\\d°\\s*$)"))),
+                qPrintable(QStringLiteral("a wrapped label: \"%1\" in\n%2").arg(line, check.out.left(images))));
+        }
         const QString words = simplifiedText(check.out.left(images));
         for (const QString& expected :
             { QStringLiteral("Roof survey"), QStringLiteral("Ada Inspector"), QStringLiteral("<b>50%2 & co</b>") })
@@ -323,7 +341,7 @@ void TestReportE2E::thermalTrailerAndPlainPicturesOnAPage()
     const QString pdf = write(report);
     QVERIFY(!pdf.isEmpty());
 
-    // Three pictures of 4:3 each drawn 4:3, and two strips, one per thermal picture.
+    // Pictures of 4:3 each drawn 4:3, and two strips, one per thermal picture.
     const QString base = m_dir.filePath(QStringLiteral("kinds"));
     QCOMPARE(runTool(QStringLiteral("pdftohtml"),
                  { QStringLiteral("-xml"), QStringLiteral("-q"), QStringLiteral("-zoom"), QStringLiteral("1"), pdf,
@@ -352,7 +370,8 @@ void TestReportE2E::thermalTrailerAndPlainPicturesOnAPage()
         }
     }
     QCOMPARE(strips, 2);
-    QCOMPARE(pictures, 6);
+    // The thermal and visible picture of each thermal picture; the photo once.
+    QCOMPARE(pictures, 5);
 
     const QString pngBase = m_dir.filePath(QStringLiteral("kinds-page"));
     QCOMPARE(runTool(QStringLiteral("pdftoppm"),
@@ -371,6 +390,99 @@ void TestReportE2E::thermalTrailerAndPlainPicturesOnAPage()
     pages.show();
     QVERIFY(QTest::qWaitForWindowExposed(&pages));
     Test::snapshot(&pages, QStringLiteral("report-page-pictures"));
+}
+
+// Sixteen pictures in the fixed layout run over many pages, and their
+// tables of measurements break across pages: every row still reads once, no
+// header of another table is drawn over it (snapshot "report-continued-table").
+void TestReportE2E::continuedTablesHideNoRow()
+{
+    ReportExportInfo report = job(QStringLiteral("Sixteen"), QStringLiteral(".pdf"), 1);
+    report.materialIds.clear();
+    for (int i = 0; i < 16; ++i)
+        report.materialIds.append(m_ids[i % 2]);
+    const QString pdf = write(report);
+    QVERIFY(!pdf.isEmpty());
+    const int pages
+        = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(runTool(QStringLiteral("pdfinfo"), { pdf }).out)
+              .captured(1)
+              .toInt();
+    QVERIFY(pages > 10);
+
+    // The rows each picture's tables hold, from its rules.
+    int points = 0;
+    int shapes = 0;
+    int rules = 0;
+    for (int id : qAsConst(report.materialIds)) {
+        for (const Rule* rule : m_manager->getOfflinePicMaterialTaked(id)->getRules()) {
+            if (rule->getType() == WholePictureRule)
+                continue;
+            ++rules;
+            ++(rule->getType() == PointRule ? points : shapes);
+        }
+    }
+    QStringList lines;
+    QStringList pageStarts;
+    const QStringList headings { QStringLiteral("Basic information"), QStringLiteral("Temperature measurement"),
+        QStringLiteral("Whole picture"), QStringLiteral("Measuring points"), QStringLiteral("Line and area rules"),
+        QStringLiteral("Thermal imaging parameters"), QStringLiteral("Text annotation") };
+    for (int page = 2; page <= pages; ++page) {
+        const QString number = QString::number(page);
+        const Tool text = runTool(QStringLiteral("pdftotext"),
+            { QStringLiteral("-layout"), QStringLiteral("-f"), number, QStringLiteral("-l"), number, pdf,
+                QStringLiteral("-") });
+        QCOMPARE(text.exitCode, 0);
+        QStringList onPage;
+        for (const QString& line : text.out.split(QLatin1Char('\n'))) {
+            const QString simple = simplifiedText(line);
+            if (!simple.isEmpty() && simple != number)
+                onPage.append(simple);
+        }
+        QVERIFY2(!onPage.isEmpty(), qPrintable(number));
+        // A heading never ends a page: what it heads follows it.
+        QVERIFY2(!headings.contains(onPage.last()), qPrintable(QStringLiteral("page %1 ends with \"%2\"").arg(page).arg(onPage.last())));
+        pageStarts.append(onPage.first());
+        lines += onPage;
+    }
+    // Every row reads whole, once: a header drawn over a row would garble
+    // or hide it.
+    auto count = [&lines](const QString& pattern) {
+        return lines.filter(QRegularExpression(QStringLiteral("^") + pattern + QStringLiteral("$"))).size();
+    };
+    const QString temperature = QStringLiteral("-?\\d+\\.\\d°C");
+    for (const char* whole : { "Highest temperature", "Centre temperature", "Lowest temperature" })
+        QCOMPARE(count(QLatin1String(whole) + QLatin1Char(' ') + temperature), 16);
+    // Point rows of the points table, shape rows with their three values,
+    // and every rule's parameters.
+    QCOMPARE(count(QStringLiteral("\\S+ ") + temperature), points);
+    QCOMPARE(count(QStringLiteral("\\S+ %1 %1 %1").arg(temperature)), shapes);
+    QCOMPARE(count(QStringLiteral("\\S+ 0\\.93 24\\.5°C 3\\.5m")), rules);
+
+    // A page that continues a table starts with its header again: shown
+    // with the page before it.
+    int continued = -1;
+    for (int i = 1; i < pageStarts.size() && continued < 0; ++i) {
+        if (pageStarts[i].startsWith(QStringLiteral("Temperature measurement ")))
+            continued = i + 2;
+    }
+    QVERIFY2(continued > 0, qPrintable(pageStarts.join(QLatin1Char('\n'))));
+    const QString pngBase = m_dir.filePath(QStringLiteral("continued"));
+    QCOMPARE(runTool(QStringLiteral("pdftoppm"),
+                 { QStringLiteral("-r"), QStringLiteral("70"), QStringLiteral("-f"), QString::number(continued - 1),
+                     QStringLiteral("-l"), QString::number(continued), QStringLiteral("-png"), pdf, pngBase })
+                 .exitCode,
+        0);
+    QWidget shown;
+    auto* layout = new QHBoxLayout(&shown);
+    for (const QString& name : QDir(m_dir.path()).entryList({ QStringLiteral("continued-*.png") }, QDir::Files, QDir::Name)) {
+        auto* label = new QLabel;
+        label->setPixmap(QPixmap(m_dir.filePath(name)));
+        layout->addWidget(label);
+    }
+    QCOMPARE(layout->count(), 2);
+    shown.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&shown));
+    Test::snapshot(&shown, QStringLiteral("report-continued-table"));
 }
 
 int main(int argc, char** argv)

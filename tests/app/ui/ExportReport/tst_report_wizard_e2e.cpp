@@ -3,10 +3,12 @@
 // picture, written again with one picture less, then as ".doc" opened in
 // LibreOffice. Snapshots of the three steps are for a person to look at.
 #include "AddPicturesWidget.h"
+#include "CNomalMessage.h"
 #include "CPushButton.h"
 #include "CWarningDlg.h"
 #include "ExportReportDialog.h"
 #include "LogoWidget.h"
+#include "MainFrameServices.h"
 #include "MaterialTakedManager.h"
 #include "ProgramRunner.h"
 #include "ReportTools.h"
@@ -19,6 +21,7 @@
 #include "ui_ExportReportDialog.h"
 
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QStandardPaths>
@@ -74,6 +77,7 @@ private slots:
     void initTestCase();
     void sectionedPdfThenFewerPicturesThenDoc();
     void closeButtonLeavesTheWizard();
+    void noticesStandBesideTheWizard();
 };
 
 void TestReportWizardE2E::initTestCase()
@@ -212,6 +216,43 @@ void TestReportWizardE2E::closeButtonLeavesTheWizard()
         closed = true;
     });
     QVERIFY(closed);
+}
+
+// Notices the program raises while the wizard is open stand beside it,
+// over none of its fields, and each can be closed (snapshot
+// "wizard-with-notices").
+void TestReportWizardE2E::noticesStandBesideTheWizard()
+{
+    auto* frame = dynamic_cast<QWidget*>(MainFrameServices::instance());
+    QVERIFY(frame);
+    // The window as large as the program opens on a 1280 x 800 screen.
+    const QRect was = frame->geometry();
+    frame->setGeometry(0, 0, 1280, 800);
+    frame->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(frame));
+    runWizard([&](ExportReportDialog* dialog) {
+        Ui::ExportReportDialog* ui = dialog->form();
+        QTest::mouseClick(ui->m_pNextBtn, Qt::LeftButton);
+        QList<QPointer<Velkit::CNomalMessage>> notices;
+        for (const QString& text : { QStringLiteral("The picture could not be read."),
+                 QStringLiteral("A report is being written. The program closes as soon as it is done."),
+                 QStringLiteral("Saved.") })
+            notices.append(MainFrameServices::showNoticeOver(frame, Velkit::CNomalMessage::Failure, text, true));
+        for (Velkit::CNomalMessage* notice : qAsConst(notices)) {
+            QVERIFY(notice && QTest::qWaitForWindowExposed(notice));
+            QVERIFY2(!notice->frameGeometry().intersects(dialog->frameGeometry()), qPrintable(QStringLiteral("%1 %2,%3 %4x%5 dialog %6,%7 %8x%9 frame %10x%11 screen %12x%13").arg(notice->msgText()).arg(notice->x()).arg(notice->y()).arg(notice->width()).arg(notice->height()).arg(dialog->x()).arg(dialog->y()).arg(dialog->width()).arg(dialog->height()).arg(frame->width()).arg(frame->height()).arg(frame->screen()->availableGeometry().width()).arg(frame->screen()->availableGeometry().height())));
+        }
+        Test::snapshot(frame, QStringLiteral("wizard-with-notices"));
+        // Closed the way a user clicks, through the window system.
+        for (Velkit::CNomalMessage* notice : qAsConst(notices)) {
+            QWidget* close = notice->findChild<QWidget*>(QStringLiteral("velkitNoticeCloseBtn"));
+            QTest::mouseClick(notice->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                close->mapTo(notice, close->rect().center()));
+        }
+        for (const QPointer<Velkit::CNomalMessage>& notice : qAsConst(notices))
+            QTRY_VERIFY(notice.isNull());
+    });
+    frame->setGeometry(was);
 }
 
 int main(int argc, char** argv)

@@ -187,9 +187,9 @@ void TestReportHtmlBuilder::builders_data()
                           "style=\"page-break-inside:avoid\">\n<tr>\n"
                           " \t\t\t\t<th valign=\"middle\">\n"
                           "<div><img src=\"/r/a%3/res//IR0.png\" width=\"248\" height=\"240\"/></div>"
-                          "</th>\n \t\t\t\t<th>\n<div><p class=\"description\">&gt;80.5C</p></div><div><img "
-                          "src=\"res/tiehong17.png\" width=\"20\" height=\"150\"/></div> \t\t\t\t<div><p "
-                          "class=\"description\"> 20.0C</p></div></th>\n \t\t\t\t</tr>\n</table>\n");
+                          "</th>\n \t\t\t\t<th nowrap width=\"80\">\n<div><p class=\"description\">&gt;80.5C"
+                          "</p></div><div><img src=\"res/tiehong17.png\" width=\"20\" height=\"150\"/></div> "
+                          "\t\t\t\t<div><p class=\"description\"> 20.0C</p></div></th>\n \t\t\t\t</tr>\n</table>\n");
 
     ReportPicItem bare = item(ThermalImage);
     bare.imageSrc = QStringLiteral("s");
@@ -199,9 +199,9 @@ void TestReportHtmlBuilder::builders_data()
         << QStringLiteral("<table class=\"hotImage\" border=\"1\" cellspacing=\"0\" cellpadding=\"0\" "
                           "style=\"page-break-inside:avoid\">\n<tr>\n"
                           " \t\t\t\t<th valign=\"middle\">\n"
-                          "<div><img src=\"s\" width=\"0\" height=\"0\"/></div></th>\n \t\t\t\t<th>\n"
-                          "<div><p class=\"description\">C</p></div><div><img src=\"\" width=\"20\" height=\"150\"/>"
-                          "</div> \t\t\t\t<div><p class=\"description\">C</p></div></th>\n \t\t\t\t</tr>\n</table>\n");
+                          "<div><img src=\"s\" width=\"0\" height=\"0\"/></div></th>\n \t\t\t\t<th nowrap width=\"80\">\n"
+                          "<div><p class=\"description\">C</p></div><div><img src=\"\" "
+                          "width=\"20\" height=\"150\"/></div> \t\t\t\t<div><p class=\"description\">C</p></div></th>\n \t\t\t\t</tr>\n</table>\n");
 
     ReportPicItem para = item(Paragraph);
     para.text = QString();

@@ -50,7 +50,10 @@ void TestReportPicturesFolder::init()
     QVERIFY(QDir().mkpath(m_pictures + QStringLiteral("/notes")));
     QVERIFY(writeFile(m_pictures + QStringLiteral("/.sync-state"), "sync state"));
     QVERIFY(writeFile(m_pictures + QStringLiteral("/readme.txt"), "readme"));
+    // A picture of the user's own: a PNG, but no name the report writes.
+    QVERIFY(writeFile(m_pictures + QStringLiteral("/photo.png"), "user's photo"));
     QVERIFY(writeFile(m_pictures + QStringLiteral("/IR0.png"), "earlier IR0"));
+    QVERIFY(writeFile(m_pictures + QStringLiteral("/tiehong112.png"), "earlier strip"));
     QVERIFY(writeFile(m_pictures + QStringLiteral("/logo.png"), "earlier logo"));
     QVERIFY(writeFile(m_pictures + QStringLiteral("/notes/n.txt"), "note"));
 }
@@ -61,9 +64,10 @@ void TestReportPicturesFolder::writingEnds_data()
     QTest::addColumn<QStringList>("files");
     QTest::addColumn<QByteArray>("ir0");
     QTest::newRow("written: the new pictures stay")
-        << true << QStringList { "DR1.png", "IR0.png", "readme.txt" } << QByteArray("new IR0");
+        << true << QStringList { "DR1.png", "IR0.png", "photo.png", "readme.txt" } << QByteArray("new IR0");
     QTest::newRow("failed: the earlier pictures come back")
-        << false << QStringList { "IR0.png", "logo.png", "readme.txt" } << QByteArray("earlier IR0");
+        << false << QStringList { "IR0.png", "logo.png", "photo.png", "readme.txt", "tiehong112.png" }
+        << QByteArray("earlier IR0");
 }
 
 void TestReportPicturesFolder::writingEnds()
@@ -73,7 +77,7 @@ void TestReportPicturesFolder::writingEnds()
     QFETCH(QByteArray, ir0);
 
     QVERIFY(ReportPicturesFolder::setAside(m_report));
-    QCOMPARE(filesIn(m_pictures), QStringList { "readme.txt" });
+    QCOMPARE(filesIn(m_pictures), (QStringList { "photo.png", "readme.txt" }));
     QVERIFY(writeFile(m_pictures + QStringLiteral("/IR0.png"), "new IR0"));
     QVERIFY(writeFile(m_pictures + QStringLiteral("/DR1.png"), "new DR1"));
     if (written)
@@ -86,6 +90,7 @@ void TestReportPicturesFolder::writingEnds()
     QCOMPARE(readFile(m_pictures + QStringLiteral("/notes/n.txt")), QByteArray("note"));
     QCOMPARE(readFile(m_pictures + QStringLiteral("/.sync-state")), QByteArray("sync state"));
     QCOMPARE(readFile(m_pictures + QStringLiteral("/readme.txt")), QByteArray("readme"));
+    QCOMPARE(readFile(m_pictures + QStringLiteral("/photo.png")), QByteArray("user's photo"));
     QVERIFY(!QFileInfo::exists(ReportPicturesFolder::setAsideFolder(m_report)));
 }
 
@@ -98,9 +103,9 @@ void TestReportPicturesFolder::interruptedWritingGivesBackTheEarlierPictures()
     QVERIFY(writeFile(m_pictures + QStringLiteral("/IR0.png"), "half-written IR0"));
 
     QVERIFY(ReportPicturesFolder::setAside(m_report));
-    QCOMPARE(filesIn(m_pictures), QStringList { "readme.txt" });
+    QCOMPARE(filesIn(m_pictures), (QStringList { "photo.png", "readme.txt" }));
     ReportPicturesFolder::restoreEarlier(m_report);
-    QCOMPARE(filesIn(m_pictures), (QStringList { "IR0.png", "logo.png", "readme.txt" }));
+    QCOMPARE(filesIn(m_pictures), (QStringList { "IR0.png", "logo.png", "photo.png", "readme.txt", "tiehong112.png" }));
     QCOMPARE(readFile(m_pictures + QStringLiteral("/.sync-state")), QByteArray("sync state"));
     QCOMPARE(readFile(m_pictures + QStringLiteral("/IR0.png")), QByteArray("earlier IR0"));
 }

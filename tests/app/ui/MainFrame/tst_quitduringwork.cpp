@@ -9,6 +9,9 @@
 // and no stray file.
 #include "BlockedCloseFilter.h"
 #include "CPathFrame.h"
+#include "CNoticeStack.h"
+#include "CNomalMessage.h"
+#include "CModalTipDialog.h"
 #include "CrashChild.h"
 #include "CoverPage.h"
 #include "CrashPoint.h"
@@ -142,11 +145,15 @@ QElapsedTimer g_clock;
 
 // Asks the program to quit the way the role says, from the GUI thread. A
 // job whose quit is deferred (the library move) waits at its point until the
-// window has taken the quit: on a busy machine the move could otherwise finish
-// before the GUI thread comes to it, and the quit would not meet the move.
+// window has taken the quit (or, reached on the window's thread, takes it
+// there): on a busy machine the move could otherwise finish before the GUI
+// thread comes to it, and the quit would not meet the move.
 void askToQuit(const QString& how, bool waitForWindow = false)
 {
-    const bool wait = waitForWindow && QThread::currentThread() != qApp->thread();
+    // On the window's own thread the quit is asked right there, while the
+    // move still runs: queued, a busy machine could let the move end first.
+    const bool here = waitForWindow && QThread::currentThread() == qApp->thread();
+    const bool wait = waitForWindow && !here;
     QMetaObject::invokeMethod(
         qApp,
         [how]() {
@@ -183,7 +190,7 @@ void askToQuit(const QString& how, bool waitForWindow = false)
             else
                 report();
         },
-        wait ? Qt::BlockingQueuedConnection : Qt::QueuedConnection);
+        here ? Qt::DirectConnection : wait ? Qt::BlockingQueuedConnection : Qt::QueuedConnection);
 }
 
 void startImport()
@@ -221,6 +228,13 @@ void startReport(int quitAt, const QString& how)
 {
     MaterialTakedManager* taked = MaterialTakedManager::find();
     taked->addMaterialTakedByPaths({ (appFolder() + QStringLiteral("ExamplePic/RadiometricExample.jpg")).toUtf8() });
+    if (qEnvironmentVariable("OSTREL_QUIT_ANSWER") == QLatin1String("no")) {
+        // Reported on: the picture counts as changed, so the quit asks.
+        for (int id = 1; id < 100; ++id) {
+            if (MaterialTaked* picture = taked->openedPicture(id))
+                picture->setModified(true);
+        }
+    }
     QTimer::singleShot(0, qApp, [quitAt, how]() {
         auto* dialog = qobject_cast<ExportReportDialog*>(QApplication::activeModalWidget());
         if (!dialog)
@@ -251,6 +265,10 @@ void startReport(int quitAt, const QString& how)
             // Right after the dialog heard that the report is written.
             QObject::connect(dialog->writer(), &ExportPdfReportThread::signalExportReportFinished, qApp,
                 [how]() { askToQuit(how); }, Qt::QueuedConnection);
+        } else if (quitAt == 4) {
+            // The wizard idle on its parameters step: nothing is written.
+            askToQuit(how);
+            return;
         }
         ui->m_pNextBtn->click();
         std::printf("exporting=%d\n", dialog->isExporting() ? 1 : 0);
@@ -280,7 +298,28 @@ int quitChild()
     const int quitAt = qEnvironmentVariableIntValue("OSTREL_QUIT_AT");
     g_clock.start();
     OstrelPlatform::BlockedCloseFilter::injectAtoms(kCloseAtoms);
-    Velkit::TestResponder::install([](QDialog*) { return Velkit::TestResponder::Answer::Confirm; });
+    // "no": the unsaved-changes question is answered No once, so the quit
+    // the report postponed ends with the program open.
+    static bool answerNo = qEnvironmentVariable("OSTREL_QUIT_ANSWER") == QLatin1String("no");
+    Velkit::TestResponder::install([](QDialog* dialog) {
+        if (answerNo && qobject_cast<Velkit::CModalTipDialog*>(dialog)) {
+            answerNo = false;
+            QTimer::singleShot(0, qApp, []() {
+                // Once the quit has given up: the notice that promised it must be gone.
+                EditorMainFrame* frame = EditorMainFrame::instance();
+                int promising = 0;
+                for (Velkit::CNomalMessage* notice : Velkit::CNoticeStack::of(frame)->notices())
+                    promising += notice->msgText().contains(QStringLiteral("report is being written")) ? 1 : 0;
+                std::printf("stayedopen=%d\npromising=%d\n", frame->isVisible() ? 1 : 0, promising);
+                std::fflush(stdout);
+                if (QWidget* wizard = QApplication::activeModalWidget())
+                    static_cast<QDialog*>(wizard)->reject();
+                frame->close();
+            });
+            return Velkit::TestResponder::Answer::Cancel;
+        }
+        return Velkit::TestResponder::Answer::Confirm;
+    });
     const int exitCode = runProgram([&]() {
         EditorMainFrame* frame = EditorMainFrame::instance();
         frame->activateWindow();
@@ -290,6 +329,14 @@ int quitChild()
             setCrashPointAction(crashPointsPassed() + quitAt,
                 [how, job]() { askToQuit(how, job == QLatin1String("move")); });
         const int before = crashPointsPassed();
+        if (job == QLatin1String("move") && quitAt == 0) {
+            // The points the move itself passes, counted when its job ends.
+            QObject::connect(&frame->coverPage()->watcher(), &QFutureWatcher<void>::finished, frame,
+                [before]() {
+                    std::printf("movepoints=%d\n", crashPointsPassed() - before);
+                    std::fflush(stdout);
+                });
+        }
         if (job == QLatin1String("import")) {
             startImport();
             if (quitAt == 0 && !QTest::qWaitFor(importDone, kJobWithinMs))
@@ -298,6 +345,17 @@ int quitChild()
             startMove();
             if (quitAt == 0 && !QTest::qWaitFor(moveDone, kJobWithinMs))
                 std::printf("unfinished=1\n");
+            if (quitAt == 0 && how == QLatin1String("button")) {
+                // Right after the move, while its finished ring still shows:
+                // the window's close button quits as the quit key does.
+                std::printf("points=%d\n", crashPointsPassed() - before);
+                std::fflush(stdout);
+                g_quitAskedAt = g_clock.elapsed();
+                QTest::mouseClick(frame->closeButton(), Qt::LeftButton);
+                std::printf("deferred=%d\n", frame->quitDeferred() ? 1 : 0);
+                std::fflush(stdout);
+                return;
+            }
         } else if (job == QLatin1String("report")) {
             startReport(quitAt, how);
         }
@@ -310,6 +368,7 @@ int quitChild()
     });
     if (g_quitAskedAt >= 0)
         std::printf("quitms=%lld\n", static_cast<long long>(g_clock.elapsed() - g_quitAskedAt));
+
     QStringList notices;
     for (const Velkit::TestResponder::NoticeRecord& notice : Velkit::TestResponder::notices())
         notices << notice.text;
@@ -348,7 +407,7 @@ private slots:
     void quitDuringWork();
 
 private:
-    void checkLibraryAfterNextStart(const QString& job, const QString& what);
+    void checkLibraryAfterNextStart(const QString& job, const QString& what, int reports);
     QMap<QString, int> m_points;
 };
 
@@ -358,28 +417,40 @@ void TestQuitDuringWork::quitDuringWork_data()
     QTest::addColumn<QString>("how");
     QTest::addColumn<int>("percent");
     QTest::addColumn<bool>("deferred");
+    QTest::addColumn<QString>("answer");
     // An import stops between pictures; a move and a report must not be
     // torn: the quit waits for them and then completes. A report's late
     // moment is just after it was written: nothing runs any more.
     for (const char* job : { "import", "move", "report" }) {
         for (const char* how : { "ctrl+q", "close", "wizard close", "window manager close" }) {
-            // Closing the report wizard, or the window under it, is a quit
-            // only while the wizard writes: afterwards the one closes the
-            // wizard alone, the other is kept from the window by the wizard.
+            // Closing the report wizard is a quit only while the wizard
+            // writes: afterwards it closes the wizard alone. Closing the
+            // window under the wizard does what the wizard's quit key does.
             const bool wizard = QLatin1String(how) == QLatin1String("wizard close")
                 || QLatin1String(how) == QLatin1String("window manager close");
             if (wizard && QLatin1String(job) != QLatin1String("report"))
                 continue;
             for (int percent : { 10, 50, 90 }) {
-                if (wizard && percent == 90)
+                if (QLatin1String(how) == QLatin1String("wizard close") && percent == 90)
                     continue;
                 const QString name = QStringLiteral("%1, %2, at %3%").arg(job, how).arg(percent);
                 const QLatin1String kind(job);
                 const bool deferred = kind == QLatin1String("move") || (kind == QLatin1String("report") && percent < 90);
-                QTest::newRow(qPrintable(name)) << QString(kind) << QString::fromLatin1(how) << percent << deferred;
+                QTest::newRow(qPrintable(name)) << QString(kind) << QString::fromLatin1(how) << percent << deferred
+                                                << QString();
             }
         }
     }
+    // The wizard open on its parameters step, nothing written: the window
+    // manager's close quits as the wizard's quit key does.
+    QTest::newRow("report, window manager close, wizard idle")
+        << "report" << "window manager close" << -1 << false << QString();
+    // Right after a move, while its finished ring still covers the window:
+    // the window's own close button quits as the quit key does.
+    QTest::newRow("move, close button, right after") << "move" << "close button" << 100 << false << QString();
+    // A quit the report postponed meets the unsaved-changes question and
+    // is answered No: the program stays, and so does no promise to close.
+    QTest::newRow("report, ctrl+q, at 50%, answered no") << "report" << "ctrl+q" << 50 << true << "no";
 }
 
 void TestQuitDuringWork::quitDuringWork()
@@ -388,6 +459,7 @@ void TestQuitDuringWork::quitDuringWork()
     QFETCH(QString, how);
     QFETCH(int, percent);
     QFETCH(bool, deferred);
+    QFETCH(QString, answer);
     auto prepare = [&job]() {
         return job == QLatin1String("import") ? prepareImport()
             : job == QLatin1String("move")    ? prepareMove()
@@ -396,9 +468,10 @@ void TestQuitDuringWork::quitDuringWork()
     const QString howCode = how == QLatin1String("close") ? QStringLiteral("close")
         : how == QLatin1String("wizard close")            ? QStringLiteral("dialog")
         : how == QLatin1String("window manager close")    ? QStringLiteral("wm")
+        : how == QLatin1String("close button")            ? QStringLiteral("button")
                                                           : QStringLiteral("key");
     QMap<QString, QString> environment { { QStringLiteral("OSTREL_QUIT_JOB"), job },
-        { QStringLiteral("OSTREL_QUIT_HOW"), howCode } };
+        { QStringLiteral("OSTREL_QUIT_HOW"), howCode == QLatin1String("button") ? QStringLiteral("key") : howCode } };
 
     if (!m_points.contains(job)) {
         // A whole run tells how many points the work passes.
@@ -407,16 +480,22 @@ void TestQuitDuringWork::quitDuringWork()
         const ChildRun whole = runCrashChild(QStringLiteral("quit"), environment, LeakCheck::Off, -1, 240000);
         QVERIFY2(whole.exitedCleanly() && whole.value("unfinished") < 0 && whole.value("exporting") != 0,
             qPrintable(whole.describe()));
-        m_points.insert(job, whole.value("points"));
+        // A move's share is of the points its own job passes.
+        m_points.insert(job, job == QLatin1String("move") ? whole.value("movepoints") : whole.value("points"));
     }
     const int points = m_points.value(job);
     QVERIFY2(points > 2, qPrintable(QStringLiteral("%1 points in the whole %2").arg(points).arg(job)));
-    // The report's three steps, or the share of the work's points.
-    const int at = job == QLatin1String("report") ? (percent == 10 ? 1 : percent == 50 ? 2 : 3)
-                                                  : qMax(1, points * percent / 100);
+    // The report's three steps (4: the wizard idle), the share of the work's
+    // points, or none: the whole work, then the close.
+    const int at = percent == 100     ? 0
+        : job == QLatin1String("report") ? (percent < 0 ? 4 : percent == 10 ? 1 : percent == 50 ? 2 : 3)
+                                         : qMax(1, points * percent / 100);
 
     QVERIFY(prepare());
     environment.insert(QStringLiteral("OSTREL_QUIT_AT"), QString::number(at));
+    environment.insert(QStringLiteral("OSTREL_QUIT_HOW"), howCode);
+    if (!answer.isEmpty())
+        environment.insert(QStringLiteral("OSTREL_QUIT_ANSWER"), answer);
     const ChildRun run = runCrashChild(QStringLiteral("quit"), environment, LeakCheck::On, -1, 120000);
     QVERIFY2(run.exitedCleanly(), qPrintable(run.describe()));
     // A quit key reaches only the active window.
@@ -433,10 +512,14 @@ void TestQuitDuringWork::quitDuringWork()
         QVERIFY2(run.text("noticestates").contains(QLatin1Char('3')) && !run.text("noticestates").contains(QLatin1Char('2')),
             qPrintable(run.text("noticestates")));
     }
-    checkLibraryAfterNextStart(job, QStringLiteral("%1 %2 at %3").arg(job, how).arg(at));
+    if (answer == QLatin1String("no")) {
+        QCOMPARE(run.value("stayedopen"), 1);
+        QCOMPARE(run.value("promising"), 0);
+    }
+    checkLibraryAfterNextStart(job, QStringLiteral("%1 %2 at %3").arg(job, how).arg(at), at == 4 ? 0 : 1);
 }
 
-void TestQuitDuringWork::checkLibraryAfterNextStart(const QString& job, const QString& what)
+void TestQuitDuringWork::checkLibraryAfterNextStart(const QString& job, const QString& what, int reports)
 {
     const ChildRun start = runCrashChild(QStringLiteral("start"), {}, LeakCheck::Off, -1, 120000);
     QVERIFY2(start.exitedCleanly() && start.value("settled") == 1, qPrintable(what + ": " + start.describe()));
@@ -470,12 +553,14 @@ void TestQuitDuringWork::checkLibraryAfterNextStart(const QString& job, const QS
         QDirIterator it(reportFolder(), { QStringLiteral("*.pdf") }, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext())
             pdfs << it.next();
-        QCOMPARE(pdfs.size(), 1);
-        QFile file(pdfs.first());
-        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(pdfs.first()));
-        const QByteArray bytes = file.readAll();
-        QVERIFY(bytes.startsWith("%PDF"));
-        QVERIFY(bytes.trimmed().endsWith("%%EOF"));
+        QCOMPARE(pdfs.size(), reports);
+        if (reports > 0) {
+            QFile file(pdfs.first());
+            QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(pdfs.first()));
+            const QByteArray bytes = file.readAll();
+            QVERIFY(bytes.startsWith("%PDF"));
+            QVERIFY(bytes.trimmed().endsWith("%%EOF"));
+        }
     }
     QCOMPARE(rawLibraryText("PRAGMA integrity_check"), std::string("ok"));
     QCOMPARE(rawLibraryNumber("SELECT count(*) FROM pending_renames"), qint64(0));

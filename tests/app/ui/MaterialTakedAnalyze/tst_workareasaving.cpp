@@ -8,6 +8,7 @@
 #include "CanvasDriver.h"
 #include "EditorMainFrame.h"
 #include "ExportPicDialog.h"
+#include "ExportPdfReportThread.h"
 #include "ExportReportDialog.h"
 #include "InfraredDiagram.h"
 #include "LocationsSetting.h"
@@ -16,6 +17,7 @@
 #include "MeasureItem.h"
 #include "RuleSettingDialog.h"
 #include "SelectedPicModel.h"
+#include "Snapshot.h"
 #include "SelecColorDialog.h"
 #include "TestMain.h"
 #include "TestResponder.h"
@@ -38,6 +40,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QStyleHints>
 #include <QTemporaryDir>
@@ -114,6 +117,7 @@ private slots:
     void exportWithoutVisibleOffersThermalOnly();
     void exportBothWritesTwoFiles();
     void reportGetsStripOrderTwice();
+    void reportRendersPicturesNeverEdited();
     void palettePreviewLeavesPictureUnchanged();
 
 private:
@@ -548,6 +552,91 @@ void TestWorkAreaSaving::reportGetsStripOrderTwice()
     QCOMPARE(workingSet, strip);
     QCOMPARE(selected, strip);
     QCOMPARE(parent, static_cast<QWidget*>(m_workArea));
+}
+
+// A picture opened and never edited still holds its file's own picture,
+// coloured by the camera; the report is handed what this tab shows of it,
+// and the picture itself stays unchanged.
+void TestWorkAreaSaving::reportRendersPicturesNeverEdited()
+{
+    const int first = open(picture("analysis", "scene_radiometric"), QStringLiteral("shown.jpg"));
+    const int second = open(picture("analysis", "scene_radiometric"), QStringLiteral("unedited.jpg"));
+    QVERIFY(first > 0 && second > 0);
+    ThumbnailWidget* strip = m_workArea->thumbnailWidget();
+    auto show = [strip](int id) {
+        for (FileListItem* item : strip->items()) {
+            if (item->materialId() == id) {
+                item->scene()->clearSelection();
+                item->setSelected(true);
+            }
+        }
+        return strip->currentItem() && strip->currentItem()->materialId() == id;
+    };
+    QVERIFY(show(second));
+    // The tab's rendering of it, as the user sees it.
+    const QImage seen = QImage::fromData(m_workArea->canvasJpeg(*shownPicture(), Qt::IgnoreAspectRatio));
+    QVERIFY(!seen.isNull());
+    QVERIFY(show(first));
+    MaterialTaked* unedited = MaterialTakedManager::find()->analysedPicture(second);
+    unedited->setModified(false);
+    const QByteArray own = unedited->getThermalImage();
+
+    const QMap<int, QByteArray> renderings = m_workArea->reportRenderings();
+    QCOMPARE(strip->currentItem()->materialId(), first);
+    QVERIFY(!unedited->isModified());
+    QCOMPARE(unedited->getThermalImage(), own);
+    QVERIFY(renderings.contains(second));
+    const QImage rendered = QImage::fromData(renderings.value(second)).convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(rendered.size(), seen.size());
+    const QImage expected = seen.convertToFormat(QImage::Format_RGB32);
+    qint64 difference = 0;
+    for (int y = 0; y < rendered.height(); ++y) {
+        for (int x = 0; x < rendered.width(); ++x) {
+            const QRgb a = rendered.pixel(x, y);
+            const QRgb b = expected.pixel(x, y);
+            difference += qAbs(qRed(a) - qRed(b)) + qAbs(qGreen(a) - qGreen(b)) + qAbs(qBlue(a) - qBlue(b));
+        }
+    }
+    const double perChannel = double(difference) / (3.0 * rendered.width() * rendered.height());
+    QVERIFY2(perChannel < 3.0, qPrintable(QString::number(perChannel)));
+
+    // The report written with them: the unedited picture's page, with its
+    // strip, for a person to look at (snapshot "report-unedited-picture").
+    ReportWizardValues values;
+    values.fileName = QStringLiteral("Unedited");
+    values.folder = m_dir->path() + QStringLiteral("/reports/");
+    values.suffix = QStringLiteral(".pdf");
+    values.templateId = 2;
+    values.topic = QStringLiteral("Roof");
+    values.author = QStringLiteral("Ada");
+    values.materialIds = { second };
+    QString jobPath;
+    ReportExportInfo job = fillReportExportInfo(values, jobPath);
+    job.thermalRenderings = renderings;
+    QVERIFY(QDir().mkpath(jobPath + QStringLiteral("/res")));
+    ExportPdfReportThread writer;
+    QSignalSpy finished(&writer, &ExportPdfReportThread::signalExportReportFinished);
+    writer.setJob(jobPath, job);
+    writer.start();
+    QVERIFY(finished.wait(120000));
+    writer.wait();
+    QVERIFY(finished.at(0).at(1).toBool());
+    const QImage written(jobPath + QStringLiteral("/res/IR0.png"));
+    QCOMPARE(written.size(), rendered.size());
+    QCOMPARE(written.convertToFormat(QImage::Format_RGB32).pixel(written.width() / 2, written.height() / 2),
+        rendered.pixel(rendered.width() / 2, rendered.height() / 2));
+    const QString page = m_dir->filePath(QStringLiteral("page"));
+    QCOMPARE(QProcess::execute(QStringLiteral("pdftoppm"),
+                 { QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-f"), QStringLiteral("2"),
+                     QStringLiteral("-l"), QStringLiteral("2"), QStringLiteral("-png"),
+                     finished.at(0).at(0).toString(), page }),
+        0);
+    QLabel shown;
+    shown.setPixmap(QPixmap(page + QStringLiteral("-2.png")));
+    QVERIFY(!shown.pixmap(Qt::ReturnByValue).isNull());
+    shown.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&shown));
+    Test::snapshot(&shown, QStringLiteral("report-unedited-picture"));
 }
 
 void TestWorkAreaSaving::palettePreviewLeavesPictureUnchanged()
