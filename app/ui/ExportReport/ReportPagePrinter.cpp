@@ -10,6 +10,7 @@
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextTable>
+#include <QVector>
 
 #include <cmath>
 
@@ -107,42 +108,19 @@ int pageOf(const QTextDocument& document, qreal y)
     return int(std::floor(y / document.pageSize().height()));
 }
 
-// Where a part of the top level begins and ends on the pages.
-struct Part {
-    QTextBlock block;
-    QTextFrame* frame = nullptr;
-    QRectF box;
-    // Where what the part shows begins: a table's first row under its
-    // header, which a page end may send to the next page on its own.
-    qreal contentTop = 0;
-};
-
-QList<Part> topLevelParts(const QTextDocument& document)
+// Where what a part of the top level shows begins: a block's first line, a
+// table's first row under its header (a page end may send it to the next
+// page on its own), another frame's first line. Asked block by block, so
+// the layout runs only as far as the part.
+qreal contentTop(const QTextDocument& document, const QTextFrame& frame)
 {
-    // The layout follows a change lazily; the positions are wanted whole.
-    document.pageCount();
-    QList<Part> parts;
-    QAbstractTextDocumentLayout* layout = document.documentLayout();
-    for (auto it = document.rootFrame()->begin(); !it.atEnd(); ++it) {
-        Part part;
-        if (QTextFrame* frame = it.currentFrame()) {
-            part.frame = frame;
-            part.box = layout->frameBoundingRect(frame);
-            part.contentTop = part.box.top();
-            if (auto* table = qobject_cast<QTextTable*>(frame)) {
-                const int row = qMin(table->format().headerRowCount(), table->rows() - 1);
-                const QTextTableCell cell = table->cellAt(qMax(0, row), 0);
-                if (cell.isValid())
-                    part.contentTop = firstLineTop(document, cell.firstCursorPosition().block());
-            }
-        } else {
-            part.block = it.currentBlock();
-            part.box = layout->blockBoundingRect(part.block);
-            part.contentTop = firstLineTop(document, part.block);
-        }
-        parts.append(part);
+    if (auto* table = qobject_cast<const QTextTable*>(&frame)) {
+        const int row = qMin(table->format().headerRowCount(), table->rows() - 1);
+        const QTextTableCell cell = table->cellAt(qMax(0, row), 0);
+        if (cell.isValid())
+            return firstLineTop(document, cell.firstCursorPosition().block());
     }
-    return parts;
+    return firstLineTop(document, document.findBlock(frame.firstPosition()));
 }
 
 } // namespace
@@ -188,33 +166,50 @@ int ReportPagePrinter::keepHeadingsWithNext(QTextDocument& document)
 int ReportPagePrinter::moveLoneHeadings(QTextDocument& document)
 {
     int moved = 0;
-    for (int index = 0;; ++index) {
-        const QList<Part> parts = topLevelParts(document);
-        if (index + 1 >= parts.size())
-            break;
-        const Part& heading = parts[index];
-        if (heading.frame || !isHeading(heading.block))
+    // The headings met in a row, empty lines aside, with where each is drawn.
+    struct Heading {
+        QTextBlock block;
+        qreal top = 0;
+    };
+    QVector<Heading> run;
+    // A layout started afresh runs lazily, as far as it is asked; a move
+    // behind that point is laid out again only up to it. A document laid
+    // out to its end would be laid out again to its end after each move.
+    document.setPageSize(document.pageSize());
+    // In document order, each position asked as the walk reaches it: a move
+    // shifts only what comes after it, which is not laid out yet, so the
+    // walk costs one layout of the document, not one per part.
+    for (auto it = document.rootFrame()->begin(); !it.atEnd(); ++it) {
+        QTextFrame* frame = it.currentFrame();
+        const QTextBlock block = frame ? QTextBlock() : it.currentBlock();
+        if (!frame && block.text().trimmed().isEmpty())
             continue;
-        // What the heading heads: the next table or text, past empty lines.
-        int after = index + 1;
-        while (after < parts.size() && !parts[after].frame && parts[after].block.text().trimmed().isEmpty())
-            ++after;
-        if (after == parts.size() || pageOf(document, parts[after].contentTop) <= pageOf(document, heading.contentTop))
+        const qreal top = frame ? contentTop(document, *frame) : firstLineTop(document, block);
+        const bool heading = !frame && isHeading(block);
+        if (!run.isEmpty() && pageOf(document, top) > pageOf(document, run.last().top)) {
+            // The headings of the run on the last one's page go with what
+            // they head, unless they already fill a page from its top.
+            const int page = pageOf(document, run.last().top);
+            int first = run.size() - 1;
+            while (first > 0 && pageOf(document, run[first - 1].top) == page)
+                --first;
+            const QTextBlock start = run[first].block;
+            if (!(start.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)) {
+                QTextCursor cursor(start);
+                QTextBlockFormat format = start.blockFormat();
+                format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+                cursor.setBlockFormat(format);
+                ++moved;
+                // The moved headings now stand above this part.
+                for (Heading& earlier : run)
+                    earlier.top = firstLineTop(document, earlier.block);
+            }
+        }
+        if (!heading) {
+            run.clear();
             continue;
-        // The run of headings this one ends, on the same page, goes with it.
-        int first = index;
-        while (first > 0 && !parts[first - 1].frame && isHeading(parts[first - 1].block)
-            && pageOf(document, parts[first - 1].contentTop) == pageOf(document, heading.contentTop))
-            --first;
-        // A run that fills a page from its top stays: moving it gains nothing.
-        const QTextBlock start = parts[first].block;
-        if (start.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
-            continue;
-        QTextCursor cursor(start);
-        QTextBlockFormat format = start.blockFormat();
-        format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
-        cursor.setBlockFormat(format);
-        ++moved;
+        }
+        run.append({block, firstLineTop(document, block)});
     }
     return moved;
 }
