@@ -2,11 +2,13 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <malloc.h>
+#include <sys/mman.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -28,6 +30,44 @@ void debuggerOutput(const QString& text)
 void releaseFreeMemory()
 {
     ::malloc_trim(0);
+}
+
+void prefaultHeap(size_t bytes)
+{
+#ifdef MADV_POPULATE_WRITE
+    // The allocator takes a block this large from its heap only once a
+    // mapped block of the size was freed; larger ones always get a mapping
+    // of their own, which would be handed back, not kept for the blocks that
+    // follow.
+    const size_t largestHeapBlock = (size_t(32) << 20) - (size_t(64) << 10);
+    bytes = std::min(bytes, largestHeapBlock);
+    if (bytes < (size_t(1) << 20))
+        return;
+    const auto mappedBytes = []() { return ::mallinfo2().hblkhd; };
+    const size_t mappedBefore = mappedBytes();
+    void* block = std::malloc(bytes);
+    if (block && mappedBytes() > mappedBefore) {
+        std::free(block);
+        block = std::malloc(bytes);
+        if (block && mappedBytes() > mappedBefore) {
+            std::free(block);
+            return;
+        }
+    }
+    if (!block)
+        return;
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    const uintptr_t page = pageSize > 0 ? uintptr_t(pageSize) : 4096;
+    const uintptr_t first = (reinterpret_cast<uintptr_t>(block) + page - 1) & ~(page - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + bytes) & ~(page - 1);
+    // An older kernel refuses the advice: the pages then come as they are written.
+    if (end > first)
+        ::madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+    // Freed, the block stays in the heap with its pages for what comes next.
+    std::free(block);
+#else
+    (void)bytes;
+#endif
 }
 
 bool syncFile(int descriptor)

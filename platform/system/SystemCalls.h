@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <cstddef>
 #include <cstdint>
 
 namespace OstrelPlatform
@@ -26,6 +27,12 @@ bool syncFolder(const QString& folder);
 // of every thread: what a worker thread allocated and the GUI thread freed
 // stays with that thread's heap otherwise.
 void releaseFreeMemory();
+
+// Readies about `bytes` of the calling thread's heap for the small blocks it
+// is about to allocate, its pages taken from the system in one step instead
+// of one fault per page as each is first written. Changes no contents; where
+// the heap cannot be readied this way, it does nothing.
+void prefaultHeap(size_t bytes);
 
 // Ends the process at once, as a power loss or a kill by the user would:
 // no handler, no clean-up, no flushing of buffers.

@@ -252,6 +252,12 @@ bool FileMgmtDatabase::queryAllMaterials(QVector<MaterialInfo>& materials)
         database, secondConnection ? m_path.toUtf8().toStdString() : std::string(), materials);
 }
 
+int64_t FileMgmtDatabase::materialRowsEstimate()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    return opened ? MaterialRowsReader::rowsEstimate(database) : 0;
+}
+
 bool FileMgmtDatabase::addBatchMaterialsToDB(
     QVector<int32_t>& newIds, const QVector<QByteArray>& paths, bool isReference)
 {

@@ -94,6 +94,8 @@ public:
 
     // Materials
     bool queryAllMaterials(QVector<MaterialInfo>& materials);
+    // About how many rows queryAllMaterials reads, without reading them.
+    int64_t materialRowsEstimate();
     bool addBatchMaterialsToDB(QVector<int32_t>& newIds, const QVector<QByteArray>& paths, bool isReference);
     bool deleteBatchMaterialsFromDB(const QVector<int32_t>& ids);
     bool upDateBatchMterialColorTagToDB(const QVector<int32_t>& ids, ColorTag colorTag);

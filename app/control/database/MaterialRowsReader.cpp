@@ -165,23 +165,27 @@ bool readMaterialRows(Tabrix::SelectQuery& query, MaterialRows& rows)
 
 } // namespace
 
-bool MaterialRowsReader::readAll(
-    Tabrix::SqlDatabase& database, const std::string& path, QVector<MaterialInfo>& materials)
+int64_t MaterialRowsReader::rowsEstimate(Tabrix::SqlDatabase& database, int64_t* lowestId)
 {
-    materials.clear();
     // The ids are dense but for deleted rows: their range counts the rows
     // closely enough to size the result and split the reading, and costs no
     // walk over them, as a count would. The sizing is capped, as the ids of
     // a library that deleted many pictures lie far apart.
+    Tabrix::SelectQuery range = database.selectQuery("SELECT min(rowid), max(rowid) FROM materials");
+    if (!range.isValid() || !range.next() || range.isNull(0))
+        return 0;
+    const int64_t lowest = range.getInt64(0);
+    if (lowestId)
+        *lowestId = lowest;
+    return std::min(range.getInt64(1) - lowest + 1, kSizeRowsAtMost);
+}
+
+bool MaterialRowsReader::readAll(
+    Tabrix::SqlDatabase& database, const std::string& path, QVector<MaterialInfo>& materials)
+{
+    materials.clear();
     int64_t lowest = 0;
-    int64_t total = 0;
-    {
-        Tabrix::SelectQuery range = database.selectQuery("SELECT min(rowid), max(rowid) FROM materials");
-        if (range.isValid() && range.next() && !range.isNull(0)) {
-            lowest = range.getInt64(0);
-            total = std::min(range.getInt64(1) - lowest + 1, kSizeRowsAtMost);
-        }
-    }
+    const int64_t total = rowsEstimate(database, &lowest);
     // A large library is read in two parts at once: the rows below a middle
     // id by a connection of their own on another thread, which comes to its
     // rows later.

@@ -23,6 +23,10 @@ namespace Zentho
 namespace
 {
 
+// The memory the start takes on this thread for each row: its record, its
+// picture, and their places in the lists.
+const size_t kStartBytesPerRow = 640;
+
 // A picture in the library, owned by it, whose file lies outside the library
 // folder. The cheap spelling check comes first; only a path that fails it is
 // resolved, so a folder reached through a link is not copied into itself.
@@ -200,6 +204,10 @@ bool MaterialManager::loadLibrary(StartLoad& load)
         db->closeAfterFailedStart();
         return false;
     }
+    // The rows, and the pictures made of them here, take about this much
+    // memory the heap never held before; a page at a time, as it is first
+    // written, that costs more than reading the rows.
+    OstrelPlatform::prefaultHeap(size_t(db->materialRowsEstimate()) * kStartBytesPerRow);
     // Most files lie in the library folder: the leftovers of a crash are
     // removed from it and it is listed on a thread of its own while the rows
     // are read, which take as long.
