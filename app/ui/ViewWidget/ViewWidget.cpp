@@ -182,6 +182,9 @@ void ViewWidget::noteFirstScreen()
         for (int row = 0; row < proxy->rowCount(); ++row) {
             const QModelIndex index = proxy->index(row, 0);
             const QRect card = list->visualRect(index).intersected(cardArea->rect());
+            // Cards flow row by row: past the screen's foot none shows.
+            if (!card.isEmpty() && card.translated(area.topLeft()).top() > screen.bottom())
+                break;
             if (card.isEmpty() || !card.translated(area.topLeft()).intersects(screen))
                 continue;
             if (!index.data(MaterialInfoListModel::ThumbnailSettledRole).toBool())
