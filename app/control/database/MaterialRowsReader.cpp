@@ -170,8 +170,11 @@ int64_t MaterialRowsReader::rowsEstimate(Tabrix::SqlDatabase& database, int64_t*
     // The ids are dense but for deleted rows: their range counts the rows
     // closely enough to size the result and split the reading, and costs no
     // walk over them, as a count would. The sizing is capped, as the ids of
-    // a library that deleted many pictures lie far apart.
-    Tabrix::SelectQuery range = database.selectQuery("SELECT min(rowid), max(rowid) FROM materials");
+    // a library that deleted many pictures lie far apart. Each end is asked
+    // on its own: SQLite finds a lone min() or max() at the table's edge,
+    // but walks every row for both in one query.
+    Tabrix::SelectQuery range
+        = database.selectQuery("SELECT (SELECT min(rowid) FROM materials), (SELECT max(rowid) FROM materials)");
     if (!range.isValid() || !range.next() || range.isNull(0))
         return 0;
     const int64_t lowest = range.getInt64(0);
