@@ -494,7 +494,10 @@ bool FileMgmtDatabase::queryAllCollections(QVector<CollectionRecord>& collection
         return false;
 
     // Pictures deleted since the last start leave membership rows behind.
-    if (!database.exec("DELETE FROM collection_materials WHERE materials_rowid NOT IN (SELECT rowid FROM materials)"))
+    // Each membership looks its picture up by id: a list of every picture's
+    // id, built for NOT IN, would cost the whole library on each start.
+    if (!database.exec("DELETE FROM collection_materials WHERE materials_rowid IS NOT NULL AND NOT EXISTS "
+                       "(SELECT 1 FROM materials WHERE materials.rowid = collection_materials.materials_rowid)"))
         return false;
 
     Tabrix::SelectQuery members = database.selectQuery(
