@@ -130,6 +130,15 @@ std::string SelectQuery::getString(int field) const
     return text ? std::string(text, static_cast<size_t>(length)) : std::string();
 }
 
+std::string_view SelectQuery::getStringView(int field) const
+{
+    if (!hasRow(field))
+        return {};
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, field));
+    const int length = sqlite3_column_bytes(m_statement, field);
+    return text ? std::string_view(text, static_cast<size_t>(length)) : std::string_view();
+}
+
 double SelectQuery::getDouble(int field) const
 {
     return hasRow(field) ? sqlite3_column_double(m_statement, field) : 0.0;

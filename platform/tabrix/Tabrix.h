@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct sqlite3;
@@ -101,6 +102,8 @@ public:
     int32_t getInt(int field) const;
     int64_t getInt64(int field) const;
     std::string getString(int field) const;
+    // The same text without a copy: valid until the query moves to another row.
+    std::string_view getStringView(int field) const;
     double getDouble(int field) const;
     // How the current row stores a column, for callers that order rows the
     // way SQLite does: NULL first, then numbers, then texts, then blobs.

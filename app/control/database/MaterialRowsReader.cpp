@@ -34,7 +34,11 @@ struct ShootOrder {
     int64_t rowid = 0;
     int row = 0;
 
-    ShootOrder(const Tabrix::SelectQuery& query, int field, int64_t rowidOfRow, int rowIndex, std::string* text)
+    // Only a text longer than this is ever compared beyond its packed prefix.
+    static constexpr size_t kPrefixBytes = 24;
+
+    // text: the column's text, when it is one, valid until the query moves on.
+    ShootOrder(const Tabrix::SelectQuery& query, int field, int64_t rowidOfRow, int rowIndex, std::string_view* text)
         : rowid(rowidOfRow)
         , row(rowIndex)
     {
@@ -44,15 +48,16 @@ struct ShootOrder {
         isInteger = storage == Class::Integer;
         integer = query.getInt64(field);
         real = isInteger ? static_cast<double>(integer) : query.getDouble(field);
+        *text = std::string_view();
         if (rank >= 2) {
-            *text = query.getString(field);
+            *text = query.getStringView(field);
             textLength = static_cast<int32_t>(text->size());
-            for (size_t i = 0; i < text->size() && i < 24; ++i)
+            for (size_t i = 0; i < text->size() && i < kPrefixBytes; ++i)
                 prefix[i / 8] |= static_cast<uint64_t>(static_cast<unsigned char>((*text)[i])) << (56 - 8 * (i % 8));
         }
     }
 
-    // texts: the side table, by row.
+    // texts: the side table, by row (texts longer than the prefix only).
     bool before(const ShootOrder& other, const std::vector<std::string>& texts) const
     {
         if (rank != other.rank)
@@ -69,7 +74,7 @@ struct ShootOrder {
                 if (prefix[i] != other.prefix[i])
                     return prefix[i] < other.prefix[i];
             }
-            if (textLength > 24 && other.textLength > 24) {
+            if (textLength > int32_t(kPrefixBytes) && other.textLength > int32_t(kPrefixBytes)) {
                 const int order = texts[row].compare(texts[other.row]);
                 if (order != 0)
                     return order < 0;
@@ -127,10 +132,16 @@ struct MaterialRows {
             place.row += offset;
             order.push_back(place);
         }
-        texts.insert(texts.end(), std::make_move_iterator(other.texts.begin()),
-            std::make_move_iterator(other.texts.end()));
+        texts.insert(
+            texts.end(), std::make_move_iterator(other.texts.begin()), std::make_move_iterator(other.texts.end()));
     }
 };
+
+// A text column as QByteArray::fromStdString would give it: never null.
+QByteArray bytesOf(std::string_view text)
+{
+    return QByteArray(text.data() ? text.data() : "", static_cast<int>(text.size()));
+}
 
 // Reads every row the query gives into `rows`; false when the query fails.
 bool readMaterialRows(Tabrix::SelectQuery& query, MaterialRows& rows)
@@ -141,23 +152,27 @@ bool readMaterialRows(Tabrix::SelectQuery& query, MaterialRows& rows)
     const auto field = query.fieldIndexes(names);
     // Converted as read, each half by its own thread.
     LocalTimeReader shootTimes;
+    // One buffer for every row's shoot-time text: a text of its own for
+    // each row would be as many small blocks left between the rows' names.
+    std::string shootText;
+    std::string_view text;
     while (query.next()) {
         MaterialInfo info;
         info.id = query.getInt(field[Id]);
-        info.fileName = QByteArray::fromStdString(query.getString(field[Name]));
-        info.filePath = QByteArray::fromStdString(query.getString(field[Dir]));
+        info.fileName = bytesOf(query.getStringView(field[Name]));
+        info.filePath = bytesOf(query.getStringView(field[Dir]));
         info.type = static_cast<MaterialType>(query.getInt(field[Type]));
         info.pixelWidth = query.getInt(field[Width]);
         info.pixelHeight = query.getInt(field[Height]);
-        info.deviceSerial = QByteArray::fromStdString(query.getString(field[Serial]));
+        info.deviceSerial = bytesOf(query.getStringView(field[Serial]));
         info.colorTag = static_cast<ColorTag>(query.getInt(field[Color]));
         info.materialFlag = query.getInt(field[Flag]);
         info.isReference = query.getInt64(field[Reference]) != 0;
         info.annotationFlag = static_cast<AnnotationFlag>(query.getInt(field[Annotation]));
-        rows.texts.emplace_back();
-        rows.order.emplace_back(
-            query, field[Shoot], query.getInt64(field[Id]), rows.materials.size(), &rows.texts.back());
-        info.shootTime = rows.order.back().time(shootTimes, rows.texts.back());
+        rows.order.emplace_back(query, field[Shoot], query.getInt64(field[Id]), rows.materials.size(), &text);
+        shootText.assign(text.data(), text.size());
+        info.shootTime = rows.order.back().time(shootTimes, shootText);
+        rows.texts.emplace_back(text.size() > ShootOrder::kPrefixBytes ? shootText : std::string());
         rows.materials.append(std::move(info));
     }
     return !query.failed();
@@ -244,8 +259,8 @@ bool MaterialRowsReader::readAll(
     materials = std::move(rows.materials);
     std::vector<ShootOrder>& order = rows.order;
     const std::vector<std::string>& texts = rows.texts;
-    std::sort(order.begin(), order.end(),
-        [&texts](const ShootOrder& a, const ShootOrder& b) { return a.before(b, texts); });
+    std::sort(
+        order.begin(), order.end(), [&texts](const ShootOrder& a, const ShootOrder& b) { return a.before(b, texts); });
     // Position k takes row order[k].row: follow each cycle of the permutation once.
     MaterialInfo* data = materials.data();
     std::vector<bool> placed(order.size(), false);
