@@ -10,7 +10,9 @@
 #include <malloc.h>
 #include <sys/mman.h>
 #include <sys/syscall.h>
+#include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace OstrelPlatform
 {
@@ -32,9 +34,13 @@ void releaseFreeMemory()
     ::malloc_trim(0);
 }
 
-void prefaultHeap(size_t bytes)
+namespace
 {
-#ifdef MADV_POPULATE_WRITE
+
+// A block of about `bytes` (capped) taken from the calling thread's heap
+// itself, not mapped on its own; null when the heap gives none.
+void* heapBlock(size_t& bytes)
+{
     // The allocator takes a block this large from its heap only once a
     // mapped block of the size was freed; larger ones always get a mapping
     // of their own, which would be handed back, not kept for the blocks that
@@ -42,7 +48,7 @@ void prefaultHeap(size_t bytes)
     const size_t largestHeapBlock = (size_t(32) << 20) - (size_t(64) << 10);
     bytes = std::min(bytes, largestHeapBlock);
     if (bytes < (size_t(1) << 20))
-        return;
+        return nullptr;
     const auto mappedBytes = []() { return ::mallinfo2().hblkhd; };
     const size_t mappedBefore = mappedBytes();
     void* block = std::malloc(bytes);
@@ -51,23 +57,59 @@ void prefaultHeap(size_t bytes)
         block = std::malloc(bytes);
         if (block && mappedBytes() > mappedBefore) {
             std::free(block);
-            return;
+            return nullptr;
         }
     }
-    if (!block)
-        return;
-    const long pageSize = ::sysconf(_SC_PAGESIZE);
-    const uintptr_t page = pageSize > 0 ? uintptr_t(pageSize) : 4096;
+    return block;
+}
+
+// The whole pages of a block.
+std::pair<char*, size_t> pagesOf(void* block, size_t bytes, uintptr_t* pageSize)
+{
+    const long size = ::sysconf(_SC_PAGESIZE);
+    const uintptr_t page = size > 0 ? uintptr_t(size) : 4096;
     const uintptr_t first = (reinterpret_cast<uintptr_t>(block) + page - 1) & ~(page - 1);
     const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + bytes) & ~(page - 1);
+    *pageSize = page;
+    return { reinterpret_cast<char*>(first), end > first ? end - first : 0 };
+}
+
+} // namespace
+
+void prefaultHeap(size_t bytes)
+{
+#ifdef MADV_POPULATE_WRITE
+    void* block = heapBlock(bytes);
+    if (!block)
+        return;
+    uintptr_t page = 0;
+    const auto [first, length] = pagesOf(block, bytes, &page);
     // An older kernel refuses the advice: the pages then come as they are written.
-    if (end > first)
-        ::madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+    if (length > 0)
+        ::madvise(first, length, MADV_POPULATE_WRITE);
     // Freed, the block stays in the heap with its pages for what comes next.
     std::free(block);
 #else
     (void)bytes;
 #endif
+}
+
+void prefaultHeapAlongside(size_t bytes)
+{
+    void* block = heapBlock(bytes);
+    if (!block)
+        return;
+    uintptr_t page = 0;
+    const auto [first, length] = pagesOf(block, bytes, &page);
+    // Each page is written once, by a thread of its own, and the block goes
+    // back to the heap it came from, whose later blocks land on pages that
+    // are there. Written, not advised: on some virtual machines a page the
+    // kernel readied still costs its first write as much as a fault.
+    std::thread([block, first = first, length = length, page]() {
+        for (size_t at = 0; at < length; at += page)
+            *static_cast<volatile char*>(first + at) = 0;
+        std::free(block);
+    }).detach();
 }
 
 bool syncFile(int descriptor)

@@ -33,6 +33,11 @@ void releaseFreeMemory();
 // of one fault per page as each is first written. Changes no contents; where
 // the heap cannot be readied this way, it does nothing.
 void prefaultHeap(size_t bytes);
+// The same without waiting: the calling thread takes the block from its heap
+// and goes on, while a thread of its own writes each page once and then
+// hands the block back. The caller's blocks allocated after that land on
+// pages that are there; until then, elsewhere.
+void prefaultHeapAlongside(size_t bytes);
 
 // Ends the process at once, as a power loss or a kill by the user would:
 // no handler, no clean-up, no flushing of buffers.
