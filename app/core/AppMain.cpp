@@ -69,6 +69,14 @@ int runMain(int argc, char** argv, const MainSeams& seams)
     START_EASYLOGGINGPP(argc, argv);
     qInstallMessageHandler(qtMessageHandler);
 
+    // The library is read while the window system starts: on a large one
+    // that reading is most of the start. The settings name the library
+    // folder under the program's names, which the application object sets
+    // again.
+    QCoreApplication::setOrganizationName(QString::fromLatin1(kOrganisationName));
+    QCoreApplication::setApplicationName(QString::fromLatin1(kApplicationName));
+    prefetchLibrary();
+
     applyHighDpiScaling(seams.screenSize ? seams.screenSize() : OstrelPlatform::screenSizeBeforeApp());
 
     std::future<void> crashReporter = std::async(std::launch::async, installCrashHandler);
@@ -88,6 +96,7 @@ int runMain(int argc, char** argv, const MainSeams& seams)
         exitCode = server->exec();
     }
 
+    endLibraryPrefetch();
     server->release();
     step(seams, "released");
     crashReporter.wait();

@@ -10,9 +10,9 @@
 #include <QRandomGenerator>
 
 #include <atomic>
+#include <cstdio>
 #include <string>
 #include <string_view>
-#include <cstdio>
 
 namespace Zentho
 {
@@ -209,6 +209,11 @@ bool renameDurably(const QString& from, const QString& to)
     OstrelPlatform::syncFolder(QFileInfo(to).path());
     crashPoint();
     return true;
+}
+
+bool listsTemporaryFiles(const OstrelPlatform::FolderEntries& listing)
+{
+    return listing.holdsNameStartingWith(kTemporaryPrefix.toStdString());
 }
 
 QStringList removeTemporaryFiles(const QString& folder)

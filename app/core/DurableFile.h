@@ -10,6 +10,11 @@
 class QFile;
 class QIODevice;
 
+namespace OstrelPlatform
+{
+class FolderEntries;
+}
+
 namespace Zentho
 {
 
@@ -19,6 +24,8 @@ namespace Zentho
 // rename can then never name a later temporary file of the same target.
 QString temporaryPathFor(const QString& target);
 bool isTemporaryName(const QString& fileName);
+// Whether a listing of a folder holds a temporary file of ours.
+bool listsTemporaryFiles(const OstrelPlatform::FolderEntries& listing);
 
 // `writer` writes the bytes into the open file and answers the count written
 // (a test seam for failing writes); null writes them as they are.

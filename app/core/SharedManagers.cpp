@@ -3,6 +3,7 @@
 #include "CollectionManager.h"
 #include "FileMgmtDatabase.h"
 #include "Folders.h"
+#include "LibraryPrefetch.h"
 #include "LibraryServices.h"
 #include "LocationsSetting.h"
 #include "MaterialManager.h"
@@ -11,6 +12,10 @@
 
 namespace Zentho
 {
+namespace
+{
+const QString kLibraryDatabaseFile = QStringLiteral("CollectionDatabase.db");
+}
 
 void startSharedManagers(TServer& server)
 {
@@ -21,8 +26,8 @@ void startSharedManagers(TServer& server)
     // Each manager finds the ones started before it among the application
     // object's children, so the order matters.
     auto* database = new FileMgmtDatabase(&server);
-    if (!database->openCheckedDatabase(
-            appFolder(), QStringLiteral("CollectionDatabase.db"), LocationsSetting().managePath()))
+    if (!database->openCheckedDatabase(appFolder(), kLibraryDatabaseFile, LocationsSetting().managePath(),
+            LibraryPrefetch::foundSound(dbFilePath(kLibraryDatabaseFile))))
         qWarning("openDatabase.");
 
     // A step of the start that fails from here on closes the library with
@@ -49,6 +54,16 @@ void installSharedManagers()
     TServer::setManagerStart(&startSharedManagers);
     // Copies still queued for an import are left to the next start.
     TServer::setManagerStop([]() { setLibraryClosing(true); });
+}
+
+void prefetchLibrary()
+{
+    LibraryPrefetch::begin(dbFilePath(kLibraryDatabaseFile), LocationsSetting().managePath());
+}
+
+void endLibraryPrefetch()
+{
+    LibraryPrefetch::discard();
 }
 
 } // namespace Zentho

@@ -17,4 +17,11 @@ void startSharedManagers(TServer& server);
 // initialises one (the program, tests, benchmarks) calls this first.
 void installSharedManagers();
 
+// Starts reading the library (rows, folder listing) on threads of its own,
+// for startSharedManagers to take; called before the application object is
+// made, once its organisation and application names are set.
+void prefetchLibrary();
+// Waits for a prefetch the start did not take and drops it.
+void endLibraryPrefetch();
+
 } // namespace Zentho

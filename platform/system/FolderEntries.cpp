@@ -35,7 +35,8 @@ FolderEntries::Kind kindOfEntry(DIR* stream, const dirent* entry)
     case DT_LNK:
         return FolderEntries::Link;
     case DT_UNKNOWN: {
-        struct stat status {};
+        struct stat status {
+        };
         if (::fstatat(::dirfd(stream), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0)
             return kindOfMode(status.st_mode);
         return FolderEntries::Other;
@@ -102,6 +103,15 @@ bool FolderEntries::find(std::string_view name, Kind* kind) const
     if (kind)
         *kind = found->second;
     return true;
+}
+
+bool FolderEntries::holdsNameStartingWith(std::string_view prefix) const
+{
+    for (const std::string& name : m_names) {
+        if (std::string_view(name).substr(0, prefix.size()) == prefix)
+            return true;
+    }
+    return false;
 }
 
 } // namespace OstrelPlatform

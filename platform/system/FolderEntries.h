@@ -43,6 +43,8 @@ public:
 
     // Whether the folder holds an entry of that name (UTF-8), and its kind.
     bool find(std::string_view name, Kind* kind) const;
+    // Whether any entry's name (UTF-8) begins with `prefix`.
+    bool holdsNameStartingWith(std::string_view prefix) const;
 
 private:
     QString m_folder;

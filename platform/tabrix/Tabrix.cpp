@@ -184,7 +184,7 @@ SqlDatabase::~SqlDatabase()
     close();
 }
 
-bool SqlDatabase::open(const std::string& utf8Path, bool create, const std::string& key)
+bool SqlDatabase::open(const std::string& utf8Path, bool create, const std::string& key, int busyTimeoutMs)
 {
     if (m_db)
         return false;
@@ -202,7 +202,7 @@ bool SqlDatabase::open(const std::string& utf8Path, bool create, const std::stri
     }
     // Before the first statement: a file another connection holds for a
     // moment is waited for, not taken for one that cannot be read.
-    sqlite3_busy_timeout(db, 2000);
+    sqlite3_busy_timeout(db, busyTimeoutMs);
     // A file that is not a database fails here rather than at the first query.
     if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
         m_openError = sqlite3_extended_errcode(db);

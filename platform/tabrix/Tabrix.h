@@ -140,10 +140,14 @@ public:
     SqlDatabase(const SqlDatabase&) = delete;
     SqlDatabase& operator=(const SqlDatabase&) = delete;
 
+    // How long a statement waits for a file another connection holds.
+    static constexpr int kBusyTimeoutMs = 2000;
+
     // Opens the file at the UTF-8 path for reading and writing; with create
     // a missing file is created. A non-empty key is refused: this layer
-    // stores no encrypted databases.
-    bool open(const std::string& utf8Path, bool create, const std::string& key);
+    // stores no encrypted databases. busyTimeoutMs: how long this
+    // connection's statements wait for a file another one holds (0: not at all).
+    bool open(const std::string& utf8Path, bool create, const std::string& key, int busyTimeoutMs = kBusyTimeoutMs);
     void close();
     bool isOpen() const { return m_db != nullptr; }
 

@@ -146,9 +146,9 @@ void FileMgmtDatabase::closeAfterFailedStart()
 }
 
 bool FileMgmtDatabase::openCheckedDatabase(
-    const QString& appFolder, const QString& fileName, const QString& libraryFolder)
+    const QString& appFolder, const QString& fileName, const QString& libraryFolder, bool knownSound)
 {
-    m_startCheck = LibraryDatabaseCheck::run(dbFilePath(fileName), libraryFolder);
+    m_startCheck = LibraryDatabaseCheck::run(dbFilePath(fileName), libraryFolder, knownSound);
     if (m_startCheck.keepsLibraryClosed())
         return false;
     return openDatabase(appFolder, fileName);
@@ -159,7 +159,8 @@ QString FileMgmtDatabase::closedReason() const
     if (isOpen())
         return QString();
     const QString file = QDir::toNativeSeparators(dbFilePath(QStringLiteral("CollectionDatabase.db"))).toHtmlEscaped();
-    const auto text = [&file](const char* id) { return QCoreApplication::translate("Zentho::MaterialsMgmt", id).arg(file); };
+    const auto text
+        = [&file](const char* id) { return QCoreApplication::translate("Zentho::MaterialsMgmt", id).arg(file); };
     if (m_startCheck.finding() == LibraryDatabaseCheck::InUse)
         return text("LibraryClosedInUseVbNsKe");
     if (m_startCheck.finding() == LibraryDatabaseCheck::Unreadable)
@@ -178,6 +179,12 @@ bool FileMgmtDatabase::isOpen() const
 bool FileMgmtDatabase::isCreatedFromTemplate() const
 {
     return createdFromTemplate;
+}
+
+QString FileMgmtDatabase::filePath() const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    return opened ? m_path : QString();
 }
 
 bool FileMgmtDatabase::inTransaction(FailLog failLog, const std::function<bool()>& body)

@@ -67,6 +67,8 @@ public:
     // in "/") when it is missing. False when already open.
     bool openDatabase(const QString& appFolder, const QString& fileName);
     bool isCreatedFromTemplate() const;
+    // The file opened; empty while none is.
+    QString filePath() const;
     // The program's start: checks the database file first (libraryFolder:
     // where the pictures are, for the notice of a missing database). A
     // damaged one goes aside, so the opening starts a working library from
@@ -75,7 +77,9 @@ public:
     // that cannot be read, left untouched.
     // A failure of the opening itself closes the library as described at
     // closeAfterFailedStart.
-    bool openCheckedDatabase(const QString& appFolder, const QString& fileName, const QString& libraryFolder);
+    // `knownSound`: the file was found sound just before and nothing wrote to it since.
+    bool openCheckedDatabase(
+        const QString& appFolder, const QString& fileName, const QString& libraryFolder, bool knownSound = false);
     bool isOpen() const;
     // A step of the start after the check failed (the opening, the journal
     // tables, the recovery, reading the rows or the collections): nothing

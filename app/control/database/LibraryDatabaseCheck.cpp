@@ -39,7 +39,7 @@ LibraryDatabaseCheck::Finding failedStep(const Tabrix::SqlDatabase& database, Li
     return LibraryDatabaseCheck::Unreadable;
 }
 
-LibraryDatabaseCheck::Finding inspect(const QString& path)
+LibraryDatabaseCheck::Finding inspectFile(const QString& path, int busyTimeoutMs)
 {
     const QFileInfo info(path);
     if (!info.exists() && !info.isSymLink())
@@ -51,7 +51,7 @@ LibraryDatabaseCheck::Finding inspect(const QString& path)
     // Opening without creating; a hot journal left by a crash is rolled back
     // here, which is SQLite's own recovery, not damage.
     Tabrix::SqlDatabase database;
-    if (!database.open(path.toUtf8().toStdString(), false, std::string()))
+    if (!database.open(path.toUtf8().toStdString(), false, std::string(), busyTimeoutMs))
         return failedStep(database, LibraryDatabaseCheck::NotADatabase);
     {
         Tabrix::SelectQuery check = database.selectQuery("PRAGMA integrity_check");
@@ -64,8 +64,8 @@ LibraryDatabaseCheck::Finding inspect(const QString& path)
             return LibraryDatabaseCheck::FailsIntegrityCheck;
     }
     for (const char* table : kLibraryTables) {
-        Tabrix::SelectQuery found
-            = database.selectQuery("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?", { std::string(table) });
+        Tabrix::SelectQuery found = database.selectQuery(
+            "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?", { std::string(table) });
         if (!found.isValid())
             return failedStep(database, LibraryDatabaseCheck::MissingTables);
         if (!found.next())
@@ -118,10 +118,15 @@ int countFiles(const QString& folder)
 
 } // namespace
 
-LibraryDatabaseCheck LibraryDatabaseCheck::run(const QString& path, const QString& libraryFolder)
+LibraryDatabaseCheck::Finding LibraryDatabaseCheck::inspect(const QString& path, int busyTimeoutMs)
+{
+    return inspectFile(path, busyTimeoutMs);
+}
+
+LibraryDatabaseCheck LibraryDatabaseCheck::run(const QString& path, const QString& libraryFolder, bool knownSound)
 {
     LibraryDatabaseCheck check;
-    check.m_finding = inspect(path);
+    check.m_finding = knownSound ? Sound : inspectFile(path, Tabrix::SqlDatabase::kBusyTimeoutMs);
     check.m_libraryFolder = libraryFolder;
     if (check.m_finding == Sound || check.isLeftAlone())
         return check;

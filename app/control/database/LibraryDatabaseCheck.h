@@ -30,7 +30,13 @@ public:
     // Checks the database file at path and moves a damaged one aside beside
     // it. The pictures in libraryFolder are counted when the library starts
     // anew, so the user can be told they are still there.
-    static LibraryDatabaseCheck run(const QString& path, const QString& libraryFolder);
+    // `knownSound`: the file was inspected already and found sound, and
+    // nothing has written to it since; it is not inspected again.
+    static LibraryDatabaseCheck run(const QString& path, const QString& libraryFolder, bool knownSound = false);
+    // The look alone: what the file at path is, changing nothing but what
+    // SQLite's own recovery of a hot journal changes; busyTimeoutMs: how
+    // long to wait for a file another connection holds.
+    static Finding inspect(const QString& path, int busyTimeoutMs);
 
     Finding finding() const { return m_finding; }
     // Only SQLite's own verdicts of damage, and a path that is no file or

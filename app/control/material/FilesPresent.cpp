@@ -105,4 +105,27 @@ QVector<bool> filesPresent(const QVector<QByteArray>& paths, const OstrelPlatfor
     return present;
 }
 
+QVector<bool> filesPresentOfRows(
+    const QVector<MaterialInfo>& rows, bool fromTemplate, const OstrelPlatform::FolderEntries* libraryListing)
+{
+    QVector<bool> fileThere(rows.size(), false);
+    QVector<QByteArray> asked;
+    QVector<int> askedRows;
+    asked.reserve(rows.size());
+    askedRows.reserve(rows.size());
+    for (int i = 0; i < rows.size(); ++i) {
+        const int32_t flag = rows[i].materialFlag;
+        if (flag == MaterialNotAnalysed || flag == MaterialInTrash)
+            continue;
+        if (fromTemplate && flag != MaterialFileMissing)
+            continue;
+        asked.append(rows[i].filePath);
+        askedRows.append(i);
+    }
+    const QVector<bool> present = filesPresent(asked, libraryListing);
+    for (int k = 0; k < askedRows.size(); ++k)
+        fileThere[askedRows[k]] = present[k];
+    return fileThere;
+}
+
 } // namespace Zentho

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "FolderEntries.h"
+#include "MaterialInfo.h"
 
 #include <QByteArray>
 #include <QVector>
@@ -14,7 +15,13 @@ namespace Zentho
 // `listed`, when given, is a listing of one of the folders made beforehand
 // (the library folder, read while the rows were), used in place of reading
 // that folder again.
-QVector<bool> filesPresent(
-    const QVector<QByteArray>& paths, const OstrelPlatform::FolderEntries* listed = nullptr);
+QVector<bool> filesPresent(const QVector<QByteArray>& paths, const OstrelPlatform::FolderEntries* listed = nullptr);
+
+// Whether the file of each library row is there, asked folder by folder up
+// front. Rows never analysed and rows in the recycle bin keep their flag
+// whatever the answer (false here); at a first start (`fromTemplate`) the
+// example copies bring every file but those of rows marked missing.
+QVector<bool> filesPresentOfRows(
+    const QVector<MaterialInfo>& rows, bool fromTemplate, const OstrelPlatform::FolderEntries* libraryListing);
 
 } // namespace Zentho

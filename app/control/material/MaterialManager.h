@@ -158,6 +158,7 @@ private:
     struct StartLoad;
     // The whole load of init, before what it gathered is let go.
     bool loadLibrary(StartLoad& load);
+    bool readRowsAndFolder(FileMgmtDatabase& db, StartLoad& load);
     bool loadRows(FileMgmtDatabase& db, StartLoad& load);
     Material* materialOfRow(const MaterialInfo& row, StartLoad& load);
     static bool loadAnalysedRow(FileMgmtDatabase& db, int i, Material* material, StartLoad& load);

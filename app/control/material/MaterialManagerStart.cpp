@@ -6,6 +6,7 @@
 #include "FileMgmtDatabase.h"
 #include "FilesPresent.h"
 #include "Folders.h"
+#include "LibraryPrefetch.h"
 #include "LibraryRecovery.h"
 #include "LibraryServices.h"
 #include "SystemCalls.h"
@@ -22,10 +23,6 @@ namespace Zentho
 
 namespace
 {
-
-// The memory the start takes on this thread for each row: its record, its
-// picture, and their places in the lists.
-const size_t kStartBytesPerRow = 640;
 
 // A picture in the library, owned by it, whose file lies outside the library
 // folder. The cheap spelling check comes first; only a path that fails it is
@@ -48,32 +45,6 @@ bool awaitsLibraryCopy(const MaterialInfo& row, const QString& libraryPrefix, co
     if (QDir::cleanPath(path).startsWith(libraryPrefix))
         return false;
     return !isInsideFolder(path, libraryPrefix);
-}
-
-// Whether each file is there, asked folder by folder up front. Rows never
-// analysed and rows in the recycle bin keep their flag whatever the
-// answer; at a first start the example copies bring every other file.
-QVector<bool> filesPresentOfRows(
-    const QVector<MaterialInfo>& rows, bool fromTemplate, const OstrelPlatform::FolderEntries* libraryListing)
-{
-    QVector<bool> fileThere(rows.size(), false);
-    QVector<QByteArray> asked;
-    QVector<int> askedRows;
-    asked.reserve(rows.size());
-    askedRows.reserve(rows.size());
-    for (int i = 0; i < rows.size(); ++i) {
-        const int32_t flag = rows[i].materialFlag;
-        if (flag == MaterialNotAnalysed || flag == MaterialInTrash)
-            continue;
-        if (fromTemplate && flag != MaterialFileMissing)
-            continue;
-        asked.append(rows[i].filePath);
-        askedRows.append(i);
-    }
-    const QVector<bool> present = filesPresent(asked, libraryListing);
-    for (int k = 0; k < askedRows.size(); ++k)
-        fileThere[askedRows[k]] = present[k];
-    return fileThere;
 }
 
 // Pictures whose file has gone are marked in one transaction. Answers the
@@ -204,26 +175,10 @@ bool MaterialManager::loadLibrary(StartLoad& load)
         db->closeAfterFailedStart();
         return false;
     }
-    // The rows, and the pictures made of them here, take about this much
-    // memory the heap never held before; a page at a time, as it is first
-    // written, that costs more than reading the rows.
-    OstrelPlatform::prefaultHeap(size_t(db->materialRowsEstimate()) * kStartBytesPerRow);
-    // Most files lie in the library folder: the leftovers of a crash are
-    // removed from it and it is listed on a thread of its own while the rows
-    // are read, which take as long.
-    std::future<OstrelPlatform::FolderEntries> libraryListing
-        = std::async(std::launch::async, [folder = libraryFolder()]() {
-              removeLeftoverFiles(folder);
-              return OstrelPlatform::FolderEntries(folder);
-          });
-    if (!db->queryAllMaterials(load.rows)) {
-        libraryListing.wait();
+    if (!readRowsAndFolder(*db, load)) {
         db->closeAfterFailedStart();
         return false;
     }
-    load.fromTemplate = db->isCreatedFromTemplate();
-    load.libraryListing = libraryListing.get();
-    load.fileThere = filesPresentOfRows(load.rows, load.fromTemplate, &*load.libraryListing);
     load.stopRow = load.fromTemplate ? load.rows.size() : markGoneFiles(*db, load.rows, load.fileThere);
     // The marks are the start's last writes before anything is loaded.
     if (load.stopRow < load.rows.size()) {
@@ -237,6 +192,40 @@ bool MaterialManager::loadLibrary(StartLoad& load)
         return false;
     retryLibraryCopies(load.toCopyIds, load.toCopyPaths);
     postStartAnalysis(load.analysis);
+    return true;
+}
+
+// The rows, the listing of the library folder and which files are there:
+// read at the program's first moment when that still holds, else here.
+bool MaterialManager::readRowsAndFolder(FileMgmtDatabase& db, StartLoad& load)
+{
+    const QString folder = libraryFolder();
+    // The prefetch readied this thread's heap for the pictures made of the rows.
+    if (std::optional<LibraryPrefetch::Result> early = LibraryPrefetch::take(db.filePath(), folder)) {
+        load.rows = std::move(early->rows);
+        load.libraryListing.emplace(std::move(early->listing));
+        load.fileThere = std::move(early->fileThere);
+        load.fromTemplate = false;
+        return true;
+    }
+    // The rows, and the pictures made of them here, take about this much
+    // memory the heap never held before; a page at a time, as it is first
+    // written, that costs more than reading the rows.
+    OstrelPlatform::prefaultHeap(size_t(db.materialRowsEstimate()) * LibraryPrefetch::kHeapBytesPerRow);
+    // Most files lie in the library folder: the leftovers of a crash are
+    // removed from it and it is listed on a thread of its own while the rows
+    // are read, which take as long.
+    std::future<OstrelPlatform::FolderEntries> libraryListing = std::async(std::launch::async, [folder]() {
+        removeLeftoverFiles(folder);
+        return OstrelPlatform::FolderEntries(folder);
+    });
+    if (!db.queryAllMaterials(load.rows)) {
+        libraryListing.wait();
+        return false;
+    }
+    load.fromTemplate = db.isCreatedFromTemplate();
+    load.libraryListing = libraryListing.get();
+    load.fileThere = filesPresentOfRows(load.rows, load.fromTemplate, &*load.libraryListing);
     return true;
 }
 
@@ -288,7 +277,8 @@ bool MaterialManager::loadAnalysedRow(FileMgmtDatabase& db, int i, Material* mat
         load.fileThere[i] = true;
     }
     material->updateRemanentInfo(loadedInfoOfRow(row, load.fileThere[i]));
-    if (!load.fromTemplate && load.fileThere[i] && awaitsLibraryCopy(row, load.libraryPrefix, load.libraryPrefixBytes)) {
+    if (!load.fromTemplate && load.fileThere[i]
+        && awaitsLibraryCopy(row, load.libraryPrefix, load.libraryPrefixBytes)) {
         load.toCopyIds.append(row.id);
         load.toCopyPaths.append(row.filePath);
     }
