@@ -28,6 +28,7 @@
 #include <QHideEvent>
 #include <QLocale>
 #include <QPushButton>
+#include <QTimer>
 
 #include <cmath>
 #include <functional>
@@ -43,6 +44,13 @@ constexpr int kMeasureRangeCode = 0xE10113;
 constexpr int kGrayRangeCategory = 3;
 constexpr int kGrayRangeHighCode = 0xE10133;
 constexpr int kGrayRangeLowCode = 0xE10132;
+
+// Says in the log how many pictures the tab holds, once the change that
+// made it so is drawn (timers fire after the posted paint).
+void logOpenedCount(QObject* context, int count)
+{
+    QTimer::singleShot(0, context, [count]() { qInfo("[SUCC] Analysis pictures open: %d.", count); });
+}
 
 bool isMeasureRangeError()
 {
@@ -231,6 +239,7 @@ void WorkAreaWidget::onMaterialsAdded(std::vector<int> ids)
     }
     if (m_pThumbnailWidget->currentItem() == nullptr && m_pThumbnailWidget->count() > 0)
         m_pThumbnailWidget->itemAt(0)->setSelected(true);
+    logOpenedCount(this, m_pThumbnailWidget->count());
 }
 
 void WorkAreaWidget::onMaterialsCleared()
@@ -240,6 +249,7 @@ void WorkAreaWidget::onMaterialsCleared()
     m_pThumbnailWidget->clear();
     m_pWorkWidget->clear();
     emit signalReset();
+    logOpenedCount(this, 0);
 }
 
 void WorkAreaWidget::onRemoveOneMaterial(int index)
@@ -254,6 +264,7 @@ void WorkAreaWidget::onRemoveOneMaterial(int index)
         m_pWorkWidget->clear();
         emit signalReset();
     }
+    logOpenedCount(this, manager->getMaterialTakedCount());
 }
 
 void WorkAreaWidget::onFilesBeDragIn(QList<QUrl> lstFiles)
