@@ -232,6 +232,13 @@ void BM_SecondStartMemory(benchmark::State& state)
 // The shipped program's start.
 
 constexpr int kCollections = 6;
+// A collection of its own holds sixteen radiometric pictures of one day, the
+// most the analysis tab opens at once: its date group's check box checks
+// them all.
+constexpr int kSurveyCollection = kCollections + 1;
+constexpr int kSurveyPictures = 16;
+constexpr int kSurveyDay = 100;
+const char* const kSurveyName = "Roof survey";
 const char* const kFirstScreenLine = "MaterialsMgmt first screen drawn: ";
 QString g_display;
 
@@ -287,7 +294,8 @@ QByteArray distinctCopy(const QByteArray& jpeg, int id)
 // own for each picture, most in the library folder and one in twenty a
 // reference to a file in one of three folders outside it; one in fifty in
 // the trash, one in five hundred whose file is gone; a tenth with a remark,
-// a fifth with a colour tag; six collections holding one in thirty. The
+// a fifth with a colour tag; six collections holding one in thirty; the last
+// sixteen pictures a survey of one day in a seventh collection. The
 // program's settings name the library folder and show all pictures; the
 // window keeps its default size.
 int makeRootChild(int count)
@@ -308,7 +316,8 @@ int makeRootChild(int count)
     std::vector<Tabrix::SqlParams> rows;
     std::vector<Tabrix::SqlParams> members;
     rows.reserve(size_t(count));
-    for (int id = 1; id <= count; ++id) {
+    const int surveyFirst = count - kSurveyPictures + 1;
+    for (int id = 1; id < surveyFirst; ++id) {
         const int kind = int(random.bounded(100));
         const SourcePicture& source = kind < 2 ? sources[8]
             : kind < 52                        ? sources[int(random.bounded(8))]
@@ -332,6 +341,21 @@ int makeRootChild(int count)
         if (!trash && random.bounded(30) == 0)
             members.push_back({ 1 + int(random.bounded(kCollections)), id });
     }
+    // The survey: the 640 x 480 radiometric picture sixteen times, a minute
+    // apart around noon of one day, in the library folder and a collection
+    // of their own.
+    const SourcePicture& surveyed = sources[8];
+    for (int id = surveyFirst; id <= count; ++id) {
+        const std::string name = "IR_" + std::to_string(id) + ".jpg";
+        const QString path = library + QLatin1Char('/') + QString::fromStdString(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(distinctCopy(surveyed.bytes, id)) <= 0)
+            return 4;
+        const int64_t time = kFirstShot + kSurveyDay * 86400 + (id - surveyFirst) * 60;
+        rows.push_back({ id, name, path.toStdString(), int(surveyed.type), surveyed.size.width(),
+            surveyed.size.height(), surveyed.serial, NoColorTag, MaterialInLibrary, 0, NotAnnotated, time });
+        members.push_back({ kSurveyCollection, id });
+    }
     {
         FileMgmtDatabase creator;
         if (!creator.openDatabase(QStringLiteral(OSTREL_PROGRAM_FOLDER), Bench::kLibraryFile))
@@ -340,6 +364,7 @@ int makeRootChild(int count)
     std::vector<Tabrix::SqlParams> collections;
     for (int id = 1; id <= kCollections; ++id)
         collections.push_back({ id, "Site " + std::to_string(id) });
+    collections.push_back({ kSurveyCollection, std::string(kSurveyName) });
     Tabrix::SqlDatabase raw;
     if (!raw.open(dbFilePath(Bench::kLibraryFile).toStdString(), false, std::string()))
         return 6;
