@@ -430,50 +430,102 @@ struct StartFigures {
     Bench::Figures steps;
 };
 
-// Starts the program over `root`, on the X server `display` or offscreen
-// when it is empty, and ends it once its first screen is drawn; nothing when
-// it never is.
-std::optional<StartFigures> startProgram(const QString& root, const QString& display)
+// The log of a started program, read as it grows. A line waited for is
+// taken: the same text written again later is the next line.
+class ProgramLog
 {
-    const QString logFile = root + QStringLiteral("/log/OstrelReport.log");
+public:
+    ProgramLog(const QString& path, pid_t pid)
+        : m_path(path)
+        , m_pid(pid)
+    {
+    }
+
+    // The next line holding `text`, waited for until the monotonic time
+    // `deadlineNs`; empty when the program wrote none by then or ended.
+    QByteArray waitFor(const char* text, int64_t deadlineNs)
+    {
+        while (!m_ended) {
+            QFile file(m_path);
+            if (file.open(QIODevice::ReadOnly) && file.size() > m_text.size() && file.seek(m_text.size()))
+                m_text += file.readAll();
+            const int at = m_text.indexOf(text, m_taken);
+            const int end = at < 0 ? -1 : m_text.indexOf('\n', at);
+            if (end >= 0) {
+                const int start = m_text.lastIndexOf('\n', at) + 1;
+                m_taken = end + 1;
+                return m_text.mid(start, end - start);
+            }
+            if (Bench::monotonicNs() > deadlineNs)
+                return QByteArray();
+            int status = 0;
+            m_ended = waitpid(m_pid, &status, WNOHANG) == m_pid;
+            usleep(2000);
+        }
+        return QByteArray();
+    }
+    const QByteArray& text() const { return m_text; }
+    // Whether the program ended (and was waited for) while a line was awaited.
+    bool ended() const { return m_ended; }
+
+private:
+    QString m_path;
+    pid_t m_pid;
+    QByteArray m_text;
+    int m_taken = 0;
+    bool m_ended = false;
+};
+
+// Starts the program over `root`, on the X server `display` or offscreen
+// when it is empty; its log is `logFile`, removed first.
+Bench::ChildRun spawnProgram(const QString& root, const QString& display, const QString& logFile)
+{
     QFile::remove(logFile);
     Bench::Environment environment = Bench::rootEnvironment(root);
     environment["QT_QPA_PLATFORM"] = display.isEmpty() ? "offscreen" : "";
     environment["DISPLAY"] = display.toStdString();
     // The program's own choice of graphics stack, not the caller's.
     environment["QT_XCB_GL_INTEGRATION"] = "";
-    const Bench::ChildRun child
-        = Bench::spawnChild(QStringLiteral(OSTREL_PROGRAM_DIR "OstrelReport"), QStringList(), environment);
-    if (!child.ok)
-        return std::nullopt;
-    std::optional<StartFigures> figures;
-    QByteArray log;
-    while (Bench::monotonicNs() - child.spawnedNs < int64_t(120) * 1000000000) {
-        QFile file(logFile);
-        if (file.open(QIODevice::ReadOnly) && file.size() > log.size() && file.seek(log.size()))
-            log += file.readAll();
-        const int at = log.indexOf(kFirstScreenLine);
-        const int end = at < 0 ? -1 : log.indexOf('\n', at);
-        if (end >= 0) {
-            StartFigures start;
-            start.rssMiB = Bench::residentMiB(QString::number(child.pid));
-            const int lineStart = log.lastIndexOf('\n', at) + 1;
-            const std::optional<double> ms
-                = lineTime(QString::fromUtf8(log.mid(lineStart, end - lineStart)), child.spawnedMs);
-            start.firstScreenMs = ms.value_or(0);
-            start.cards = log.mid(at + int(strlen(kFirstScreenLine)), end - at).split(' ').first().toInt();
-            start.steps = logStepTimes(log, child.spawnedMs);
-            if (ms)
-                figures = start;
-            break;
-        }
-        int status = 0;
-        if (waitpid(child.pid, &status, WNOHANG) == child.pid)
-            return std::nullopt;
-        usleep(2000);
-    }
+    return Bench::spawnChild(QStringLiteral(OSTREL_PROGRAM_DIR "OstrelReport"), QStringList(), environment);
+}
+
+void endProgram(const Bench::ChildRun& child, const ProgramLog& log)
+{
+    if (log.ended())
+        return;
     kill(child.pid, SIGKILL);
     waitpid(child.pid, nullptr, 0);
+}
+
+QString programLogFile(const QString& root)
+{
+    return root + QStringLiteral("/log/OstrelReport.log");
+}
+
+// Starts the program over `root`, on the X server `display` or offscreen
+// when it is empty, and ends it once its first screen is drawn; nothing when
+// it never is.
+std::optional<StartFigures> startProgram(const QString& root, const QString& display)
+{
+    const QString logFile = programLogFile(root);
+    const Bench::ChildRun child = spawnProgram(root, display, logFile);
+    if (!child.ok)
+        return std::nullopt;
+    ProgramLog log(logFile, child.pid);
+    const QByteArray line = log.waitFor(kFirstScreenLine, child.spawnedNs + int64_t(120) * 1000000000);
+    std::optional<StartFigures> figures;
+    if (!line.isEmpty()) {
+        StartFigures start;
+        start.rssMiB = Bench::residentMiB(QString::number(child.pid));
+        const std::optional<double> ms = lineTime(QString::fromUtf8(line), child.spawnedMs);
+        start.firstScreenMs = ms.value_or(0);
+        start.cards
+            = line.mid(line.indexOf(kFirstScreenLine) + int(strlen(kFirstScreenLine))).split(' ').first().toInt();
+        start.steps = logStepTimes(log.text(), child.spawnedMs);
+        if (ms)
+            figures = start;
+    }
+    endProgram(child, log);
     return figures;
 }
 
