@@ -30,6 +30,8 @@ test_packages=(
   lld
   # tools/check-doc-report.sh opens exported ".doc" reports with it
   libreoffice-writer-nogui
+  # the start benchmark clicks in the shipped program's window with it
+  xdotool
 )
 
 kind=${1:-run}

@@ -11,31 +11,49 @@
 // the time is that line's, from the spawn, and the resident memory is read
 // then. Every start counts, at 1,000, 5,000 and 50,000 pictures.
 //
+// BM_RealMemory reads the resident memory of the shipped program under Xvfb
+// over the 50,000-picture root as a user works with it: after the first
+// screen; with 16 radiometric pictures opened (a collection's date group
+// checked, Analyse pressed); after closing them one by one with the cross on
+// each card; and once more after opening and closing them again. The input
+// is real X pointer events (xdotool) on the program's window; where to click
+// is taken from the same window built offscreen in a child of this program
+// over the same data root at the same size, and every step waits on the line
+// the program logs when it is done.
+//
 // BM_StartToFirstScreen times the start in one process: managers loaded
 // from the database, main window with the library page, first screen of
-// thumbnails. BM_MemoryAfterStart measures the resident memory after such a
-// start at 50,000 pictures, after opening 16 radiometric pictures and after
-// closing them, twice, each repetition in a fresh process;
-// BM_SecondStartMemory what a second start in the same process (as the
-// library's restart after a move does) adds to the first. The program prints
-// every figure that has a goal with the goal at the end.
+// thumbnails. BM_SecondStartMemory measures what a second start in the same
+// process (as the library's restart after a move does) adds to the first.
+// The program prints every figure that has a goal with the goal at the end.
+#include "AppMain.h"
+#include "AppearanceSetting.h"
+#include "BaseRecord.h"
 #include "ChildRun.h"
 #include "EditorMainFrame.h"
 #include "LibraryBench.h"
 #include "LocationsSetting.h"
-#include "MaterialTakedManager.h"
 #include "MaterialsMgmt.h"
+#include "SharedManagers.h"
+#include "ThumbnailWidget.h"
 #include "UIRecord.h"
 #include "VisibleCards.h"
+#include "XPointer.h"
 
+#include <QCheckBox>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QPixmapCache>
 #include <QProcess>
+#include <QPushButton>
 #include <QRandomGenerator>
 #include <QStandardPaths>
+#include <QStyleOptionButton>
+#include <QTabBar>
+#include <QTabWidget>
 
 #include <algorithm>
 #include <chrono>
@@ -59,7 +77,6 @@ constexpr int64_t kFirstShot = 1600000000;
 QString g_self;
 QString g_root;
 QString g_pictureFolder;
-QString g_openFolder;
 
 // ---------------------------------------------------------------------------
 // In one process.
@@ -135,10 +152,9 @@ void BM_StartToFirstScreen(benchmark::State& state)
     state.counters["budget_ms"] = count >= 50000 ? 1200 : 0;
 }
 
-// The child of the memory cases: `starts` starts at 50,000 pictures in this
-// process, the resident memory after each ("rss_MiB_start_<n>"), and with
-// `open` 16 pictures opened after the last ("rss_MiB_16_opened").
-int memoryChild(const QString& resultFile, int starts, bool open)
+// The child of the memory case: `starts` starts at 50,000 pictures in this
+// process and the resident memory after each ("rss_MiB_start_<n>").
+int memoryChild(const QString& resultFile, int starts)
 {
     if (!fillDatabase(50000))
         return 2;
@@ -153,70 +169,28 @@ int memoryChild(const QString& resultFile, int starts, bool open)
             return 3;
         figures["rss_MiB_start_" + std::to_string(start)] = Bench::residentMiB();
     }
-    if (open) {
-        auto* opened
-            = QCoreApplication::instance()->findChild<MaterialTakedManager*>(QString(), Qt::FindDirectChildrenOnly);
-        QList<QByteArray> paths;
-        for (int i = 0; i < 16; ++i)
-            paths << (g_openFolder + QStringLiteral("/scene_%1.jpg").arg(i)).toUtf8();
-        // Opened and closed twice: what the second round keeps beyond the
-        // first is memory a user loses with every round.
-        for (int round = 1; round <= 2; ++round) {
-            if (!opened || !opened->addMaterialTakedByPaths(paths))
-                return 4;
-            QCoreApplication::processEvents();
-            if (round == 1)
-                figures["rss_MiB_16_opened"] = Bench::residentMiB();
-            opened->clearAllMaterialTaked();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            QCoreApplication::processEvents();
-            figures["rss_MiB_closed_" + std::to_string(round)] = Bench::residentMiB();
-        }
-    }
     Bench::writeFigures(resultFile, figures);
     dropFrame(frame);
     return 0;
 }
 
 // Runs the memory child in a data root of its own; empty when it failed.
-Bench::Figures runMemoryChild(int starts, bool open)
+Bench::Figures runMemoryChild(int starts)
 {
     const QString root = g_root + QStringLiteral("/memory");
     QDir(root).removeRecursively();
     QDir().mkpath(root);
     const QString result = root + QStringLiteral("/figures.txt");
-    const Bench::ChildRun run = Bench::runChild(g_self,
-        { QStringLiteral("--memory-child"), result, QString::number(starts),
-            open ? QStringLiteral("1") : QString("0") },
-        root);
+    const Bench::ChildRun run
+        = Bench::runChild(g_self, { QStringLiteral("--memory-child"), result, QString::number(starts) }, root);
     return run.ok ? Bench::readFigures(result) : Bench::Figures();
-}
-
-// The figures of the last memory child with pictures opened.
-Bench::Figures g_memory;
-
-void BM_MemoryAfterStart(benchmark::State& state)
-{
-    Bench::Figures figures;
-    for (auto _ : state) {
-        figures = runMemoryChild(1, true);
-        if (figures.empty()) {
-            state.SkipWithError("library not loaded or pictures not opened");
-            return;
-        }
-    }
-    g_memory = figures;
-    state.counters["rss_MiB_at_start"] = figures["rss_MiB_start_1"];
-    state.counters["rss_MiB_16_opened"] = figures["rss_MiB_16_opened"];
-    state.counters["rss_MiB_closed_1"] = figures["rss_MiB_closed_1"];
-    state.counters["rss_MiB_closed_2"] = figures["rss_MiB_closed_2"];
 }
 
 void BM_SecondStartMemory(benchmark::State& state)
 {
     Bench::Figures figures;
     for (auto _ : state) {
-        figures = runMemoryChild(3, false);
+        figures = runMemoryChild(3);
         if (figures.empty()) {
             state.SkipWithError("library not loaded");
             return;
@@ -232,8 +206,17 @@ void BM_SecondStartMemory(benchmark::State& state)
 // The shipped program's start.
 
 constexpr int kCollections = 6;
+// A collection of its own holds sixteen radiometric pictures of one day, the
+// most the analysis tab opens at once: its date group's check box checks
+// them all.
+constexpr int kSurveyCollection = kCollections + 1;
+constexpr int kSurveyPictures = 16;
+constexpr int kSurveyDay = 100;
+const char* const kSurveyName = "Roof survey";
 const char* const kFirstScreenLine = "MaterialsMgmt first screen drawn: ";
 QString g_display;
+// The screen of the bench's X server.
+const QSize g_screen(1920, 1080);
 
 // A picture the library's files are made from.
 struct SourcePicture {
@@ -287,7 +270,8 @@ QByteArray distinctCopy(const QByteArray& jpeg, int id)
 // own for each picture, most in the library folder and one in twenty a
 // reference to a file in one of three folders outside it; one in fifty in
 // the trash, one in five hundred whose file is gone; a tenth with a remark,
-// a fifth with a colour tag; six collections holding one in thirty. The
+// a fifth with a colour tag; six collections holding one in thirty; the last
+// sixteen pictures a survey of one day in a seventh collection. The
 // program's settings name the library folder and show all pictures; the
 // window keeps its default size.
 int makeRootChild(int count)
@@ -308,7 +292,8 @@ int makeRootChild(int count)
     std::vector<Tabrix::SqlParams> rows;
     std::vector<Tabrix::SqlParams> members;
     rows.reserve(size_t(count));
-    for (int id = 1; id <= count; ++id) {
+    const int surveyFirst = count - kSurveyPictures + 1;
+    for (int id = 1; id < surveyFirst; ++id) {
         const int kind = int(random.bounded(100));
         const SourcePicture& source = kind < 2 ? sources[8]
             : kind < 52                        ? sources[int(random.bounded(8))]
@@ -332,6 +317,21 @@ int makeRootChild(int count)
         if (!trash && random.bounded(30) == 0)
             members.push_back({ 1 + int(random.bounded(kCollections)), id });
     }
+    // The survey: the 640 x 480 radiometric picture sixteen times, a minute
+    // apart around noon of one day, in the library folder and a collection
+    // of their own.
+    const SourcePicture& surveyed = sources[8];
+    for (int id = surveyFirst; id <= count; ++id) {
+        const std::string name = "IR_" + std::to_string(id) + ".jpg";
+        const QString path = library + QLatin1Char('/') + QString::fromStdString(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(distinctCopy(surveyed.bytes, id)) <= 0)
+            return 4;
+        const int64_t time = kFirstShot + kSurveyDay * 86400 + (id - surveyFirst) * 60;
+        rows.push_back({ id, name, path.toStdString(), int(surveyed.type), surveyed.size.width(),
+            surveyed.size.height(), surveyed.serial, NoColorTag, MaterialInLibrary, 0, NotAnnotated, time });
+        members.push_back({ kSurveyCollection, id });
+    }
     {
         FileMgmtDatabase creator;
         if (!creator.openDatabase(QStringLiteral(OSTREL_PROGRAM_FOLDER), Bench::kLibraryFile))
@@ -340,6 +340,7 @@ int makeRootChild(int count)
     std::vector<Tabrix::SqlParams> collections;
     for (int id = 1; id <= kCollections; ++id)
         collections.push_back({ id, "Site " + std::to_string(id) });
+    collections.push_back({ kSurveyCollection, std::string(kSurveyName) });
     Tabrix::SqlDatabase raw;
     if (!raw.open(dbFilePath(Bench::kLibraryFile).toStdString(), false, std::string()))
         return 6;
@@ -405,50 +406,102 @@ struct StartFigures {
     Bench::Figures steps;
 };
 
-// Starts the program over `root`, on the X server `display` or offscreen
-// when it is empty, and ends it once its first screen is drawn; nothing when
-// it never is.
-std::optional<StartFigures> startProgram(const QString& root, const QString& display)
+// The log of a started program, read as it grows. A line waited for is
+// taken: the same text written again later is the next line.
+class ProgramLog
 {
-    const QString logFile = root + QStringLiteral("/log/OstrelReport.log");
+public:
+    ProgramLog(const QString& path, pid_t pid)
+        : m_path(path)
+        , m_pid(pid)
+    {
+    }
+
+    // The next line holding `text`, waited for until the monotonic time
+    // `deadlineNs`; empty when the program wrote none by then or ended.
+    QByteArray waitFor(const char* text, int64_t deadlineNs)
+    {
+        while (!m_ended) {
+            QFile file(m_path);
+            if (file.open(QIODevice::ReadOnly) && file.size() > m_text.size() && file.seek(m_text.size()))
+                m_text += file.readAll();
+            const int at = m_text.indexOf(text, m_taken);
+            const int end = at < 0 ? -1 : m_text.indexOf('\n', at);
+            if (end >= 0) {
+                const int start = m_text.lastIndexOf('\n', at) + 1;
+                m_taken = end + 1;
+                return m_text.mid(start, end - start);
+            }
+            if (Bench::monotonicNs() > deadlineNs)
+                return QByteArray();
+            int status = 0;
+            m_ended = waitpid(m_pid, &status, WNOHANG) == m_pid;
+            usleep(2000);
+        }
+        return QByteArray();
+    }
+    const QByteArray& text() const { return m_text; }
+    // Whether the program ended (and was waited for) while a line was awaited.
+    bool ended() const { return m_ended; }
+
+private:
+    QString m_path;
+    pid_t m_pid;
+    QByteArray m_text;
+    int m_taken = 0;
+    bool m_ended = false;
+};
+
+// Starts the program over `root`, on the X server `display` or offscreen
+// when it is empty; its log is `logFile`, removed first.
+Bench::ChildRun spawnProgram(const QString& root, const QString& display, const QString& logFile)
+{
     QFile::remove(logFile);
     Bench::Environment environment = Bench::rootEnvironment(root);
     environment["QT_QPA_PLATFORM"] = display.isEmpty() ? "offscreen" : "";
     environment["DISPLAY"] = display.toStdString();
     // The program's own choice of graphics stack, not the caller's.
     environment["QT_XCB_GL_INTEGRATION"] = "";
-    const Bench::ChildRun child
-        = Bench::spawnChild(QStringLiteral(OSTREL_PROGRAM_DIR "OstrelReport"), QStringList(), environment);
-    if (!child.ok)
-        return std::nullopt;
-    std::optional<StartFigures> figures;
-    QByteArray log;
-    while (Bench::monotonicNs() - child.spawnedNs < int64_t(120) * 1000000000) {
-        QFile file(logFile);
-        if (file.open(QIODevice::ReadOnly) && file.size() > log.size() && file.seek(log.size()))
-            log += file.readAll();
-        const int at = log.indexOf(kFirstScreenLine);
-        const int end = at < 0 ? -1 : log.indexOf('\n', at);
-        if (end >= 0) {
-            StartFigures start;
-            start.rssMiB = Bench::residentMiB(QString::number(child.pid));
-            const int lineStart = log.lastIndexOf('\n', at) + 1;
-            const std::optional<double> ms
-                = lineTime(QString::fromUtf8(log.mid(lineStart, end - lineStart)), child.spawnedMs);
-            start.firstScreenMs = ms.value_or(0);
-            start.cards = log.mid(at + int(strlen(kFirstScreenLine)), end - at).split(' ').first().toInt();
-            start.steps = logStepTimes(log, child.spawnedMs);
-            if (ms)
-                figures = start;
-            break;
-        }
-        int status = 0;
-        if (waitpid(child.pid, &status, WNOHANG) == child.pid)
-            return std::nullopt;
-        usleep(2000);
-    }
+    return Bench::spawnChild(QStringLiteral(OSTREL_PROGRAM_DIR "OstrelReport"), QStringList(), environment);
+}
+
+void endProgram(const Bench::ChildRun& child, const ProgramLog& log)
+{
+    if (log.ended())
+        return;
     kill(child.pid, SIGKILL);
     waitpid(child.pid, nullptr, 0);
+}
+
+QString programLogFile(const QString& root)
+{
+    return root + QStringLiteral("/log/OstrelReport.log");
+}
+
+// Starts the program over `root`, on the X server `display` or offscreen
+// when it is empty, and ends it once its first screen is drawn; nothing when
+// it never is.
+std::optional<StartFigures> startProgram(const QString& root, const QString& display)
+{
+    const QString logFile = programLogFile(root);
+    const Bench::ChildRun child = spawnProgram(root, display, logFile);
+    if (!child.ok)
+        return std::nullopt;
+    ProgramLog log(logFile, child.pid);
+    const QByteArray line = log.waitFor(kFirstScreenLine, child.spawnedNs + int64_t(120) * 1000000000);
+    std::optional<StartFigures> figures;
+    if (!line.isEmpty()) {
+        StartFigures start;
+        start.rssMiB = Bench::residentMiB(QString::number(child.pid));
+        const std::optional<double> ms = lineTime(QString::fromUtf8(line), child.spawnedMs);
+        start.firstScreenMs = ms.value_or(0);
+        start.cards
+            = line.mid(line.indexOf(kFirstScreenLine) + int(strlen(kFirstScreenLine))).split(' ').first().toInt();
+        start.steps = logStepTimes(log.text(), child.spawnedMs);
+        if (ms)
+            figures = start;
+    }
+    endProgram(child, log);
     return figures;
 }
 
@@ -545,6 +598,225 @@ void BM_RealStart(benchmark::State& state)
         state.counters["ratio_vs_1k"] = summary.medianMs / at1k->second.medianMs;
 }
 
+// ---------------------------------------------------------------------------
+// The shipped program's memory with 16 pictures opened, as a user opens them.
+
+constexpr int kRealMemoryRuns = 5;
+const char* const kOpenedLine = "Analysis pictures open: ";
+
+// Where a user clicks in the program's window, from its top left corner, and
+// the window's place on the bench's screen: the survey's date group check
+// box, Analyse, the library's tab; in the analysis tab's strip, the first
+// card and the cross that closes it.
+struct ClickPoints {
+    QRect window;
+    QPoint groupCheck;
+    QPoint analyse;
+    QPoint libraryTab;
+    QPoint card;
+    QPoint cross;
+};
+
+// Processes events until `done` or `ms` milliseconds have passed; answers done.
+template <typename Done> bool processUntil(Done done, int ms)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!done() && waited.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return done();
+}
+
+// The click points of the program's window at the place it picks on the
+// bench's screen, taken in this process offscreen from the same window over
+// the same data root: the survey shown, its group checked, Analyse pressed.
+int writeClickPoints(const QString& resultFile)
+{
+    UIRecord().setCollection(CollectionTypeCustom, QString::fromLatin1(kSurveyName));
+    const QRect window = AppearanceSetting::defaultMainWindowRect({ QRect(QPoint(0, 0), g_screen) });
+    auto frame = std::make_unique<EditorMainFrame>();
+    frame->init();
+    frame->setGeometry(window);
+    frame->show();
+    auto* library = frame->findChild<MaterialsMgmt*>();
+    if (!library || !processUntil([library] { return Bench::visibleCardsLoaded(*library->view()); }, 30000))
+        return 3;
+    ScrollAreaItemWgt* group = nullptr;
+    for (ScrollAreaItemWgt* shown : library->view()->groups()) {
+        if (!group && shown->isVisible())
+            group = shown;
+    }
+    auto* analyse = frame->findChild<QPushButton*>(QStringLiteral("AnalysisButton"));
+    if (!group || !analyse)
+        return 4;
+    Bench::Figures figures;
+    auto note = [&figures, &frame](const char* name, const QWidget* widget, QPoint point) {
+        point = widget->mapTo(frame.get(), point);
+        figures[std::string(name) + "_x"] = point.x();
+        figures[std::string(name) + "_y"] = point.y();
+    };
+    QStyleOptionButton option;
+    option.initFrom(group->checkBox());
+    note("group_check", group->checkBox(),
+        group->checkBox()->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, group->checkBox()).center());
+    note("analyse", analyse, analyse->rect().center());
+    QTabBar* tabs = frame->mainTab()->tabBar();
+    note("library_tab", tabs, tabs->tabRect(0).center());
+
+    group->checkBox()->click();
+    analyse->click();
+    auto* strip = frame->findChild<ThumbnailWidget*>();
+    if (!strip || !processUntil([strip] { return strip->count() == kSurveyPictures; }, 60000))
+        return 5;
+    const FileListItem* first = strip->itemAt(0);
+    const QGraphicsView* view = strip->view();
+    note("card", view->viewport(), view->mapFromScene(first->sceneBoundingRect().center()));
+    note("cross", view->viewport(), view->mapFromScene(first->deleteCross()->sceneBoundingRect().center()));
+    figures["window_x"] = window.x();
+    figures["window_y"] = window.y();
+    figures["window_width"] = window.width();
+    figures["window_height"] = window.height();
+    Bench::writeFigures(resultFile, figures);
+    return 0;
+}
+
+// The child that takes the click points: the program's application object
+// over the data root of its environment, as the program starts it.
+int clickPointsChild(int& argc, char** argv, const QString& resultFile)
+{
+    applyHighDpiScaling(g_screen);
+    // The program's translations, style and pipeline parameters lie beside
+    // it, not beside this benchmark.
+    setAppFolderOverride(QStringLiteral(OSTREL_PROGRAM_DIR));
+    TServer server(argc, argv, QStringLiteral("OstrelReport"), QStringLiteral("OstrelReport"));
+    installSharedManagers();
+    if (!server.initialize())
+        return 2;
+    const int result = writeClickPoints(resultFile);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    server.release();
+    return result;
+}
+
+// The click points over `root`, which then shows the survey; nothing when
+// they could not be taken.
+std::optional<ClickPoints> clickPoints(const QString& root)
+{
+    const QString result = g_root + QStringLiteral("/click_points.txt");
+    QFile::remove(result);
+    if (!Bench::runChild(g_self, { QStringLiteral("--click-points"), result }, root).ok)
+        return std::nullopt;
+    Bench::Figures figures = Bench::readFigures(result);
+    auto point
+        = [&figures](const std::string& name) { return QPoint(int(figures[name + "_x"]), int(figures[name + "_y"])); };
+    ClickPoints points;
+    points.window = QRect(point("window"), QSize(int(figures["window_width"]), int(figures["window_height"])));
+    points.groupCheck = point("group_check");
+    points.analyse = point("analyse");
+    points.libraryTab = point("library_tab");
+    points.card = point("card");
+    points.cross = point("cross");
+    if (points.window.isEmpty())
+        return std::nullopt;
+    return points;
+}
+
+// One run of the program over `root` on the bench's X server: the resident
+// memory after its first screen ("rss_MiB_start"); then twice, 16 pictures
+// opened and closed as a user does, with the memory once they are open
+// ("rss_MiB_opened_<round>") and once all are closed again
+// ("rss_MiB_closed_<round>"). Empty, with `failure` saying why, when a step
+// did not happen.
+Bench::Figures memoryRun(const QString& root, const ClickPoints& points, QString& failure)
+{
+    const QString logFile = programLogFile(root);
+    const Bench::ChildRun child = spawnProgram(root, g_display, logFile);
+    if (!child.ok) {
+        failure = QStringLiteral("the program did not start");
+        return Bench::Figures();
+    }
+    ProgramLog log(logFile, child.pid);
+    const QString pid = QString::number(child.pid);
+    // Generous: a busy two-core machine opens 16 pictures in seconds.
+    auto awaited = [&log](const QByteArray& text) {
+        return !log.waitFor(text.constData(), Bench::monotonicNs() + int64_t(120) * 1000000000).isEmpty();
+    };
+    auto opened = [&awaited](int count) { return awaited(kOpenedLine + QByteArray::number(count) + '.'); };
+    Bench::Figures figures;
+    const QRect place
+        = awaited(kFirstScreenLine) ? Bench::windowPlace(g_display, QStringLiteral("OstrelReport")) : QRect();
+    figures["rss_MiB_start"] = Bench::residentMiB(pid);
+    if (place.isNull())
+        failure = QStringLiteral("the program did not draw its first screen");
+    else if (place != points.window)
+        failure = QStringLiteral("the window is not where the click points were taken");
+    auto click = [&place](QPoint point) { return Bench::pointerPath(g_display, { place.topLeft() + point }, true); };
+    for (int round = 1; round <= 2 && failure.isEmpty(); ++round) {
+        // The group's pictures stay checked after Analyse: the second round
+        // only goes back to the library and presses it again.
+        if (!click(round == 1 ? points.groupCheck : points.libraryTab) || !click(points.analyse)
+            || !opened(kSurveyPictures)) {
+            failure = QStringLiteral("16 pictures were not opened");
+            break;
+        }
+        figures["rss_MiB_opened_" + std::to_string(round)] = Bench::residentMiB(pid);
+        // The cross shows on the card under the pointer; the next card moves
+        // up into the closed one's place.
+        for (int left = kSurveyPictures - 1; left >= 0 && failure.isEmpty(); --left) {
+            if (!Bench::pointerPath(g_display, { place.topLeft() + points.card, place.topLeft() + points.cross }, true)
+                || !opened(left))
+                failure = QStringLiteral("a picture was not closed by its cross");
+        }
+        figures["rss_MiB_closed_" + std::to_string(round)] = Bench::residentMiB(pid);
+    }
+    endProgram(child, log);
+    return failure.isEmpty() ? figures : Bench::Figures();
+}
+
+// The figures of the memory runs by name, all runs' values.
+std::map<std::string, std::vector<double>> g_realMemory;
+
+void BM_RealMemory(benchmark::State& state)
+{
+    if (g_display.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {
+        state.SkipWithError("no X server (Xvfb) started or no xdotool");
+        return;
+    }
+    const QString root = realRoot(50000);
+    if (root.isEmpty()) {
+        state.SkipWithError("data root not made");
+        return;
+    }
+    // The click points' child leaves the survey shown; the settings go back
+    // as they were afterwards, for the starts of the whole library.
+    const QString record = QDir(root).filePath(QFileInfo(BaseRecord::recordFilePath()).fileName());
+    const QString kept = record + QStringLiteral(".kept");
+    QFile::remove(kept);
+    QFile::copy(record, kept);
+    const std::optional<ClickPoints> points = clickPoints(root);
+    QString failure = points ? QString() : QStringLiteral("the click points could not be taken");
+    std::map<std::string, std::vector<double>> runs;
+    for (auto _ : state) {
+        for (int run = 0; run < kRealMemoryRuns && failure.isEmpty(); ++run) {
+            const Bench::Figures figures = memoryRun(root, *points, failure);
+            for (const auto& [name, value] : figures)
+                runs[name].push_back(value);
+            if (!figures.empty())
+                runs["kept_MiB"].push_back(figures.at("rss_MiB_closed_2") - figures.at("rss_MiB_closed_1"));
+        }
+    }
+    QFile::remove(record);
+    QFile::rename(kept, record);
+    if (!failure.isEmpty()) {
+        state.SkipWithError(failure.toUtf8().constData());
+        return;
+    }
+    g_realMemory = runs;
+    state.SetLabel("Xvfb, 50k, 16 radiometric 640 x 480 opened by clicks");
+    for (const auto& [name, values] : runs)
+        state.counters[name] = median(values);
+}
+
 // The real start first: the program's starts are timed while this process is small.
 BENCHMARK(BM_RealStart)
     ->ArgsProduct({ { 1000, 5000, 50000 }, { 1, 0 } })
@@ -552,7 +824,7 @@ BENCHMARK(BM_RealStart)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MemoryAfterStart)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RealMemory)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SecondStartMemory)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_StartToFirstScreen)
     ->Arg(1000)
@@ -562,7 +834,7 @@ BENCHMARK(BM_StartToFirstScreen)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// A virtual X server with a screen of 1920 x 1080 on a display it picks
+// A virtual X server with a screen of g_screen on a display it picks
 // itself; empty when none could be started.
 QString startXServer(QProcess& server)
 {
@@ -571,7 +843,8 @@ QString startXServer(QProcess& server)
         return QString();
     server.setProgram(xvfb);
     server.setArguments({ QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-        QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1920x1080x24") });
+        QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+        QStringLiteral("%1x%2x24").arg(g_screen.width()).arg(g_screen.height()) });
     server.start();
     QElapsedTimer waited;
     waited.start();
@@ -590,8 +863,28 @@ void printSummary()
             key.first ? "Xvfb" : "offscreen", key.second / 1000, figures.minMs, figures.medianMs, figures.maxMs,
             figures.rssMiB, figures.cards);
     }
-    std::printf("\nGoals (the shipped program under Xvfb; memory with pictures opened in this benchmark's own process, "
-                "offscreen):\n");
+    auto spread = [](const std::vector<double>& values) {
+        return QStringLiteral("min %1  median %2  max %3")
+            .arg(*std::min_element(values.begin(), values.end()), 5, 'f', 1)
+            .arg(median(values), 5, 'f', 1)
+            .arg(*std::max_element(values.begin(), values.end()), 5, 'f', 1);
+    };
+    const std::pair<const char*, const char*> memorySteps[] = {
+        { "rss_MiB_start", "first screen" },
+        { "rss_MiB_opened_1", "16 pictures opened" },
+        { "rss_MiB_closed_1", "all 16 closed" },
+        { "rss_MiB_opened_2", "16 opened again" },
+        { "rss_MiB_closed_2", "all 16 closed again" },
+        { "kept_MiB", "closed again - closed" },
+    };
+    if (!g_realMemory.empty()) {
+        std::printf("\nThe shipped program's resident memory at 50k under Xvfb, 16 pictures opened and closed by "
+                    "clicks, %d runs (MiB):\n",
+            int(g_realMemory.begin()->second.size()));
+        for (const auto& [name, what] : memorySteps)
+            std::printf("  %-22s %s\n", what, qPrintable(spread(g_realMemory[name])));
+    }
+    std::printf("\nGoals (the shipped program under Xvfb, medians):\n");
     auto line = [](const QString& what, bool measured, bool met, const QString& detail) {
         std::printf("  %-62s %s  %s\n", qPrintable(what), measured ? (met ? "met   " : "MISSED") : "n/a   ",
             qPrintable(detail));
@@ -611,13 +904,13 @@ void printSummary()
     line(QStringLiteral("resident memory after start at 50k <= 115 MiB"), have50k,
         have50k && x50k->second.rssMiB <= 115,
         QStringLiteral("%1 MiB").arg(have50k ? x50k->second.rssMiB : 0, 0, 'f', 1));
-    const bool opened = g_memory.count("rss_MiB_16_opened") > 0;
-    line(QStringLiteral("16 pictures opened at 50k <= 160 MiB"), opened, g_memory["rss_MiB_16_opened"] <= 160,
-        QStringLiteral("%1 MiB").arg(g_memory["rss_MiB_16_opened"], 0, 'f', 1));
-    const bool closed = g_memory.count("rss_MiB_closed_2") > 0;
-    const double kept = g_memory["rss_MiB_closed_2"] - g_memory["rss_MiB_closed_1"];
-    line(QStringLiteral("open 16 / close 16 twice: within 5 MiB of the first close"), closed, kept <= 5,
-        QStringLiteral("%1 MiB").arg(kept, 0, 'f', 1));
+    const bool opened = !g_realMemory.empty();
+    const double openedMiB = opened ? median(g_realMemory["rss_MiB_opened_1"]) : 0;
+    const double keptMiB = opened ? median(g_realMemory["kept_MiB"]) : 0;
+    line(QStringLiteral("16 pictures opened at 50k <= 160 MiB"), opened, openedMiB <= 160,
+        QStringLiteral("%1 MiB").arg(openedMiB, 0, 'f', 1));
+    line(QStringLiteral("open 16 / close 16 twice: within 5 MiB of the first close"), opened, keptMiB <= 5,
+        QStringLiteral("%1 MiB").arg(keptMiB, 0, 'f', 1));
 }
 
 } // namespace
@@ -630,22 +923,17 @@ int main(int argc, char** argv)
         TServer server(argc, argv, QStringLiteral("OstrelReport"), QStringLiteral("OstrelReport"));
         return makeRootChild(QString::fromLocal8Bit(argv[2]).toInt());
     }
+    if (mode == QLatin1String("--click-points") && argc > 2)
+        return clickPointsChild(argc, argv, QString::fromLocal8Bit(argv[2]));
 
     Bench::BenchApplication app(argc, argv);
     g_root = app.root();
     g_pictureFolder = Bench::writeSamplePictures(app.root() + QStringLiteral("/pictures"), kFiles);
-    // Sixteen pictures of their own, all copies of one radiometric scene.
-    g_openFolder = app.root() + QStringLiteral("/opened");
-    QDir().mkpath(g_openFolder);
-    for (int i = 0; i < 16; ++i)
-        QFile::copy(QStringLiteral(OSTREL_BENCH_PICTURES "/scene_radiometric.jpg"),
-            g_openFolder + QStringLiteral("/scene_%1.jpg").arg(i));
     if (!app.initialize())
         return 1;
     setAppFolderOverride(QStringLiteral(OSTREL_PROGRAM_DIR));
-    if (mode == QLatin1String("--memory-child") && argc > 4)
-        return memoryChild(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]).toInt(),
-            QString::fromLocal8Bit(argv[4]) == QLatin1String("1"));
+    if (mode == QLatin1String("--memory-child") && argc > 3)
+        return memoryChild(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]).toInt());
     QProcess xServer;
     g_display = startXServer(xServer);
     const int result = Bench::BenchApplication::run(argc, argv);

@@ -17,6 +17,7 @@
 #include "OfflinePicAnlyzAlgo.h"
 #include "PseudoColorBarWidget.h"
 #include "RuleCoordinates.h"
+#include "SystemCalls.h"
 #include "TakedCollection.h"
 #include "ThumbnailWidget.h"
 #include "ToolBar.h"
@@ -28,6 +29,7 @@
 #include <QHideEvent>
 #include <QLocale>
 #include <QPushButton>
+#include <QTimer>
 
 #include <cmath>
 #include <functional>
@@ -43,6 +45,13 @@ constexpr int kMeasureRangeCode = 0xE10113;
 constexpr int kGrayRangeCategory = 3;
 constexpr int kGrayRangeHighCode = 0xE10133;
 constexpr int kGrayRangeLowCode = 0xE10132;
+
+// Says in the log how many pictures the tab holds, once the change that
+// made it so is drawn (timers fire after the posted paint).
+void logOpenedCount(QObject* context, int count)
+{
+    QTimer::singleShot(0, context, [count]() { qInfo("[SUCC] Analysis pictures open: %d.", count); });
+}
 
 bool isMeasureRangeError()
 {
@@ -231,6 +240,7 @@ void WorkAreaWidget::onMaterialsAdded(std::vector<int> ids)
     }
     if (m_pThumbnailWidget->currentItem() == nullptr && m_pThumbnailWidget->count() > 0)
         m_pThumbnailWidget->itemAt(0)->setSelected(true);
+    logOpenedCount(this, m_pThumbnailWidget->count());
 }
 
 void WorkAreaWidget::onMaterialsCleared()
@@ -240,6 +250,7 @@ void WorkAreaWidget::onMaterialsCleared()
     m_pThumbnailWidget->clear();
     m_pWorkWidget->clear();
     emit signalReset();
+    logOpenedCount(this, 0);
 }
 
 void WorkAreaWidget::onRemoveOneMaterial(int index)
@@ -254,6 +265,10 @@ void WorkAreaWidget::onRemoveOneMaterial(int index)
         m_pWorkWidget->clear();
         emit signalReset();
     }
+    // A picture's frames and renderings are large blocks that the allocator
+    // would keep for the process: handed back once its card is gone too.
+    QTimer::singleShot(0, this, [] { OstrelPlatform::releaseFreeMemory(); });
+    logOpenedCount(this, manager->getMaterialTakedCount());
 }
 
 void WorkAreaWidget::onFilesBeDragIn(QList<QUrl> lstFiles)

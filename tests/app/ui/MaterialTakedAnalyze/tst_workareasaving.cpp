@@ -1,8 +1,9 @@
 // The work area's dialogs and saving in the main window: the rule settings
 // of selected rules and of the whole picture, the colour dialog, save, save
 // as with its folder link, the question when a changed picture is closed,
-// picture export through the export dialog, the report wizard's ids, and
-// the palette preview that leaves the picture unchanged.
+// the log line of the open pictures' count, picture export through the
+// export dialog, the report wizard's ids, and the palette preview that
+// leaves the picture unchanged.
 #include "AddPicturesWidget.h"
 #include "AnalysisWindow.h"
 #include "CanvasDriver.h"
@@ -84,6 +85,28 @@ QString linkOf(const QString& html)
     return QString();
 }
 
+// The lines of the open pictures' count logged while it is installed; the
+// messages go on to the handler before it.
+class OpenCountLog
+{
+public:
+    OpenCountLog() { s_previous = qInstallMessageHandler(&OpenCountLog::handle); }
+    ~OpenCountLog() { qInstallMessageHandler(s_previous); }
+    OpenCountLog(const OpenCountLog&) = delete;
+    OpenCountLog& operator=(const OpenCountLog&) = delete;
+    static QStringList lines() { return s_lines; }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text)
+    {
+        if (text.startsWith(QLatin1String("[SUCC] Analysis pictures open:")))
+            s_lines << text;
+        s_previous(type, context, text);
+    }
+    static inline QtMessageHandler s_previous = nullptr;
+    static inline QStringList s_lines;
+};
+
 QImage cardImage(FileListItem* item)
 {
     QImage image(item->boundingRect().size().toSize(), QImage::Format_ARGB32);
@@ -112,6 +135,7 @@ private slots:
     void saveAsIntoAFolderWithMarks();
     void closeQuestion_data();
     void closeQuestion();
+    void openCountIsLoggedAfterEachChange();
     void exportBaseNames_data();
     void exportBaseNames();
     void exportWithoutVisibleOffersThermalOnly();
@@ -451,6 +475,24 @@ void TestWorkAreaSaving::closeQuestion()
     QCOMPARE(m_workArea->thumbnailWidget()->items().isEmpty(), removed);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll() != bytes, saved);
+}
+
+void TestWorkAreaSaving::openCountIsLoggedAfterEachChange()
+{
+    const OpenCountLog log;
+    QVERIFY(open(picture("analysis", "scene_radiometric")) > 0);
+    QVERIFY(open(picture("analysis", "scene_trailer")) > 0);
+    // As the cross on each card closes it, the first card first.
+    for (int left = 1; left >= 0; --left) {
+        emit m_workArea->thumbnailWidget()->itemAt(0)->deleteCross()->clicked();
+        QTRY_COMPARE(m_workArea->thumbnailWidget()->count(), left);
+    }
+    const QStringList expected = { QStringLiteral("[SUCC] Analysis pictures open: 1."),
+        QStringLiteral("[SUCC] Analysis pictures open: 2."), QStringLiteral("[SUCC] Analysis pictures open: 1."),
+        QStringLiteral("[SUCC] Analysis pictures open: 0.") };
+    // The close of the step before may be logged after the capture began:
+    // the lines of this test are the last four.
+    QTRY_COMPARE(OpenCountLog::lines().mid(OpenCountLog::lines().size() - expected.size()), expected);
 }
 
 void TestWorkAreaSaving::exportBaseNames_data()
