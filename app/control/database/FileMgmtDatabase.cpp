@@ -113,19 +113,31 @@ bool FileMgmtDatabase::openDatabase(const QString& appFolder, const QString& fil
     m_path = target;
     // The journal of file steps that the library rows already count on;
     // older library files lack it. Both or neither: a library without them
-    // could not keep a save or an import from being lost half done.
+    // could not keep a save or an import from being lost half done. The
+    // write transaction is taken either way, so another program's write
+    // keeps the library closed; one that changed nothing is rolled back, as
+    // a commit would wait for every reader of the file, such as the start's
+    // own reading ahead.
+    const bool hadJournal = hasJournalTables();
     const bool journal = database.begin()
         && database.exec("CREATE TABLE IF NOT EXISTS pending_renames (temp_path TEXT PRIMARY KEY, "
                          "final_path TEXT NOT NULL, old_path TEXT NOT NULL DEFAULT '')")
         && database.exec("CREATE TABLE IF NOT EXISTS library_move (source TEXT NOT NULL, target TEXT NOT NULL, "
                          "state INTEGER NOT NULL)")
-        && database.commit();
+        && (hadJournal ? database.rollback() : database.commit());
     if (!journal) {
         qWarning("create journal tables failed.");
         closeAfterFailedStart();
         return false;
     }
     return true;
+}
+
+bool FileMgmtDatabase::hasJournalTables()
+{
+    Tabrix::SelectQuery tables = database.selectQuery(
+        "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN ('pending_renames', 'library_move')");
+    return tables.isValid() && tables.next() && tables.getInt(0) == 2;
 }
 
 void FileMgmtDatabase::closeAfterFailedStart()

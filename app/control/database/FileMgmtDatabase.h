@@ -168,6 +168,8 @@ public:
     bool clearLibraryMove();
 
 private:
+    // Whether the file has both tables of the journal of file steps.
+    bool hasJournalTables();
     enum class FailLog { CommitFailed, CommitFailedBang, Silent };
 
     // Runs body between begin and commit; the first failure rolls back.
