@@ -514,9 +514,20 @@ bool FileMgmtDatabase::queryAllCollections(QVector<CollectionRecord>& collection
 
     // Pictures deleted since the last start leave membership rows behind.
     // Each membership looks its picture up by id: a list of every picture's
-    // id, built for NOT IN, would cost the whole library on each start.
-    if (!database.exec("DELETE FROM collection_materials WHERE materials_rowid IS NOT NULL AND NOT EXISTS "
-                       "(SELECT 1 FROM materials WHERE materials.rowid = collection_materials.materials_rowid)"))
+    // id, built for NOT IN, would cost the whole library on each start. They
+    // are looked for first, so that a start that finds none writes nothing:
+    // a write waits at its end for every reader of the file, such as the
+    // start's own reading ahead.
+    const char* const staleMembers
+        = "FROM collection_materials WHERE materials_rowid IS NOT NULL AND NOT EXISTS "
+          "(SELECT 1 FROM materials WHERE materials.rowid = collection_materials.materials_rowid)";
+    Tabrix::SelectQuery stale
+        = database.selectQuery((std::string("SELECT EXISTS (SELECT 1 ") + staleMembers + ")").c_str());
+    if (!stale.isValid() || !stale.next())
+        return false;
+    const bool anyStale = stale.getInt(0) != 0;
+    stale = Tabrix::SelectQuery();
+    if (anyStale && !database.exec((std::string("DELETE ") + staleMembers).c_str()))
         return false;
 
     Tabrix::SelectQuery members = database.selectQuery(
