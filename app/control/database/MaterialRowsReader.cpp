@@ -97,13 +97,13 @@ struct ShootOrder {
     }
 };
 
-// From this many rows on the library is read in two parts at once.
+// From this many rows on the library is read in parts at once.
 constexpr int64_t kReadInHalvesFrom = 20000;
 constexpr int64_t kSizeRowsAtMost = 200000;
 
-const std::string kSelectOlderMaterialsText = std::string(kSelectMaterials) + " WHERE rowid < ?";
+const std::string kSelectMaterialsBetweenText = std::string(kSelectMaterials) + " WHERE rowid >= ? AND rowid < ?";
 const std::string kSelectNewerMaterialsText = std::string(kSelectMaterials) + " WHERE rowid >= ?";
-const char* const kSelectOlderMaterials = kSelectOlderMaterialsText.c_str();
+const char* const kSelectMaterialsBetween = kSelectMaterialsBetweenText.c_str();
 const char* const kSelectNewerMaterials = kSelectNewerMaterialsText.c_str();
 
 // The rows one query read: the records, each row's place in shoot order and
@@ -199,62 +199,70 @@ int64_t MaterialRowsReader::rowsEstimate(Tabrix::SqlDatabase& database, int64_t*
 }
 
 bool MaterialRowsReader::readAll(
-    Tabrix::SqlDatabase& database, const std::string& path, QVector<MaterialInfo>& materials)
+    Tabrix::SqlDatabase& database, const std::string& path, QVector<MaterialInfo>& materials, const Split& split)
 {
     materials.clear();
     int64_t lowest = 0;
     const int64_t total = rowsEstimate(database, &lowest);
-    // A large library is read in two parts at once: the rows below a middle
-    // id by a connection of their own on another thread, which comes to its
-    // rows later.
-    int64_t middle = -1;
-    std::future<std::optional<MaterialRows>> olderHalf;
-    if (total >= kReadInHalvesFrom && !path.empty())
-        middle = lowest + total * 2 / 5;
-    if (middle >= 0) {
-        olderHalf = std::async(std::launch::async, [path, middle, total]() {
-            std::optional<MaterialRows> rows;
+    // A large library is read in parts at once: the rows below the caller's
+    // part, in ranges of ids, by connections of their own on other
+    // threads, which come to their rows later and so take smaller parts.
+    const int helpers = total >= kReadInHalvesFrom && !path.empty() ? std::max(split.helperThreads, 0) : 0;
+    // Ids [bounds[k], bounds[k + 1]) are part k, 2 / (2 helpers + 3) of
+    // them each; the caller's is the last, open above, and 3 such shares.
+    std::vector<int64_t> bounds { lowest };
+    for (int k = 1; k <= helpers; ++k)
+        bounds.push_back(lowest + total * 2 * k / (2 * helpers + 3));
+    auto readPart = [&bounds](Tabrix::SqlDatabase& connection, size_t part, int64_t reserve) {
+        std::optional<MaterialRows> rows;
+        Tabrix::SelectQuery query = connection.selectQuery(kSelectMaterialsBetween, { bounds[part], bounds[part + 1] });
+        rows.emplace();
+        rows->reserve(reserve);
+        if (!query.isValid() || !readMaterialRows(query, *rows))
+            rows.reset();
+        return rows;
+    };
+    std::vector<std::future<std::optional<MaterialRows>>> helperParts;
+    for (int k = 0; k < helpers; ++k) {
+        const int64_t reserve = bounds[size_t(k) + 1] - bounds[size_t(k)] + 1;
+        helperParts.push_back(std::async(std::launch::async, [path, k, reserve, &readPart]() {
             Tabrix::SqlDatabase own;
             if (!own.open(path, false, std::string()))
-                return rows;
-            Tabrix::SelectQuery query = own.selectQuery(kSelectOlderMaterials, { middle });
-            rows.emplace();
-            rows->reserve(total * 2 / 5 + 1);
-            if (!query.isValid() || !readMaterialRows(query, *rows))
-                rows.reset();
-            return rows;
-        });
+                return std::optional<MaterialRows>();
+            return readPart(own, size_t(k), reserve);
+        }));
     }
-    // Room for the older part too, which is appended here: a reservation
+    // Room for the other parts too, which are appended here: a reservation
     // touches no memory, while growing tables of 50,000 rows copies them
     // into fresh pages, which cost more than reading the rows.
     MaterialRows rows;
     rows.reserve(total);
     {
-        Tabrix::SelectQuery query = middle >= 0 ? database.selectQuery(kSelectNewerMaterials, { middle })
+        Tabrix::SelectQuery query = helpers > 0 ? database.selectQuery(kSelectNewerMaterials, { bounds.back() })
                                                 : database.selectQuery(kSelectMaterials);
         if (!query.isValid() || !readMaterialRows(query, rows))
             return false;
     }
-    if (olderHalf.valid()) {
-        std::optional<MaterialRows> older = olderHalf.get();
-        if (!older) {
-            // The second connection failed: this one reads the half as well.
-            Tabrix::SelectQuery query = database.selectQuery(kSelectOlderMaterials, { middle });
-            older.emplace();
-            if (!query.isValid() || !readMaterialRows(query, *older))
-                return false;
-        }
-        // The texts the other thread read are copied here: they live as long
-        // as the library, and left in that thread's heap they would keep
-        // its freed neighbours from ever going back to the system.
-        for (MaterialInfo& info : older->materials) {
-            info.fileName = QByteArray(info.fileName.constData(), info.fileName.size());
-            info.filePath = QByteArray(info.filePath.constData(), info.filePath.size());
-            info.deviceSerial = QByteArray(info.deviceSerial.constData(), info.deviceSerial.size());
+    for (int k = 0; k < helpers; ++k) {
+        std::optional<MaterialRows> part = helperParts[size_t(k)].get();
+        // A connection that failed: this one reads the part as well.
+        if (!part)
+            part = readPart(database, size_t(k), 0);
+        if (!part)
+            return false;
+        // The texts another thread read are copied into this thread's heap
+        // when they are to live there: as long as the library, and left in
+        // that thread's heap they would keep its freed neighbours from ever
+        // going back to the system.
+        if (split.copyIntoCallersHeap) {
+            for (MaterialInfo& info : part->materials) {
+                info.fileName = QByteArray(info.fileName.constData(), info.fileName.size());
+                info.filePath = QByteArray(info.filePath.constData(), info.filePath.size());
+                info.deviceSerial = QByteArray(info.deviceSerial.constData(), info.deviceSerial.size());
+            }
         }
         // The sort below puts every row in its place whatever part it came from.
-        rows.append(std::move(*older));
+        rows.append(std::move(*part));
     }
     materials = std::move(rows.materials);
     std::vector<ShootOrder>& order = rows.order;

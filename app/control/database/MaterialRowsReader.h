@@ -1,4 +1,4 @@
-// Reads the library's picture rows in shoot order, a large library in two
+// Reads the library's picture rows in shoot order, a large library in
 // parts at once.
 #pragma once
 
@@ -19,13 +19,26 @@ public:
     // none or a failed query), capped; lowestId, when given, takes the
     // smallest id.
     static int64_t rowsEstimate(Tabrix::SqlDatabase& database, int64_t* lowestId = nullptr);
+    // How a large library is read in parts at once.
+    struct Split {
+        // Threads of their own that each read an older part alongside.
+        int helperThreads = 1;
+        // Whether their texts are copied into the calling thread's heap,
+        // where the rows are to live.
+        bool copyIntoCallersHeap = true;
+    };
+
     // Every row of the materials table into materials, ordered as
     // "ORDER BY shoot_time ASC, rowid ASC" would. database is used from this
-    // thread only; path, when not empty, is its file, which a second
-    // connection on another thread opens to read the older part of a large
-    // library alongside. Nothing may write the rows meanwhile. False when a
-    // query fails.
-    static bool readAll(Tabrix::SqlDatabase& database, const std::string& path, QVector<MaterialInfo>& materials);
+    // thread only; path, when not empty, is its file, which connections on
+    // other threads open to read the older parts of a large library
+    // alongside. Nothing may write the rows meanwhile. False when a query fails.
+    static bool readAll(
+        Tabrix::SqlDatabase& database, const std::string& path, QVector<MaterialInfo>& materials, const Split& split);
+    static bool readAll(Tabrix::SqlDatabase& database, const std::string& path, QVector<MaterialInfo>& materials)
+    {
+        return readAll(database, path, materials, Split());
+    }
 };
 
 } // namespace Zentho

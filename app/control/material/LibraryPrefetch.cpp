@@ -50,6 +50,10 @@ std::optional<int64_t> dataVersion(Tabrix::SqlDatabase& database)
 // the start's own steps wait for it, and say so when it stays held.
 constexpr int kNoWait = 0;
 
+// No thread here is the one the rows live on: none copies another's texts.
+// Three read at once; more would only wait for each other's pages.
+const MaterialRowsReader::Split kSplit { 2, false };
+
 // What the prefetch read, and the connection that tells whether it still
 // holds: opened, and its data version taken, before any reading began, and
 // then left alone until the start asks.
@@ -93,7 +97,7 @@ struct Prefetch {
             std::launch::async, [folder = libraryFolder]() { return OstrelPlatform::FolderEntries(folder); });
         Tabrix::SqlDatabase database;
         if (database.open(databasePath, false, std::string(), kNoWait))
-            rowsRead = MaterialRowsReader::readAll(database, databasePath, rows);
+            rowsRead = MaterialRowsReader::readAll(database, databasePath, rows, kSplit);
         listing.emplace(listed.get());
         temporaryFiles = listsTemporaryFiles(*listing);
         if (rowsRead)

@@ -3,6 +3,7 @@
 #include "Common.h"
 #include "FileMgmtDatabase.h"
 #include "Folders.h"
+#include "MaterialRowsReader.h"
 #include "TestMain.h"
 
 #include <QDir>
@@ -583,21 +584,41 @@ void TestFileMgmtDatabase::largeLibraryRowsKeepOrderAndFields()
         }
         QVERIFY(raw.exec("COMMIT"));
     }
+    QVector<int32_t> expected;
+    {
+        Tabrix::SqlDatabase reference;
+        QVERIFY(reference.open(databasePath().toStdString(), false, std::string()));
+        Tabrix::SelectQuery ordered
+            = reference.selectQuery("SELECT rowid FROM materials ORDER BY shoot_time ASC, rowid ASC");
+        while (ordered.next())
+            expected.append(ordered.getInt(0));
+    }
+    QCOMPARE(expected.size(), count);
+    const auto sameRows = [&expected](const QVector<MaterialInfo>& all) {
+        QCOMPARE(all.size(), expected.size());
+        for (int i = 0; i < all.size(); ++i) {
+            QCOMPARE(all[i].id, expected[i]);
+            const QByteArray name = "n" + QByteArray::number(all[i].id);
+            QCOMPARE(all[i].fileName, name);
+            QCOMPARE(all[i].filePath, "/p/" + name);
+        }
+    };
     QVector<MaterialInfo> all;
     QVERIFY(db->queryAllMaterials(all));
-    QCOMPARE(all.size(), count);
-    Tabrix::SqlDatabase reference;
-    QVERIFY(reference.open(databasePath().toStdString(), false, std::string()));
-    Tabrix::SelectQuery expected
-        = reference.selectQuery("SELECT rowid FROM materials ORDER BY shoot_time ASC, rowid ASC");
-    for (const MaterialInfo& info : all) {
-        QVERIFY(expected.next());
-        QCOMPARE(info.id, expected.getInt(0));
-        const QByteArray name = "n" + QByteArray::number(info.id);
-        QCOMPARE(info.fileName, name);
-        QCOMPARE(info.filePath, "/p/" + name);
+    sameRows(all);
+    if (QTest::currentTestFailed())
+        return;
+    // Read alone, and in three and four parts at once, texts left where read.
+    const std::string path = databasePath().toStdString();
+    for (const MaterialRowsReader::Split split : { MaterialRowsReader::Split { 0, true },
+             MaterialRowsReader::Split { 2, false }, MaterialRowsReader::Split { 3, true } }) {
+        Tabrix::SqlDatabase own;
+        QVERIFY(own.open(path, false, std::string()));
+        QVERIFY(MaterialRowsReader::readAll(own, path, all, split));
+        sameRows(all);
+        if (QTest::currentTestFailed())
+            return;
     }
-    QVERIFY(!expected.next());
 }
 
 void TestFileMgmtDatabase::ruleRowsRoundTrip()
