@@ -30,8 +30,9 @@ test_packages=(
   lld
   # tools/check-doc-report.sh opens exported ".doc" reports with it
   libreoffice-writer-nogui
-  # the start benchmark clicks in the shipped program's window with it
-  xdotool
+  # the start benchmark clicks in the shipped program's window with it,
+  # on an X server managed as a desktop's is
+  xdotool openbox
 )
 
 kind=${1:-run}

@@ -1,8 +1,8 @@
 // The library's start as a user meets it.
 //
 // BM_RealStart starts the shipped program the way a user does, in a fresh
-// process for every start, on a virtual X server (Xvfb) and, as a second
-// row, offscreen. Its data root, made at bench time, is a user's library of
+// process for every start, on a virtual X server (Xvfb) with a window
+// manager (openbox), as a desktop has one, and, as a second row, offscreen. Its data root, made at bench time, is a user's library of
 // N pictures shot over 150 days: a distinct file for each picture, most in
 // the library folder and some in folders outside it, pictures in the trash,
 // a few whose file is gone, collections, and the settings a start finds
@@ -215,6 +215,8 @@ constexpr int kSurveyDay = 100;
 const char* const kSurveyName = "Roof survey";
 const char* const kFirstScreenLine = "MaterialsMgmt first screen drawn: ";
 QString g_display;
+// Whether a window manager runs on g_display.
+bool g_windowManager = false;
 // The screen of the bench's X server.
 const QSize g_screen(1920, 1080);
 
@@ -581,7 +583,7 @@ void BM_RealStart(benchmark::State& state)
     RealStartSummary summary { *std::min_element(firstScreen.begin(), firstScreen.end()), median(firstScreen),
         *std::max_element(firstScreen.begin(), firstScreen.end()), median(rss), cards };
     g_realStart[{ onX, count }] = summary;
-    state.SetLabel(onX ? "Xvfb" : "offscreen");
+    state.SetLabel(onX ? (g_windowManager ? "Xvfb+openbox" : "Xvfb") : "offscreen");
     state.counters["first_screen_ms_min"] = summary.minMs;
     state.counters["first_screen_ms_median"] = summary.medianMs;
     state.counters["first_screen_ms_max"] = summary.maxMs;
@@ -836,6 +838,30 @@ BENCHMARK(BM_StartToFirstScreen)
 
 // A virtual X server with a screen of g_screen on a display it picks
 // itself; empty when none could be started.
+// A window manager on the X server, as every user's desktop has one: it
+// takes the window's map request and gives it focus, which the program's
+// first screen waits for. False when there is none (openbox) to start.
+bool startWindowManager(QProcess& manager, const QString& display, const QString& root)
+{
+    const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+    if (openbox.isEmpty())
+        return false;
+    // The manager runs its start-up command once it manages the screen.
+    const QString ready = root + QStringLiteral("/window-manager-ready");
+    QFile::remove(ready);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), display);
+    manager.setProcessEnvironment(environment);
+    manager.setProgram(openbox);
+    manager.setArguments({ QStringLiteral("--startup"), QStringLiteral("touch ") + ready });
+    manager.start();
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFile::exists(ready) && manager.state() != QProcess::NotRunning && waited.elapsed() < 30000)
+        manager.waitForFinished(20);
+    return QFile::exists(ready);
+}
+
 QString startXServer(QProcess& server)
 {
     const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
@@ -856,8 +882,8 @@ QString startXServer(QProcess& server)
 
 void printSummary()
 {
-    std::printf(
-        "\nThe shipped program's start, spawn to first full screen of thumbnails, %d starts each:\n", kRealStartRuns);
+    std::printf("\nThe shipped program's start, spawn to first full screen of thumbnails, %d starts each%s:\n",
+        kRealStartRuns, g_windowManager ? " (Xvfb with the openbox window manager)" : " (no window manager)");
     for (const auto& [key, figures] : g_realStart) {
         std::printf("  %-9s %5dk  min %5.0f  median %5.0f  max %5.0f ms  rss %6.1f MiB  %d cards\n",
             key.first ? "Xvfb" : "offscreen", key.second / 1000, figures.minMs, figures.medianMs, figures.maxMs,
@@ -936,8 +962,12 @@ int main(int argc, char** argv)
         return memoryChild(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]).toInt());
     QProcess xServer;
     g_display = startXServer(xServer);
+    QProcess windowManager;
+    g_windowManager = !g_display.isEmpty() && startWindowManager(windowManager, g_display, g_root);
     const int result = Bench::BenchApplication::run(argc, argv);
     printSummary();
+    windowManager.terminate();
+    windowManager.waitForFinished(10000);
     xServer.terminate();
     xServer.waitForFinished(10000);
     return result;
