@@ -143,6 +143,30 @@ QByteArray bytesOf(std::string_view text)
     return QByteArray(text.data() ? text.data() : "", static_cast<int>(text.size()));
 }
 
+// The serial numbers of the cameras the rows name, shared: a library holds
+// the pictures of a few cameras, and a block for each row's copy would be
+// thousands of small blocks.
+class SerialTable
+{
+public:
+    QByteArray of(std::string_view serial)
+    {
+        for (const QByteArray& known : m_known) {
+            if (std::string_view(known.constData(), size_t(known.size())) == serial)
+                return known;
+        }
+        QByteArray made = bytesOf(serial);
+        if (m_known.size() < kKept)
+            m_known.push_back(made);
+        return made;
+    }
+
+private:
+    // A library with more cameras than this still reads right, sharing less.
+    static constexpr size_t kKept = 16;
+    std::vector<QByteArray> m_known;
+};
+
 // Reads every row the query gives into `rows`; false when the query fails.
 bool readMaterialRows(Tabrix::SelectQuery& query, MaterialRows& rows)
 {
@@ -156,6 +180,7 @@ bool readMaterialRows(Tabrix::SelectQuery& query, MaterialRows& rows)
     // each row would be as many small blocks left between the rows' names.
     std::string shootText;
     std::string_view text;
+    SerialTable serials;
     while (query.next()) {
         MaterialInfo info;
         info.id = query.getInt(field[Id]);
@@ -164,7 +189,7 @@ bool readMaterialRows(Tabrix::SelectQuery& query, MaterialRows& rows)
         info.type = static_cast<MaterialType>(query.getInt(field[Type]));
         info.pixelWidth = query.getInt(field[Width]);
         info.pixelHeight = query.getInt(field[Height]);
-        info.deviceSerial = bytesOf(query.getStringView(field[Serial]));
+        info.deviceSerial = serials.of(query.getStringView(field[Serial]));
         info.colorTag = static_cast<ColorTag>(query.getInt(field[Color]));
         info.materialFlag = query.getInt(field[Flag]);
         info.isReference = query.getInt64(field[Reference]) != 0;
