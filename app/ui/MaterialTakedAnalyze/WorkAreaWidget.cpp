@@ -13,7 +13,6 @@
 #include "MainFrameServices.h"
 #include "MaterialTakedManager.h"
 #include "MeasureItem.h"
-#include "MeasureItemGeometry.h"
 #include "OfflinePicAnlyzAlgo.h"
 #include "PseudoColorBarWidget.h"
 #include "RuleCoordinates.h"
@@ -61,8 +60,7 @@ bool isMeasureRangeError()
 
 // Lets `change` edit the image parameters of a picture and stores them when
 // it returns true; false when there is no picture or nothing was stored.
-template <typename Picture, typename Change>
-bool changeImageParamOf(Picture* picture, Change change)
+template <typename Picture, typename Change> bool changeImageParamOf(Picture* picture, Change change)
 {
     if (picture == nullptr)
         return false;
@@ -75,8 +73,7 @@ bool changeImageParamOf(Picture* picture, Change change)
 
 // The same for picture `id`, a camera or a trailer picture: the two keep the
 // same fields in parameter types of their own.
-template <typename Change>
-bool changeImageParam(MaterialTakedManager& manager, int id, Change change)
+template <typename Change> bool changeImageParam(MaterialTakedManager& manager, int id, Change change)
 {
     bool stored = false;
     manager.visitAnalysedPicture(id, [&](auto* picture) { stored = changeImageParamOf(picture, change); });
@@ -93,8 +90,8 @@ QImage imageOfFrame(const ColorizedImage& frame)
     const int height = frame.height;
     if (width == 0 || height == 0 || frame.pixels.size() < qint64(width) * height * 3)
         return QImage();
-    return QImage(reinterpret_cast<const uchar*>(frame.pixels.constData()), width, height, width * 3,
-        QImage::Format_RGB888)
+    return QImage(
+        reinterpret_cast<const uchar*>(frame.pixels.constData()), width, height, width * 3, QImage::Format_RGB888)
         .copy();
 }
 
@@ -139,8 +136,7 @@ WorkAreaWidget::WorkAreaWidget(QWidget* parent)
 
     connect(m_pThumbnailWidget, &ThumbnailWidget::signalItemChanged, this, &WorkAreaWidget::onMaterialChanged);
     connect(m_pThumbnailWidget, &ThumbnailWidget::signalItemRemoved, this, &WorkAreaWidget::onRemoveOneMaterial);
-    connect(
-        m_pThumbnailWidget, &ThumbnailWidget::signalWillRemovedItem, this, &WorkAreaWidget::onWillRemovedMaterial);
+    connect(m_pThumbnailWidget, &ThumbnailWidget::signalWillRemovedItem, this, &WorkAreaWidget::onWillRemovedMaterial);
     connect(m_pThumbnailWidget, &ThumbnailWidget::signalFilesBeDragedIn, this, &WorkAreaWidget::onFilesBeDragIn);
     connect(m_pWorkWidget, &WorkWidget::signalRuleDeleted, this, &WorkAreaWidget::onRuleDeleted);
     connect(m_pWorkWidget, &WorkWidget::singalRuleInsert, this, &WorkAreaWidget::onRuleInsert);
@@ -287,7 +283,6 @@ void WorkAreaWidget::onFilesBeDragIn(QList<QUrl> lstFiles)
     if (!manager->addMaterialTakedByPaths(paths))
         showNotification(Velkit::CNomalMessage::Failure, tr("TheFileFormatIsNotSupported"));
 }
-
 
 // Switching and the analysis steps ---------------------------------------------
 
@@ -655,135 +650,6 @@ void WorkAreaWidget::onSetWorkMode(int workMode)
         canvas->setSceneMode(DiagramScene::SceneSelect);
     }
 }
-
-void WorkAreaWidget::updateRuleGeometry(Rule* rule, const MeasureItem* item) const
-{
-    if (rule == nullptr || item == nullptr)
-        return;
-    MaterialTakedManager* manager = MaterialTakedManager::find();
-    MaterialTaked* picture = manager ? manager->openedPicture(shownMaterialId()) : nullptr;
-    const QSize size = picture ? picture->getPicInfo().analysisFrameSize : QSize();
-    RuleParam param = rule->getRuleParam();
-    MeasureItemGeometry::writePoints(param, item, size);
-    rule->setRuleParam(param);
-}
-
-void WorkAreaWidget::onRuleInsert(MeasureItem* item)
-{
-    int id = -1;
-    MaterialTaked* picture = shownAnalysedPicture(&id);
-    if (item == nullptr || picture == nullptr || !m_pAnalysisAlgo)
-        return;
-    InfraredDiagram* canvas = m_pWorkWidget->infraredDiagram();
-    const Rule* whole = picture->getRule(0);
-    if (whole == nullptr) {
-        canvas->deleteItem(item);
-        return;
-    }
-    const RuleParam wholeParam = whole->getRuleParam();
-    const QMap<int32_t, Rule*> rules = picture->getRules();
-    if (rules.contains(item->id))
-        return;
-    const int ruleId = picture->getNewRuleId();
-    item->id = ruleId;
-    const int type = MeasureItemGeometry::ruleType(item);
-    const QString prefix = getRuleTypePrefix(type);
-    QString name;
-    for (int n = 1;; ++n) {
-        name = prefix + QString::number(n);
-        const bool taken = std::any_of(rules.cbegin(), rules.cend(),
-            [&name](const Rule* rule) { return QString::fromUtf8(rule->getRuleParam().name) == name; });
-        if (!taken)
-            break;
-    }
-    const ShowTemp showTemp = picture->getShowTemp();
-    RuleParam param;
-    param.name = name.toUtf8();
-    param.fRuleEmissivity = wholeParam.fRuleEmissivity;
-    param.distance = wholeParam.distance;
-    param.reflectedTemp = wholeParam.reflectedTemp;
-    param.color = item->color().rgba();
-    param.showMax = showTemp.showMax;
-    param.showMin = showTemp.showMin;
-    param.showAvg = showTemp.showAvg;
-    param.showCenter = 0;
-    if (!picture->addRule(std::make_unique<Rule>(ruleId, type, param))) {
-        canvas->deleteItem(item);
-        return;
-    }
-    updateRuleGeometry(picture->getRule(ruleId), item);
-    if (!m_pAnalysisAlgo->measureRule(ruleId)) {
-        showMeasureFailure();
-        picture->removeRule(ruleId);
-        canvas->deleteItem(item);
-        return;
-    }
-    m_pWorkWidget->updateOsdText(id);
-    emit signalUpdate(id, ruleId);
-    emit signalResetDrawTool();
-}
-
-void WorkAreaWidget::onRulePostionModified(MeasureItem* item)
-{
-    int id = -1;
-    MaterialTaked* picture = shownAnalysedPicture(&id);
-    if (item == nullptr || picture == nullptr || !m_pAnalysisAlgo)
-        return;
-    if (Rule* rule = picture->getRule(item->id)) {
-        updateRuleGeometry(rule, item);
-        if (!m_pAnalysisAlgo->measureRule(item->id)) {
-            showMeasureFailure();
-            return;
-        }
-    } else if (!m_pAnalysisAlgo->measureRule(item->id)) {
-        showMeasureFailure();
-    }
-    m_pWorkWidget->updateOsdText(id);
-    emit signalUpdate(id, item->id);
-}
-
-void WorkAreaWidget::onRuleDeleted(QList<int> itemId)
-{
-    MaterialTakedManager* manager = MaterialTakedManager::find();
-    const int id = shownMaterialId();
-    if (manager == nullptr || id < 0)
-        return;
-    if (MaterialTaked* picture = manager->openedPicture(id)) {
-        for (int ruleId : itemId)
-            picture->removeRule(ruleId);
-    }
-    m_pWorkWidget->updateOsdText(id);
-    emit signalUpdate(id, 0);
-}
-
-void WorkAreaWidget::onClearAllRules()
-{
-    m_pWorkWidget->infraredDiagram()->removeAllMeasureItems();
-    int id = -1;
-    MaterialTaked* picture = shownAnalysedPicture(&id);
-    if (picture == nullptr)
-        return;
-    picture->clearAllRules();
-    m_pWorkWidget->updateOsdText(id);
-    emit signalUpdate(id, 0);
-}
-
-void WorkAreaWidget::onRulesSelected(QList<MeasureItem*> lst)
-{
-    const int id = shownMaterialId();
-    if (id >= 0)
-        emit signalUpdate(id, lst.isEmpty() ? 0 : lst.first()->id);
-}
-
-void WorkAreaWidget::onSelectRule(int ruleId)
-{
-    for (MeasureItem* item : m_pWorkWidget->infraredDiagram()->measureItems())
-        item->setSelected(item->id == ruleId);
-    const int id = shownMaterialId();
-    if (id >= 0)
-        emit signalUpdate(id, ruleId);
-}
-
 void WorkAreaWidget::onShowTempChanged(ShowTemp showTemp)
 {
     int id = -1;
