@@ -29,8 +29,7 @@ struct FileIdentity {
 
 std::optional<FileIdentity> identityOf(const std::string& path)
 {
-    struct stat status {
-    };
+    struct stat status = {};
     if (::stat(path.c_str(), &status) != 0)
         return std::nullopt;
     return FileIdentity { status.st_dev, status.st_ino };
@@ -126,8 +125,7 @@ void begin(const QString& databasePath, const QString& libraryFolder)
     // rows are counted from the file's size, without reading it here: a
     // row of the library takes about this many bytes of it, or more.
     constexpr int64_t kFileBytesPerRow = 100;
-    struct stat status {
-    };
+    struct stat status = {};
     if (::stat(prefetch->databasePath.c_str(), &status) == 0)
         OstrelPlatform::prefaultHeapAlongside(size_t(status.st_size / kFileBytesPerRow) * kHeapBytesPerRow);
     prefetch->checkedDone = prefetch->checked.get_future().share();
