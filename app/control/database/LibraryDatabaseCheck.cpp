@@ -39,42 +39,6 @@ LibraryDatabaseCheck::Finding failedStep(const Tabrix::SqlDatabase& database, Li
     return LibraryDatabaseCheck::Unreadable;
 }
 
-LibraryDatabaseCheck::Finding inspectFile(const QString& path, int busyTimeoutMs)
-{
-    const QFileInfo info(path);
-    if (!info.exists() && !info.isSymLink())
-        return LibraryDatabaseCheck::Missing;
-    if (!info.isFile())
-        return LibraryDatabaseCheck::NotAFile;
-    if (info.size() == 0)
-        return LibraryDatabaseCheck::Empty;
-    // Opening without creating; a hot journal left by a crash is rolled back
-    // here, which is SQLite's own recovery, not damage.
-    Tabrix::SqlDatabase database;
-    if (!database.open(path.toUtf8().toStdString(), false, std::string(), busyTimeoutMs))
-        return failedStep(database, LibraryDatabaseCheck::NotADatabase);
-    {
-        Tabrix::SelectQuery check = database.selectQuery("PRAGMA integrity_check");
-        if (!check.isValid())
-            return failedStep(database, LibraryDatabaseCheck::FailsIntegrityCheck);
-        if (!check.next())
-            return check.failed() ? failedStep(database, LibraryDatabaseCheck::FailsIntegrityCheck)
-                                  : LibraryDatabaseCheck::FailsIntegrityCheck;
-        if (check.getString(0) != "ok")
-            return LibraryDatabaseCheck::FailsIntegrityCheck;
-    }
-    for (const char* table : kLibraryTables) {
-        Tabrix::SelectQuery found = database.selectQuery(
-            "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?", { std::string(table) });
-        if (!found.isValid())
-            return failedStep(database, LibraryDatabaseCheck::MissingTables);
-        if (!found.next())
-            return found.failed() ? failedStep(database, LibraryDatabaseCheck::MissingTables)
-                                  : LibraryDatabaseCheck::MissingTables;
-    }
-    return LibraryDatabaseCheck::Sound;
-}
-
 // A name beside path that nothing has yet: the time of the find, and a count
 // when two damaged files are set aside within one second.
 QString asideName(const QString& path)
@@ -120,13 +84,44 @@ int countFiles(const QString& folder)
 
 LibraryDatabaseCheck::Finding LibraryDatabaseCheck::inspect(const QString& path, int busyTimeoutMs)
 {
-    return inspectFile(path, busyTimeoutMs);
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return LibraryDatabaseCheck::Missing;
+    if (!info.isFile())
+        return LibraryDatabaseCheck::NotAFile;
+    if (info.size() == 0)
+        return LibraryDatabaseCheck::Empty;
+    // Opening without creating; a hot journal left by a crash is rolled back
+    // here, which is SQLite's own recovery, not damage.
+    Tabrix::SqlDatabase database;
+    if (!database.open(path.toUtf8().toStdString(), false, std::string(), busyTimeoutMs))
+        return failedStep(database, LibraryDatabaseCheck::NotADatabase);
+    {
+        Tabrix::SelectQuery check = database.selectQuery("PRAGMA integrity_check");
+        if (!check.isValid())
+            return failedStep(database, LibraryDatabaseCheck::FailsIntegrityCheck);
+        if (!check.next())
+            return check.failed() ? failedStep(database, LibraryDatabaseCheck::FailsIntegrityCheck)
+                                  : LibraryDatabaseCheck::FailsIntegrityCheck;
+        if (check.getString(0) != "ok")
+            return LibraryDatabaseCheck::FailsIntegrityCheck;
+    }
+    for (const char* table : kLibraryTables) {
+        Tabrix::SelectQuery found = database.selectQuery(
+            "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?", { std::string(table) });
+        if (!found.isValid())
+            return failedStep(database, LibraryDatabaseCheck::MissingTables);
+        if (!found.next())
+            return found.failed() ? failedStep(database, LibraryDatabaseCheck::MissingTables)
+                                  : LibraryDatabaseCheck::MissingTables;
+    }
+    return LibraryDatabaseCheck::Sound;
 }
 
 LibraryDatabaseCheck LibraryDatabaseCheck::run(const QString& path, const QString& libraryFolder, bool knownSound)
 {
     LibraryDatabaseCheck check;
-    check.m_finding = knownSound ? Sound : inspectFile(path, Tabrix::SqlDatabase::kBusyTimeoutMs);
+    check.m_finding = knownSound ? Sound : inspect(path, Tabrix::SqlDatabase::kBusyTimeoutMs);
     check.m_libraryFolder = libraryFolder;
     if (check.m_finding == Sound || check.isLeftAlone())
         return check;
