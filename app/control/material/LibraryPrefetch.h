@@ -4,10 +4,11 @@
 // large library that reading is most of the start; done alongside, the
 // first screen no longer waits for it.
 //
-// Nothing is written: the start takes what was read only when the database
-// file is the one read and no connection has written to it since, and the
-// folder holds no unfinished copy; otherwise it reads everything itself, as
-// it does without a prefetch.
+// Nothing is written but what SQLite's own recovery of a hot journal
+// writes, as the check's look does too. The start takes what was read only
+// when the database file is the one read and no connection has written to
+// it since, and the folder holds no unfinished copy; otherwise it reads
+// everything itself, as it does without a prefetch.
 #pragma once
 
 #include "FolderEntries.h"
