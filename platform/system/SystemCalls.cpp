@@ -74,6 +74,24 @@ std::pair<char*, size_t> pagesOf(void* block, size_t bytes, uintptr_t* pageSize)
     return { reinterpret_cast<char*>(first), end > first ? end - first : 0 };
 }
 
+// Asks for the block's pages in large pages where the system has them. On a
+// virtual machine each first write of a small page can cost several
+// microseconds; a large page is readied in one step for 512 of them.
+// Advice only: a system without large pages gives small ones as before.
+void adviseLargePages(char* first, size_t length)
+{
+#ifdef MADV_HUGEPAGE
+    constexpr uintptr_t large = uintptr_t(2) << 20;
+    const uintptr_t from = (reinterpret_cast<uintptr_t>(first) + large - 1) & ~(large - 1);
+    const uintptr_t to = (reinterpret_cast<uintptr_t>(first) + length) & ~(large - 1);
+    if (to > from)
+        ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+#else
+    (void)first;
+    (void)length;
+#endif
+}
+
 } // namespace
 
 void prefaultHeap(size_t bytes)
@@ -84,6 +102,7 @@ void prefaultHeap(size_t bytes)
         return;
     uintptr_t page = 0;
     const auto [first, length] = pagesOf(block, bytes, &page);
+    adviseLargePages(first, length);
     // An older kernel refuses the advice: the pages then come as they are written.
     if (length > 0)
         ::madvise(first, length, MADV_POPULATE_WRITE);
@@ -101,6 +120,7 @@ void prefaultHeapAlongside(size_t bytes)
         return;
     uintptr_t page = 0;
     const auto [first, length] = pagesOf(block, bytes, &page);
+    adviseLargePages(first, length);
     // Each page is written once, by a thread of its own, and the block goes
     // back to the heap it came from, whose later blocks land on pages that
     // are there. Written, not advised: on some virtual machines a page the

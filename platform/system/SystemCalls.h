@@ -30,8 +30,9 @@ void releaseFreeMemory();
 
 // Readies about `bytes` of the calling thread's heap for the small blocks it
 // is about to allocate, its pages taken from the system in one step instead
-// of one fault per page as each is first written. Changes no contents; where
-// the heap cannot be readied this way, it does nothing.
+// of one fault per page as each is first written, and in large pages where
+// the system has them. Changes no contents; where the heap cannot be readied
+// this way, it does nothing.
 void prefaultHeap(size_t bytes);
 // The same without waiting: the calling thread takes the block from its heap
 // and goes on, while a thread of its own writes each page once and then
