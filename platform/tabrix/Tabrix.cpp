@@ -215,6 +215,12 @@ bool SqlDatabase::open(const std::string& utf8Path, bool create, const std::stri
     return true;
 }
 
+bool SqlDatabase::readThroughMap()
+{
+    // Room for any library file; only address space, no memory, is taken.
+    return exec("PRAGMA mmap_size = 1073741824");
+}
+
 void SqlDatabase::close()
 {
     if (!m_db)

@@ -150,6 +150,13 @@ public:
     bool open(const std::string& utf8Path, bool create, const std::string& key, int busyTimeoutMs = kBusyTimeoutMs);
     void close();
     bool isOpen() const { return m_db != nullptr; }
+    // Reads the file's pages through a memory map of it, where the system
+    // keeps them, instead of copying each page into a block of its own:
+    // reading a whole file then costs neither the copies nor their memory.
+    // Writes still go through the file. Meant for a connection that reads a
+    // file on a local disk for a moment: an I/O error under a map ends the
+    // process where it would fail the statement. False when refused.
+    bool readThroughMap();
 
     // Runs one statement with its parameters bound in order. changes, when
     // given, receives the number of rows the statement changed.

@@ -82,7 +82,7 @@ int countFiles(const QString& folder)
 
 } // namespace
 
-LibraryDatabaseCheck::Finding LibraryDatabaseCheck::inspect(const QString& path, int busyTimeoutMs)
+LibraryDatabaseCheck::Finding LibraryDatabaseCheck::inspect(const QString& path, int busyTimeoutMs, bool throughMap)
 {
     const QFileInfo info(path);
     if (!info.exists() && !info.isSymLink())
@@ -96,6 +96,9 @@ LibraryDatabaseCheck::Finding LibraryDatabaseCheck::inspect(const QString& path,
     Tabrix::SqlDatabase database;
     if (!database.open(path.toUtf8().toStdString(), false, std::string(), busyTimeoutMs))
         return failedStep(database, LibraryDatabaseCheck::NotADatabase);
+    // The check reads every page of the file once. A refused map only makes it slower.
+    if (throughMap)
+        database.readThroughMap();
     {
         Tabrix::SelectQuery check = database.selectQuery("PRAGMA integrity_check");
         if (!check.isValid())

@@ -35,8 +35,9 @@ public:
     static LibraryDatabaseCheck run(const QString& path, const QString& libraryFolder, bool knownSound = false);
     // The look alone: what the file at path is, changing nothing but what
     // SQLite's own recovery of a hot journal changes; busyTimeoutMs: how
-    // long to wait for a file another connection holds.
-    static Finding inspect(const QString& path, int busyTimeoutMs);
+    // long to wait for a file another connection holds; throughMap: the
+    // file is read through a memory map (Tabrix::SqlDatabase::readThroughMap).
+    static Finding inspect(const QString& path, int busyTimeoutMs, bool throughMap = false);
 
     Finding finding() const { return m_finding; }
     // Only SQLite's own verdicts of damage, and a path that is no file or

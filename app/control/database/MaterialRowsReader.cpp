@@ -1,6 +1,7 @@
 #include "MaterialRowsReader.h"
 
 #include "LocalTimeReader.h"
+#include "SystemCalls.h"
 
 #include <algorithm>
 #include <array>
@@ -96,6 +97,12 @@ struct ShootOrder {
         return text.empty() ? MaterialInfo::MissingTime : reader.toTime64(text);
     }
 };
+
+// What a read row takes of the reading thread's heap: its record, its place
+// in the shoot order and its shoot-time text in the tables, and then the
+// blocks of its name and its path.
+constexpr size_t kTableBytesPerRow = sizeof(MaterialInfo) + sizeof(ShootOrder) + sizeof(std::string);
+constexpr size_t kHeapBytesPerReadRow = kTableBytesPerRow + 192;
 
 // From this many rows on the library is read in parts at once.
 constexpr int64_t kReadInHalvesFrom = 20000;
@@ -250,16 +257,27 @@ bool MaterialRowsReader::readAll(
     std::vector<std::future<std::optional<MaterialRows>>> helperParts;
     for (int k = 0; k < helpers; ++k) {
         const int64_t reserve = bounds[size_t(k) + 1] - bounds[size_t(k)] + 1;
-        helperParts.push_back(std::async(std::launch::async, [path, k, reserve, &readPart]() {
+        helperParts.push_back(std::async(std::launch::async, [path, k, reserve, &readPart, &split]() {
             Tabrix::SqlDatabase own;
             if (!own.open(path, false, std::string()))
                 return std::optional<MaterialRows>();
+            if (split.readyMemory) {
+                own.readThroughMap();
+                OstrelPlatform::prefaultHeap(size_t(reserve) * kHeapBytesPerReadRow);
+            }
             return readPart(own, size_t(k), reserve);
         }));
     }
     // Room for the other parts too, which are appended here: a reservation
     // touches no memory, while growing tables of 50,000 rows copies them
     // into fresh pages, which cost more than reading the rows.
+    if (split.readyMemory) {
+        // This thread holds the tables of every row, and the texts of its own part.
+        const int64_t ownRows = total - (bounds.back() - lowest);
+        database.readThroughMap();
+        OstrelPlatform::prefaultHeap(
+            size_t(ownRows) * kHeapBytesPerReadRow + size_t(total - ownRows) * kTableBytesPerRow);
+    }
     MaterialRows rows;
     rows.reserve(total);
     {

@@ -26,6 +26,12 @@ public:
         // Whether their texts are copied into the calling thread's heap,
         // where the rows are to live.
         bool copyIntoCallersHeap = true;
+        // Whether each reading thread readies its heap for the rows it is
+        // to hold before reading them (OstrelPlatform::prefaultHeap), and
+        // each connection reads the file through a memory map: for reading
+        // while the rest of the program starts, where the threads' first
+        // writes to fresh memory would cost more than the reading.
+        bool readyMemory = false;
     };
 
     // Every row of the materials table into materials, ordered as

@@ -50,8 +50,9 @@ std::optional<int64_t> dataVersion(Tabrix::SqlDatabase& database)
 constexpr int kNoWait = 0;
 
 // No thread here is the one the rows live on: none copies another's texts.
-// Three read at once; more would only wait for each other's pages.
-const MaterialRowsReader::Split kSplit { 2, false };
+// Three read at once; more would only wait for each other's pages. Each
+// readies its memory first: the reading is the start's longest wait.
+const MaterialRowsReader::Split kSplit { 2, false, true };
 
 // What the prefetch read, and the connection that tells whether it still
 // holds: opened, and its data version taken, before any reading began, and
@@ -135,7 +136,8 @@ void begin(const QString& databasePath, const QString& libraryFolder)
         const bool witnessed = shared->witnessed();
         std::future<void> check = std::async(std::launch::async, [shared, witnessed]() {
             if (witnessed) {
-                shared->sound = LibraryDatabaseCheck::inspect(QString::fromStdString(shared->databasePath), kNoWait)
+                shared->sound
+                    = LibraryDatabaseCheck::inspect(QString::fromStdString(shared->databasePath), kNoWait, true)
                     == LibraryDatabaseCheck::Sound;
             }
             shared->checked.set_value();

@@ -14,6 +14,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <ctime>
 #include <memory>
 
@@ -608,10 +609,12 @@ void TestFileMgmtDatabase::largeLibraryRowsKeepOrderAndFields()
     sameRows(all);
     if (QTest::currentTestFailed())
         return;
-    // Read alone, and in three and four parts at once, texts left where read.
+    // Read alone, and in three and four parts at once, texts left where
+    // read, and with memory readied and the file read through a map.
     const std::string path = databasePath().toStdString();
-    for (const MaterialRowsReader::Split split : { MaterialRowsReader::Split { 0, true },
-             MaterialRowsReader::Split { 2, false }, MaterialRowsReader::Split { 3, true } }) {
+    for (const MaterialRowsReader::Split split :
+        { MaterialRowsReader::Split { 0, true }, MaterialRowsReader::Split { 2, false },
+            MaterialRowsReader::Split { 3, true }, MaterialRowsReader::Split { 2, false, true } }) {
         Tabrix::SqlDatabase own;
         QVERIFY(own.open(path, false, std::string()));
         QVERIFY(MaterialRowsReader::readAll(own, path, all, split));
@@ -619,6 +622,26 @@ void TestFileMgmtDatabase::largeLibraryRowsKeepOrderAndFields()
         if (QTest::currentTestFailed())
             return;
     }
+    // A connection that read through its map sees what another one wrote
+    // since, the file grown past the part it had mapped.
+    Tabrix::SqlDatabase mapped;
+    QVERIFY(mapped.open(path, false, std::string()));
+    QVERIFY(MaterialRowsReader::readAll(mapped, path, all, MaterialRowsReader::Split { 2, false, true }));
+    {
+        RawDatabase raw;
+        QVERIFY(raw.exec("BEGIN"));
+        for (int id = count + 1; id <= count + 5000; ++id) {
+            const std::string name = "n" + std::to_string(id) + std::string(200, 'x');
+            QVERIFY(raw.exec(
+                "INSERT INTO materials (rowid, file_name, file_dir) VALUES (?, ?, ?)", { id, name, "/p/" + name }));
+        }
+        QVERIFY(raw.exec("COMMIT"));
+    }
+    QVERIFY(MaterialRowsReader::readAll(mapped, path, all, MaterialRowsReader::Split { 2, false, true }));
+    QCOMPARE(all.size(), count + 5000);
+    QCOMPARE(
+        std::count_if(all.cbegin(), all.cend(), [](const MaterialInfo& info) { return info.fileName.size() > 200; }),
+        5000);
 }
 
 void TestFileMgmtDatabase::ruleRowsRoundTrip()
