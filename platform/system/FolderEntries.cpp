@@ -80,35 +80,52 @@ bool FolderEntries::visit(const QString& folder, const std::function<void(std::s
 FolderEntries::FolderEntries(const QString& folder)
     : m_folder(folder)
 {
-    std::vector<Kind> kinds;
-    m_read = visit(folder, [this, &kinds](std::string_view name, Kind kind) {
-        m_names.emplace_back(name);
-        kinds.push_back(kind);
+    m_starts.push_back(0);
+    m_read = visit(folder, [this](std::string_view name, Kind kind) {
+        m_bytes.append(name);
+        m_starts.push_back(m_bytes.size());
+        m_kinds.push_back(kind);
     });
     if (!m_read) {
         m_missing = errno == ENOENT;
         return;
     }
-    // Filled only now: a view into a name moved by the growing list would dangle.
-    m_entries.reserve(m_names.size());
-    for (size_t i = 0; i < m_names.size(); ++i)
-        m_entries.emplace(std::string_view(m_names[i]), kinds[i]);
+    // At most half the places taken, so a look-up rarely walks far.
+    size_t places = 16;
+    while (places < 2 * m_kinds.size())
+        places *= 2;
+    m_slots.assign(places, 0);
+    const size_t mask = places - 1;
+    for (size_t entry = 0; entry < m_kinds.size(); ++entry) {
+        size_t at = std::hash<std::string_view>()(nameAt(entry)) & mask;
+        while (m_slots[at] != 0)
+            at = (at + 1) & mask;
+        m_slots[at] = uint32_t(entry + 1);
+    }
 }
 
 bool FolderEntries::find(std::string_view name, Kind* kind) const
 {
-    const auto found = m_entries.find(name);
-    if (found == m_entries.end())
+    if (m_slots.empty())
         return false;
-    if (kind)
-        *kind = found->second;
-    return true;
+    const size_t mask = m_slots.size() - 1;
+    // The first entry of the name, as a folder whose names only differ in
+    // bytes that are no UTF-8 gives the same name twice.
+    for (size_t at = std::hash<std::string_view>()(name) & mask; m_slots[at] != 0; at = (at + 1) & mask) {
+        const size_t entry = m_slots[at] - 1;
+        if (nameAt(entry) == name) {
+            if (kind)
+                *kind = m_kinds[entry];
+            return true;
+        }
+    }
+    return false;
 }
 
 bool FolderEntries::holdsNameStartingWith(std::string_view prefix) const
 {
-    for (const std::string& name : m_names) {
-        if (std::string_view(name).substr(0, prefix.size()) == prefix)
+    for (size_t entry = 0; entry < m_kinds.size(); ++entry) {
+        if (nameAt(entry).substr(0, prefix.size()) == prefix)
             return true;
     }
     return false;

@@ -5,10 +5,10 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace OstrelPlatform
@@ -23,9 +23,7 @@ public:
     // Reads the folder's entries ("." and ".." aside). A folder that cannot
     // be read gives no entries; readFailed() then tells whether it is there.
     explicit FolderEntries(const QString& folder);
-    // The table's keys are views into m_names: a copy would look its names
-    // up in the original's strings. A move hands over the list's one block,
-    // so the strings, and the views into them, stay where they are.
+    // A listing may hold a large folder's every name: moved, never copied.
     FolderEntries(const FolderEntries&) = delete;
     FolderEntries& operator=(const FolderEntries&) = delete;
     FolderEntries(FolderEntries&&) noexcept = default;
@@ -39,7 +37,7 @@ public:
     // The folder could not be read, and not because it is missing.
     bool readFailed() const { return !m_read && !m_missing; }
     const QString& folder() const { return m_folder; }
-    int count() const { return int(m_entries.size()); }
+    int count() const { return int(m_kinds.size()); }
 
     // Whether the folder holds an entry of that name (UTF-8), and its kind.
     bool find(std::string_view name, Kind* kind) const;
@@ -47,10 +45,20 @@ public:
     bool holdsNameStartingWith(std::string_view prefix) const;
 
 private:
+    std::string_view nameAt(size_t entry) const
+    {
+        return std::string_view(m_bytes).substr(m_starts[entry], m_starts[entry + 1] - m_starts[entry]);
+    }
+
     QString m_folder;
-    // The names own their bytes; the table looks them up as views.
-    std::vector<std::string> m_names;
-    std::unordered_map<std::string_view, Kind> m_entries;
+    // Every name's bytes one after the other, entry k's from m_starts[k] to
+    // m_starts[k + 1]: a folder of 50,000 names is a few blocks, not a block
+    // or two per name, and is looked up without chasing one per entry.
+    std::string m_bytes;
+    std::vector<size_t> m_starts;
+    std::vector<Kind> m_kinds;
+    // Open addressing by the name's hash: entry + 1 at its place, 0 where free.
+    std::vector<uint32_t> m_slots;
     bool m_read = false;
     bool m_missing = false;
 };

@@ -386,8 +386,7 @@ void TestMaterialManager::initChecksFilesFolderByFolder()
     QCOMPARE(manager->getLibraryIds().size(), 22);
 }
 
-// Its table looks names up as views into its own strings, which a copy
-// would leave pointing into the original.
+// A listing may hold every name of a large folder: it is handed on, not copied.
 static_assert(!std::is_copy_constructible<OstrelPlatform::FolderEntries>::value
         && !std::is_copy_assignable<OstrelPlatform::FolderEntries>::value,
     "a folder listing is moved, never copied");
