@@ -108,6 +108,18 @@ QVector<int32_t> idsNewestFirst(QVector<QPair<int64_t, int32_t>>& keyed)
     return ids;
 }
 
+// The texts of the rows were made by the reading threads, each a block of
+// its own far from the others, and most likely not in this processor's
+// cache: asked for a few rows before they are used, they are there when the
+// row comes, instead of the loop waiting for each in turn.
+constexpr int kRowsAhead = 8;
+
+void askMemoryAhead(MaterialInfo& row)
+{
+    __builtin_prefetch(row.fileName.data_ptr());
+    __builtin_prefetch(row.filePath.data_ptr());
+}
+
 void postStartAnalysis(const QVector<MaterialManager::AnalysisEntry>& analysis)
 {
     if (analysis.isEmpty())
@@ -240,6 +252,8 @@ bool MaterialManager::loadRows(FileMgmtDatabase& db, StartLoad& load)
     load.libraryPrefix = QDir::cleanPath(libraryFolder()) + QLatin1Char('/');
     load.libraryPrefixBytes = load.libraryPrefix.toUtf8();
     for (int i = 0; i < load.rows.size(); ++i) {
+        if (i + kRowsAhead < load.rows.size())
+            askMemoryAhead(load.rows[i + kRowsAhead]);
         const MaterialInfo& row = load.rows[i];
         Material* material = materialOfRow(row, load);
         if (i == load.stopRow)
