@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <cstring>
 #include <future>
 #include <optional>
 #include <string_view>
@@ -37,71 +38,102 @@ int folderLength(const QByteArray& path)
     return slash;
 }
 
-} // namespace
+// Asks for a path's bytes a few paths before they are read: the paths of a
+// library's rows lie each in a block of its own, wherever the thread that
+// read the row put it, and the loop would otherwise wait on every one.
+constexpr int kPathsAhead = 8;
 
-QVector<bool> filesPresent(const QVector<QByteArray>& paths, const OstrelPlatform::FolderEntries* listed)
+void askMemoryAhead(const QByteArray& path)
+{
+    __builtin_prefetch(const_cast<QByteArray&>(path).data_ptr());
+}
+
+// The answers for the paths pathAt(0) ... pathAt(count - 1), written to present.
+template <typename PathAt>
+void answerPresent(int count, const PathAt& pathAt, const OstrelPlatform::FolderEntries* listed, bool* present)
 {
     using OstrelPlatform::FolderEntries;
-    QVector<bool> present(paths.size(), false);
+    // Paths right in the folder listed beforehand, nearly every path of a
+    // library, are looked up as they come, while their bytes are at hand;
+    // the others are grouped by folder first. A folder spelled otherwise
+    // (with a trailing slash, say) is matched once cleaned, with the others.
+    const bool listingUsable = listed && !listed->readFailed();
+    const QByteArray listedFolder = listingUsable ? QDir::cleanPath(listed->folder()).toUtf8() : QByteArray();
+    // The listing's kind comes from the directory entry itself; a link
+    // counts only when its target exists, as QFileInfo::exists says.
+    const auto lookUp = [](const FolderEntries& entries, const QByteArray& path, int nameStart) {
+        const std::string_view name(path.constData() + nameStart, size_t(path.size() - nameStart));
+        FolderEntries::Kind kind = FolderEntries::Other;
+        return entries.find(name, &kind) && (kind != FolderEntries::Link || exists(path));
+    };
     // Folder and name are looked up as views into the paths, which outlive the
     // tables, so a path costs no copy of its parts.
     QHash<QByteArray, QVector<int>> byFolder;
     // Neighbouring paths mostly share their folder: it is looked up once per run.
     QByteArray lastFolder;
     QVector<int>* lastIndexes = nullptr;
-    for (int i = 0; i < paths.size(); ++i) {
-        const int length = folderLength(paths[i]);
+    for (int i = 0; i < count; ++i) {
+        if (i + kPathsAhead < count)
+            askMemoryAhead(pathAt(i + kPathsAhead));
+        const QByteArray& path = pathAt(i);
+        const int length = folderLength(path);
         if (length < 0) {
-            present[i] = exists(paths[i]);
+            present[i] = exists(path);
             continue;
         }
-        const QByteArray folder = QByteArray::fromRawData(paths[i].constData(), length);
+        if (listingUsable && length == listedFolder.size()
+            && std::memcmp(path.constData(), listedFolder.constData(), size_t(length)) == 0) {
+            present[i] = lookUp(*listed, path, length + 1);
+            continue;
+        }
+        const QByteArray folder = QByteArray::fromRawData(path.constData(), length);
         if (!lastIndexes || folder != lastFolder) {
             lastFolder = folder;
             lastIndexes = &byFolder[folder];
         }
         lastIndexes->append(i);
     }
-    const QString listedFolder = listed ? QDir::cleanPath(listed->folder()) : QString();
     for (auto it = byFolder.constBegin(); it != byFolder.constEnd(); ++it) {
         const QVector<int>& indexes = it.value();
         const QString folder = QString::fromUtf8(it.key());
         if (indexes.size() < kListFrom) {
             for (int i : indexes)
-                present[i] = exists(paths[i]);
+                present[i] = exists(pathAt(i));
             continue;
         }
         std::optional<FolderEntries> ownListing;
         const FolderEntries* entries = listed;
-        if (!listed || QDir::cleanPath(folder) != listedFolder)
+        if (!listingUsable || QDir::cleanPath(folder).toUtf8() != listedFolder)
             entries = &ownListing.emplace(folder);
         if (entries->readFailed()) {
             for (int i : indexes)
-                present[i] = exists(paths[i]);
+                present[i] = exists(pathAt(i));
             continue;
         }
-        // The listing's kind comes from the directory entry itself; a link
-        // counts only when its target exists, as QFileInfo::exists says.
         const int nameStart = it.key().size() + 1;
-        bool* answers = present.data();
-        const auto lookUp = [&paths, &indexes, entries, nameStart, answers](int from, int to) {
-            for (int k = from; k < to; ++k) {
-                const int i = indexes[k];
-                const std::string_view name(paths[i].constData() + nameStart, size_t(paths[i].size() - nameStart));
-                FolderEntries::Kind kind = FolderEntries::Other;
-                answers[i] = entries->find(name, &kind) && (kind != FolderEntries::Link || exists(paths[i]));
-            }
-        };
         // A folder of many pictures is looked up from two threads at once;
         // each writes the answers of its own paths only.
+        const auto lookUpRange = [&pathAt, &indexes, entries, nameStart, present, &lookUp](int from, int to) {
+            for (int k = from; k < to; ++k)
+                present[indexes[k]] = lookUp(*entries, pathAt(indexes[k]), nameStart);
+        };
         const int half = indexes.size() >= kLookUpInHalvesFrom ? indexes.size() / 2 : 0;
         std::future<void> firstHalf;
         if (half > 0)
-            firstHalf = std::async(std::launch::async, lookUp, 0, half);
-        lookUp(half, indexes.size());
+            firstHalf = std::async(std::launch::async, lookUpRange, 0, half);
+        lookUpRange(half, indexes.size());
         if (firstHalf.valid())
             firstHalf.get();
     }
+}
+
+} // namespace
+
+QVector<bool> filesPresent(const QVector<QByteArray>& paths, const OstrelPlatform::FolderEntries* listed)
+{
+    QVector<bool> present(paths.size(), false);
+    answerPresent(
+        paths.size(), [&paths](int i) -> const QByteArray& { return paths[i]; }, listed, present.data());
     return present;
 }
 
@@ -109,9 +141,9 @@ QVector<bool> filesPresentOfRows(
     const QVector<MaterialInfo>& rows, bool fromTemplate, const OstrelPlatform::FolderEntries* libraryListing)
 {
     QVector<bool> fileThere(rows.size(), false);
-    QVector<QByteArray> asked;
+    // The rows asked about, by their place: their paths are read where they
+    // are, never copied.
     QVector<int> askedRows;
-    asked.reserve(rows.size());
     askedRows.reserve(rows.size());
     for (int i = 0; i < rows.size(); ++i) {
         const int32_t flag = rows[i].materialFlag;
@@ -119,10 +151,12 @@ QVector<bool> filesPresentOfRows(
             continue;
         if (fromTemplate && flag != MaterialFileMissing)
             continue;
-        asked.append(rows[i].filePath);
         askedRows.append(i);
     }
-    const QVector<bool> present = filesPresent(asked, libraryListing);
+    QVector<bool> present(askedRows.size(), false);
+    answerPresent(
+        askedRows.size(), [&rows, &askedRows](int k) -> const QByteArray& { return rows[askedRows[k]].filePath; },
+        libraryListing, present.data());
     for (int k = 0; k < askedRows.size(); ++k)
         fileThere[askedRows[k]] = present[k];
     return fileThere;
