@@ -12,7 +12,6 @@
 #include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
-#include <utility>
 
 namespace OstrelPlatform
 {
@@ -63,18 +62,7 @@ void* heapBlock(size_t& bytes)
     return block;
 }
 
-// The whole pages of a block.
-std::pair<char*, size_t> pagesOf(void* block, size_t bytes, uintptr_t* pageSize)
-{
-    const long size = ::sysconf(_SC_PAGESIZE);
-    const uintptr_t page = size > 0 ? uintptr_t(size) : 4096;
-    const uintptr_t first = (reinterpret_cast<uintptr_t>(block) + page - 1) & ~(page - 1);
-    const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + bytes) & ~(page - 1);
-    *pageSize = page;
-    return { reinterpret_cast<char*>(first), end > first ? end - first : 0 };
-}
-
-// Asks for the block's pages in large pages where the system has them. On a
+// Asks for the pages in large pages where the system has them. On a
 // virtual machine each first write of a small page can cost several
 // microseconds; a large page is readied in one step for 512 of them.
 // Advice only: a system without large pages gives small ones as before.
@@ -92,22 +80,44 @@ void adviseLargePages(char* first, size_t length)
 #endif
 }
 
+// A block taken from the calling thread's heap to be readied, and its whole
+// pages, advised for large pages; no block when the heap gives none.
+struct HeapPages {
+    void* block = nullptr;
+    char* first = nullptr;
+    size_t length = 0;
+    uintptr_t pageSize = 0;
+};
+
+HeapPages heapPagesToReady(size_t bytes)
+{
+    HeapPages pages;
+    pages.block = heapBlock(bytes);
+    if (!pages.block)
+        return pages;
+    const long size = ::sysconf(_SC_PAGESIZE);
+    pages.pageSize = size > 0 ? uintptr_t(size) : 4096;
+    const uintptr_t first = (reinterpret_cast<uintptr_t>(pages.block) + pages.pageSize - 1) & ~(pages.pageSize - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(pages.block) + bytes) & ~(pages.pageSize - 1);
+    pages.first = reinterpret_cast<char*>(first);
+    pages.length = end > first ? end - first : 0;
+    adviseLargePages(pages.first, pages.length);
+    return pages;
+}
+
 } // namespace
 
 void prefaultHeap(size_t bytes)
 {
 #ifdef MADV_POPULATE_WRITE
-    void* block = heapBlock(bytes);
-    if (!block)
+    const HeapPages pages = heapPagesToReady(bytes);
+    if (!pages.block)
         return;
-    uintptr_t page = 0;
-    const auto [first, length] = pagesOf(block, bytes, &page);
-    adviseLargePages(first, length);
     // An older kernel refuses the advice: the pages then come as they are written.
-    if (length > 0)
-        ::madvise(first, length, MADV_POPULATE_WRITE);
+    if (pages.length > 0)
+        ::madvise(pages.first, pages.length, MADV_POPULATE_WRITE);
     // Freed, the block stays in the heap with its pages for what comes next.
-    std::free(block);
+    std::free(pages.block);
 #else
     (void)bytes;
 #endif
@@ -115,20 +125,17 @@ void prefaultHeap(size_t bytes)
 
 void prefaultHeapAlongside(size_t bytes)
 {
-    void* block = heapBlock(bytes);
-    if (!block)
+    const HeapPages pages = heapPagesToReady(bytes);
+    if (!pages.block)
         return;
-    uintptr_t page = 0;
-    const auto [first, length] = pagesOf(block, bytes, &page);
-    adviseLargePages(first, length);
     // Each page is written once, by a thread of its own, and the block goes
     // back to the heap it came from, whose later blocks land on pages that
     // are there. Written, not advised: on some virtual machines a page the
     // kernel readied still costs its first write as much as a fault.
-    std::thread([block, first = first, length = length, page]() {
-        for (size_t at = 0; at < length; at += page)
-            *static_cast<volatile char*>(first + at) = 0;
-        std::free(block);
+    std::thread([pages]() {
+        for (size_t at = 0; at < pages.length; at += pages.pageSize)
+            *static_cast<volatile char*>(pages.first + at) = 0;
+        std::free(pages.block);
     }).detach();
 }
 
