@@ -28,7 +28,8 @@ public:
         bool copyIntoCallersHeap = true;
         // Whether each reading thread readies its heap for the rows it is
         // to hold before reading them (OstrelPlatform::prefaultHeap), and
-        // each connection reads the file through a memory map: for reading
+        // each connection, the caller's too, reads the file through a memory
+        // map (Tabrix::SqlDatabase::readThroughMap): for reading
         // while the rest of the program starts, where the threads' first
         // writes to fresh memory would cost more than the reading.
         bool readyMemory = false;
