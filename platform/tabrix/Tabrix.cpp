@@ -123,11 +123,7 @@ int64_t SelectQuery::getInt64(int field) const
 
 std::string SelectQuery::getString(int field) const
 {
-    if (!hasRow(field))
-        return {};
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, field));
-    const int length = sqlite3_column_bytes(m_statement, field);
-    return text ? std::string(text, static_cast<size_t>(length)) : std::string();
+    return std::string(getStringView(field));
 }
 
 std::string_view SelectQuery::getStringView(int field) const
