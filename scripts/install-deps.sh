@@ -12,8 +12,8 @@ run_packages=(
   build-essential cmake ninja-build pkg-config ccache python3 tzdata
   qtbase5-dev qtbase5-dev-tools qttools5-dev qttools5-dev-tools
   libqt5svg5-dev qtmultimedia5-dev
-  # the platform native interface, which hands out Qt's own X connection
-  qtbase5-private-dev
+  # the X11 extras, which hand out Qt's own X connection
+  libqt5x11extras5-dev
   libeasyloggingpp-dev libjpeg-dev libsqlite3-dev libx11-dev libxcb1-dev
   # cjpeg writes the example pictures the build generates
   libjpeg-turbo-progs

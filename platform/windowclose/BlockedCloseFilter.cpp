@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <qpa/qplatformnativeinterface.h>
+#include <QX11Info>
 
 #include <xcb/xcb.h>
 
@@ -37,12 +37,9 @@ BlockedCloseFilter::Atoms displayAtoms()
 {
     if (injectedAtoms())
         return *injectedAtoms();
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    if (!QX11Info::isPlatformX11())
         return {};
-    QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
-    auto* connection = native
-        ? static_cast<xcb_connection_t*>(native->nativeResourceForIntegration(QByteArrayLiteral("connection")))
-        : nullptr;
+    xcb_connection_t* connection = QX11Info::connection();
     BlockedCloseFilter::Atoms atoms;
     if (connection && !xcb_connection_has_error(connection)) {
         // Only_if_exists: the window manager made them long before.
