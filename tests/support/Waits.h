@@ -14,9 +14,11 @@ template <typename Predicate> bool staysFalse(Predicate happened, int ms = 100)
     return !QTest::qWaitFor(happened, ms);
 }
 
-// Lets the work queued by the last change run: layout requests, updates and
-// zero-time timers. What a screenshot or a size check needs after a change the
-// user makes, without waiting for a clock.
+// Delivers the events the last change posted (layout requests, updates) and
+// runs one pass of the event loop, which fires only the timers already due.
+// Work that this in turn queues (a relayout that asks its parent for another,
+// a timer started meanwhile) may still be pending afterwards: where a check
+// depends on it, wait on that state with QTRY_* instead.
 inline void settle()
 {
     QCoreApplication::sendPostedEvents();
