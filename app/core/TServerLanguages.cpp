@@ -77,7 +77,10 @@ const LanguageRow kLanguages[] = {
 // The dialog texts of the control library, translated in this object's
 // context.
 const char* const kDialogTexts[]
-    = { "Confirm", "UndoMerge", "Close", "Succeeded", "ErrorAWHJRPNI", "Caution", "Information" };
+    = { QT_TRANSLATE_NOOP("Zentho::TServer", "Confirm"), QT_TRANSLATE_NOOP("Zentho::TServer", "UndoMerge"),
+          QT_TRANSLATE_NOOP("Zentho::TServer", "Close"), QT_TRANSLATE_NOOP("Zentho::TServer", "Succeeded"),
+          QT_TRANSLATE_NOOP("Zentho::TServer", "ErrorAWHJRPNI"), QT_TRANSLATE_NOOP("Zentho::TServer", "Caution"),
+          QT_TRANSLATE_NOOP("Zentho::TServer", "Information") };
 
 const QString kChineseSimplifiedSuffix = QStringLiteral("zh.qm");
 const QString kChineseTraditionalSuffix = QStringLiteral("TW.qm");

@@ -181,6 +181,18 @@
 <context>
     <name>Zentho::ExportPdfReportThread</name>
     <message>
+        <source>Year</source>
+        <translation>Year</translation>
+    </message>
+    <message>
+        <source>Month</source>
+        <translation>Month</translation>
+    </message>
+    <message>
+        <source>Day0TXWY4Y4</source>
+        <translation>Day</translation>
+    </message>
+    <message>
         <source>fnyohecG</source>
         <translation>January</translation>
     </message>
@@ -2458,6 +2470,20 @@
     <message>
         <source>ShowTumbnailWidget</source>
         <translation>Preview</translation>
+    </message>
+</context>
+<context>
+    <name>InfraredDiagramClass</name>
+    <message>
+        <source>InfraredDiagram</source>
+        <translation>Thermal picture</translation>
+    </message>
+</context>
+<context>
+    <name>PseudoColorBarWidget</name>
+    <message>
+        <source>PseudoColorBarWidget</source>
+        <translation>Colour bar</translation>
     </message>
 </context>
 </TS>

@@ -256,8 +256,8 @@ QString ExportPdfReportThread::buildTitlePage(const ReportExportInfo& job)
         + blank20 + QStringLiteral("   <!--Author-->\n") + author.arg(QStringLiteral("%2"), QStringLiteral("%3"))
         + author.arg(QStringLiteral("%4"), QStringLiteral("%5")) + author.arg(QStringLiteral("%6"), QStringLiteral("%7"))
         + QStringLiteral("   <p class=\"BlankCenter20\"> &nbsp; </p>\n</div>\n<br>\n");
-    return page.arg(logoText, label("TheReportTopickbDlQDBBrL"), job.topic, label("TheAuthorKppMmhsbnjvzZWpg"),
-        job.author, label("XOWwkTXrREGxAizAu"), formatReportDate(job.reportTime));
+    return page.arg(logoText, label(QT_TR_NOOP("TheReportTopickbDlQDBBrL")), job.topic,
+        label(QT_TR_NOOP("TheAuthorKppMmhsbnjvzZWpg")), job.author, label(QT_TR_NOOP("XOWwkTXrREGxAizAu")), formatReportDate(job.reportTime));
 }
 
 void ExportPdfReportThread::placeLogo(int page)
@@ -349,9 +349,11 @@ QString ExportPdfReportThread::savePaletteStrip(int materialId)
 
 QString ExportPdfReportThread::formatReportDate(const QDateTime& date)
 {
-    static const char* const kMonths[12] = { "fnyohecG", "aedAmCDk", "lqquoGHo", "KaZMjiPNkQKeDqgG",
-        "vUXLNewZQTqjRWGv", "yZRZCwKjCwsdUrap", "TwZcBRbfxSFoCHH", "jaMUyYooxCMRLbeZ", "YWnDAsnrPJJBWwQA",
-        "xqmYBDrmsLzsmRrk", "kckknIboMAxzgZnZ", "MbtwfoVGkxFlREge" };
+    static const char* const kMonths[12] = { QT_TR_NOOP("fnyohecG"), QT_TR_NOOP("aedAmCDk"),
+        QT_TR_NOOP("lqquoGHo"), QT_TR_NOOP("KaZMjiPNkQKeDqgG"), QT_TR_NOOP("vUXLNewZQTqjRWGv"),
+        QT_TR_NOOP("yZRZCwKjCwsdUrap"), QT_TR_NOOP("TwZcBRbfxSFoCHH"), QT_TR_NOOP("jaMUyYooxCMRLbeZ"),
+        QT_TR_NOOP("YWnDAsnrPJJBWwQA"), QT_TR_NOOP("xqmYBDrmsLzsmRrk"), QT_TR_NOOP("kckknIboMAxzgZnZ"),
+        QT_TR_NOOP("MbtwfoVGkxFlREge") };
     const int month = date.date().month();
     const QString monthName = month >= 1 && month <= 12 ? tr(kMonths[month - 1]) : QString();
     const QString day = QString::number(date.date().day());

@@ -6,6 +6,7 @@
 
 #include "ReportLayout.h"
 
+#include <QCoreApplication>
 #include <QMap>
 #include <QString>
 
@@ -14,6 +15,9 @@ namespace Zentho
 
 class ReportHtmlBuilder
 {
+    // The report's texts are kept with the program's shared ones.
+    Q_DECLARE_TR_FUNCTIONS(QObject)
+
 public:
     ReportHtmlBuilder();
 

@@ -14,11 +14,6 @@ namespace Zentho
 namespace
 {
 
-QString tr(const char* id)
-{
-    return QCoreApplication::translate("QObject", id);
-}
-
 // The default locale's fixed notation, with its separators.
 QString fixed(float value, int decimals)
 {

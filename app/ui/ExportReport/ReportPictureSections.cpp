@@ -11,11 +11,6 @@ namespace Zentho
 namespace
 {
 
-QString tr(const char* id)
-{
-    return QCoreApplication::translate("QObject", id);
-}
-
 const QString kLineBreak = QStringLiteral("\n<br>\n");
 const QString kEmptyDescription = QStringLiteral("<th><p class=\"description\">&nbsp;</p></th>");
 

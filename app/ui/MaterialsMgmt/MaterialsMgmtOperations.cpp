@@ -301,7 +301,7 @@ void MaterialsMgmt::onMovetoCollections(QAction* action)
     // The pictures leave this collection only once the target holds them.
     if (!moving.empty() && collections->copyToCollection(moving, target, CollectionTypeCustom))
         current->removeMaterials(moving);
-    reportTargetCounts(split, already, target, { "InvalidFootageWillNoBuqJuxLO", "VSImOFDBQnjAmnEHNz" });
+    reportTargetCounts(split, already, target, { QT_TR_NOOP("InvalidFootageWillNoBuqJuxLO"), QT_TR_NOOP("VSImOFDBQnjAmnEHNz") });
     preview();
 }
 
@@ -320,7 +320,7 @@ void MaterialsMgmt::onAppendtoCollections(QAction* action)
         qDebug("copyToCollection failed.");
         return;
     }
-    reportTargetCounts(split, already, target, { "InvalidFootageWillNoNAtUqNYy", "XOrQELSdCptuGfAavc" });
+    reportTargetCounts(split, already, target, { QT_TR_NOOP("InvalidFootageWillNoNAtUqNYy"), QT_TR_NOOP("XOrQELSdCptuGfAavc") });
     preview();
 }
 

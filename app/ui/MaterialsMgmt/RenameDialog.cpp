@@ -13,7 +13,7 @@ RenameDialog::RenameDialog(QWidget* parent)
     ui->PrefixLabel->SetText(tr("NamePrefixtPTXGFVfzW"));
     ui->FactoryLineEdit->setPlaceholderText(tr("TheFactoryhQBDlWiwkD"));
     ui->SuffixLabel->SetText(tr("NameStartSuffixBDztRnyqET"));
-    ui->NumLineEdit->setPlaceholderText(tr("001"));
+    ui->NumLineEdit->setPlaceholderText(QStringLiteral("001"));
     ui->ExampleLabel->SetText(tr("ExampleFactoryPpragkoEEG"));
 }
 
