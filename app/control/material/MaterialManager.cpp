@@ -59,6 +59,11 @@ bool MaterialManager::precedes(int32_t a, int32_t b)
 
 bool MaterialManager::findMaterialPos(const QVector<int32_t>& list, int32_t id, int from, int* pos)
 {
+    return findMaterialPos(list.constData(), list.size(), id, from, pos);
+}
+
+bool MaterialManager::findMaterialPos(const int32_t* ids, int count, int32_t id, int from, int* pos)
+{
     MaterialManager* manager = find();
     Material* wanted = manager ? manager->getMaterial(id) : nullptr;
     if (!wanted) {
@@ -68,10 +73,10 @@ bool MaterialManager::findMaterialPos(const QVector<int32_t>& list, int32_t id, 
     }
     const int64_t time = wanted->getShootTime();
     int lo = from;
-    int hi = list.size() - 1;
+    int hi = count - 1;
     while (lo <= hi) {
         const int mid = lo + (hi - lo) / 2;
-        const int32_t item = list[mid];
+        const int32_t item = ids[mid];
         if (item == id) {
             if (pos)
                 *pos = mid;

@@ -46,6 +46,9 @@ public:
     // Ordered id lists: newest shoot time first, then the larger id.
     static bool precedes(int32_t a, int32_t b);
     static bool findMaterialPos(const QVector<int32_t>& list, int32_t id, int from, int* pos = nullptr);
+    // The same search over any contiguous run of ids (the collections keep
+    // theirs in std::vector).
+    static bool findMaterialPos(const int32_t* ids, int count, int32_t id, int from, int* pos = nullptr);
     static bool insertIdOrdered(QVector<int32_t>& list, int32_t id, int from, int* pos = nullptr);
     static bool removeIdOrdered(QVector<int32_t>& list, int32_t id);
     static int sortIds(QVector<int32_t>& list);
