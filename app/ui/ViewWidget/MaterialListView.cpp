@@ -1,8 +1,10 @@
 #include "MaterialListView.h"
 
+#include "MaterialInfoListModel.h"
 #include "MaterialSortFilterProxyModel.h"
 
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QTimer>
 
 namespace Zentho
@@ -42,6 +44,44 @@ void MaterialListView::adjustHeight()
         return;
     const int rows = model() ? model()->rowCount(rootIndex()) : 0;
     setFixedHeight(heightFor(width(), rows, height()));
+}
+
+bool MaterialListView::heightSettled() const
+{
+    const int rows = model() ? model()->rowCount(rootIndex()) : 0;
+    return height() == heightFor(width(), rows, height());
+}
+
+void MaterialListView::setPaintTracking(bool on)
+{
+    m_paintTracking = on;
+    m_paintedCards.clear();
+}
+
+bool MaterialListView::paintedInPlace(int row) const
+{
+    const auto painted = m_paintedCards.constFind(row);
+    return painted != m_paintedCards.cend() && model() && *painted == visualRect(model()->index(row, 0, rootIndex()));
+}
+
+void MaterialListView::paintEvent(QPaintEvent* event)
+{
+    QListView::paintEvent(event);
+    if (!m_paintTracking || !model())
+        return;
+    const QRect region = event->rect();
+    const int rows = model()->rowCount(rootIndex());
+    for (int row = 0; row < rows; ++row) {
+        const QModelIndex index = model()->index(row, 0, rootIndex());
+        const QRect card = visualRect(index);
+        if (card.isEmpty() || !card.intersects(region))
+            continue;
+        if (index.data(MaterialInfoListModel::ThumbnailSettledRole).toBool())
+            m_paintedCards.insert(row, card);
+        else
+            m_paintedCards.remove(row);
+    }
+    emit signalCardsPainted();
 }
 
 void MaterialListView::mousePressEvent(QMouseEvent* event)

@@ -84,6 +84,8 @@ ScrollAreaItemWgt* ViewWidget::makeGroupWidget()
     list->setLayoutMode(QListView::Batched);
     list->setItemDelegate(new MaterialDelegate(group));
     list->viewport()->installEventFilter(this);
+    list->setPaintTracking(!m_firstScreenNoted);
+    connect(list, &MaterialListView::signalCardsPainted, this, &ViewWidget::noteFirstScreen);
     list->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
     list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -160,15 +162,21 @@ void ViewWidget::refreshGroups()
 
 bool ViewWidget::eventFilter(QObject* watched, QEvent* event)
 {
-    // Checked before the paint it announces: every card that shows is
-    // painted in the same pass as the others, from the state seen here.
-    if (!m_firstScreenNoted && event->type() == QEvent::Paint)
+    // A library without pictures paints no card: its first screen is the
+    // first paint of the empty view.
+    if (!m_firstScreenNoted && event->type() == QEvent::Paint && m_model && m_model->rowCount() == 0)
         noteFirstScreen();
     return QWidget::eventFilter(watched, event);
 }
 
+// Called after each paint of a group's cards until the first screen is
+// noted: the screen is full once every card that lies on it, in a group whose
+// height is final, was painted with its thumbnail where it lies now. Only
+// cards really painted count, never cards a layout still to come would show.
 void ViewWidget::noteFirstScreen()
 {
+    if (m_firstScreenNoted)
+        return;
     const QWidget* shown = ui->scrollArea->viewport();
     const QRect screen = shown->rect();
     int cards = 0;
@@ -179,15 +187,17 @@ void ViewWidget::noteFirstScreen()
         const QRect area(cardArea->mapTo(shown, QPoint(0, 0)), cardArea->size());
         if (!group->isVisible() || !proxy || proxy->rowCount() == 0 || !area.intersects(screen))
             continue;
+        // The group's own layout follows its list's height a pass later.
+        if (!list->heightSettled() || group->height() != group->sizeHint().height())
+            return;
         for (int row = 0; row < proxy->rowCount(); ++row) {
-            const QModelIndex index = proxy->index(row, 0);
-            const QRect card = list->visualRect(index).intersected(cardArea->rect());
+            const QRect card = list->visualRect(proxy->index(row, 0)).intersected(cardArea->rect());
             // Cards flow row by row: past the screen's foot none shows.
             if (!card.isEmpty() && card.translated(area.topLeft()).top() > screen.bottom())
                 break;
             if (card.isEmpty() || !card.translated(area.topLeft()).intersects(screen))
                 continue;
-            if (!index.data(MaterialInfoListModel::ThumbnailSettledRole).toBool())
+            if (!list->paintedInPlace(row))
                 return;
             ++cards;
         }
@@ -196,6 +206,8 @@ void ViewWidget::noteFirstScreen()
     if (cards == 0 && m_model && m_model->rowCount() > 0)
         return;
     m_firstScreenNoted = true;
+    for (ScrollAreaItemWgt* group : qAsConst(m_groups))
+        group->listView()->setPaintTracking(false);
     // After this paint has reached the screen.
     QTimer::singleShot(0, this, [cards]() { qInfo("[SUCC] MaterialsMgmt first screen drawn: %d cards.", cards); });
 }

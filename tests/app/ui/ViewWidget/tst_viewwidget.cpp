@@ -185,6 +185,7 @@ private slots:
     void pressesOnCards();
     void managerChangesRefreshLater();
     void thumbnailsLoadOnlyForShownCards();
+    void firstScreenCountsTheCardsItShows();
 };
 
 void TestViewWidget::cleanupTestCase()
@@ -832,4 +833,65 @@ void TestViewWidget::thumbnailsLoadOnlyForShownCards()
 }
 
 OSTREL_TEST_MAIN_INITIALIZED(TestViewWidget)
+namespace
+{
+QStringList g_firstScreenLines;
+QtMessageHandler g_previousHandler = nullptr;
+
+void catchFirstScreen(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (message.contains(QLatin1String("first screen drawn")))
+        g_firstScreenLines << message;
+    g_previousHandler(type, context, message);
+}
+
+// The cards of the view that lie on its scroll area's screen, by geometry.
+int cardsOnScreen(ViewWidget& view)
+{
+    const QWidget* screen = view.findChild<QScrollArea*>()->viewport();
+    int cards = 0;
+    for (ScrollAreaItemWgt* group : view.groups()) {
+        MaterialListView* list = group->listView();
+        if (!group->isVisible() || !list->model())
+            continue;
+        for (int row = 0; row < list->model()->rowCount(); ++row) {
+            const QRect card = list->visualRect(list->model()->index(row, 0)).intersected(list->viewport()->rect());
+            const QRect onScreen(list->viewport()->mapTo(screen, card.topLeft()), card.size());
+            cards += !card.isEmpty() && onScreen.intersects(screen->rect()) ? 1 : 0;
+        }
+    }
+    return cards;
+}
+} // namespace
+
+// The support log's first screen is noted once, when the cards on the screen
+// were all painted with their thumbnails where they lie: its count is the one
+// the settled screen shows, never that of a layout still on its way.
+void TestViewWidget::firstScreenCountsTheCardsItShows()
+{
+    const QString example = appFolder() + QStringLiteral("ExamplePic/PhotoExample.jpg");
+    QVector<Picture> pictures;
+    for (int id = 1; id <= 30; ++id) {
+        const int day = id <= 4 ? 14 : (id <= 11 ? 12 : 10);
+        pictures.append(
+            { id, at(2021, 8, day, id % 10), 1, QByteArray("P") + QByteArray::number(id) + ".jpg", 4, 1, 2, example });
+    }
+    g_firstScreenLines.clear();
+    g_previousHandler = qInstallMessageHandler(catchFirstScreen);
+    ViewFixture fixture(pictures, QSize(1000, 700), false);
+    fixture.show();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            drainLibraryTasks();
+            fixture.view->update();
+            return !g_firstScreenLines.isEmpty();
+        }(),
+        30000);
+    QCoreApplication::processEvents();
+    qInstallMessageHandler(g_previousHandler);
+    QCOMPARE(g_firstScreenLines.size(), 1);
+    const QString expected = QStringLiteral("first screen drawn: %1 cards.").arg(cardsOnScreen(*fixture.view));
+    QVERIFY2(g_firstScreenLines.first().contains(expected), qPrintable(g_firstScreenLines.first() + " / " + expected));
+}
+
 #include "tst_viewwidget.moc"
