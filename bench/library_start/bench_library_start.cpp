@@ -35,6 +35,7 @@
 #include "LocationsSetting.h"
 #include "MaterialsMgmt.h"
 #include "SharedManagers.h"
+#include "ScreenWatch.h"
 #include "ThumbnailWidget.h"
 #include "UIRecord.h"
 #include "VisibleCards.h"
@@ -57,6 +58,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -406,6 +408,9 @@ struct StartFigures {
     double rssMiB = 0;
     int cards = 0;
     Bench::Figures steps;
+    // On an X server, the window trial: from the spawn to the moment the
+    // screen first showed what it settled on, as grabbed from outside.
+    std::optional<double> shownMs;
 };
 
 // The log of a started program, read as it grows. A line waited for is
@@ -486,6 +491,14 @@ QString programLogFile(const QString& root)
 std::optional<StartFigures> startProgram(const QString& root, const QString& display)
 {
     const QString logFile = programLogFile(root);
+    // The window trial watches the place the window takes on the screen.
+    std::optional<Bench::ScreenWatch> watch;
+    if (!display.isEmpty()) {
+        const QRect window = AppearanceSetting::defaultMainWindowRect({ QRect(QPoint(0, 0), g_screen) });
+        watch.emplace(g_self, display, window, g_root + QStringLiteral("/screen_watch.txt"));
+        if (!watch->waitWatching(Bench::monotonicNs() + int64_t(30) * 1000000000))
+            return std::nullopt;
+    }
     const Bench::ChildRun child = spawnProgram(root, display, logFile);
     if (!child.ok)
         return std::nullopt;
@@ -495,6 +508,15 @@ std::optional<StartFigures> startProgram(const QString& root, const QString& dis
     if (!line.isEmpty()) {
         StartFigures start;
         start.rssMiB = Bench::residentMiB(QString::number(child.pid));
+        if (watch) {
+            // Settled: the screen has not changed for a second, while the
+            // program idles with its first screen.
+            const std::vector<Bench::ScreenChange> changes
+                = watch->waitSettled(1000, Bench::monotonicNs() + int64_t(20) * 1000000000);
+            watch->stop();
+            if (const std::optional<qint64> shown = Bench::ScreenWatch::firstShown(changes))
+                start.shownMs = double(*shown - child.spawnedMs);
+        }
         const std::optional<double> ms = lineTime(QString::fromUtf8(line), child.spawnedMs);
         start.firstScreenMs = ms.value_or(0);
         start.cards
@@ -542,6 +564,8 @@ struct RealStartSummary {
     double maxMs = 0;
     double rssMiB = 0;
     int cards = 0;
+    // The window trial's median, on an X server; 0 elsewhere.
+    double shownMedianMs = 0;
 };
 std::map<std::pair<bool, int>, RealStartSummary> g_realStart;
 
@@ -560,6 +584,7 @@ void BM_RealStart(benchmark::State& state)
         return;
     }
     std::vector<double> firstScreen;
+    std::vector<double> shown;
     std::vector<double> rss;
     std::map<std::string, std::vector<double>> steps;
     int cards = 0;
@@ -572,7 +597,13 @@ void BM_RealStart(benchmark::State& state)
                 state.SkipWithError("the program did not draw its first screen");
                 return;
             }
+            if (onX && !start->shownMs) {
+                state.SkipWithError("the window trial saw no settled screen");
+                return;
+            }
             firstScreen.push_back(start->firstScreenMs);
+            if (start->shownMs)
+                shown.push_back(*start->shownMs);
             rss.push_back(start->rssMiB);
             cards = start->cards;
             for (const auto& [name, ms] : start->steps)
@@ -581,7 +612,7 @@ void BM_RealStart(benchmark::State& state)
         state.SetIterationTime(median(firstScreen) / 1000);
     }
     RealStartSummary summary { *std::min_element(firstScreen.begin(), firstScreen.end()), median(firstScreen),
-        *std::max_element(firstScreen.begin(), firstScreen.end()), median(rss), cards };
+        *std::max_element(firstScreen.begin(), firstScreen.end()), median(rss), cards, median(shown) };
     g_realStart[{ onX, count }] = summary;
     state.SetLabel(onX ? (g_windowManager ? "Xvfb+openbox" : "Xvfb") : "offscreen");
     state.counters["first_screen_ms_min"] = summary.minMs;
@@ -589,6 +620,10 @@ void BM_RealStart(benchmark::State& state)
     state.counters["first_screen_ms_max"] = summary.maxMs;
     state.counters["rss_MiB"] = summary.rssMiB;
     state.counters["cards"] = cards;
+    if (onX) {
+        state.counters["window_trial_ms_median"] = summary.shownMedianMs;
+        state.counters["log_vs_trial"] = summary.medianMs / summary.shownMedianMs;
+    }
     if (steps.count("load_plugin") && steps.count("frame_init_begin"))
         state.counters["managers_ms"] = median(steps["frame_init_begin"]) - median(steps["load_plugin"]);
     if (steps.count("preview_begin") && steps.count("preview_end"))
@@ -885,9 +920,12 @@ void printSummary()
     std::printf("\nThe shipped program's start, spawn to first full screen of thumbnails, %d starts each%s:\n",
         kRealStartRuns, g_windowManager ? " (Xvfb with the openbox window manager)" : " (no window manager)");
     for (const auto& [key, figures] : g_realStart) {
-        std::printf("  %-9s %5dk  min %5.0f  median %5.0f  max %5.0f ms  rss %6.1f MiB  %d cards\n",
+        std::printf("  %-9s %5dk  min %5.0f  median %5.0f  max %5.0f ms  rss %6.1f MiB  %d cards",
             key.first ? "Xvfb" : "offscreen", key.second / 1000, figures.minMs, figures.medianMs, figures.maxMs,
             figures.rssMiB, figures.cards);
+        if (key.first)
+            std::printf("  window trial median %5.0f ms", figures.shownMedianMs);
+        std::printf("\n");
     }
     auto spread = [](const std::vector<double>& values) {
         return QStringLiteral("min %1  median %2  max %3")
@@ -925,6 +963,14 @@ void printSummary()
         QStringLiteral("%1 ms").arg(median50k, 0, 'f', 0));
     line(QStringLiteral("first full screen 50k / 1k <= 1.3"), have1k && have50k, ratio <= 1.3,
         QStringLiteral("%1").arg(ratio, 0, 'f', 2));
+    for (const auto& [at, have] : { std::make_pair(x1k, have1k), std::make_pair(x50k, have50k) }) {
+        const double trial = have ? at->second.shownMedianMs : 0;
+        const double off = trial > 0 ? std::abs(at->second.medianMs / trial - 1) : 0;
+        line(QStringLiteral("the log's first screen within 15 % of the window trial at %1k")
+                 .arg(have ? at->first.second / 1000 : 0),
+            have && trial > 0, off <= 0.15,
+            QStringLiteral("%1 ms against %2 ms").arg(have ? at->second.medianMs : 0, 0, 'f', 0).arg(trial, 0, 'f', 0));
+    }
     line(QStringLiteral("resident memory after start at 1k <= 80 MiB"), have1k, have1k && x1k->second.rssMiB <= 80,
         QStringLiteral("%1 MiB").arg(have1k ? x1k->second.rssMiB : 0, 0, 'f', 1));
     line(QStringLiteral("resident memory after start at 50k <= 115 MiB"), have50k,
@@ -951,6 +997,12 @@ int main(int argc, char** argv)
     }
     if (mode == QLatin1String("--click-points") && argc > 2)
         return clickPointsChild(argc, argv, QString::fromLocal8Bit(argv[2]));
+    if (mode == QLatin1String("--watch-screen")) {
+        QStringList arguments;
+        for (int i = 2; i < argc; ++i)
+            arguments << QString::fromLocal8Bit(argv[i]);
+        return Bench::screenWatchChild(argc, argv, arguments);
+    }
 
     Bench::BenchApplication app(argc, argv);
     g_root = app.root();
