@@ -789,7 +789,8 @@ void TestWorkAreaWidget::thousandths_data()
     // The thousandth nearest each pixel's centre, of those read back as it.
     QTest::newRow("top left") << QPointF(0, 0) << 1u << 1u;
     QTest::newRow("bottom right") << QPointF(639, 479) << 999u << 999u;
-    QTest::newRow("rounded to the pixel first") << QPointF(319.6, 239.4) << 501u << 499u;
+    // A place in the right half of pixel 319 is that pixel, not its neighbour.
+    QTest::newRow("the pixel drawn under it") << QPointF(319.6, 239.4) << 499u << 499u;
 }
 
 void TestWorkAreaWidget::thousandths()
