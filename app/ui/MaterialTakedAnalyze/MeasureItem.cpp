@@ -176,7 +176,7 @@ QVariant MeasureItem::itemChange(GraphicsItemChange change, const QVariant& valu
         QPointF p = value.toPointF();
         p += onPixelCentre(points.topLeft() + p) - (points.topLeft() + p);
         const QRectF extent = points.translated(p);
-        const QRectF centres = picture.adjusted(0.5, 0.5, -0.5, -0.5);
+        const QRectF centres = pixelCentres(picture);
         if (extent.left() < centres.left())
             p.rx() += centres.left() - extent.left();
         else if (extent.right() > centres.right())
@@ -466,7 +466,7 @@ QVariant CircleMeasureItem::onNodeItemChange(NodeItem* node, GraphicsItemChange 
     // most.
     qreal limit = std::numeric_limits<qreal>::max();
     if (QGraphicsItem* picture = parentItem()) {
-        const QRectF centres = picture->boundingRect().adjusted(0.5, 0.5, -0.5, -0.5);
+        const QRectF centres = pixelCentres(picture->boundingRect());
         const qreal cx = pos().x();
         const qreal cy = pos().y();
         limit = std::min({ cx - centres.left(), centres.right() - cx, cy - centres.top(), centres.bottom() - cy });

@@ -99,7 +99,7 @@ QVariant NodeItem::itemChange(GraphicsItemChange change, const QVariant& value)
         // the picture.
         QPointF position = value.toPointF();
         const QPointF inScene = parentItem() ? parentItem()->mapToScene(position) : position;
-        const QRectF centres = picture->sceneBoundingRect().adjusted(0.5, 0.5, -0.5, -0.5);
+        const QRectF centres = pixelCentres(picture->sceneBoundingRect());
         const QPointF point = onPixelCentre(QPointF(qBound(centres.left(), inScene.x(), centres.right()),
             qBound(centres.top(), inScene.y(), centres.bottom())));
         position = parentItem() ? parentItem()->mapFromScene(point) : point;

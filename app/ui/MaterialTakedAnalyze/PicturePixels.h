@@ -7,6 +7,7 @@
 
 #include <QPoint>
 #include <QPointF>
+#include <QRectF>
 
 #include <cmath>
 
@@ -29,6 +30,13 @@ inline QPointF pixelCentre(const QPoint& pixel)
 inline QPointF onPixelCentre(const QPointF& place)
 {
     return pixelCentre(pixelAt(place));
+}
+
+// From the centre of a picture's first pixel to that of its last, given the
+// rectangle the picture is drawn over: where a rule's points may stand.
+inline QRectF pixelCentres(const QRectF& picture)
+{
+    return picture.adjusted(0.5, 0.5, -0.5, -0.5);
 }
 
 } // namespace Zentho
