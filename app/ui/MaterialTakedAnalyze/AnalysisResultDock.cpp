@@ -45,11 +45,12 @@ constexpr int kTableMinimumRows = 2;
 constexpr int kNameColumnWidth = 72;
 constexpr int kNameColumnCap = 160;
 
-// The width of the widest reading a value cell can show in the unit: a
+// The width of the widest reading a value cell can show in any unit: a
 // comparison sign, then up to four digits with their group separator and a
 // decimal, or a minus sign and three digits (nothing is colder than -459.7
 // degrees Fahrenheit), then the unit. Every digit is taken as the widest.
-int widestReadingWidth(const QFontMetrics& metrics, int unit)
+// The same in every unit, so that choosing another one moves nothing.
+int widestReadingWidth(const QFontMetrics& metrics)
 {
     QChar widestDigit = QLatin1Char('0');
     for (char digit = '0'; digit <= '9'; ++digit) {
@@ -57,15 +58,18 @@ int widestReadingWidth(const QFontMetrics& metrics, int unit)
             widestDigit = QLatin1Char(digit);
     }
     int widest = 0;
-    for (const double value : { 9999.9, -999.9 }) {
-        for (const int state : { 0, 1, 2, 3 }) {
-            const double celsius = convertTemperature(value, unit, InternationalSetting::Celsius);
-            QString text = resultTemperatureText(celsius, state, unit);
-            for (QChar& c : text) {
-                if (c.isDigit())
-                    c = widestDigit;
+    for (const int unit :
+        { InternationalSetting::Celsius, InternationalSetting::Kelvin, InternationalSetting::Fahrenheit }) {
+        for (const double value : { 9999.9, -999.9 }) {
+            for (const int state : { 0, 1, 2, 3 }) {
+                const double celsius = convertTemperature(value, unit, InternationalSetting::Celsius);
+                QString text = resultTemperatureText(celsius, state, unit);
+                for (QChar& c : text) {
+                    if (c.isDigit())
+                        c = widestDigit;
+                }
+                widest = std::max(widest, metrics.horizontalAdvance(text));
             }
-            widest = std::max(widest, metrics.horizontalAdvance(text));
         }
     }
     return widest;
@@ -212,7 +216,7 @@ void AnalysisResultDock::updateTableMinimumSize()
     m_pThermReusltView->setMinimumSize(kTableWidth, kRowHeight * std::min(rows, kTableMinimumRows) + kHeaderHeight);
     m_pThermReusltView->setMaximumHeight(kRowHeight * rows + kHeaderHeight);
     // The value columns share the width left of the name column; the dock is
-    // kept wide enough for each of them to hold the widest reading the unit
+    // kept wide enough for each of them to hold the widest reading a unit
     // can produce, also beside the scroll bar of a tall table. Sized for the
     // readings on screen, each wider one would widen the docks and refit the
     // picture, under a rule being dragged too.
@@ -221,7 +225,7 @@ void AnalysisResultDock::updateTableMinimumSize()
     // A cell's text has the focus frame's margin and a pixel on either side,
     // and the grid line.
     const int padding = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_pThermReusltView) + 1) + 1;
-    int widest = widestReadingWidth(metrics, InternationalSetting().tempUnit()) + padding;
+    int widest = widestReadingWidth(metrics) + padding;
     for (int column = 1; column < m_model->columnCount(); ++column) {
         widest = std::max(widest, header->sectionSizeHint(column));
         // Only a reading past every bound above (some 10,000 degrees) is

@@ -380,7 +380,8 @@ void TestAnalysisE2e::readingsAndUnitsLeaveThePictureAlone()
     const QTransform fitted = canvas->view()->transform();
     OfflinePicMaterialTaked* picture = m_manager->getOfflinePicMaterialTaked(m_camera);
     const QList<QPair<float, int>> readings { { 20.0f, 0 }, { -30.0f, 2 }, { 577.5f, 3 }, { 1260.0f, 3 } };
-    for (const int unit : { int(InternationalSetting::Celsius), int(InternationalSetting::Fahrenheit) }) {
+    for (const int unit : { int(InternationalSetting::Celsius), int(InternationalSetting::Fahrenheit),
+             int(InternationalSetting::Kelvin) }) {
         changeUnit(unit);
         for (const auto& [celsius, state] : readings) {
             for (Rule* rule : picture->getRules()) {
@@ -427,8 +428,8 @@ void TestAnalysisE2e::crossAndReadoutReadOnePixel()
     QVERIFY(rule);
     const RuleResult result = rule->getRuleResult();
     QCOMPARE(result.avgTemp, 300.0f);
-    const QString reading = readingText(
-        result.avgTemp, result.avgRangeState, InternationalSetting::Celsius, temperatureUnitName(InternationalSetting::Celsius));
+    const QString reading = readingText(result.avgTemp, result.avgRangeState, InternationalSetting::Celsius,
+        temperatureUnitName(InternationalSetting::Celsius));
     driver.move(place);
     QTRY_COMPARE(canvas->cursorTextItem()->text(), reading);
     // The next pixel to the right reads its own degree.

@@ -110,8 +110,8 @@ void TestDiagramScene::dragDrawing_data()
                                                << QVariant(QRectF(100.5, 100.5, 100, 50));
     QTest::newRow("rectangle: up and left") << int(DiagramScene::ShapeRect) << QPointF(200, 150) << QPointF(100, 100)
                                             << QVariant(QRectF(100.5, 100.5, 100, 50));
-    QTest::newRow("rectangle: past the corner")
-        << int(DiagramScene::ShapeRect) << QPointF(600, 400) << QPointF(700, 520) << QVariant(QRectF(600.5, 400.5, 39, 79));
+    QTest::newRow("rectangle: past the corner") << int(DiagramScene::ShapeRect) << QPointF(600, 400)
+                                                << QPointF(700, 520) << QVariant(QRectF(600.5, 400.5, 39, 79));
     QTest::newRow("circle: over 100 x 40") << int(DiagramScene::ShapeCircle) << QPointF(100, 100) << QPointF(200, 140)
                                            << QVariant(QRectF(100.5, 100.5, 40, 40));
     QTest::newRow("circle: up and left") << int(DiagramScene::ShapeCircle) << QPointF(200, 140) << QPointF(100, 100)

@@ -867,7 +867,8 @@ void TestWorkAreaWidget::rulesAndCursorReadThePixelDrawnUnderThem()
         return qAbs(canvas->view()->transform().m11() - fit) < 1e-9;
     };
     QTRY_VERIFY(fitted());
-    QVERIFY2(canvas->view()->transform().m11() > leastZoom, qPrintable(QString::number(canvas->view()->transform().m11())));
+    const qreal zoom = canvas->view()->transform().m11();
+    QVERIFY2(zoom > leastZoom, qPrintable(QString::number(zoom)));
     // Pixel (x, y) reads y * 32 + x degrees.
     const auto temperatureOf = [](const QPoint& pixel) { return double(pixel.y() * 32 + pixel.x()); };
     const auto on = [&quarter](const QPoint& pixel) { return QPointF(pixel) + quarter; };
@@ -931,14 +932,17 @@ void TestWorkAreaWidget::rulesAndCursorReadThePixelDrawnUnderThem()
     QCOMPARE(stored, expected);
 
     // Read: the point's pixel; the hottest and coldest of the other shapes
-    // lie on their last and first points, or for a circle and an ellipse
-    // in their bottom and top rows.
+    // lie on their last and first points. A circle and an ellipse read their
+    // coldest in their top corners' row and their hottest in their bottom
+    // corners' row or the one above it (their centre is taken in
+    // thousandths, and an even span has no middle pixel).
     const RuleResult result = rule->getRuleResult();
     if (workMode == 2) {
         QCOMPARE(double(result.avgTemp), temperatureOf(first));
     } else if (workMode == 4 || workMode == 5) {
         QCOMPARE(int(result.minTemp) / 32, expected.first().y());
-        QVERIFY2(qAbs(int(result.maxTemp) / 32 - expected.last().y()) <= 1, qPrintable(QString::number(result.maxTemp)));
+        const int hottestRow = int(result.maxTemp) / 32;
+        QVERIFY2(qAbs(hottestRow - expected.last().y()) <= 1, qPrintable(QString::number(result.maxTemp)));
     } else {
         double hottest = -1;
         for (const QPoint& pixel : expected)
