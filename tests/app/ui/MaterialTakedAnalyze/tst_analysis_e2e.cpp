@@ -439,6 +439,7 @@ void TestAnalysisE2e::crossAndReadoutReadOnePixel()
     QTRY_COMPARE(canvas->cursorTextItem()->text(), reading);
     QVERIFY(settled(canvas));
     snapshot(m_window, QStringLiteral("analysis-cross-on-its-pixel"));
+    driver.leave();
     picture->setModified(false);
     show(m_camera);
     ThumbnailWidget* strip = m_area->thumbnailWidget();
