@@ -2,7 +2,8 @@
 """Writes the pictures the analysis tests and benchmark open: a 640x480
 radiometric picture and a 640x480 trailer picture of one scene (uniform spots
 at known temperatures over a gradient) with rules of all six shapes, a uniform
-trailer picture, 160x120 radiometric pictures of scenes whose region averages
+trailer picture, a small trailer picture reading one temperature per pixel,
+160x120 radiometric pictures of scenes whose region averages
 and out-of-range spots are known (with a trailer picture of one of them, and
 the out-of-range scene also at the detector's ends), and a 640x480
 radiometric picture spanning -20..650 degrees for the benchmark.
@@ -155,6 +156,10 @@ def main():
     for width in (300, 301):
         data, man = mp.build_trailer({"size": (width, 8)})
         write(args.out, "narrow_trailer_%d" % width, data, man)
+    # Pixel (x, y) of this trailer picture reads y * 32 + x degrees.
+    index = {"width": 32, "height": 24, "background": [0.0, 767.0], "gradient": "index", "spots": []}
+    data, man = mp.build_trailer({"size": (32, 24), "scene": index})
+    write(args.out, "pixel_index_trailer", data, man)
     uniform = {"width": 64, "height": 48, "background": [25.0, 25.0], "spots": []}
     data, man = mp.build_trailer({"size": (64, 48), "scene": uniform})
     write(args.out, "uniform_trailer", data, man)

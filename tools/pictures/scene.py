@@ -20,13 +20,16 @@ def make_scene(w, h, seed, count=4):
 
 def scene_temperature(scene, x, y):
     """The background (a diagonal gradient from lo to hi; along x alone with
-    "gradient": "x"; a checkerboard of lo and hi cells with "checker": cell
-    size), then the round spots, then single "pixels" [x, y, t]."""
+    "gradient": "x"; in reading order, one step per pixel, with "gradient":
+    "index"; a checkerboard of lo and hi cells with "checker": cell size),
+    then the round spots, then single "pixels" [x, y, t]."""
     w, h = scene["width"], scene["height"]
     lo, hi = scene["background"]
     if scene.get("checker"):
         c = scene["checker"]
         t = hi if (x // c + y // c) % 2 else lo
+    elif scene.get("gradient") == "index":
+        t = lo + (hi - lo) * (y * w + x) / float(max(1, w * h - 1))
     elif scene.get("gradient") == "x":
         t = lo + (hi - lo) * x / float(max(1, w - 1))
     else:

@@ -7,6 +7,7 @@
 #include "CLabel.h"
 #include "CScrollArea.h"
 #include "CToolTip.h"
+#include "Common.h"
 #include "CommonDelegate.h"
 #include "CustomTableView.h"
 #include "FreqHistogramWidget.h"
@@ -43,6 +44,36 @@ constexpr int kTableMinimumRows = 2;
 // cap, past which a name is elided.
 constexpr int kNameColumnWidth = 72;
 constexpr int kNameColumnCap = 160;
+
+// The width of the widest reading a value cell can show in any unit: a
+// comparison sign, then up to four digits with their group separator and a
+// decimal, or a minus sign and three digits (nothing is colder than -459.7
+// degrees Fahrenheit), then the unit. Every digit is taken as the widest.
+// The same in every unit, so that choosing another one moves nothing.
+int widestReadingWidth(const QFontMetrics& metrics)
+{
+    QChar widestDigit = QLatin1Char('0');
+    for (char digit = '0'; digit <= '9'; ++digit) {
+        if (metrics.horizontalAdvance(QLatin1Char(digit)) > metrics.horizontalAdvance(widestDigit))
+            widestDigit = QLatin1Char(digit);
+    }
+    int widest = 0;
+    for (const int unit :
+        { InternationalSetting::Celsius, InternationalSetting::Kelvin, InternationalSetting::Fahrenheit }) {
+        for (const double value : { 9999.9, -999.9 }) {
+            for (const int state : { 0, 1, 2, 3 }) {
+                const double celsius = convertTemperature(value, unit, InternationalSetting::Celsius);
+                QString text = resultTemperatureText(celsius, state, unit);
+                for (QChar& c : text) {
+                    if (c.isDigit())
+                        c = widestDigit;
+                }
+                widest = std::max(widest, metrics.horizontalAdvance(text));
+            }
+        }
+    }
+    return widest;
+}
 
 } // namespace
 
@@ -172,22 +203,33 @@ QSize AnalysisResultDock::sizeHint() const
     return QSize(QWidget::sizeHint().width(), height);
 }
 
+void AnalysisResultDock::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (m_model && (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange))
+        updateTableMinimumSize();
+}
+
 void AnalysisResultDock::updateTableMinimumSize()
 {
     const int rows = m_model->rowCount();
     m_pThermReusltView->setMinimumSize(kTableWidth, kRowHeight * std::min(rows, kTableMinimumRows) + kHeaderHeight);
     m_pThermReusltView->setMaximumHeight(kRowHeight * rows + kHeaderHeight);
     // The value columns share the width left of the name column; the dock is
-    // kept wide enough for each of them to hold its widest text (such as
-    // "-120.0 \u00b0F"), also beside the scroll bar of a tall table.
+    // kept wide enough for each of them to hold the widest reading a unit
+    // can produce, also beside the scroll bar of a tall table. Sized for the
+    // readings on screen, each wider one would widen the docks and refit the
+    // picture, under a rule being dragged too.
     const QHeaderView* header = m_pThermReusltView->horizontalHeader();
     const QFontMetrics metrics(m_pThermReusltView->font());
     // A cell's text has the focus frame's margin and a pixel on either side,
     // and the grid line.
     const int padding = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_pThermReusltView) + 1) + 1;
-    int widest = 0;
+    int widest = widestReadingWidth(metrics) + padding;
     for (int column = 1; column < m_model->columnCount(); ++column) {
         widest = std::max(widest, header->sectionSizeHint(column));
+        // Only a reading past every bound above (some 10,000 degrees) is
+        // wider; it still shows whole.
         for (int row = 0; row < m_model->rowCount(); ++row) {
             if (const QStandardItem* item = m_model->item(row, column))
                 widest = std::max(widest, metrics.horizontalAdvance(item->text()) + padding);

@@ -57,6 +57,10 @@ public slots:
     void onResetWidget();
     void mouseClickedDeal(QModelIndex index);
 
+protected:
+    // A new font or style sizes the value columns again.
+    void changeEvent(QEvent* event) override;
+
 private:
     void setupUi();
     void clearTable();

@@ -3,6 +3,7 @@
 #include "LabelItems.h"
 #include "MeasureItem.h"
 #include "NodeItem.h"
+#include "PicturePixels.h"
 
 #include <QDebug>
 #include <QGraphicsPixmapItem>
@@ -616,7 +617,9 @@ void DiagramScene::mousePressEvent(QGraphicsSceneMouseEvent* event)
         return;
     }
     event->accept();
-    m_pressPoint = event->scenePos();
+    // Drawn from and to the centres of the pixels under the mouse: the new
+    // rule's points are the pixels it was drawn on.
+    m_pressPoint = onPixelCentre(event->scenePos());
     const QPointF p = m_pressPoint;
     QAbstractGraphicsShapeItem* band = nullptr;
     switch (m_shapeKind) {
@@ -651,7 +654,7 @@ void DiagramScene::mousePressEvent(QGraphicsSceneMouseEvent* event)
         } else if (auto* polygon = qgraphicsitem_cast<QGraphicsPolygonItem*>(m_rubberBand)) {
             // The moving last vertex stays where it is; a new one follows the mouse.
             QPolygonF vertices = polygon->polygon();
-            vertices.append(event->scenePos());
+            vertices.append(p);
             polygon->setPolygon(vertices);
             if (++m_polygonCount == kMaxPolygonVertices) {
                 buildMeasureItem(ShapePolygon);
@@ -671,7 +674,7 @@ void DiagramScene::mousePressEvent(QGraphicsSceneMouseEvent* event)
 
 void DiagramScene::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
 {
-    const QPointF p = clampToPicture(event->scenePos());
+    const QPointF p = onPixelCentre(clampToPicture(event->scenePos()));
     if (m_mode == SceneDraw && m_rubberBand) {
         const QRectF spanned = QRectF(m_pressPoint, p).normalized();
         switch (m_shapeKind) {

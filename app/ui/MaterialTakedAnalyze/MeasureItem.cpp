@@ -3,6 +3,7 @@
 #include "DiagramScene.h"
 #include "LabelItems.h"
 #include "NodeItem.h"
+#include "PicturePixels.h"
 #include "ShapeEntity.h"
 
 #include <QGraphicsPixmapItem>
@@ -165,18 +166,25 @@ QVariant MeasureItem::itemChange(GraphicsItemChange change, const QVariant& valu
         QGraphicsItem* parent = parentItem();
         if (parent == nullptr || parent->type() != QGraphicsPixmapItem::Type || !m_entity)
             break;
-        // The whole shape, not just its origin, stays on the picture.
-        const QRect bounds = parent->boundingRect().toRect();
+        // The item moves by whole pixels, its points staying on the centres
+        // of the pixels they are stored as, and all of them stay on the
+        // picture: from the centre of its first pixel to that of its last.
+        const QRectF picture = parent->boundingRect();
+        // A point's own place is its pixel; the other shapes' are their
+        // corners or vertices.
+        const QRectF points = type() == PointMeasureItem::Type ? QRectF() : m_entity->points.boundingRect();
         QPointF p = value.toPointF();
-        const QRectF extent = m_entity->points.boundingRect().translated(p);
-        if (extent.left() < 0)
-            p.rx() += -extent.left();
-        else if (extent.right() > bounds.right())
-            p.setX(bounds.right() + (p.x() - extent.right()));
-        if (extent.top() < 0)
-            p.ry() += -extent.top();
-        else if (extent.bottom() > bounds.bottom())
-            p.setY(bounds.bottom() + (p.y() - extent.bottom()));
+        p += onPixelCentre(points.topLeft() + p) - (points.topLeft() + p);
+        const QRectF extent = points.translated(p);
+        const QRectF centres = pixelCentres(picture);
+        if (extent.left() < centres.left())
+            p.rx() += centres.left() - extent.left();
+        else if (extent.right() > centres.right())
+            p.rx() -= extent.right() - centres.right();
+        if (extent.top() < centres.top())
+            p.ry() += centres.top() - extent.top();
+        else if (extent.bottom() > centres.bottom())
+            p.ry() -= extent.bottom() - centres.bottom();
         return p;
     }
     case ItemPositionHasChanged: {
@@ -454,13 +462,14 @@ QVariant CircleMeasureItem::onNodeItemChange(NodeItem* node, GraphicsItemChange 
     if (!node->isSelected())
         return value;
     // The radius follows the dragged handle, but the circle stays on the
-    // picture: its nearest edge limits the radius.
+    // picture: its corners on the centres of the picture's outer pixels at
+    // most.
     qreal limit = std::numeric_limits<qreal>::max();
     if (QGraphicsItem* picture = parentItem()) {
-        const QRectF bounds = picture->boundingRect();
+        const QRectF centres = pixelCentres(picture->boundingRect());
         const qreal cx = pos().x();
         const qreal cy = pos().y();
-        limit = std::min({ cx, bounds.width() - cx, cy, bounds.height() - cy });
+        limit = std::min({ cx - centres.left(), centres.right() - cx, cy - centres.top(), centres.bottom() - cy });
     }
     QPointF v = value.toPointF();
     qreal r = 0;

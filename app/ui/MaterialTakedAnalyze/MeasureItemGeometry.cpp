@@ -1,6 +1,7 @@
 #include "MeasureItemGeometry.h"
 
 #include "MeasureItem.h"
+#include "PicturePixels.h"
 #include "Rule.h"
 #include "RuleCoordinates.h"
 
@@ -33,33 +34,32 @@ int MeasureItemGeometry::ruleType(const MeasureItem* item)
 
 void MeasureItemGeometry::writePoints(RuleParam& param, const MeasureItem* item, const QSize& pictureSize)
 {
+    // Each point is stored as the pixel drawn under it.
     QPolygon pixels;
     switch (item->type()) {
     case PointMeasureItem::Type:
-        pixels << item->pos().toPoint();
+        pixels << pixelAt(item->pos());
         break;
     case LineMeasureItem::Type: {
-        const QLine line = static_cast<const LineMeasureItem*>(item)->line().toLine();
-        pixels << line.p1() << line.p2();
+        const QLineF line = static_cast<const LineMeasureItem*>(item)->line();
+        pixels << pixelAt(line.p1()) << pixelAt(line.p2());
         break;
     }
     case RectMeasureItem::Type:
     case CircleMeasureItem::Type:
     case EggMeasureItem::Type: {
-        // Each corner is rounded on its own: QRectF::toRect would take one
-        // off the far corners, and the shape would shrink by a pixel on
-        // every edit.
         const QRectF rect = item->type() == RectMeasureItem::Type
             ? static_cast<const RectMeasureItem*>(item)->rect()
             : static_cast<const CircleMeasureItem*>(item)->rect();
-        const QPoint topLeft = rect.topLeft().toPoint();
-        const QPoint bottomRight = rect.bottomRight().toPoint();
+        const QPoint topLeft = pixelAt(rect.topLeft());
+        const QPoint bottomRight = pixelAt(rect.bottomRight());
         pixels << topLeft << QPoint(bottomRight.x(), topLeft.y()) << bottomRight
                << QPoint(topLeft.x(), bottomRight.y());
         break;
     }
     case PolygonMeasureItem::Type:
-        pixels = static_cast<const PolygonMeasureItem*>(item)->polygon().toPolygon();
+        for (const QPointF& vertex : static_cast<const PolygonMeasureItem*>(item)->polygon())
+            pixels << pixelAt(vertex);
         break;
     default:
         break;

@@ -2,6 +2,7 @@
 
 #include "DiagramScene.h"
 #include "MeasureItem.h"
+#include "PicturePixels.h"
 #include "ShapeEntity.h"
 
 #include <QGraphicsPixmapItem>
@@ -94,15 +95,14 @@ QVariant NodeItem::itemChange(GraphicsItemChange change, const QVariant& value)
         const QGraphicsPixmapItem* picture = diagram ? diagram->pictureItem() : nullptr;
         if (picture == nullptr)
             return value;
+        // A handle stands on the centre of the pixel under it, never off
+        // the picture.
         QPointF position = value.toPointF();
         const QPointF inScene = parentItem() ? parentItem()->mapToScene(position) : position;
-        QPoint point = inScene.toPoint();
-        const QRect bounds = picture->boundingRect().toRect().translated(picture->pos().toPoint());
-        if (!bounds.contains(point)) {
-            point.setX(qBound(bounds.left(), point.x(), bounds.right()));
-            point.setY(qBound(bounds.top(), point.y(), bounds.bottom()));
-            position = parentItem() ? parentItem()->mapFromScene(QPointF(point)) : QPointF(point);
-        }
+        const QRectF centres = pixelCentres(picture->sceneBoundingRect());
+        const QPointF point = onPixelCentre(QPointF(qBound(centres.left(), inScene.x(), centres.right()),
+            qBound(centres.top(), inScene.y(), centres.bottom())));
+        position = parentItem() ? parentItem()->mapFromScene(point) : point;
         if (owner)
             return owner->onNodeItemChange(this, change, position);
         return position;

@@ -14,6 +14,7 @@
 #include "MaterialTakedManager.h"
 #include "MeasureItem.h"
 #include "OfflinePicAnlyzAlgo.h"
+#include "PicturePixels.h"
 #include "PseudoColorBarWidget.h"
 #include "RuleCoordinates.h"
 #include "SystemCalls.h"
@@ -689,7 +690,8 @@ QString WorkAreaWidget::cursorTemperatureText(const QPointF& pos, const MeasureI
         return QString();
     float temperature = 0;
     int symbolCode = 0;
-    const QPoint pixel = pos.toPoint();
+    // The pixel drawn under the cursor, not the nearest pixel corner.
+    const QPoint pixel = pixelAt(pos);
     if (!m_pAnalysisAlgo->getPointTemp(temperature, symbolCode, pixel.x(), pixel.y()))
         return QStringLiteral("#");
     const int unit = InternationalSetting().tempUnit();

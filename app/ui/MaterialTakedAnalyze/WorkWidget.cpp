@@ -11,6 +11,7 @@
 #include "MaterialTakedManager.h"
 #include "MeasureItem.h"
 #include "OsdTable.h"
+#include "PicturePixels.h"
 #include "PseudoColorBarWidget.h"
 #include "RuleCoordinates.h"
 #include "TabWindow.h"
@@ -42,15 +43,16 @@ const QString kAverageBox = QStringLiteral(
     "style=\"color:white;font-size:16pt;font-weight:bold\">%1</span><table><tr><td>%2 </td><td align=\"right\"> "
     "%3</td></tr></table></p></body>");
 
-// Thousandths of the shown picture to a canvas pixel.
-QPoint toPixel(int x, int y, const QSize& size)
+// Thousandths of the shown picture to the centre of the canvas pixel that
+// holds them: a mark or a rule's point stands on the pixel it reads.
+QPointF toPixel(int64_t x, int64_t y, const QSize& size)
 {
-    return QPoint(thousandthsToPixel(x, size.width()), thousandthsToPixel(y, size.height()));
+    return pixelCentre(QPoint(thousandthsToPixel(x, size.width()), thousandthsToPixel(y, size.height())));
 }
 
 QPointF pointOf(const RulePoint& point, const QSize& size)
 {
-    return QPointF(thousandthsToPixel(point.x, size.width()), thousandthsToPixel(point.y, size.height()));
+    return toPixel(point.x, point.y, size);
 }
 
 // Rule names come from picture files and users: shown as text, never markup.

@@ -3,12 +3,15 @@
 // none of them; the manual range starts from the range shown; rules of all
 // seven kinds keep their pixels and their stored bytes through saves,
 // reopening and edits at two window sizes; the example's visible picture
-// covers the whole thermal field in visible-light and fusion mode. Saves the
-// snapshots "fusion" and "docks-default".
+// covers the whole thermal field in visible-light and fusion mode; readings
+// and units never refit the picture; a point and the cursor readout read the
+// pixel drawn under them. Saves the snapshots "fusion", "docks-default" and
+// "analysis-cross-on-its-pixel".
 #include "AnalysisResultDock.h"
 #include "AnalysisTab.h"
 #include "CLabel.h"
 #include "CanvasDriver.h"
+#include "Common.h"
 #include "DiagramScene.h"
 #include "EditorMainFrame.h"
 #include "Folders.h"
@@ -42,6 +45,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QGraphicsPixmapItem>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -126,6 +130,23 @@ QMap<QString, QPolygonF> drawnShapes(InfraredDiagram* canvas)
     return shapes;
 }
 
+// Runs the layouts pending and the refit they ask for, then answers whether
+// the picture is fitted to the view as it now stands (fitInView keeps 2
+// pixels on every side).
+bool settled(InfraredDiagram* canvas)
+{
+    return QTest::qWaitFor([canvas] {
+        QCoreApplication::sendPostedEvents();
+        const QGraphicsPixmapItem* picture = canvas->scene()->pictureItem();
+        const QSizeF size = picture ? picture->boundingRect().size() : QSizeF();
+        if (size.isEmpty())
+            return false;
+        const QSize room = canvas->view()->viewport()->size() - QSize(4, 4);
+        const qreal fit = std::min(room.width() / size.width(), room.height() / size.height());
+        return qAbs(canvas->view()->transform().m11() - fit) < 1e-9;
+    });
+}
+
 // An NV16 picture of vertical stripes 4 pixels wide; the phase swaps them.
 QByteArray stripes(const QSize& size, bool phase)
 {
@@ -146,6 +167,8 @@ private slots:
     void viewingPicturesModifiesNone();
     void manualRangeStartsFromTheShownRange();
     void rulesKeepTheirPixelsAndBytes();
+    void readingsAndUnitsLeaveThePictureAlone();
+    void crossAndReadoutReadOnePixel();
     void visiblePictureCoversTheThermalField_data();
     void visiblePictureCoversTheThermalField();
     void defaultWindowShowsTheHistogramEnds();
@@ -298,6 +321,7 @@ void TestAnalysisE2e::rulesKeepTheirPixelsAndBytes()
     InfraredDiagram* canvas = m_area->workWidget()->infraredDiagram();
     m_area->onClearAllRules();
     QTRY_VERIFY(canvas->view()->transform().m11() > 1.0);
+    QVERIFY(settled(canvas));
     drawEveryKind();
     QCOMPARE(canvas->measureItems().size(), 6);
     QVERIFY(m_manager->saveMaterialTaked(m_camera, QByteArray()));
@@ -312,28 +336,27 @@ void TestAnalysisE2e::rulesKeepTheirPixelsAndBytes()
     m_camera = open(file);
     show(m_camera);
     QTRY_VERIFY(canvas->view()->transform().m11() > firstZoom);
+    QVERIFY(settled(canvas));
     QCOMPARE(storedRules(*m_manager->getOfflinePicMaterialTaked(m_camera)), saved);
-    // Drawn where the mouse went, shown on the pixels that hold those places.
+    // Drawn where they were left: on the pixels that hold the places drawn.
     const QMap<QString, QPolygonF> pixels = drawnShapes(canvas);
-    QCOMPARE(pixels.keys(), drawn.keys());
-    for (const QString& name : drawn.keys()) {
-        for (int i = 0; i < drawn[name].size(); ++i) {
-            const QPointF off = pixels[name].at(i) - drawn[name].at(i);
-            QVERIFY2(qAbs(off.x()) <= 0.5 && qAbs(off.y()) <= 0.5,
-                qPrintable(QStringLiteral("%1 moved by %2, %3").arg(name).arg(off.x()).arg(off.y())));
-        }
-    }
+    QCOMPARE(pixels, drawn);
 
     // Every rule dragged 30 screen pixels right and back, then saved again.
+    // The picture holds still meanwhile: a new reading refits nothing.
     CanvasDriver driver(canvas);
+    const QTransform fitted = canvas->view()->transform();
     for (MeasureItem* item : canvas->measureItems()) {
+        QCOMPARE(canvas->view()->transform(), fitted);
         const QPoint grip = driver.toViewport(item->mapToParent(item->shape().boundingRect().center()));
         const QPointF from = canvas->view()->mapToScene(grip);
         const QPointF there = canvas->view()->mapToScene(grip + QPoint(30, 0));
         driver.drag(from, there);
         // Stored once the item has stayed a moment where it was left.
         QTRY_VERIFY2(storedRules(*m_manager->getOfflinePicMaterialTaked(m_camera)) != saved, qPrintable(item->name()));
-        driver.drag(there, from);
+        // Back by the same screen pixels under the transform now shown.
+        QCOMPARE(canvas->view()->transform(), fitted);
+        driver.drag(canvas->view()->mapToScene(grip + QPoint(30, 0)), canvas->view()->mapToScene(grip));
         QTRY_COMPARE(storedRules(*m_manager->getOfflinePicMaterialTaked(m_camera)), saved);
     }
     QCOMPARE(drawnShapes(canvas), pixels);
@@ -344,6 +367,90 @@ void TestAnalysisE2e::rulesKeepTheirPixelsAndBytes()
     show(m_camera);
     QCOMPARE(storedRules(*m_manager->getOfflinePicMaterialTaked(m_camera)), saved);
     QTRY_COMPARE(drawnShapes(canvas), pixels);
+}
+
+// Readings as wide as a unit makes them, and a new unit, leave the docks'
+// width, and with it the picture's place and scale, as they are.
+void TestAnalysisE2e::readingsAndUnitsLeaveThePictureAlone()
+{
+    show(m_camera);
+    InfraredDiagram* canvas = m_area->workWidget()->infraredDiagram();
+    QVERIFY(settled(canvas));
+    const QSize size = canvas->size();
+    const QTransform fitted = canvas->view()->transform();
+    OfflinePicMaterialTaked* picture = m_manager->getOfflinePicMaterialTaked(m_camera);
+    const QList<QPair<float, int>> readings { { 20.0f, 0 }, { -30.0f, 2 }, { 577.5f, 3 }, { 1260.0f, 3 } };
+    for (const int unit : { int(InternationalSetting::Celsius), int(InternationalSetting::Fahrenheit),
+             int(InternationalSetting::Kelvin) }) {
+        changeUnit(unit);
+        for (const auto& [celsius, state] : readings) {
+            for (Rule* rule : picture->getRules()) {
+                RuleResult result = rule->getRuleResult();
+                result.maxTemp = result.minTemp = result.avgTemp = celsius;
+                result.maxRangeState = result.minRangeState = result.avgRangeState = state;
+                rule->setRuleResult(result);
+            }
+            emit m_area->signalUpdate(m_camera, 0);
+            QVERIFY(settled(canvas));
+            const QString shown = QStringLiteral("%1 in unit %2").arg(celsius).arg(unit);
+            QVERIFY2(canvas->size() == size, qPrintable(shown));
+            QVERIFY2(canvas->view()->transform() == fitted, qPrintable(shown));
+        }
+    }
+    changeUnit(InternationalSetting::Celsius);
+    m_area->onChangeTAParam();
+    picture->setModified(false);
+}
+
+// A point drawn in the lower right quarter of a pixel of a gradient, zoomed:
+// its reading and the cursor readout over it are that pixel's.
+void TestAnalysisE2e::crossAndReadoutReadOnePixel()
+{
+    // Pixel (x, y) of this 32 x 24 picture reads y * 32 + x degrees.
+    const int gradient = open(QStringLiteral(OSTREL_ANALYSIS_PICTURES "/pixel_index_trailer.jpg"));
+    QVERIFY(gradient > 0);
+    show(gradient);
+    HotPicMaterialTaked* picture = m_manager->getHotPicMaterialTaked(gradient);
+    QVERIFY(picture);
+    InfraredDiagram* canvas = m_area->workWidget()->infraredDiagram();
+    QVERIFY(settled(canvas));
+    QVERIFY2(canvas->view()->transform().m11() > 16, qPrintable(QString::number(canvas->view()->transform().m11())));
+    CanvasDriver driver(canvas);
+    const QPointF place(12.8, 9.8);
+    m_area->onSetWorkMode(2);
+    driver.move(place);
+    driver.click(place);
+    m_area->onSetWorkMode(0);
+    const QList<MeasureItem*> items = canvas->measureItems();
+    QCOMPARE(items.size(), 1);
+    QCOMPARE(items.first()->pos(), QPointF(12.5, 9.5));
+    const Rule* rule = picture->getRule(items.first()->id);
+    QVERIFY(rule);
+    const RuleResult result = rule->getRuleResult();
+    QCOMPARE(result.avgTemp, 300.0f);
+    const QString reading = readingText(result.avgTemp, result.avgRangeState, InternationalSetting::Celsius,
+        temperatureUnitName(InternationalSetting::Celsius));
+    driver.move(place);
+    QTRY_COMPARE(canvas->cursorTextItem()->text(), reading);
+    // The next pixel to the right reads its own degree.
+    driver.move(place + QPointF(1, 0));
+    QTRY_VERIFY(canvas->cursorTextItem()->text().contains(QStringLiteral("301.0")));
+    driver.move(place);
+    QTRY_COMPARE(canvas->cursorTextItem()->text(), reading);
+    QVERIFY(settled(canvas));
+    snapshot(m_window, QStringLiteral("analysis-cross-on-its-pixel"));
+    driver.leave();
+    picture->setModified(false);
+    show(m_camera);
+    ThumbnailWidget* strip = m_area->thumbnailWidget();
+    QList<FileListItem*> cards;
+    for (FileListItem* card : strip->items()) {
+        if (card->materialId() == gradient)
+            cards << card;
+    }
+    for (FileListItem* card : cards)
+        strip->removeItem(card);
+    QVERIFY(!m_manager->isMaterialTakedExist(gradient));
 }
 
 void TestAnalysisE2e::visiblePictureCoversTheThermalField_data()

@@ -216,11 +216,12 @@ void TestCanvasE2e::drawMoveReshapeAndDelete()
     auto* drawnPolygon = static_cast<PolygonMeasureItem*>(itemOfType(PolygonMeasureItem::Type));
     QVERIFY(point && rect && circle && ellipse && drawnPolygon);
     QVERIFY(itemOfType(LineMeasureItem::Type) == nullptr);
-    QCOMPARE(point->pos(), QPointF(80, 420));
-    QCOMPARE(rect->rect(), QRectF(499, 40, 140, 100));
-    QCOMPARE(circle->rect(), QRectF(0, 120, 240, 240));
-    QCOMPARE(ellipse->rect(), QRectF(260, 360, 160, 80));
-    QCOMPARE(drawnPolygon->polygon(), polygon);
+    // Each on the centres of the pixels it was drawn on.
+    QCOMPARE(point->pos(), QPointF(80.5, 420.5));
+    QCOMPARE(rect->rect(), QRectF(499.5, 40.5, 140, 100));
+    QCOMPARE(circle->rect(), QRectF(0.5, 120.5, 240, 240));
+    QCOMPARE(ellipse->rect(), QRectF(260.5, 360.5, 160, 80));
+    QCOMPARE(drawnPolygon->polygon(), polygon.translated(0.5, 0.5));
 
     // Every outline in the draw colour at its place in the 800 x 600 rendering.
     m_canvas->scene()->clearSelection();

@@ -99,26 +99,27 @@ void TestDiagramScene::dragDrawing_data()
     QTest::addColumn<QPointF>("to");
     QTest::addColumn<QVariant>("geometry");
     const QVariant dropped;
+    // Drawn between the centres of the pixels pressed and released on.
     QTest::newRow("line: a click draws nothing")
         << int(DiagramScene::ShapeLine) << QPointF(100, 100) << QPointF(100, 100) << dropped;
     QTest::newRow("line: 20 units") << int(DiagramScene::ShapeLine) << QPointF(100, 100) << QPointF(120, 100)
-                                    << QVariant(QLineF(100, 100, 120, 100));
+                                    << QVariant(QLineF(100.5, 100.5, 120.5, 100.5));
     QTest::newRow("rectangle: tiny drag")
         << int(DiagramScene::ShapeRect) << QPointF(100, 100) << QPointF(102, 101) << dropped;
     QTest::newRow("rectangle: down and right") << int(DiagramScene::ShapeRect) << QPointF(100, 100) << QPointF(200, 150)
-                                               << QVariant(QRectF(100, 100, 100, 50));
+                                               << QVariant(QRectF(100.5, 100.5, 100, 50));
     QTest::newRow("rectangle: up and left") << int(DiagramScene::ShapeRect) << QPointF(200, 150) << QPointF(100, 100)
-                                            << QVariant(QRectF(100, 100, 100, 50));
-    QTest::newRow("rectangle: past the corner")
-        << int(DiagramScene::ShapeRect) << QPointF(600, 400) << QPointF(700, 520) << QVariant(QRectF(600, 400, 39, 79));
+                                            << QVariant(QRectF(100.5, 100.5, 100, 50));
+    QTest::newRow("rectangle: past the corner") << int(DiagramScene::ShapeRect) << QPointF(600, 400)
+                                                << QPointF(700, 520) << QVariant(QRectF(600.5, 400.5, 39, 79));
     QTest::newRow("circle: over 100 x 40") << int(DiagramScene::ShapeCircle) << QPointF(100, 100) << QPointF(200, 140)
-                                           << QVariant(QRectF(100, 100, 40, 40));
+                                           << QVariant(QRectF(100.5, 100.5, 40, 40));
     QTest::newRow("circle: up and left") << int(DiagramScene::ShapeCircle) << QPointF(200, 140) << QPointF(100, 100)
-                                         << QVariant(QRectF(100, 100, 40, 40));
+                                         << QVariant(QRectF(100.5, 100.5, 40, 40));
     QTest::newRow("ellipse: up and left") << int(DiagramScene::ShapeEllipse) << QPointF(300, 200) << QPointF(200, 150)
-                                          << QVariant(QRectF(200, 150, 100, 50));
+                                          << QVariant(QRectF(200.5, 150.5, 100, 50));
     QTest::newRow("line: past the edge") << int(DiagramScene::ShapeLine) << QPointF(600, 100) << QPointF(-50, 600)
-                                         << QVariant(QLineF(600, 100, 0, 479));
+                                         << QVariant(QLineF(600.5, 100.5, 0.5, 479.5));
 }
 
 void TestDiagramScene::dragDrawing()
@@ -159,7 +160,8 @@ void TestDiagramScene::pointDrawnWithOneClick()
     const QList<MeasureItem*> items = m_canvas->measureItems();
     QCOMPARE(items.size(), 1);
     QCOMPARE(items.first()->type(), int(PointMeasureItem::Type));
-    QCOMPARE(items.first()->pos(), QPointF(50, 60));
+    // On the centre of the pixel clicked.
+    QCOMPARE(items.first()->pos(), QPointF(50.5, 60.5));
     QCOMPARE(items.first()->menu(), &menu);
     // Presses off the picture draw nothing.
     m_driver->click(QPointF(-1.5, 60));
@@ -176,7 +178,7 @@ void TestDiagramScene::tenthPolygonClickBuildsIt()
         m_driver->move(vertex);
         QVERIFY2(m_canvas->measureItems().isEmpty(), "built before the tenth click");
         m_driver->click(vertex);
-        clicked.append(vertex);
+        clicked.append(vertex + QPointF(0.5, 0.5));
     }
     const QList<MeasureItem*> items = m_canvas->measureItems();
     QCOMPARE(items.size(), 1);
@@ -218,7 +220,7 @@ void TestDiagramScene::rightClickFinishesPolygon()
     const QList<MeasureItem*> items = m_canvas->measureItems();
     QCOMPARE(items.size(), built ? 1 : 0);
     if (built)
-        QCOMPARE(geometryOf(items.first()), QVariant::fromValue(triangle));
+        QCOMPARE(geometryOf(items.first()), QVariant::fromValue(triangle.translated(0.5, 0.5)));
     QCOMPARE(menuShown.count(), 0);
     QCOMPARE(m_scene->pictureItem()->childItems().size(), items.size());
 

@@ -178,17 +178,18 @@ void TestMeasureItem::draggedShapeStaysOnThePicture_data()
     QTest::addColumn<QPointF>("position");
     const ItemFactory point = [] {
         auto* item = new PointMeasureItem(-1, nullptr);
-        item->setPos(100, 100);
+        item->setPos(100.5, 100.5);
         return item;
     };
-    QTest::newRow("rectangle to the right")
-        << rectangle(QRectF(400, 100, 100, 50)) << QPointF(450, 125) << QPointF(750, 125) << QPointF(539, 100);
+    // Shapes stand on pixel centres and stop on those of the outer pixels.
+    QTest::newRow("rectangle to the right") << rectangle(QRectF(400.5, 100.5, 100, 50)) << QPointF(450, 125)
+                                            << QPointF(750, 125) << QPointF(539.5, 100.5);
     QTest::newRow("rectangle up and left")
-        << rectangle(QRectF(400, 100, 100, 50)) << QPointF(450, 125) << QPointF(-50, -50) << QPointF(0, 0);
-    QTest::newRow("circle down") << circle(QRectF(300, 300, 80, 80)) << QPointF(340, 340) << QPointF(340, 700)
-                                 << QPointF(340, 439);
+        << rectangle(QRectF(400.5, 100.5, 100, 50)) << QPointF(450, 125) << QPointF(-50, -50) << QPointF(0.5, 0.5);
+    QTest::newRow("circle down") << circle(QRectF(300.5, 300.5, 80, 80)) << QPointF(340, 340) << QPointF(340, 700)
+                                 << QPointF(340.5, 439.5);
     QTest::newRow("point up and left") << point << QPointF(100, 100) << QPointF(-20, -20) << QPointF(0.5, 0.5);
-    QTest::newRow("point down and right") << point << QPointF(100, 100) << QPointF(900, 900) << QPointF(638.5, 478.5);
+    QTest::newRow("point down and right") << point << QPointF(100, 100) << QPointF(900, 900) << QPointF(639.5, 479.5);
 }
 
 void TestMeasureItem::draggedShapeStaysOnThePicture()
@@ -211,22 +212,28 @@ void TestMeasureItem::handleDrags_data()
     QTest::addColumn<QList<QPointF>>("handles");
 
     // Rectangle handles: top-left, top-right, bottom-right, bottom-left.
+    // Handles stand on pixel centres: each drag below moves one by whole pixels.
     QTest::newRow("rectangle corner takes its row and column")
-        << rectangle(QRectF(100, 100, 100, 50)) << QPointF(100, 100) << QPointF(80, 70) << QRectF(80, 70, 120, 80)
-        << QList<QPointF> { { 80, 70 }, { 200, 70 }, { 200, 150 }, { 80, 150 } };
+        << rectangle(QRectF(100.5, 100.5, 100, 50)) << QPointF(100, 100) << QPointF(80, 70)
+        << QRectF(80.5, 70.5, 120, 80)
+        << QList<QPointF> { { 80.5, 70.5 }, { 200.5, 70.5 }, { 200.5, 150.5 }, { 80.5, 150.5 } };
     // Round handles: top, bottom, left, right.
     QTest::newRow("circle radius stops at the nearest edge")
-        << circle(QRectF(60, 200, 80, 80)) << QPointF(140, 240) << QPointF(400, 240) << QRectF(0, 140, 200, 200)
-        << QList<QPointF> { { 100, 140 }, { 100, 340 }, { 0, 240 }, { 200, 240 } };
+        << circle(QRectF(60.5, 200.5, 80, 80)) << QPointF(140, 240) << QPointF(400, 240)
+        << QRectF(0.5, 140.5, 200, 200)
+        << QList<QPointF> { { 100.5, 140.5 }, { 100.5, 340.5 }, { 0.5, 240.5 }, { 200.5, 240.5 } };
     QTest::newRow("circle's left handle moves sideways only")
-        << circle(QRectF(200, 200, 80, 80)) << QPointF(200, 240) << QPointF(170, 200) << QRectF(170, 170, 140, 140)
-        << QList<QPointF> { { 240, 170 }, { 240, 310 }, { 170, 240 }, { 310, 240 } };
+        << circle(QRectF(200.5, 200.5, 80, 80)) << QPointF(200, 240) << QPointF(170, 200)
+        << QRectF(170.5, 170.5, 140, 140)
+        << QList<QPointF> { { 240.5, 170.5 }, { 240.5, 310.5 }, { 170.5, 240.5 }, { 310.5, 240.5 } };
     QTest::newRow("ellipse's top handle mirrors the bottom one")
-        << ellipse(QRectF(200, 100, 120, 60)) << QPointF(260, 100) << QPointF(260, 80) << QRectF(200, 80, 120, 100)
-        << QList<QPointF> { { 260, 80 }, { 260, 180 }, { 200, 130 }, { 320, 130 } };
+        << ellipse(QRectF(200.5, 100.5, 120, 60)) << QPointF(260, 100) << QPointF(260, 80)
+        << QRectF(200.5, 80.5, 120, 100)
+        << QList<QPointF> { { 260.5, 80.5 }, { 260.5, 180.5 }, { 200.5, 130.5 }, { 320.5, 130.5 } };
     QTest::newRow("ellipse's right handle moves sideways only")
-        << ellipse(QRectF(200, 100, 120, 60)) << QPointF(320, 130) << QPointF(350, 160) << QRectF(170, 100, 180, 60)
-        << QList<QPointF> { { 260, 100 }, { 260, 160 }, { 170, 130 }, { 350, 130 } };
+        << ellipse(QRectF(200.5, 100.5, 120, 60)) << QPointF(320, 130) << QPointF(350, 160)
+        << QRectF(170.5, 100.5, 180, 60)
+        << QList<QPointF> { { 260.5, 100.5 }, { 260.5, 160.5 }, { 170.5, 130.5 }, { 350.5, 130.5 } };
 }
 
 void TestMeasureItem::handleDrags()
@@ -266,7 +273,7 @@ void TestMeasureItem::handlesShowWhileHoveredOrSelected()
 
 void TestMeasureItem::movingShowsTheNameOnlyAndDropsMarkers()
 {
-    MeasureItem* item = insert(rectangle(QRectF(100, 100, 100, 50))());
+    MeasureItem* item = insert(rectangle(QRectF(100.5, 100.5, 100, 50))());
     item->setAnnotation(LabelRole, QStringLiteral("R1"), QStringLiteral("35.2 °C"));
     item->setAnnotation(HottestMarkerRole, QPointF(150, 120), QStringLiteral("40.1"));
     item->setAnnotation(ColdestMarkerRole, QPointF(120, 140), QStringLiteral("20.3"));
@@ -275,7 +282,7 @@ void TestMeasureItem::movingShowsTheNameOnlyAndDropsMarkers()
 
     m_driver->drag(QPointF(150, 125), QPointF(170, 135));
 
-    QCOMPARE(item->pos(), QPointF(120, 110));
+    QCOMPARE(item->pos(), QPointF(120.5, 110.5));
     QCOMPARE(childrenOfType(item, TriangleItem::Type), 0);
     QCOMPARE(childrenOfType(item, TextItem::Type), 1);
     for (QGraphicsItem* child : item->childItems()) {

@@ -146,11 +146,12 @@ void TestStatusBarE2e::infoDockShowsThePicture()
     QVERIFY(dock->isHidden());
     dock->show();
     // Room for the whole dock under the other two, as a user would drag it:
-    // the rest of the column below two short docks.
+    // the rest of the column below two short docks. The column is as wide
+    // as the widest readings need, and the preview three quarters as high.
     const QVector<QDockWidget*> docks = m_page->dockWidgets();
     QMainWindow* inner = m_page->tabWindow()->mainWindow();
     const int separator = inner->style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, inner);
-    const int shortDock = 120;
+    const int shortDock = 100;
     inner->resizeDocks({ docks[0], docks[1], docks[2] },
         { shortDock, shortDock, inner->height() - 2 * (shortDock + separator) }, Qt::Vertical);
     PictureInfoDock* info = m_page->pictureInfoDock();

@@ -4,6 +4,7 @@
 // failures and their tips), the parameter slots, drops, the quit check, the
 // cursor text, and rule editing.
 #include "CNomalMessage.h"
+#include "CanvasDriver.h"
 #include "DiagramScene.h"
 #include "HotPicAnlyzAlgo.h"
 #include "InfraredDiagram.h"
@@ -25,6 +26,7 @@
 #include "WorkWidget.h"
 
 #include <QJsonArray>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QSet>
 #include <QJsonDocument>
@@ -61,6 +63,13 @@ bool greenNear(const QImage& image, const QPoint& place)
         }
     }
     return false;
+}
+
+// The pixel drawn under a place on the picture: the canvas draws pixel k
+// over [k, k + 1).
+QPoint pixelAtOf(const QPointF& place)
+{
+    return QPoint(int(std::floor(place.x())), int(std::floor(place.y())));
 }
 
 QImage imageOf(const QByteArray& jpeg)
@@ -109,6 +118,8 @@ private slots:
     void newRuleParameters();
     void thousandths_data();
     void thousandths();
+    void rulesAndCursorReadThePixelDrawnUnderThem_data();
+    void rulesAndCursorReadThePixelDrawnUnderThem();
     void drawingWithoutWholePictureRule();
     void failedFirstMeasurementTakesRuleBack();
     void clearSelectAndShowFlags();
@@ -789,7 +800,8 @@ void TestWorkAreaWidget::thousandths_data()
     // The thousandth nearest each pixel's centre, of those read back as it.
     QTest::newRow("top left") << QPointF(0, 0) << 1u << 1u;
     QTest::newRow("bottom right") << QPointF(639, 479) << 999u << 999u;
-    QTest::newRow("rounded to the pixel first") << QPointF(319.6, 239.4) << 501u << 499u;
+    // A place in the right half of pixel 319 is that pixel, not its neighbour.
+    QTest::newRow("the pixel drawn under it") << QPointF(319.6, 239.4) << 499u << 499u;
 }
 
 void TestWorkAreaWidget::thousandths()
@@ -807,6 +819,146 @@ void TestWorkAreaWidget::thousandths()
     QCOMPARE(rule->getRuleParam().pointCount, 1);
     QCOMPARE(rule->getRuleParam().points[0].x, x);
     QCOMPARE(rule->getRuleParam().points[0].y, y);
+}
+
+void TestWorkAreaWidget::rulesAndCursorReadThePixelDrawnUnderThem_data()
+{
+    QTest::addColumn<int>("workMode");
+    QTest::addColumn<QSize>("areaSize");
+    QTest::addColumn<qreal>("leastZoom");
+    QTest::addColumn<QPointF>("quarter");
+    const QList<QPair<const char*, int>> kinds { { "point", 2 }, { "line", 3 }, { "circle", 4 }, { "ellipse", 5 },
+        { "rectangle", 6 }, { "polygon", 7 } };
+    // The 32 x 24 picture fitted about 5.5 and 23 times.
+    const QList<std::tuple<const char*, QSize, qreal>> zooms { { "small", QSize(420, 300), 4.0 },
+        { "large", QSize(1000, 700), 16.0 } };
+    const QList<QPair<const char*, QPointF>> quarters { { "upper left", { 0.25, 0.25 } },
+        { "upper right", { 0.75, 0.25 } }, { "lower left", { 0.25, 0.75 } }, { "lower right", { 0.75, 0.75 } } };
+    for (const auto& [kind, mode] : kinds) {
+        for (const auto& [zoom, size, least] : zooms) {
+            for (const auto& [quarter, offset] : quarters) {
+                QTest::addRow("%s, %s zoom, %s quarter", kind, zoom, quarter) << mode << size << least << offset;
+            }
+        }
+    }
+}
+
+// Drawn with the mouse on given quarters of the drawn pixels: every point of
+// the new rule is drawn on, stored as and measured at the pixel under the
+// mouse, and the cursor readout there reads that pixel.
+void TestWorkAreaWidget::rulesAndCursorReadThePixelDrawnUnderThem()
+{
+    QFETCH(int, workMode);
+    QFETCH(QSize, areaSize);
+    QFETCH(qreal, leastZoom);
+    QFETCH(QPointF, quarter);
+    m_area->resize(areaSize);
+    const QList<int> ids = open({ analysisPath("pixel_index_trailer") });
+    QCOMPARE(ids.size(), 1);
+    HotPicMaterialTaked* picture = m_manager->getHotPicMaterialTaked(ids.first());
+    QVERIFY(picture);
+    InfraredDiagram* canvas = m_area->workWidget()->infraredDiagram();
+    const QSize size(32, 24);
+    // Fitted to the view as it now stands (within the 2 pixels the view
+    // keeps on every side).
+    const auto fitted = [canvas, size] {
+        const QSize room = canvas->view()->viewport()->size() - QSize(4, 4);
+        const qreal fit = std::min(qreal(room.width()) / size.width(), qreal(room.height()) / size.height());
+        return qAbs(canvas->view()->transform().m11() - fit) < 1e-9;
+    };
+    QTRY_VERIFY(fitted());
+    const qreal zoom = canvas->view()->transform().m11();
+    QVERIFY2(zoom > leastZoom, qPrintable(QString::number(zoom)));
+    // Pixel (x, y) reads y * 32 + x degrees.
+    const auto temperatureOf = [](const QPoint& pixel) { return double(pixel.y() * 32 + pixel.x()); };
+    const auto on = [&quarter](const QPoint& pixel) { return QPointF(pixel) + quarter; };
+
+    Test::CanvasDriver driver(canvas);
+    const QPoint first(5, 4);
+    const QPoint second(20, 15);
+    // Steep edges: the lowest vertex is alone in its row of the polygon.
+    const QPoint third(14, 22);
+    QList<QPoint> expected { first, second };
+    m_area->onSetWorkMode(workMode);
+    if (workMode == 2) {
+        driver.move(on(first));
+        driver.click(on(first));
+        expected = { first };
+    } else if (workMode == 7) {
+        for (const QPoint& vertex : { first, second, third }) {
+            driver.move(on(vertex));
+            driver.click(on(vertex));
+        }
+        driver.rightClick(on(third));
+        expected = { first, second, third };
+    } else {
+        driver.drag(on(first), on(second));
+        // A circle takes the smaller side of the area dragged over.
+        if (workMode == 4)
+            expected = { first, first + QPoint(11, 11) };
+    }
+    m_area->onSetWorkMode(0);
+    const QList<MeasureItem*> items = canvas->measureItems();
+    QCOMPARE(items.size(), 1);
+    MeasureItem* item = items.first();
+
+    // Drawn: the cross, the ends, the corners or the vertices.
+    QList<QPoint> drawn;
+    if (auto* point = dynamic_cast<PointMeasureItem*>(item)) {
+        drawn << pixelAtOf(point->pos());
+    } else if (auto* line = dynamic_cast<LineMeasureItem*>(item)) {
+        drawn << pixelAtOf(line->line().p1()) << pixelAtOf(line->line().p2());
+    } else if (auto* rect = dynamic_cast<RectMeasureItem*>(item)) {
+        drawn << pixelAtOf(rect->rect().topLeft()) << pixelAtOf(rect->rect().bottomRight());
+    } else if (auto* round = dynamic_cast<CircleMeasureItem*>(item)) {
+        drawn << pixelAtOf(round->rect().topLeft()) << pixelAtOf(round->rect().bottomRight());
+    } else if (auto* polygon = dynamic_cast<PolygonMeasureItem*>(item)) {
+        for (const QPointF& vertex : polygon->polygon())
+            drawn << pixelAtOf(vertex);
+    }
+    QCOMPARE(drawn, expected);
+
+    // Stored: the first points, or the opposite corners 0 and 2.
+    const Rule* rule = picture->getRule(item->id);
+    QVERIFY(rule);
+    const RuleParam param = rule->getRuleParam();
+    const bool corners = workMode == 4 || workMode == 5 || workMode == 6;
+    QCOMPARE(param.pointCount, corners ? 4 : int(expected.size()));
+    QList<QPoint> stored;
+    for (int i : corners ? QList<int> { 0, 2 } : QList<int> { 0, 1, 2 }.mid(0, expected.size())) {
+        stored << QPoint(thousandthsToPixel(param.points[i].x, size.width()),
+            thousandthsToPixel(param.points[i].y, size.height()));
+    }
+    QCOMPARE(stored, expected);
+
+    // Read: the point's pixel; the hottest and coldest of the other shapes
+    // lie on their last and first points. A circle and an ellipse read their
+    // coldest in their top corners' row and their hottest in their bottom
+    // corners' row or the one above it (their centre is taken in
+    // thousandths, and an even span has no middle pixel).
+    const RuleResult result = rule->getRuleResult();
+    if (workMode == 2) {
+        QCOMPARE(double(result.avgTemp), temperatureOf(first));
+    } else if (workMode == 4 || workMode == 5) {
+        QCOMPARE(int(result.minTemp) / 32, expected.first().y());
+        const int hottestRow = int(result.maxTemp) / 32;
+        QVERIFY2(qAbs(hottestRow - expected.last().y()) <= 1, qPrintable(QString::number(result.maxTemp)));
+    } else {
+        double hottest = -1;
+        for (const QPoint& pixel : expected)
+            hottest = std::max(hottest, temperatureOf(pixel));
+        QCOMPARE(double(result.maxTemp), hottest);
+        QCOMPARE(double(result.minTemp), temperatureOf(first));
+    }
+
+    // The cursor readout over that quarter of each pixel reads it.
+    const QRegularExpression number(QStringLiteral("-?[0-9]+\\.[0-9]"));
+    for (const QPoint& pixel : expected + QList<QPoint> { QPoint(0, 0), QPoint(31, 23) }) {
+        driver.move(on(pixel));
+        const QString text = canvas->cursorTextItem()->text();
+        QVERIFY2(canvas->cursorTextItem()->isVisible(), qPrintable(text));
+        QCOMPARE(number.match(text).captured().toDouble(), temperatureOf(pixel));
+    }
 }
 
 void TestWorkAreaWidget::drawingWithoutWholePictureRule()

@@ -215,9 +215,10 @@ void TestWorkWidget::loadRulesMakesItemsAtPixels()
     const auto* rect = dynamic_cast<RectMeasureItem*>(items.at(1));
     QVERIFY(point && rect);
     QCOMPARE(point->id, 1);
-    // The pixels holding the points: the integer part of v / 1000 × size.
-    QCOMPARE(point->pos(), QPointF(320, 240));
-    QCOMPARE(rect->rect(), QRectF(QPointF(64, 48), QPointF(256, 144)));
+    // On the centres of the pixels holding the points: the integer part of
+    // v / 1000 × size.
+    QCOMPARE(point->pos(), QPointF(320.5, 240.5));
+    QCOMPARE(rect->rect(), QRectF(QPointF(64.5, 48.5), QPointF(256.5, 144.5)));
     // The picture's flags reach every rule.
     QCOMPARE(m_picture->getRule(2)->getRuleParam().showCenter, uint8_t(1));
 }
@@ -233,8 +234,9 @@ void TestWorkWidget::tableWithAllFlags()
     QCOMPARE(boxHtml(scene->primaryOsdBox()), normalised(table(rows)));
     // The unit follows the first name: no box of its own stands beside the table.
     QCOMPARE(boxHtml(scene->secondaryOsdBox()), QString());
-    // Feature points without texts: 0 the minimum, 1 the maximum, 2 the centre.
-    const QPointF places[] = { { 160, 120 }, { 320, 240 }, { 480, 360 } };
+    // Feature points without texts, on their pixels' centres: 0 the minimum,
+    // 1 the maximum, 2 the centre.
+    const QPointF places[] = { { 160.5, 120.5 }, { 320.5, 240.5 }, { 480.5, 360.5 } };
     for (int i = 0; i < 3; ++i) {
         QVERIFY2(scene->featurePoint(i) && scene->featurePoint(i)->isVisible(), qPrintable(QString::number(i)));
         QCOMPARE(scene->featurePoint(i)->pos(), places[i]);
