@@ -595,7 +595,8 @@ void ExportReportDialog::startExport()
     values.materialIds = m_pResultPicModel->pictureIds();
     QString path;
     ReportExportInfo job = fillReportExportInfo(values, path);
-    job.thermalRenderings = m_thermalRenderings;
+    if (m_thermalRenderer)
+        job.thermalRenderings = m_thermalRenderer(job.materialIds);
 
     // A report that cannot be written leaves nothing new behind: a folder
     // made for it goes again.

@@ -9,15 +9,19 @@
 #include "ExportPicDialog.h"
 #include "ExportReportDialog.h"
 #include "FileDialogs.h"
+#include "InfraredDiagram.h"
 #include "LocationsSetting.h"
 #include "MaterialTakedManager.h"
+#include "ReportRenderer.h"
 #include "ThumbnailWidget.h"
+#include "WorkWidget.h"
 #include "WriteFailure.h"
 
 #include <QDir>
-#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QFileInfo>
 #include <QImage>
+#include <QPointer>
 #include <QPushButton>
 #include <QUrl>
 
@@ -229,39 +233,23 @@ void WorkAreaWidget::onExportReport()
     ExportReportDialog dialog(this);
     dialog.setWorkingSetIds(ids);
     dialog.setSelectedPictures(ids);
-    dialog.setThermalRenderings(reportRenderings());
+    // Rendered when a report is written, of its pictures only: opening and
+    // leaving the wizard costs nothing and leaves this tab as it is.
+    const QPointer<WorkAreaWidget> self(this);
+    dialog.setThermalRenderer([self](const QList<int>& pictures) {
+        return self ? self->reportRenderings(pictures) : QMap<int, QByteArray>();
+    });
     dialog.exec();
 }
 
-QMap<int, QByteArray> WorkAreaWidget::reportRenderings()
+QMap<int, QByteArray> WorkAreaWidget::reportRenderings(const QList<int>& ids) const
 {
-    QMap<int, QByteArray> renderings;
-    MaterialTakedManager* manager = MaterialTakedManager::find();
-    FileListItem* shown = m_pThumbnailWidget->currentItem();
-    if (manager == nullptr || shown == nullptr)
-        return renderings;
-    auto select = [](FileListItem* item) {
-        if (QGraphicsScene* scene = item->scene())
-            scene->clearSelection();
-        item->setSelected(true);
-    };
-    for (FileListItem* item : m_pThumbnailWidget->items()) {
-        const int id = item->materialId();
-        const MaterialTaked* picture = manager->analysedPicture(id);
-        // A changed picture stored its rendering when it was left, the shown
-        // one when the report was asked for; a photo has no rendering.
-        if (picture == nullptr || item == shown || picture->isModified())
-            continue;
-        select(item);
-        if (m_pThumbnailWidget->currentItem() != item)
-            continue;
-        const QByteArray bytes = canvasJpeg(*picture, Qt::IgnoreAspectRatio);
-        if (!bytes.isEmpty())
-            renderings.insert(id, bytes);
-    }
-    if (m_pThumbnailWidget->currentItem() != shown)
-        select(shown);
-    return renderings;
+    const InfraredDiagram* canvas = m_pWorkWidget->infraredDiagram();
+    const ReportRenderer::Canvas shownOn { canvas->view()->viewport()->size(), canvas->drawColor(),
+        m_pWorkWidget->alarmColor() };
+    QList<int> others = ids;
+    others.removeAll(shownMaterialId());
+    return m_reportRenderer->renderings(others, shownOn);
 }
 
 } // namespace Zentho

@@ -14,7 +14,9 @@
 #include "MaterialTakedManager.h"
 #include "MeasureItem.h"
 #include "OfflinePicAnlyzAlgo.h"
+#include "PictureColouring.h"
 #include "PseudoColorBarWidget.h"
+#include "ReportRenderer.h"
 #include "RuleCoordinates.h"
 #include "SystemCalls.h"
 #include "TakedCollection.h"
@@ -22,7 +24,6 @@
 #include "ToolBar.h"
 #include "WorkWidget.h"
 
-#include <QBuffer>
 #include <QDebug>
 #include <QHBoxLayout>
 #include <QHideEvent>
@@ -58,47 +59,11 @@ bool isMeasureRangeError()
     return error.category == kMeasureRangeCategory && error.code == kMeasureRangeCode;
 }
 
-// Lets `change` edit the image parameters of a picture and stores them when
-// it returns true; false when there is no picture or nothing was stored.
-template <typename Picture, typename Change> bool changeImageParamOf(Picture* picture, Change change)
-{
-    if (picture == nullptr)
-        return false;
-    auto param = picture->getImageParam();
-    if (!change(param))
-        return false;
-    picture->setImageParam(param);
-    return true;
-}
-
-// The same for picture `id`, a camera or a trailer picture: the two keep the
-// same fields in parameter types of their own.
-template <typename Change> bool changeImageParam(MaterialTakedManager& manager, int id, Change change)
-{
-    bool stored = false;
-    manager.visitAnalysedPicture(id, [&](auto* picture) { stored = changeImageParamOf(picture, change); });
-    return stored;
-}
-
-// The colouring's frame as an image of its own. The rows are packed 3 × w
-// bytes, so the stride is given (a QImage assumes 4-byte aligned rows), and
-// the bytes are copied before the frame goes. A frame too short for its size
-// gives an empty image.
-QImage imageOfFrame(const ColorizedImage& frame)
-{
-    const int width = frame.width;
-    const int height = frame.height;
-    if (width == 0 || height == 0 || frame.pixels.size() < qint64(width) * height * 3)
-        return QImage();
-    return QImage(
-        reinterpret_cast<const uchar*>(frame.pixels.constData()), width, height, width * 3, QImage::Format_RGB888)
-        .copy();
-}
-
 } // namespace
 
 WorkAreaWidget::WorkAreaWidget(QWidget* parent)
     : QWidget(parent)
+    , m_reportRenderer(std::make_unique<ReportRenderer>())
 {
     setupUi();
 
@@ -302,17 +267,8 @@ QImage WorkAreaWidget::storeCanvasRendering(MaterialTaked* picture, Qt::AspectRa
 QByteArray WorkAreaWidget::canvasJpeg(const MaterialTaked& picture, Qt::AspectRatioMode mode, QImage* rendering)
 {
     const QImage canvas = m_pWorkWidget->infraredDiagram()->grabImage();
-    if (canvas.isNull())
-        return QByteArray();
-    const QImage scaled = canvas.scaled(picture.getPicInfo().thermalImageSize, mode, Qt::SmoothTransformation);
-    if (scaled.isNull())
-        return QByteArray();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!scaled.save(&buffer, "JPEG", 100))
-        return QByteArray();
-    if (rendering)
+    const QByteArray bytes = renderingJpeg(canvas, picture.getPicInfo().thermalImageSize, mode);
+    if (rendering && !bytes.isEmpty())
         *rendering = canvas;
     return bytes;
 }
@@ -357,12 +313,7 @@ void WorkAreaWidget::onMaterialChanged(FileListItem* preItem, FileListItem* curI
 
 void WorkAreaWidget::createAnalysisAlgo(int id, int kind)
 {
-    if (kind == MaterialTakedManager::RadiometricTaked)
-        m_pAnalysisAlgo = std::make_unique<OfflinePicAnlyzAlgo>(id);
-    else if (kind == MaterialTakedManager::TrailerTaked)
-        m_pAnalysisAlgo = std::make_unique<HotPicAnlyzAlgo>(id);
-    else
-        m_pAnalysisAlgo.reset();
+    m_pAnalysisAlgo = analysisForPicture(id, kind);
 }
 
 void WorkAreaWidget::showMeasureFailure()
@@ -430,24 +381,8 @@ bool WorkAreaWidget::shownRangeIsManual() const
 void WorkAreaWidget::takeCorrectedManualRange(int id)
 {
     MaterialTakedManager* manager = MaterialTakedManager::find();
-    MaterialTaked* picture = manager ? manager->analysedPicture(id) : nullptr;
-    if (picture == nullptr)
-        return;
-    const InternationalSetting international;
-    const GainRange range
-        = GainRange::forPicture(*manager, id, international.tempRangeRelevance(), international.tempUnit());
-    const bool modified = picture->isModified();
-    const bool corrected = changeImageParam(*manager, id, [&range](auto& param) {
-        if (param.agcMode != AgcManual || !range.store)
-            return false;
-        param.manualLow = float(range.storedLow);
-        param.manualHigh = float(range.storedHigh);
-        return true;
-    });
-    if (!corrected)
-        return;
-    picture->setModified(modified);
-    renderPicture();
+    if (manager && storeCorrectedManualRange(*manager, id))
+        renderPicture();
 }
 
 bool WorkAreaWidget::colorizeToCanvas()

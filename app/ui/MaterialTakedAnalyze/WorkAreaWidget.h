@@ -29,6 +29,7 @@ class MaterialTaked;
 class MaterialTakedManager;
 class MeasureItem;
 class PicAnlyzAlgo;
+class ReportRenderer;
 class Rule;
 class ThumbnailWidget;
 class WorkWidget;
@@ -72,11 +73,11 @@ public:
     // The canvas rendering scaled to the picture's JPEG size, as JPEG bytes
     // of quality 100, and the unscaled rendering; empty when it failed.
     QByteArray canvasJpeg(const MaterialTaked& picture, Qt::AspectRatioMode mode, QImage* rendering = nullptr);
-    // What a report shows of each opened picture with temperatures: the
-    // rendering this tab shows (palette, range, rules, labels), by id. A
-    // picture never shown or left unchanged still holds its file's own
-    // picture, so it is shown in turn and rendered; the shown one comes back.
-    QMap<int, QByteArray> reportRenderings();
+    // What a report shows of the pictures: the rendering this tab would
+    // show of each (palette, range, rules, labels), drawn off screen at
+    // this canvas's size, by id. The shown picture stored its own when the
+    // report was asked for and is left as it is.
+    QMap<int, QByteArray> reportRenderings(const QList<int>& ids) const;
 
 signals:
     void signalUpdate(int iMaterialndex, int iRuleId);
@@ -153,6 +154,7 @@ private:
     ThumbnailWidget* m_pThumbnailWidget = nullptr;
     WorkWidget* m_pWorkWidget = nullptr;
     QPushButton* m_pShowHideBtn = nullptr;
+    std::unique_ptr<ReportRenderer> m_reportRenderer;
     // The notice frees itself when it closes.
     QPointer<Velkit::CNomalMessage> m_pTip;
     bool m_thumbnailShown = true;
