@@ -1,8 +1,4 @@
-// The work area's saving and exporting: save into the picture's file, save
-// under a new name, the question when a changed picture is closed, picture
-// export and the report wizard. Each first stores the canvas rendering as
-// the picture's thermal JPEG, so that what is written shows the rules.
-#include "WorkAreaWidget.h"
+#include "WorkAreaSaving.h"
 
 #include "CModalTipDialog.h"
 #include "CNomalMessage.h"
@@ -21,7 +17,6 @@
 #include <QGraphicsView>
 #include <QFileInfo>
 #include <QImage>
-#include <QPointer>
 #include <QPushButton>
 #include <QUrl>
 
@@ -44,7 +39,7 @@ QString folderLink(const QString& folder, const QString& text, const QString& st
 // written in full beside itself before it replaces the old one.
 QString saveFailureText(const MaterialTaked* picture, const QString& path)
 {
-    const QString failure = WorkAreaWidget::tr("SaveFailedNJOLQ1E0");
+    const QString failure = WorkAreaSaving::tr("SaveFailedNJOLQ1E0");
     if (!picture)
         return failure;
     const QString target = path.isEmpty() ? QString::fromUtf8(picture->getSourceInfo().path) : path;
@@ -52,7 +47,7 @@ QString saveFailureText(const MaterialTaked* picture, const QString& path)
         return failure;
     const qint64 bytes = qint64(picture->getSourceInfo().fileSize) + picture->getThermalImage().size();
     return withWriteFailureCause(
-        WorkAreaWidget::tr("SaveFileFailedQwNzRt").arg(QDir::toNativeSeparators(target).toHtmlEscaped()), target, bytes);
+        WorkAreaSaving::tr("SaveFileFailedQwNzRt").arg(QDir::toNativeSeparators(target).toHtmlEscaped()), target, bytes);
 }
 
 // Decodes the stored JPEG and writes it in the format of the path's suffix.
@@ -64,7 +59,57 @@ bool writePicture(const QByteArray& jpeg, const QString& path)
 
 } // namespace
 
-void WorkAreaWidget::onSave()
+WorkAreaSaving::WorkAreaSaving(
+    QWidget* parent, ThumbnailWidget* strip, WorkWidget* view, const ReportRenderer& renderer, Notify notify)
+    : m_parent(parent)
+    , m_pThumbnailWidget(strip)
+    , m_pWorkWidget(view)
+    , m_reportRenderer(renderer)
+    , m_notify(std::move(notify))
+{
+}
+
+int WorkAreaSaving::shownMaterialId() const
+{
+    return m_pThumbnailWidget->currentMaterialId();
+}
+
+MaterialTaked* WorkAreaSaving::shownAnalysedPicture() const
+{
+    const int shown = shownMaterialId();
+    MaterialTakedManager* manager = MaterialTakedManager::find();
+    return shown < 0 || manager == nullptr ? nullptr : manager->analysedPicture(shown);
+}
+
+void WorkAreaSaving::showNotification(int state, const QString& text) const
+{
+    if (m_notify)
+        m_notify(state, text);
+}
+
+QImage WorkAreaSaving::storeCanvasRendering(MaterialTaked* picture, Qt::AspectRatioMode mode)
+{
+    if (picture == nullptr)
+        return QImage();
+    QImage rendering;
+    const QByteArray bytes = canvasJpeg(*picture, mode, &rendering);
+    // A failed colouring renders nothing; the picture keeps its own JPEG.
+    if (bytes.isEmpty())
+        return QImage();
+    picture->setThermalImage(bytes);
+    return rendering;
+}
+
+QByteArray WorkAreaSaving::canvasJpeg(const MaterialTaked& picture, Qt::AspectRatioMode mode, QImage* rendering)
+{
+    const QImage canvas = m_pWorkWidget->infraredDiagram()->grabImage();
+    const QByteArray bytes = renderingJpeg(canvas, picture.getPicInfo().thermalImageSize, mode);
+    if (rendering && !bytes.isEmpty())
+        *rendering = canvas;
+    return bytes;
+}
+
+void WorkAreaSaving::save()
 {
     const int id = shownMaterialId();
     MaterialTakedManager* manager = MaterialTakedManager::find();
@@ -88,7 +133,7 @@ void WorkAreaWidget::onSave()
     }
 }
 
-void WorkAreaWidget::onSaveAs()
+void WorkAreaSaving::saveAs()
 {
     const int id = shownMaterialId();
     if (id < 0) {
@@ -108,7 +153,7 @@ void WorkAreaWidget::onSaveAs()
     if (!QDir(folder).exists())
         QDir().mkpath(folder);
     QString answer = Velkit::FileDialogs::chooseSaveFile(
-        this, tr("SaveAs"), folder, tr("Picture") + QStringLiteral(" (*.jpeg)"), QStringLiteral("jpeg"));
+        m_parent, tr("SaveAs"), folder, tr("Picture") + QStringLiteral(" (*.jpeg)"), QStringLiteral("jpeg"));
     if (answer.isEmpty())
         return;
     if (QFileInfo(answer).suffix().isEmpty())
@@ -130,7 +175,7 @@ void WorkAreaWidget::onSaveAs()
     }
 }
 
-void WorkAreaWidget::onWillRemovedMaterial(FileListItem* item)
+void WorkAreaSaving::closePicture(FileListItem* item)
 {
     MaterialTakedManager* manager = MaterialTakedManager::find();
     if (!manager || !item)
@@ -141,7 +186,7 @@ void WorkAreaWidget::onWillRemovedMaterial(FileListItem* item)
         if (!picture)
             return;
         if (picture->isModified()) {
-            Velkit::CModalTipDialog dialog(this);
+            Velkit::CModalTipDialog dialog(m_parent);
             dialog.SetCloseBtnVisible(true);
             dialog.setDialogSize(1);
             dialog.setDialogModel(Velkit::CModalTipDialog::CautionModel);
@@ -152,7 +197,7 @@ void WorkAreaWidget::onWillRemovedMaterial(FileListItem* item)
             dialog.setContentText(tr("DoYouWantToSaveYourCQFFlwqKq"));
             bool closeWithoutSaving = false;
             QPushButton* no = dialog.addCustomButton(tr("No"));
-            connect(no, &QPushButton::clicked, &dialog, [&dialog, &closeWithoutSaving] {
+            QObject::connect(no, &QPushButton::clicked, &dialog, [&dialog, &closeWithoutSaving] {
                 closeWithoutSaving = true;
                 dialog.reject();
             });
@@ -176,7 +221,7 @@ void WorkAreaWidget::onWillRemovedMaterial(FileListItem* item)
     m_pThumbnailWidget->removeItem(item);
 }
 
-void WorkAreaWidget::onExportPic()
+void WorkAreaSaving::exportPictures()
 {
     MaterialTakedManager* manager = MaterialTakedManager::find();
     if (!manager)
@@ -219,7 +264,7 @@ void WorkAreaWidget::onExportPic()
         write(visible, dialog.visiblePicPath());
 }
 
-void WorkAreaWidget::onExportReport()
+void WorkAreaSaving::exportReport()
 {
     MaterialTakedManager* manager = MaterialTakedManager::find();
     const int id = shownMaterialId();
@@ -230,26 +275,23 @@ void WorkAreaWidget::onExportReport()
     QList<int> ids;
     for (const FileListItem* item : m_pThumbnailWidget->items())
         ids << item->materialId();
-    ExportReportDialog dialog(this);
+    ExportReportDialog dialog(m_parent);
     dialog.setWorkingSetIds(ids);
     dialog.setSelectedPictures(ids);
     // Rendered when a report is written, of its pictures only: opening and
     // leaving the wizard costs nothing and leaves this tab as it is.
-    const QPointer<WorkAreaWidget> self(this);
-    dialog.setThermalRenderer([self](const QList<int>& pictures) {
-        return self ? self->reportRenderings(pictures) : QMap<int, QByteArray>();
-    });
+    dialog.setThermalRenderer([this](const QList<int>& pictures) { return reportRenderings(pictures); });
     dialog.exec();
 }
 
-QMap<int, QByteArray> WorkAreaWidget::reportRenderings(const QList<int>& ids) const
+QMap<int, QByteArray> WorkAreaSaving::reportRenderings(const QList<int>& ids) const
 {
     const InfraredDiagram* canvas = m_pWorkWidget->infraredDiagram();
     const ReportRenderer::Canvas shownOn { canvas->view()->viewport()->size(), canvas->drawColor(),
         m_pWorkWidget->alarmColor() };
     QList<int> others = ids;
     others.removeAll(shownMaterialId());
-    return m_reportRenderer->renderings(others, shownOn);
+    return m_reportRenderer.renderings(others, shownOn);
 }
 
 } // namespace Zentho

@@ -22,6 +22,7 @@
 #include "TakedCollection.h"
 #include "ThumbnailWidget.h"
 #include "ToolBar.h"
+#include "WorkAreaSaving.h"
 #include "WorkWidget.h"
 
 #include <QDebug>
@@ -66,6 +67,8 @@ WorkAreaWidget::WorkAreaWidget(QWidget* parent)
     , m_reportRenderer(std::make_unique<ReportRenderer>())
 {
     setupUi();
+    m_pSaving = std::make_unique<WorkAreaSaving>(this, m_pThumbnailWidget, m_pWorkWidget, *m_reportRenderer,
+        [this](int state, const QString& text) { showNotification(state, text); });
 
     m_pShowHideBtn = new QPushButton(this);
     m_pShowHideBtn->setText(QString());
@@ -251,28 +254,6 @@ void WorkAreaWidget::onFilesBeDragIn(QList<QUrl> lstFiles)
 
 // Switching and the analysis steps ---------------------------------------------
 
-QImage WorkAreaWidget::storeCanvasRendering(MaterialTaked* picture, Qt::AspectRatioMode mode)
-{
-    if (picture == nullptr)
-        return QImage();
-    QImage rendering;
-    const QByteArray bytes = canvasJpeg(*picture, mode, &rendering);
-    // A failed colouring renders nothing; the picture keeps its own JPEG.
-    if (bytes.isEmpty())
-        return QImage();
-    picture->setThermalImage(bytes);
-    return rendering;
-}
-
-QByteArray WorkAreaWidget::canvasJpeg(const MaterialTaked& picture, Qt::AspectRatioMode mode, QImage* rendering)
-{
-    const QImage canvas = m_pWorkWidget->infraredDiagram()->grabImage();
-    const QByteArray bytes = renderingJpeg(canvas, picture.getPicInfo().thermalImageSize, mode);
-    if (rendering && !bytes.isEmpty())
-        *rendering = canvas;
-    return bytes;
-}
-
 void WorkAreaWidget::onMaterialChanged(FileListItem* preItem, FileListItem* curItem)
 {
     MaterialTakedManager* manager = MaterialTakedManager::find();
@@ -284,7 +265,7 @@ void WorkAreaWidget::onMaterialChanged(FileListItem* preItem, FileListItem* curI
         MaterialTaked* previous = manager->openedPicture(preItem->materialId());
         // Only a changed picture pays for the encoding.
         if (previous && previous->isModified()) {
-            const QImage rendering = storeCanvasRendering(previous, Qt::KeepAspectRatio);
+            const QImage rendering = m_pSaving->storeCanvasRendering(previous, Qt::KeepAspectRatio);
             if (!rendering.isNull()) {
                 preItem->setImage(rendering);
                 preItem->update();
@@ -613,8 +594,34 @@ void WorkAreaWidget::onTextShowPosChanged(TextShowPos textShowPos)
     m_pWorkWidget->updateOsdText(id);
 }
 
-// The rule and colour dialogs are in WorkAreaRuleDialogs.cpp, saving and
-// exporting in WorkAreaSaving.cpp.
+// The rule and colour dialogs are in WorkAreaRuleDialogs.cpp.
+
+// Saving and exporting ------------------------------------------------------------
+
+void WorkAreaWidget::onSave()
+{
+    m_pSaving->save();
+}
+
+void WorkAreaWidget::onSaveAs()
+{
+    m_pSaving->saveAs();
+}
+
+void WorkAreaWidget::onWillRemovedMaterial(FileListItem* item)
+{
+    m_pSaving->closePicture(item);
+}
+
+void WorkAreaWidget::onExportPic()
+{
+    m_pSaving->exportPictures();
+}
+
+void WorkAreaWidget::onExportReport()
+{
+    m_pSaving->exportReport();
+}
 
 // Cursor, tips, quitting, the strip toggle --------------------------------------
 

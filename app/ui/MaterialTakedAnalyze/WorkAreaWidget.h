@@ -32,6 +32,7 @@ class PicAnlyzAlgo;
 class ReportRenderer;
 class Rule;
 class ThumbnailWidget;
+class WorkAreaSaving;
 class WorkWidget;
 
 class WorkAreaWidget : public QWidget
@@ -66,18 +67,8 @@ public:
     void showNotification(
         int state, const QString& text, bool closeEnabled = true, bool staysOpen = false, int aboutPicture = -1);
 
-    // Stores the canvas rendering, scaled to the picture's JPEG size, as the
-    // picture's thermal JPEG (quality 100) and answers the unscaled
-    // rendering; a failed rendering stores nothing and answers a null image.
-    QImage storeCanvasRendering(MaterialTaked* picture, Qt::AspectRatioMode mode);
-    // The canvas rendering scaled to the picture's JPEG size, as JPEG bytes
-    // of quality 100, and the unscaled rendering; empty when it failed.
-    QByteArray canvasJpeg(const MaterialTaked& picture, Qt::AspectRatioMode mode, QImage* rendering = nullptr);
-    // What a report shows of the pictures: the rendering this tab would
-    // show of each (palette, range, rules, labels), drawn off screen at
-    // this canvas's size, by id. The shown picture stored its own when the
-    // report was asked for and is left as it is.
-    QMap<int, QByteArray> reportRenderings(const QList<int>& ids) const;
+    // Saving, exporting and the report wizard of the shown picture.
+    WorkAreaSaving* saving() const { return m_pSaving.get(); }
 
 signals:
     void signalUpdate(int iMaterialndex, int iRuleId);
@@ -155,6 +146,7 @@ private:
     WorkWidget* m_pWorkWidget = nullptr;
     QPushButton* m_pShowHideBtn = nullptr;
     std::unique_ptr<ReportRenderer> m_reportRenderer;
+    std::unique_ptr<WorkAreaSaving> m_pSaving;
     // The notice frees itself when it closes.
     QPointer<Velkit::CNomalMessage> m_pTip;
     bool m_thumbnailShown = true;

@@ -26,6 +26,7 @@
 #include "ThumbnailWidget.h"
 #include "ToolBar.h"
 #include "UrlCatcher.h"
+#include "WorkAreaSaving.h"
 #include "WorkAreaWidget.h"
 #include "WorkWidget.h"
 #include "WriteFailure.h"
@@ -624,14 +625,14 @@ void TestWorkAreaSaving::reportRendersPicturesNeverEdited()
     ThumbnailWidget* strip = m_workArea->thumbnailWidget();
     QVERIFY(showPicture(second));
     // The tab's rendering of it, as the user sees it.
-    const QImage seen = QImage::fromData(m_workArea->canvasJpeg(*shownPicture(), Qt::IgnoreAspectRatio));
+    const QImage seen = QImage::fromData(m_workArea->saving()->canvasJpeg(*shownPicture(), Qt::IgnoreAspectRatio));
     QVERIFY(!seen.isNull());
     QVERIFY(showPicture(first));
     MaterialTaked* unedited = MaterialTakedManager::find()->analysedPicture(second);
     unedited->setModified(false);
     const QByteArray own = unedited->getThermalImage();
 
-    const QMap<int, QByteArray> renderings = m_workArea->reportRenderings({ first, second });
+    const QMap<int, QByteArray> renderings = m_workArea->saving()->reportRenderings({ first, second });
     QCOMPARE(strip->currentItem()->materialId(), first);
     QVERIFY(!unedited->isModified());
     QCOMPARE(unedited->getThermalImage(), own);
@@ -763,7 +764,7 @@ void TestWorkAreaSaving::reportWizardLeavesTheTabAsItWas()
         }
         QVERIFY2(renderings.contains(id), qPrintable(QString::number(id)));
         QVERIFY(showPicture(id));
-        const QImage seen = QImage::fromData(m_workArea->canvasJpeg(*shownPicture(), Qt::IgnoreAspectRatio));
+        const QImage seen = QImage::fromData(m_workArea->saving()->canvasJpeg(*shownPicture(), Qt::IgnoreAspectRatio));
         const QImage rendered = QImage::fromData(renderings.value(id));
         QCOMPARE(rendered.size(), seen.size());
         const double difference = meanDifference(rendered, seen);
