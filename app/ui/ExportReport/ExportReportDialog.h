@@ -30,6 +30,7 @@ namespace Zentho
 {
 
 class ExportPdfReportThread;
+struct ReportExportInfo;
 class SDataCheckBoxModel;
 class SelectedPicModel;
 class TemplateLabel;
@@ -46,8 +47,9 @@ public:
     void setWorkingSetIds(const QList<int>& ids);
     // Appends a result row for each id whose picture is open.
     void setSelectedPictures(const QList<int>& ids);
-    // Asked as each job starts, with the job's pictures: the analysis tab's
-    // renderings of those that need one (JPEG bytes by id).
+    // Asked as each job starts, for one of the job's pictures at a time:
+    // the analysis tab's renderings of those that need one (JPEG bytes by
+    // id).
     using ThermalRenderer = std::function<QMap<int, QByteArray>(const QList<int>& ids)>;
     void setThermalRenderer(ThermalRenderer renderer) { m_thermalRenderer = std::move(renderer); }
     const ThermalRenderer& thermalRenderer() const { return m_thermalRenderer; }
@@ -114,6 +116,10 @@ private:
     void refuse(QWidget* widget, const QString& text);
     bool confirmExistingPath();
     void startExport();
+    // The job's pictures rendered one an event-loop pass, so that the
+    // wizard keeps drawing its progress meanwhile, then the job handed to
+    // the writer.
+    void renderThenWrite(const QString& path, ReportExportInfo job, QList<int> pending);
     void updateStepDisplay();
     QString jobPath() const;
 
