@@ -19,9 +19,8 @@ class ReportRenderer
 {
 public:
     // What of the tab's canvas a rendering follows: the size of its view,
-    // which the picture is fitted in (outlines and markers keep their
-    // screen size), the drawing colour a rule without one takes, and the
-    // colour of a rule in alarm.
+    // which the picture is fitted in as the tab fits it, the drawing colour
+    // a rule without one takes, and the colour of a rule in alarm.
     struct Canvas {
         QSize viewport;
         QColor drawColor;

@@ -1,7 +1,9 @@
 // The centre of the analysis page: the strip of opened pictures and the view
 // of the one shown. It owns the shown picture's analysis, runs measurement,
 // the image pipeline and the colouring on the GUI thread, turns drawn items
-// into rules, and announces every change with signalUpdate.
+// into rules, and announces every change with signalUpdate. Saving and
+// exporting (WorkAreaSaving) and the renderings for reports
+// (ReportRenderer) are jobs of their own that it owns.
 #pragma once
 
 #include "CNomalMessage.h"
