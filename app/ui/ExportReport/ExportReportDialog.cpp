@@ -595,7 +595,6 @@ void ExportReportDialog::startExport()
     values.materialIds = m_pResultPicModel->pictureIds();
     QString path;
     ReportExportInfo job = fillReportExportInfo(values, path);
-    job.thermalRenderings = m_thermalRenderings;
 
     // A report that cannot be written leaves nothing new behind: a folder
     // made for it goes again.
@@ -617,6 +616,20 @@ void ExportReportDialog::startExport()
     }
     if (!m_logo.isNull())
         m_logo.save(ReportPicturesFolder::picturesFolder(path) + QStringLiteral("/logo.png"), "PNG", 100);
+    renderThenWrite(path, job, job.materialIds);
+}
+
+void ExportReportDialog::renderThenWrite(const QString& path, ReportExportInfo job, QList<int> pending)
+{
+    if (m_thermalRenderer && !pending.isEmpty()) {
+        const QMap<int, QByteArray> rendering = m_thermalRenderer({ pending.takeFirst() });
+        for (auto it = rendering.cbegin(); it != rendering.cend(); ++it)
+            job.thermalRenderings.insert(it.key(), it.value());
+        // A timer, not a queued call: queued calls may all run in one pass
+        // of the event loop, before the wizard repaints.
+        QTimer::singleShot(1, this, [this, path, job, pending]() { renderThenWrite(path, job, pending); });
+        return;
+    }
     m_pWriter->setJob(path, job);
     m_pWriter->start();
 }

@@ -12,6 +12,7 @@
 #include <QPixmap>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class QAbstractItemView;
@@ -29,6 +30,7 @@ namespace Zentho
 {
 
 class ExportPdfReportThread;
+struct ReportExportInfo;
 class SDataCheckBoxModel;
 class SelectedPicModel;
 class TemplateLabel;
@@ -45,8 +47,12 @@ public:
     void setWorkingSetIds(const QList<int>& ids);
     // Appends a result row for each id whose picture is open.
     void setSelectedPictures(const QList<int>& ids);
-    // The analysis tab's renderings of the pictures, handed to every job.
-    void setThermalRenderings(const QMap<int, QByteArray>& renderings) { m_thermalRenderings = renderings; }
+    // Asked as each job starts, for one of the job's pictures at a time:
+    // the analysis tab's renderings of those that need one (JPEG bytes by
+    // id).
+    using ThermalRenderer = std::function<QMap<int, QByteArray>(const QList<int>& ids)>;
+    void setThermalRenderer(ThermalRenderer renderer) { m_thermalRenderer = std::move(renderer); }
+    const ThermalRenderer& thermalRenderer() const { return m_thermalRenderer; }
 
     // For tests and the caller: the form's widgets, the models and the writer.
     Ui::ExportReportDialog* form() const { return ui.get(); }
@@ -110,6 +116,10 @@ private:
     void refuse(QWidget* widget, const QString& text);
     bool confirmExistingPath();
     void startExport();
+    // The job's pictures rendered one an event-loop pass, so that the
+    // wizard keeps drawing its progress meanwhile, then the job handed to
+    // the writer.
+    void renderThenWrite(const QString& path, ReportExportInfo job, QList<int> pending);
     void updateStepDisplay();
     QString jobPath() const;
 
@@ -117,7 +127,7 @@ private:
     QPixmap m_logo;
     QString m_saveFolder;
     QString m_reportPath;
-    QMap<int, QByteArray> m_thermalRenderings;
+    ThermalRenderer m_thermalRenderer;
     // The folder of the report being written, whose earlier pictures wait aside.
     QString m_reportFolder;
     // Whether that folder was made for this report: only then may a failure

@@ -1,21 +1,20 @@
-// The work area's saving and exporting: save into the picture's file, save
-// under a new name, the question when a changed picture is closed, picture
-// export and the report wizard. Each first stores the canvas rendering as
-// the picture's thermal JPEG, so that what is written shows the rules.
-#include "WorkAreaWidget.h"
+#include "WorkAreaSaving.h"
 
 #include "CModalTipDialog.h"
 #include "CNomalMessage.h"
 #include "ExportPicDialog.h"
 #include "ExportReportDialog.h"
 #include "FileDialogs.h"
+#include "InfraredDiagram.h"
 #include "LocationsSetting.h"
 #include "MaterialTakedManager.h"
+#include "ReportRenderer.h"
 #include "ThumbnailWidget.h"
+#include "WorkWidget.h"
 #include "WriteFailure.h"
 
 #include <QDir>
-#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QFileInfo>
 #include <QImage>
 #include <QPushButton>
@@ -40,7 +39,7 @@ QString folderLink(const QString& folder, const QString& text, const QString& st
 // written in full beside itself before it replaces the old one.
 QString saveFailureText(const MaterialTaked* picture, const QString& path)
 {
-    const QString failure = WorkAreaWidget::tr("SaveFailedNJOLQ1E0");
+    const QString failure = WorkAreaSaving::tr("SaveFailedNJOLQ1E0");
     if (!picture)
         return failure;
     const QString target = path.isEmpty() ? QString::fromUtf8(picture->getSourceInfo().path) : path;
@@ -48,7 +47,7 @@ QString saveFailureText(const MaterialTaked* picture, const QString& path)
         return failure;
     const qint64 bytes = qint64(picture->getSourceInfo().fileSize) + picture->getThermalImage().size();
     return withWriteFailureCause(
-        WorkAreaWidget::tr("SaveFileFailedQwNzRt").arg(QDir::toNativeSeparators(target).toHtmlEscaped()), target, bytes);
+        WorkAreaSaving::tr("SaveFileFailedQwNzRt").arg(QDir::toNativeSeparators(target).toHtmlEscaped()), target, bytes);
 }
 
 // Decodes the stored JPEG and writes it in the format of the path's suffix.
@@ -60,7 +59,57 @@ bool writePicture(const QByteArray& jpeg, const QString& path)
 
 } // namespace
 
-void WorkAreaWidget::onSave()
+WorkAreaSaving::WorkAreaSaving(
+    QWidget* parent, ThumbnailWidget* strip, WorkWidget* view, const ReportRenderer& renderer, Notify notify)
+    : m_parent(parent)
+    , m_pThumbnailWidget(strip)
+    , m_pWorkWidget(view)
+    , m_reportRenderer(renderer)
+    , m_notify(std::move(notify))
+{
+}
+
+int WorkAreaSaving::shownMaterialId() const
+{
+    return m_pThumbnailWidget->currentMaterialId();
+}
+
+MaterialTaked* WorkAreaSaving::shownAnalysedPicture() const
+{
+    const int shown = shownMaterialId();
+    MaterialTakedManager* manager = MaterialTakedManager::find();
+    return shown < 0 || manager == nullptr ? nullptr : manager->analysedPicture(shown);
+}
+
+void WorkAreaSaving::showNotification(int state, const QString& text) const
+{
+    if (m_notify)
+        m_notify(state, text);
+}
+
+QImage WorkAreaSaving::storeCanvasRendering(MaterialTaked* picture, Qt::AspectRatioMode mode)
+{
+    if (picture == nullptr)
+        return QImage();
+    QImage rendering;
+    const QByteArray bytes = canvasJpeg(*picture, mode, &rendering);
+    // A failed colouring renders nothing; the picture keeps its own JPEG.
+    if (bytes.isEmpty())
+        return QImage();
+    picture->setThermalImage(bytes);
+    return rendering;
+}
+
+QByteArray WorkAreaSaving::canvasJpeg(const MaterialTaked& picture, Qt::AspectRatioMode mode, QImage* rendering)
+{
+    const QImage canvas = m_pWorkWidget->infraredDiagram()->grabImage();
+    const QByteArray bytes = renderingJpeg(canvas, picture.getPicInfo().thermalImageSize, mode);
+    if (rendering && !bytes.isEmpty())
+        *rendering = canvas;
+    return bytes;
+}
+
+void WorkAreaSaving::save()
 {
     const int id = shownMaterialId();
     MaterialTakedManager* manager = MaterialTakedManager::find();
@@ -84,7 +133,7 @@ void WorkAreaWidget::onSave()
     }
 }
 
-void WorkAreaWidget::onSaveAs()
+void WorkAreaSaving::saveAs()
 {
     const int id = shownMaterialId();
     if (id < 0) {
@@ -104,7 +153,7 @@ void WorkAreaWidget::onSaveAs()
     if (!QDir(folder).exists())
         QDir().mkpath(folder);
     QString answer = Velkit::FileDialogs::chooseSaveFile(
-        this, tr("SaveAs"), folder, tr("Picture") + QStringLiteral(" (*.jpeg)"), QStringLiteral("jpeg"));
+        m_parent, tr("SaveAs"), folder, tr("Picture") + QStringLiteral(" (*.jpeg)"), QStringLiteral("jpeg"));
     if (answer.isEmpty())
         return;
     if (QFileInfo(answer).suffix().isEmpty())
@@ -126,7 +175,7 @@ void WorkAreaWidget::onSaveAs()
     }
 }
 
-void WorkAreaWidget::onWillRemovedMaterial(FileListItem* item)
+void WorkAreaSaving::closePicture(FileListItem* item)
 {
     MaterialTakedManager* manager = MaterialTakedManager::find();
     if (!manager || !item)
@@ -137,7 +186,7 @@ void WorkAreaWidget::onWillRemovedMaterial(FileListItem* item)
         if (!picture)
             return;
         if (picture->isModified()) {
-            Velkit::CModalTipDialog dialog(this);
+            Velkit::CModalTipDialog dialog(m_parent);
             dialog.SetCloseBtnVisible(true);
             dialog.setDialogSize(1);
             dialog.setDialogModel(Velkit::CModalTipDialog::CautionModel);
@@ -148,7 +197,7 @@ void WorkAreaWidget::onWillRemovedMaterial(FileListItem* item)
             dialog.setContentText(tr("DoYouWantToSaveYourCQFFlwqKq"));
             bool closeWithoutSaving = false;
             QPushButton* no = dialog.addCustomButton(tr("No"));
-            connect(no, &QPushButton::clicked, &dialog, [&dialog, &closeWithoutSaving] {
+            QObject::connect(no, &QPushButton::clicked, &dialog, [&dialog, &closeWithoutSaving] {
                 closeWithoutSaving = true;
                 dialog.reject();
             });
@@ -172,7 +221,7 @@ void WorkAreaWidget::onWillRemovedMaterial(FileListItem* item)
     m_pThumbnailWidget->removeItem(item);
 }
 
-void WorkAreaWidget::onExportPic()
+void WorkAreaSaving::exportPictures()
 {
     MaterialTakedManager* manager = MaterialTakedManager::find();
     if (!manager)
@@ -215,7 +264,7 @@ void WorkAreaWidget::onExportPic()
         write(visible, dialog.visiblePicPath());
 }
 
-void WorkAreaWidget::onExportReport()
+void WorkAreaSaving::exportReport()
 {
     MaterialTakedManager* manager = MaterialTakedManager::find();
     const int id = shownMaterialId();
@@ -226,42 +275,23 @@ void WorkAreaWidget::onExportReport()
     QList<int> ids;
     for (const FileListItem* item : m_pThumbnailWidget->items())
         ids << item->materialId();
-    ExportReportDialog dialog(this);
+    ExportReportDialog dialog(m_parent);
     dialog.setWorkingSetIds(ids);
     dialog.setSelectedPictures(ids);
-    dialog.setThermalRenderings(reportRenderings());
+    // Rendered when a report is written, of its pictures only: opening and
+    // leaving the wizard costs nothing and leaves this tab as it is.
+    dialog.setThermalRenderer([this](const QList<int>& pictures) { return reportRenderings(pictures); });
     dialog.exec();
 }
 
-QMap<int, QByteArray> WorkAreaWidget::reportRenderings()
+QMap<int, QByteArray> WorkAreaSaving::reportRenderings(const QList<int>& ids) const
 {
-    QMap<int, QByteArray> renderings;
-    MaterialTakedManager* manager = MaterialTakedManager::find();
-    FileListItem* shown = m_pThumbnailWidget->currentItem();
-    if (manager == nullptr || shown == nullptr)
-        return renderings;
-    auto select = [](FileListItem* item) {
-        if (QGraphicsScene* scene = item->scene())
-            scene->clearSelection();
-        item->setSelected(true);
-    };
-    for (FileListItem* item : m_pThumbnailWidget->items()) {
-        const int id = item->materialId();
-        const MaterialTaked* picture = manager->analysedPicture(id);
-        // A changed picture stored its rendering when it was left, the shown
-        // one when the report was asked for; a photo has no rendering.
-        if (picture == nullptr || item == shown || picture->isModified())
-            continue;
-        select(item);
-        if (m_pThumbnailWidget->currentItem() != item)
-            continue;
-        const QByteArray bytes = canvasJpeg(*picture, Qt::IgnoreAspectRatio);
-        if (!bytes.isEmpty())
-            renderings.insert(id, bytes);
-    }
-    if (m_pThumbnailWidget->currentItem() != shown)
-        select(shown);
-    return renderings;
+    const InfraredDiagram* canvas = m_pWorkWidget->infraredDiagram();
+    const ReportRenderer::Canvas shownOn { canvas->view()->viewport()->size(), canvas->drawColor(),
+        m_pWorkWidget->alarmColor() };
+    QList<int> others = ids;
+    others.removeAll(shownMaterialId());
+    return m_reportRenderer.renderings(others, shownOn);
 }
 
 } // namespace Zentho

@@ -14,16 +14,18 @@
 #include "MaterialTakedManager.h"
 #include "MeasureItem.h"
 #include "OfflinePicAnlyzAlgo.h"
+#include "PictureColouring.h"
 #include "PicturePixels.h"
 #include "PseudoColorBarWidget.h"
+#include "ReportRenderer.h"
 #include "RuleCoordinates.h"
 #include "SystemCalls.h"
 #include "TakedCollection.h"
 #include "ThumbnailWidget.h"
 #include "ToolBar.h"
+#include "WorkAreaSaving.h"
 #include "WorkWidget.h"
 
-#include <QBuffer>
 #include <QDebug>
 #include <QHBoxLayout>
 #include <QHideEvent>
@@ -59,49 +61,15 @@ bool isMeasureRangeError()
     return error.category == kMeasureRangeCategory && error.code == kMeasureRangeCode;
 }
 
-// Lets `change` edit the image parameters of a picture and stores them when
-// it returns true; false when there is no picture or nothing was stored.
-template <typename Picture, typename Change> bool changeImageParamOf(Picture* picture, Change change)
-{
-    if (picture == nullptr)
-        return false;
-    auto param = picture->getImageParam();
-    if (!change(param))
-        return false;
-    picture->setImageParam(param);
-    return true;
-}
-
-// The same for picture `id`, a camera or a trailer picture: the two keep the
-// same fields in parameter types of their own.
-template <typename Change> bool changeImageParam(MaterialTakedManager& manager, int id, Change change)
-{
-    bool stored = false;
-    manager.visitAnalysedPicture(id, [&](auto* picture) { stored = changeImageParamOf(picture, change); });
-    return stored;
-}
-
-// The colouring's frame as an image of its own. The rows are packed 3 × w
-// bytes, so the stride is given (a QImage assumes 4-byte aligned rows), and
-// the bytes are copied before the frame goes. A frame too short for its size
-// gives an empty image.
-QImage imageOfFrame(const ColorizedImage& frame)
-{
-    const int width = frame.width;
-    const int height = frame.height;
-    if (width == 0 || height == 0 || frame.pixels.size() < qint64(width) * height * 3)
-        return QImage();
-    return QImage(
-        reinterpret_cast<const uchar*>(frame.pixels.constData()), width, height, width * 3, QImage::Format_RGB888)
-        .copy();
-}
-
 } // namespace
 
 WorkAreaWidget::WorkAreaWidget(QWidget* parent)
     : QWidget(parent)
+    , m_reportRenderer(std::make_unique<ReportRenderer>())
 {
     setupUi();
+    m_pSaving = std::make_unique<WorkAreaSaving>(this, m_pThumbnailWidget, m_pWorkWidget, *m_reportRenderer,
+        [this](int state, const QString& text) { showNotification(state, text); });
 
     m_pShowHideBtn = new QPushButton(this);
     m_pShowHideBtn->setText(QString());
@@ -287,37 +255,6 @@ void WorkAreaWidget::onFilesBeDragIn(QList<QUrl> lstFiles)
 
 // Switching and the analysis steps ---------------------------------------------
 
-QImage WorkAreaWidget::storeCanvasRendering(MaterialTaked* picture, Qt::AspectRatioMode mode)
-{
-    if (picture == nullptr)
-        return QImage();
-    QImage rendering;
-    const QByteArray bytes = canvasJpeg(*picture, mode, &rendering);
-    // A failed colouring renders nothing; the picture keeps its own JPEG.
-    if (bytes.isEmpty())
-        return QImage();
-    picture->setThermalImage(bytes);
-    return rendering;
-}
-
-QByteArray WorkAreaWidget::canvasJpeg(const MaterialTaked& picture, Qt::AspectRatioMode mode, QImage* rendering)
-{
-    const QImage canvas = m_pWorkWidget->infraredDiagram()->grabImage();
-    if (canvas.isNull())
-        return QByteArray();
-    const QImage scaled = canvas.scaled(picture.getPicInfo().thermalImageSize, mode, Qt::SmoothTransformation);
-    if (scaled.isNull())
-        return QByteArray();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!scaled.save(&buffer, "JPEG", 100))
-        return QByteArray();
-    if (rendering)
-        *rendering = canvas;
-    return bytes;
-}
-
 void WorkAreaWidget::onMaterialChanged(FileListItem* preItem, FileListItem* curItem)
 {
     MaterialTakedManager* manager = MaterialTakedManager::find();
@@ -329,7 +266,7 @@ void WorkAreaWidget::onMaterialChanged(FileListItem* preItem, FileListItem* curI
         MaterialTaked* previous = manager->openedPicture(preItem->materialId());
         // Only a changed picture pays for the encoding.
         if (previous && previous->isModified()) {
-            const QImage rendering = storeCanvasRendering(previous, Qt::KeepAspectRatio);
+            const QImage rendering = m_pSaving->storeCanvasRendering(previous, Qt::KeepAspectRatio);
             if (!rendering.isNull()) {
                 preItem->setImage(rendering);
                 preItem->update();
@@ -358,12 +295,7 @@ void WorkAreaWidget::onMaterialChanged(FileListItem* preItem, FileListItem* curI
 
 void WorkAreaWidget::createAnalysisAlgo(int id, int kind)
 {
-    if (kind == MaterialTakedManager::RadiometricTaked)
-        m_pAnalysisAlgo = std::make_unique<OfflinePicAnlyzAlgo>(id);
-    else if (kind == MaterialTakedManager::TrailerTaked)
-        m_pAnalysisAlgo = std::make_unique<HotPicAnlyzAlgo>(id);
-    else
-        m_pAnalysisAlgo.reset();
+    m_pAnalysisAlgo = analysisForPicture(id, kind);
 }
 
 void WorkAreaWidget::showMeasureFailure()
@@ -431,24 +363,8 @@ bool WorkAreaWidget::shownRangeIsManual() const
 void WorkAreaWidget::takeCorrectedManualRange(int id)
 {
     MaterialTakedManager* manager = MaterialTakedManager::find();
-    MaterialTaked* picture = manager ? manager->analysedPicture(id) : nullptr;
-    if (picture == nullptr)
-        return;
-    const InternationalSetting international;
-    const GainRange range
-        = GainRange::forPicture(*manager, id, international.tempRangeRelevance(), international.tempUnit());
-    const bool modified = picture->isModified();
-    const bool corrected = changeImageParam(*manager, id, [&range](auto& param) {
-        if (param.agcMode != AgcManual || !range.store)
-            return false;
-        param.manualLow = float(range.storedLow);
-        param.manualHigh = float(range.storedHigh);
-        return true;
-    });
-    if (!corrected)
-        return;
-    picture->setModified(modified);
-    renderPicture();
+    if (manager && storeCorrectedManualRange(*manager, id))
+        renderPicture();
 }
 
 bool WorkAreaWidget::colorizeToCanvas()
@@ -679,8 +595,34 @@ void WorkAreaWidget::onTextShowPosChanged(TextShowPos textShowPos)
     m_pWorkWidget->updateOsdText(id);
 }
 
-// The rule and colour dialogs are in WorkAreaRuleDialogs.cpp, saving and
-// exporting in WorkAreaSaving.cpp.
+// The rule and colour dialogs are in WorkAreaRuleDialogs.cpp.
+
+// Saving and exporting ------------------------------------------------------------
+
+void WorkAreaWidget::onSave()
+{
+    m_pSaving->save();
+}
+
+void WorkAreaWidget::onSaveAs()
+{
+    m_pSaving->saveAs();
+}
+
+void WorkAreaWidget::onWillRemovedMaterial(FileListItem* item)
+{
+    m_pSaving->closePicture(item);
+}
+
+void WorkAreaWidget::onExportPic()
+{
+    m_pSaving->exportPictures();
+}
+
+void WorkAreaWidget::onExportReport()
+{
+    m_pSaving->exportReport();
+}
 
 // Cursor, tips, quitting, the strip toggle --------------------------------------
 

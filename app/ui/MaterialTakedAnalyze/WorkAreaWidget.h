@@ -1,7 +1,9 @@
 // The centre of the analysis page: the strip of opened pictures and the view
 // of the one shown. It owns the shown picture's analysis, runs measurement,
 // the image pipeline and the colouring on the GUI thread, turns drawn items
-// into rules, and announces every change with signalUpdate.
+// into rules, and announces every change with signalUpdate. Saving and
+// exporting (WorkAreaSaving) and the renderings for reports
+// (ReportRenderer) are jobs of their own that it owns.
 #pragma once
 
 #include "CNomalMessage.h"
@@ -29,8 +31,10 @@ class MaterialTaked;
 class MaterialTakedManager;
 class MeasureItem;
 class PicAnlyzAlgo;
+class ReportRenderer;
 class Rule;
 class ThumbnailWidget;
+class WorkAreaSaving;
 class WorkWidget;
 
 class WorkAreaWidget : public QWidget
@@ -65,18 +69,8 @@ public:
     void showNotification(
         int state, const QString& text, bool closeEnabled = true, bool staysOpen = false, int aboutPicture = -1);
 
-    // Stores the canvas rendering, scaled to the picture's JPEG size, as the
-    // picture's thermal JPEG (quality 100) and answers the unscaled
-    // rendering; a failed rendering stores nothing and answers a null image.
-    QImage storeCanvasRendering(MaterialTaked* picture, Qt::AspectRatioMode mode);
-    // The canvas rendering scaled to the picture's JPEG size, as JPEG bytes
-    // of quality 100, and the unscaled rendering; empty when it failed.
-    QByteArray canvasJpeg(const MaterialTaked& picture, Qt::AspectRatioMode mode, QImage* rendering = nullptr);
-    // What a report shows of each opened picture with temperatures: the
-    // rendering this tab shows (palette, range, rules, labels), by id. A
-    // picture never shown or left unchanged still holds its file's own
-    // picture, so it is shown in turn and rendered; the shown one comes back.
-    QMap<int, QByteArray> reportRenderings();
+    // Saving, exporting and the report wizard of the shown picture.
+    WorkAreaSaving* saving() const { return m_pSaving.get(); }
 
 signals:
     void signalUpdate(int iMaterialndex, int iRuleId);
@@ -153,6 +147,8 @@ private:
     ThumbnailWidget* m_pThumbnailWidget = nullptr;
     WorkWidget* m_pWorkWidget = nullptr;
     QPushButton* m_pShowHideBtn = nullptr;
+    std::unique_ptr<ReportRenderer> m_reportRenderer;
+    std::unique_ptr<WorkAreaSaving> m_pSaving;
     // The notice frees itself when it closes.
     QPointer<Velkit::CNomalMessage> m_pTip;
     bool m_thumbnailShown = true;

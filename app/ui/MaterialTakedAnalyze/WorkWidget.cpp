@@ -453,14 +453,16 @@ void WorkWidget::loadRules(int materialId)
     const bool wasBlocked = m_pInfraredDiagram->blockSignals(true);
     m_pInfraredDiagram->removeAllMeasureItems();
     MaterialTakedManager* manager = MaterialTakedManager::find();
-    MaterialTaked* picture = manager ? manager->analysedPicture(materialId) : nullptr;
-    if (picture == nullptr) {
-        m_pInfraredDiagram->blockSignals(wasBlocked);
-        return;
-    }
-    const QSize size = picture->getPicInfo().analysisFrameSize;
-    const ShowTemp showTemp = picture->getShowTemp();
-    const QMap<int32_t, Rule*> rules = picture->getRules();
+    if (MaterialTaked* picture = manager ? manager->analysedPicture(materialId) : nullptr)
+        loadRulesOnto(*m_pInfraredDiagram, *picture, m_alarmColor);
+    m_pInfraredDiagram->blockSignals(wasBlocked);
+}
+
+void WorkWidget::loadRulesOnto(InfraredDiagram& canvas, MaterialTaked& picture, const QColor& alarmColor)
+{
+    const QSize size = picture.getPicInfo().analysisFrameSize;
+    const ShowTemp showTemp = picture.getShowTemp();
+    const QMap<int32_t, Rule*> rules = picture.getRules();
     for (Rule* rule : rules) {
         RuleParam param = rule->getRuleParam();
         param.showMax = showTemp.showMax;
@@ -469,20 +471,19 @@ void WorkWidget::loadRules(int materialId)
         param.showCenter = showTemp.showCenter;
         // A rule without a colour of its own takes the drawing colour for good.
         if (param.color == 0)
-            param.color = m_pInfraredDiagram->drawColor().rgba();
+            param.color = canvas.drawColor().rgba();
         rule->setRuleParam(param);
         MeasureItem* item = itemForRule(*rule, size);
         if (item == nullptr)
             continue;
-        if (!m_pInfraredDiagram->insertItem(item)) {
+        if (!canvas.insertItem(item)) {
             delete item;
             continue;
         }
-        item->setColor(rule->getRuleResult().isAlarm ? m_alarmColor : QColor::fromRgba(param.color));
+        item->setColor(rule->getRuleResult().isAlarm ? alarmColor : QColor::fromRgba(param.color));
     }
-    for (MeasureItem* item : m_pInfraredDiagram->selectedMeasureItems())
+    for (MeasureItem* item : canvas.selectedMeasureItems())
         item->setSelected(false);
-    m_pInfraredDiagram->blockSignals(wasBlocked);
 }
 
 void WorkWidget::updateOsdText(int materialId)
@@ -531,20 +532,24 @@ void WorkWidget::enablePictureActions(bool measured)
 
 void WorkWidget::writeOsdTexts(const MaterialTaked& picture)
 {
+    writeOsdTextsOnto(*m_pInfraredDiagram, picture, m_alarmColor);
+}
+
+void WorkWidget::writeOsdTextsOnto(InfraredDiagram& canvas, const MaterialTaked& picture, const QColor& alarmColor)
+{
     // The unit is read from the settings once, not once per temperature.
     const int unit = InternationalSetting().tempUnit();
     const OsdScene scene { picture.getShowTemp(), picture.getPicInfo().analysisFrameSize, picture.getRule(0),
-        m_pInfraredDiagram->measureItems(), picture.getRules(), unit, kUnitBox.arg(temperatureUnitName(unit)),
-        m_alarmColor };
+        canvas.measureItems(), picture.getRules(), unit, kUnitBox.arg(temperatureUnitName(unit)), alarmColor };
     const TextShowPos position = picture.getTextShowPos();
     if (position == TextUpperLeft)
-        writeUpperLeftTexts(*m_pInfraredDiagram, scene);
+        writeUpperLeftTexts(canvas, scene);
     else if (position == TextAlongRule)
-        writeAlongRuleTexts(*m_pInfraredDiagram, scene);
+        writeAlongRuleTexts(canvas, scene);
     else
-        writeMarkersOnly(*m_pInfraredDiagram, scene);
+        writeMarkersOnly(canvas, scene);
     // New texts may stand on one another: they are moved apart once all are written.
-    m_pInfraredDiagram->scene()->separateTexts();
+    canvas.scene()->separateTexts();
 }
 
 void WorkWidget::updatePaletteBar(int materialId)

@@ -34,6 +34,10 @@ public:
     void updateOsdText(int materialId);
     void updatePaletteBar(int materialId);
     void clear();
+    // What loadRules and updateOsdText put on this view's canvas, on any
+    // canvas: the renderings for reports draw a picture as this view does.
+    static void loadRulesOnto(InfraredDiagram& canvas, MaterialTaked& picture, const QColor& alarmColor);
+    static void writeOsdTextsOnto(InfraredDiagram& canvas, const MaterialTaked& picture, const QColor& alarmColor);
 
     InfraredDiagram* infraredDiagram() const { return m_pInfraredDiagram; }
     PseudoColorBarWidget* pseudoColorBar() const { return m_pPseudoColorWidget; }

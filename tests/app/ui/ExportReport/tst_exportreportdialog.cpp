@@ -32,10 +32,12 @@
 #include "WriteFailure.h"
 #include "ui_ExportReportDialog.h"
 
+#include <QBuffer>
 #include <QDesktopServices>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QTimer>
 
 using namespace Zentho;
 using Velkit::TestResponder;
@@ -141,6 +143,7 @@ private slots:
     void logoSizeLimit();
     void templateCardsSwitchTheParameters();
     void runningWriterKeepsTheDialogOpen();
+    void renderingsAreAskedForAsTheReportIsWritten();
     void outcomeAndOpenFolder();
 };
 
@@ -768,6 +771,45 @@ void TestExportReportDialog::outcomeAndOpenFolder()
     QCOMPARE(catcher.urls.size(), 1);
     QCOMPARE(QFileInfo(catcher.urls.first().toLocalFile()).canonicalFilePath(), report.absoluteDir().canonicalPath());
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+}
+
+// Asked for as the report is written, one picture an event-loop pass while
+// the wizard shows its progress; the writer takes them in place of the
+// pictures' own.
+void TestExportReportDialog::renderingsAreAskedForAsTheReportIsWritten()
+{
+    std::unique_ptr<ExportReportDialog> dialog = filledDialog(QStringLiteral("Rendered"));
+    int passes = 0;
+    QTimer ticker;
+    ticker.setInterval(0);
+    connect(&ticker, &QTimer::timeout, this, [&passes] { ++passes; });
+    ticker.start();
+    QList<QList<int>> asked;
+    QList<int> passesAsked;
+    dialog->setThermalRenderer([&](const QList<int>& ids) {
+        asked << ids;
+        passesAsked << passes;
+        QMap<int, QByteArray> renderings;
+        for (int id : ids) {
+            QImage solid(m_manager->analysedPicture(id)->getPicInfo().thermalImageSize, QImage::Format_RGB32);
+            solid.fill(QColor(255, 0, 255));
+            QBuffer buffer(&renderings[id]);
+            buffer.open(QIODevice::WriteOnly);
+            solid.save(&buffer, "JPEG", 100);
+        }
+        return renderings;
+    });
+    QTest::qWait(0);
+    QVERIFY(asked.isEmpty());
+    dialog->form()->m_pNextBtn->click();
+    QVERIFY(waitForRun(*dialog));
+    QCOMPARE(dialog->form()->m_pExportTextLabel->text(), QStringLiteral("RnvmXrwpcVaVvkXTnf"));
+    QCOMPARE(asked, (QList<QList<int>> { { m_open.at(0) }, { m_open.at(1) } }));
+    QVERIFY2(passesAsked.at(1) > passesAsked.at(0), "both pictures were rendered in one pass");
+    const QImage written(QFileInfo(dialog->reportPath()).absolutePath() + QStringLiteral("/res/IR0.png"));
+    QVERIFY(!written.isNull());
+    const QColor centre = written.pixelColor(written.width() / 2, written.height() / 2);
+    QVERIFY2(centre.red() > 240 && centre.green() < 16 && centre.blue() > 240, qPrintable(centre.name()));
 }
 
 OSTREL_TEST_MAIN(TestExportReportDialog)

@@ -16,6 +16,7 @@
 #include "MateTakedAnlyzWidgetMag.h"
 #include "MaterialTakedManager.h"
 #include "MeasureItem.h"
+#include "RenderingDifference.h"
 #include "RuleSettingDialog.h"
 #include "SelectedPicModel.h"
 #include "Snapshot.h"
@@ -25,6 +26,7 @@
 #include "ThumbnailWidget.h"
 #include "ToolBar.h"
 #include "UrlCatcher.h"
+#include "WorkAreaSaving.h"
 #include "WorkAreaWidget.h"
 #include "WorkWidget.h"
 #include "WriteFailure.h"
@@ -41,6 +43,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStyleHints>
@@ -142,6 +145,7 @@ private slots:
     void exportBothWritesTwoFiles();
     void reportGetsStripOrderTwice();
     void reportRendersPicturesNeverEdited();
+    void reportWizardLeavesTheTabAsItWas();
     void palettePreviewLeavesPictureUnchanged();
 
 private:
@@ -149,6 +153,8 @@ private:
     // waits until the work area shows it.
     int open(const QString& source, const QString& name = QString());
     MaterialTaked* shownPicture() const;
+    // Selects the picture's card as a click does; false when it is not shown.
+    bool showPicture(int id) const;
     MeasureItem* drawRectangle(const QPointF& from, const QPointF& to);
     QWidget* noticeLabel() const;
 
@@ -190,6 +196,18 @@ int TestWorkAreaSaving::open(const QString& source, const QString& name)
 MaterialTaked* TestWorkAreaSaving::shownPicture() const
 {
     return m_window.shownPicture();
+}
+
+bool TestWorkAreaSaving::showPicture(int id) const
+{
+    ThumbnailWidget* strip = m_workArea->thumbnailWidget();
+    for (FileListItem* item : strip->items()) {
+        if (item->materialId() == id) {
+            item->scene()->clearSelection();
+            item->setSelected(true);
+        }
+    }
+    return strip->currentItem() && strip->currentItem()->materialId() == id;
 }
 
 MeasureItem* TestWorkAreaSaving::drawRectangle(const QPointF& from, const QPointF& to)
@@ -605,41 +623,23 @@ void TestWorkAreaSaving::reportRendersPicturesNeverEdited()
     const int second = open(picture("analysis", "scene_radiometric"), QStringLiteral("unedited.jpg"));
     QVERIFY(first > 0 && second > 0);
     ThumbnailWidget* strip = m_workArea->thumbnailWidget();
-    auto show = [strip](int id) {
-        for (FileListItem* item : strip->items()) {
-            if (item->materialId() == id) {
-                item->scene()->clearSelection();
-                item->setSelected(true);
-            }
-        }
-        return strip->currentItem() && strip->currentItem()->materialId() == id;
-    };
-    QVERIFY(show(second));
+    QVERIFY(showPicture(second));
     // The tab's rendering of it, as the user sees it.
-    const QImage seen = QImage::fromData(m_workArea->canvasJpeg(*shownPicture(), Qt::IgnoreAspectRatio));
+    const QImage seen = QImage::fromData(m_workArea->saving()->canvasJpeg(*shownPicture(), Qt::IgnoreAspectRatio));
     QVERIFY(!seen.isNull());
-    QVERIFY(show(first));
+    QVERIFY(showPicture(first));
     MaterialTaked* unedited = MaterialTakedManager::find()->analysedPicture(second);
     unedited->setModified(false);
     const QByteArray own = unedited->getThermalImage();
 
-    const QMap<int, QByteArray> renderings = m_workArea->reportRenderings();
+    const QMap<int, QByteArray> renderings = m_workArea->saving()->reportRenderings({ first, second });
     QCOMPARE(strip->currentItem()->materialId(), first);
     QVERIFY(!unedited->isModified());
     QCOMPARE(unedited->getThermalImage(), own);
     QVERIFY(renderings.contains(second));
     const QImage rendered = QImage::fromData(renderings.value(second)).convertToFormat(QImage::Format_RGB32);
     QCOMPARE(rendered.size(), seen.size());
-    const QImage expected = seen.convertToFormat(QImage::Format_RGB32);
-    qint64 difference = 0;
-    for (int y = 0; y < rendered.height(); ++y) {
-        for (int x = 0; x < rendered.width(); ++x) {
-            const QRgb a = rendered.pixel(x, y);
-            const QRgb b = expected.pixel(x, y);
-            difference += qAbs(qRed(a) - qRed(b)) + qAbs(qGreen(a) - qGreen(b)) + qAbs(qBlue(a) - qBlue(b));
-        }
-    }
-    const double perChannel = double(difference) / (3.0 * rendered.width() * rendered.height());
+    const double perChannel = meanDifference(rendered, seen);
     QVERIFY2(perChannel < 3.0, qPrintable(QString::number(perChannel)));
 
     // The report written with them: the unedited picture's page, with its
@@ -679,6 +679,98 @@ void TestWorkAreaSaving::reportRendersPicturesNeverEdited()
     shown.show();
     QVERIFY(QTest::qWaitForWindowExposed(&shown));
     Test::snapshot(&shown, QStringLiteral("report-unedited-picture"));
+}
+
+// The wizard leaves the tab as the user left it: the shown picture, its
+// selected rule and a notice the user closed; what it renders of each
+// picture is what the tab shows of it, drawn without showing it.
+void TestWorkAreaSaving::reportWizardLeavesTheTabAsItWas()
+{
+    const QList<QPair<const char*, const char*>> files = { { "analysis", "scene_radiometric" },
+        { "analysis", "scene_trailer" }, { "analysis", "narrow_trailer_300" }, { "analysis", "uniform_trailer" },
+        { "analysis", "truth_checker" }, { "analysis", "truth_checker_trailer" }, { "analysis", "truth_wide" },
+        { "analysis", "saturated" }, { "analysis", "span_radiometric" }, { "pictures", "manual_crossed" },
+        { "pictures", "manual_unset" }, { "pictures", "highlighted" }, { "pictures", "polygon_10" },
+        { "pictures", "no_visible" }, { "pictures", "plain" }, { "analysis", "out_of_range" } };
+    QList<int> ids;
+    for (const auto& [folder, name] : files) {
+        ids << open(picture(folder, name));
+        QVERIFY2(ids.last() > 0, name);
+    }
+    QCOMPARE(ids.size(), 16);
+    ThumbnailWidget* strip = m_workArea->thumbnailWidget();
+    // Shown with an emissivity out of range: the notice about it stays
+    // until the user closes it.
+    const int shown = ids.first();
+    QVERIFY(showPicture(ids.at(1)));
+    ThermalParam thermal = MaterialTakedManager::find()->analysedPicture(shown)->getThermalParam();
+    thermal.emissivity = 1.5f;
+    MaterialTakedManager::find()->analysedPicture(shown)->setThermalParam(thermal);
+    TestResponder::clearRecords();
+    QVERIFY(showPicture(shown));
+    QCOMPARE(TestResponder::notices().size(), 1);
+    QCOMPARE(TestResponder::notices().first().text, workText("ParametersInvalidShownAsDashesKwZ"));
+    QPointer<Velkit::CNomalMessage> notice = m_workArea->notification();
+    QVERIFY(notice && notice->isVisible() && notice->staysOpen());
+    notice->close();
+    QTRY_VERIFY(!notice);
+    InfraredDiagram* canvas = m_workArea->workWidget()->infraredDiagram();
+    QVERIFY(canvas->measureItems().size() >= 3);
+    // Chosen in the result dock.
+    const int rule = canvas->measureItems().at(2)->id;
+    m_workArea->onSelectRule(rule);
+    MaterialTaked* shownOne = shownPicture();
+    shownOne->setModified(false);
+
+    QSignalSpy switched(strip, &ThumbnailWidget::signalItemChanged);
+    QSignalSpy updated(m_workArea, &WorkAreaWidget::signalUpdate);
+    QSignalSpy reset(m_workArea, &WorkAreaWidget::signalReset);
+    TestResponder::clearRecords();
+    QMap<int, QByteArray> renderings;
+    bool inWizard = false;
+    QTimer::singleShot(0, this, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<ExportReportDialog*>(widget);
+            if (!dialog || !dialog->isVisible())
+                continue;
+            inWizard = true;
+            QVERIFY(dialog->thermalRenderer());
+            renderings = dialog->thermalRenderer()(dialog->resultPictureModel()->pictureIds());
+            dialog->reject();
+        }
+    });
+    QTest::mouseClick(m_bar->findChild<QWidget*>("m_pExportReportBtn"), Qt::LeftButton);
+    QVERIFY(inWizard);
+
+    QCOMPARE(strip->currentItem()->materialId(), shown);
+    QCOMPARE(switched.count(), 0);
+    QCOMPARE(updated.count(), 0);
+    QCOMPARE(reset.count(), 0);
+    QVERIFY2(TestResponder::notices().isEmpty(), qPrintable(TestResponder::notices().value(0).text));
+    QVERIFY(!m_workArea->notification());
+    QCOMPARE(canvas->selectedMeasureItems().size(), 1);
+    QCOMPARE(canvas->selectedMeasureItems().first()->id, rule);
+    // Starting the report stores the shown picture's rendering, as saving does.
+    QVERIFY(shownOne->isModified());
+    QVERIFY(!renderings.contains(shown));
+
+    // Each picture as the tab shows it, whether it was changed (the
+    // trailer pictures, from their opening on) or not.
+    for (int id : ids) {
+        const MaterialTaked* analysed = MaterialTakedManager::find()->analysedPicture(id);
+        if (id == shown || analysed == nullptr) {
+            QVERIFY(!renderings.contains(id));
+            continue;
+        }
+        QVERIFY2(renderings.contains(id), qPrintable(QString::number(id)));
+        QVERIFY(showPicture(id));
+        const QImage seen = QImage::fromData(m_workArea->saving()->canvasJpeg(*shownPicture(), Qt::IgnoreAspectRatio));
+        const QImage rendered = QImage::fromData(renderings.value(id));
+        QCOMPARE(rendered.size(), seen.size());
+        const double difference = meanDifference(rendered, seen);
+        QVERIFY2(difference < 1.0,
+            qPrintable(QStringLiteral("%1: %2").arg(QString::fromUtf8(analysed->getSourceInfo().name)).arg(difference)));
+    }
 }
 
 void TestWorkAreaSaving::palettePreviewLeavesPictureUnchanged()
