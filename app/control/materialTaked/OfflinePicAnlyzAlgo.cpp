@@ -17,6 +17,7 @@
 #include <QDebug>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -176,6 +177,27 @@ void markWindowUnmeasurable(OfflinePicMaterialTaked& pic)
     ip.autoLowState = UnmeasurableState;
     ip.autoHighState = UnmeasurableState;
     storeAnalysedImageParam(pic, ip);
+}
+
+// The automatic window cuts the frame's few hottest and coldest values off;
+// on a nearly uniform frame it closes to one value and the pipeline paints
+// every pixel mid-grey, a colour no temperature of the bar stands for. The
+// frame is then coloured over its whole span instead, and that span is the
+// window read back, so the picture, the bar and the histogram agree.
+void widenCollapsedWindow(ImagePipeline& pipeline, const IspInputFrame& frame, unsigned short* planeA,
+    unsigned short* planeB, unsigned char* output, int& lowGray, int& highGray)
+{
+    const int n = frame.width * frame.height;
+    if (n <= 0)
+        return;
+    const auto [lowest, highest] = std::minmax_element(frame.data, frame.data + n);
+    if (*highest <= *lowest)
+        return;
+    if (!pipeline.set(RASKEL_KEY_GAIN_MODE, RASKEL_GAIN_MANUAL) || !pipeline.set(RASKEL_KEY_MANUAL_LOW, *lowest)
+        || !pipeline.set(RASKEL_KEY_MANUAL_HIGH, *highest) || !pipeline.process(frame, planeA, planeB, false, output))
+        return;
+    lowGray = *lowest;
+    highGray = *highest;
 }
 
 IMAQON_ImageFrameInfo frameOf(QByteArray& bytes, int w, int h, float pixelBytes, unsigned char type)
@@ -438,6 +460,8 @@ bool OfflinePicAnlyzAlgo::processImage()
         int lowGray = 0, highGray = 0;
         pipeline.get(RASKEL_KEY_WINDOW_LOW, lowGray);
         pipeline.get(RASKEL_KEY_WINDOW_HIGH, highGray);
+        if (highGray <= lowGray)
+            widenCollapsedWindow(pipeline, frame, planeA.data(), planeB.data(), output.data(), lowGray, highGray);
         int low = 0, high = 0;
         if (windowTemperature(&low, lowGray, param) && windowTemperature(&high, highGray, param)) {
             ip.autoLow = float(clampReading(low * 0.0001, lowGray, range.first, range.second, ip.autoLowState));
