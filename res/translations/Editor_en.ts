@@ -575,6 +575,10 @@
 <context>
     <name>Zentho::ToolBar</name>
     <message>
+        <source>ParameterOutOfRange</source>
+        <translation>The value is out of range.</translation>
+    </message>
+    <message>
         <source>DontShowbdmGgqFq</source>
         <translation>No texts</translation>
     </message>

@@ -10,6 +10,7 @@
 #include "MainFrameServices.h"
 #include "MaterialTakedManager.h"
 #include "QLineEditForComboBox.h"
+#include "RangeSpinBox.h"
 #include "TabWindow.h"
 
 #include "CBaseComboBox.h"
@@ -102,7 +103,7 @@ Velkit::CToolButton* popupButton(QWidget* parent, const char* name, const char* 
 // A highlight threshold, hidden until a highlight palette asks for it.
 QDoubleSpinBox* thresholdEdit(QWidget* parent, const char* name)
 {
-    auto* edit = new QDoubleSpinBox(parent);
+    auto* edit = new RangeSpinBox(parent);
     edit->setObjectName(QLatin1String(name));
     edit->setMinimumHeight(32);
     edit->setMaximumHeight(32);
@@ -544,8 +545,10 @@ void ToolBar::initConnections()
     connect(m_pLineEditForCombo, &QLineEditForComboBox::signalMoursePressed, m_pShowTempCob,
         &ComboBoxWithCheckBox::onMoursePressEdit);
     connect(OSDShowComboBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &ToolBar::onOSDShowSelected);
-    connect(m_pMinTempEdit, &QDoubleSpinBox::editingFinished, this, &ToolBar::onTempEditFinished);
-    connect(m_pMaxTempEdit, &QDoubleSpinBox::editingFinished, this, &ToolBar::onTempEditFinished);
+    for (QDoubleSpinBox* edit : { m_pMinTempEdit, m_pMaxTempEdit }) {
+        edit->installEventFilter(this);
+        connect(edit, &QDoubleSpinBox::editingFinished, this, &ToolBar::onTempEditFinished);
+    }
     connect(m_pShowModeCob, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &ToolBar::onShowModeChanged);
     if (m_pSelectColorAction)
         connect(m_pSelectColorAction, &QAction::triggered, this, &ToolBar::signalSelectColor);
