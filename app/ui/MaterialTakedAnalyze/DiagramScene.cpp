@@ -3,6 +3,7 @@
 #include "LabelItems.h"
 #include "MeasureItem.h"
 #include "NodeItem.h"
+#include "RuleHit.h"
 
 #include <QDebug>
 #include <QGraphicsPixmapItem>
@@ -130,17 +131,8 @@ void DiagramScene::deleteItem(QGraphicsItem* item)
 
 void DiagramScene::deleteItemAt(const QPointF& point)
 {
-    const QList<QGraphicsItem*> hits = items(point, Qt::IntersectsItemShape, Qt::DescendingOrder, QTransform());
-    for (QGraphicsItem* hit : hits) {
-        if (toMeasureItem(hit)) {
-            deleteItemOrSelection(hit);
-            return;
-        }
-        if (NodeItem* node = toNodeItem(hit); node && toMeasureItem(node->parentItem())) {
-            deleteItemOrSelection(node);
-            return;
-        }
-    }
+    if (QGraphicsItem* hit = RuleHit::itemAt(*this, point))
+        deleteItemOrSelection(hit);
 }
 
 void DiagramScene::deleteItemOrSelection(QGraphicsItem* item)
@@ -578,6 +570,7 @@ void DiagramScene::contextMenuEvent(QGraphicsSceneContextMenuEvent* event)
     }
     if (m_contextMenuAllowance > 0) {
         --m_contextMenuAllowance;
+        const RuleHit hit(*this, event->scenePos());
         QGraphicsScene::contextMenuEvent(event);
         return;
     }
@@ -601,6 +594,7 @@ void DiagramScene::mousePressEvent(QGraphicsSceneMouseEvent* event)
             discardRubberBand();
             event->accept();
         } else {
+            const RuleHit hit(*this, event->scenePos());
             QGraphicsScene::mousePressEvent(event);
         }
         return;
@@ -612,6 +606,7 @@ void DiagramScene::mousePressEvent(QGraphicsSceneMouseEvent* event)
         return;
     }
     if (m_mode != SceneDraw) {
+        const RuleHit hit(*this, event->scenePos());
         QGraphicsScene::mousePressEvent(event);
         return;
     }
@@ -762,6 +757,7 @@ void DiagramScene::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event)
         event->accept();
         return;
     }
+    const RuleHit hit(*this, event->scenePos());
     QGraphicsScene::mouseDoubleClickEvent(event);
 }
 
