@@ -447,7 +447,7 @@
     </message>
     <message>
         <source>TemperatureMeasuremeFDbuAHK</source>
-        <translation>Shown temperatures</translation>
+        <translation>Show</translation>
     </message>
     <message>
         <source>PseudoColorPatternTUnVmwsHhg</source>
@@ -652,7 +652,7 @@
     </message>
     <message>
         <source>TheResultsShowedBjmHYsTSwp</source>
-        <translation>Shown temperatures</translation>
+        <translation>Show</translation>
     </message>
     <message>
         <source>TheNumberOfRulesReachesAnUpperLimit</source>
@@ -1454,7 +1454,7 @@
     </message>
     <message>
         <source>NormalImagesDoNotSupFjoXJtqt</source>
-        <translation>Normal pictures do not support temperature analysis.</translation>
+        <translation>Plain photos do not support temperature analysis.</translation>
     </message>
     <message>
         <source>Caution</source>

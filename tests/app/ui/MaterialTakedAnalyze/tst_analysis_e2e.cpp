@@ -43,6 +43,7 @@
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
@@ -689,6 +690,19 @@ QString measureEntry(int number)
     return action ? action->text().remove(QLatin1Char('&')) : QStringLiteral("(no entry %1)").arg(number);
 }
 
+// The term when the text uses it, else the whole text, so that a mismatch
+// shows what is written instead.
+QString termIn(const QString& text, const QString& term)
+{
+    return text.contains(term, Qt::CaseInsensitive) ? term : text;
+}
+
+QString manualText()
+{
+    QFile manual(QStringLiteral(OSTREL_USER_MANUAL_SOURCE));
+    return manual.open(QIODevice::ReadOnly) ? QString::fromUtf8(manual.readAll()) : QStringLiteral("(no manual)");
+}
+
 const QVector<NamePair>& namePairs()
 {
     const auto inDialog = [](const char* name) {
@@ -722,6 +736,19 @@ const QVector<NamePair>& namePairs()
                     QStringLiteral("m_pDelRuleBtn"));
                 return button ? button->toolTip() : QStringLiteral("(no button)");
             } },
+        { "shown temperatures: the Measure menu and the tool bar",
+            [] { return measureEntry(TabWindow::TemperatureMeasurement); },
+            [] {
+                auto* field = EditorMainFrame::instance()->analysisAssembler()->toolBar()->findChild<QLineEdit*>(
+                    QStringLiteral("m_pLineEditForCombo"));
+                return field ? field->text() : QStringLiteral("(no field)");
+            } },
+        { "plain photo: the analysis tab's notice and the manual",
+            [] {
+                return termIn(QCoreApplication::translate("Zentho::WorkAreaWidget", "NormalImagesDoNotSupFjoXJtqt"),
+                    QStringLiteral("plain photo"));
+            },
+            [] { return termIn(manualText(), QStringLiteral("plain photo")); } },
     };
     return pairs;
 }
