@@ -67,7 +67,10 @@ Velkit::CIconPushButton* iconButton(QWidget* parent, const char* name, bool chec
 {
     auto* button = new Velkit::CIconPushButton(parent);
     button->setObjectName(QLatin1String(name));
-    button->setMinimumSize(0, 32);
+    // Where the row is short of room (the 1280-pixel window with both
+    // threshold fields shown) the buttons give up their margins, never
+    // their icons.
+    button->setMinimumSize(24, 32);
     button->setMaximumSize(32, 32);
     button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     button->setIconSize(QSize(24, 24));
@@ -268,6 +271,10 @@ void ToolBar::fillControlRows()
     m_pLineEditForCombo->setReadOnly(true);
     m_pShowTempCob->setLineEdit(m_pLineEditForCombo);
     m_pLineEditForCombo->setText(tr("Show"));
+    // The field always reads "Show": the box is as wide as that, not as its
+    // widest row, which only the drop-down list shows.
+    m_pShowTempCob->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_pShowTempCob->setMinimumContentsLength(m_pLineEditForCombo->text().size());
 
     fillPaletteRows();
 

@@ -10,6 +10,7 @@
 #include "CLabel.h"
 #include "CanvasDriver.h"
 #include "DiagramScene.h"
+#include "DockHeader.h"
 #include "EditorMainFrame.h"
 #include "Folders.h"
 #include "InfraredDiagram.h"
@@ -40,6 +41,9 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDockWidget>
+#include <QMainWindow>
+#include <QPushButton>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QLabel>
@@ -158,6 +162,10 @@ private slots:
     void alarmTypesReadAlikeInTheDialogAndTheDock();
     void oneNameInEveryPlace_data();
     void oneNameInEveryPlace();
+    // Last: they change the layout of the docks.
+    void everyHighlightFitsTheDefaultWindow_data();
+    void everyHighlightFitsTheDefaultWindow();
+    void pictureInformationOpensWhole();
 
 private:
     void show(int id);
@@ -478,6 +486,90 @@ void TestAnalysisE2e::defaultWindowShowsTextsWhole()
     snapshot(m_window, QStringLiteral("analysis-plain-picture"));
     QVERIFY(m_manager->removeMaterialTaked(photo));
     picture->setModified(false);
+}
+
+void TestAnalysisE2e::everyHighlightFitsTheDefaultWindow_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("no highlight") << 19;
+    QTest::newRow("above") << 16;
+    QTest::newRow("below") << 15;
+    QTest::newRow("interval") << 17;
+    QTest::newRow("insulation") << 18;
+}
+
+// The threshold fields of a highlight join the tool bar's row: with them the
+// window still fits a 1280-pixel screen and shows every control whole.
+void TestAnalysisE2e::everyHighlightFitsTheDefaultWindow()
+{
+    QFETCH(int, mode);
+    show(m_camera);
+    m_window->resize(1280, 800);
+    auto* palette = m_page->toolBar()->findChild<QComboBox*>(QStringLiteral("m_pPseudoColorCob"));
+    QVERIFY(palette);
+    const int chosen = palette->currentIndex();
+    palette->setCurrentIndex(palette->findData(mode));
+    Test::settle();
+    if (mode == 18)
+        snapshot(m_window, QStringLiteral("analysis-insulation-1280"));
+    QVERIFY2(m_window->minimumSizeHint().width() <= 1280, qPrintable(QString::number(m_window->minimumSizeHint().width())));
+    QVERIFY2(m_window->minimumWidth() <= 1280, qPrintable(QString::number(m_window->minimumWidth())));
+    QTRY_COMPARE(m_window->width(), 1280);
+    const QRect window = m_window->rect();
+    for (QWidget* control : m_page->toolBar()->findChildren<QWidget*>()) {
+        if (!control->isVisible() || control->parentWidget() != m_page->toolBar())
+            continue;
+        const QRect place(control->mapTo(m_window, QPoint(0, 0)), control->size());
+        QVERIFY2(window.contains(place), qPrintable(control->objectName()));
+        // Not squeezed below the least width it shows whole at.
+        const int least = control->minimumWidth() > 0 ? control->minimumWidth() : control->minimumSizeHint().width();
+        QVERIFY2(control->width() >= least, qPrintable(control->objectName()));
+    }
+    palette->setCurrentIndex(chosen);
+    m_manager->getOfflinePicMaterialTaked(m_camera)->setModified(false);
+}
+
+// The picture information dock opens from its dock-bar button as a flyout
+// along the page's right edge: its texts whole, inside the window, and the
+// docks behind it either hidden whole or shown whole, never cut in half.
+void TestAnalysisE2e::pictureInformationOpensWhole()
+{
+    show(m_camera);
+    m_window->resize(1280, 800);
+    Test::settle();
+    auto* dock = m_window->findChild<QDockWidget*>(QStringLiteral("ImageInformationDock"));
+    auto* results = m_window->findChild<QDockWidget*>(QStringLiteral("TemperatureMeasurementDock"));
+    QVERIFY(dock && !dock->isVisible() && results);
+    DockHeader* header = m_page->dockHeaders().at(2);
+    QVERIFY(header && header->buddyButton());
+    auto* inner = qobject_cast<QMainWindow*>(results->parentWidget());
+    QVERIFY(inner);
+    const int defaultColumn = results->width();
+    // At the default layout, and once more with the docked column widened
+    // after the flyout's width was first found.
+    for (const int column : { defaultColumn, defaultColumn + 80 }) {
+        inner->resizeDocks({ results }, { column }, Qt::Horizontal);
+        Test::settle();
+        header->buddyButton()->click();
+        QTRY_VERIFY(dock->isVisible());
+        Test::settle();
+        if (column == defaultColumn)
+            snapshot(m_window, QStringLiteral("analysis-picture-information-1280"));
+        const QRect flyout = dock->frameGeometry();
+        const QRect window(m_window->mapToGlobal(QPoint(0, 0)), m_window->size());
+        QVERIFY(window.contains(flyout));
+        QVERIFY2(dock->widget()->width() >= dock->widget()->minimumSizeHint().width(),
+            qPrintable(QString::number(dock->widget()->width())));
+        for (const char* name : { "TemperatureMeasurementDock", "ParametersConfigurationDock" }) {
+            auto* other = m_window->findChild<QDockWidget*>(QLatin1String(name));
+            QVERIFY(other && other->isVisible());
+            const QRect behind(other->mapToGlobal(QPoint(0, 0)), other->size());
+            QVERIFY2(!behind.intersects(flyout) || flyout.contains(behind), name);
+        }
+        m_window->activateWindow();
+        QTRY_VERIFY(!dock->isVisible());
+    }
+    inner->resizeDocks({ results }, { defaultColumn }, Qt::Horizontal);
 }
 
 void TestAnalysisE2e::drawEightRectangles()
