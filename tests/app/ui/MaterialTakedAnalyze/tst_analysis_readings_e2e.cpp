@@ -265,6 +265,18 @@ void TestAnalysisReadingsE2e::manualRangeStartsFromWhatIsShown()
     const QList<Velkit::TestResponder::NoticeRecord> notices = Velkit::TestResponder::notices();
     QVERIFY2(notices.isEmpty(), qPrintable(notices.isEmpty() ? QString() : notices.first().text));
     QVERIFY(m_area->notification() == nullptr);
+
+    // An end the user sets beyond what the camera measures is reported,
+    // beside the palette bar rather than over its ends.
+    m_area->onChangeManualAGCValues(-90.0, 40.0);
+    QTRY_VERIFY(m_area->notification() && m_area->notification()->isVisible());
+    QCOMPARE(m_area->notification()->msgText(), WorkAreaWidget::tr("IGJOulhWiwXODHgZlQ"));
+    Test::settle();
+    if (!typed.isEmpty())
+        snapshot(m_window, QStringLiteral("analysis-manual-range-outside"));
+    const QRect notice = m_area->notification()->frameGeometry();
+    QVERIFY2(!notice.intersects(QRect(bar->mapToGlobal(QPoint(0, 0)), bar->size())), "the notice covers the bar");
+    m_area->notification()->close();
     manual->click();
     QTRY_COMPARE(int(picture()->getImageParam().agcMode), int(AgcAutomatic));
 }
