@@ -149,6 +149,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void viewingPicturesModifiesNone();
+    void nearlyUniformPictureAgreesWithItsBar();
     void manualRangeStartsFromTheShownRange();
     void rulesKeepTheirPixelsAndBytes();
     void visiblePictureCoversTheThermalField_data();
@@ -527,6 +528,43 @@ void TestAnalysisE2e::everyHighlightFitsTheDefaultWindow()
     }
     palette->setCurrentIndex(chosen);
     m_manager->getOfflinePicMaterialTaked(m_camera)->setModified(false);
+}
+
+// 25 degrees everywhere but two pixels at 300: the picture is coloured
+// over the range its bar shows, the background in the bar's bottom colour
+// and the two pixels in its top colour.
+void TestAnalysisE2e::nearlyUniformPictureAgreesWithItsBar()
+{
+    QVERIFY(open(QStringLiteral(OSTREL_ANALYSIS_PICTURES "/truth_hot_pixels.jpg")) > 0);
+    int id = -1;
+    for (FileListItem* item : m_area->thumbnailWidget()->items()) {
+        if (item->name().startsWith(QStringLiteral("truth_hot_pixels")))
+            id = item->materialId();
+    }
+    QVERIFY(id > 0);
+    show(id);
+    Test::settle();
+    QVERIFY2(barEnd("m_pMaxTempLabel").contains(QStringLiteral("300.0")), qPrintable(barEnd("m_pMaxTempLabel")));
+    QVERIFY2(barEnd("m_pMinTempLabel").contains(QStringLiteral("25.0")), qPrintable(barEnd("m_pMinTempLabel")));
+    const QImage picture = m_area->workWidget()->infraredDiagram()->scene()->pictureItem()->pixmap().toImage();
+    QCOMPARE(picture.size(), QSize(160, 120));
+    auto* strip = m_area->workWidget()->pseudoColorBar()->findChild<QLabel*>(QStringLiteral("m_pPseudoColorLabel"));
+    QVERIFY(strip);
+    const QImage bar = strip->grab().toImage();
+    const QRect drawn = bar.rect().adjusted(0, 2, 0, -2);
+    const auto near = [](QColor a, QColor b) {
+        return qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue()) <= 24;
+    };
+    const QColor top = bar.pixelColor(drawn.center().x(), drawn.top());
+    const QColor bottom = bar.pixelColor(drawn.center().x(), drawn.bottom());
+    QVERIFY2(near(picture.pixelColor(10, 10), bottom),
+        qPrintable(picture.pixelColor(10, 10).name() + QStringLiteral(" against ") + bottom.name()));
+    for (const QPoint hot : { QPoint(40, 60), QPoint(101, 60) })
+        QVERIFY2(near(picture.pixelColor(hot), top),
+            qPrintable(picture.pixelColor(hot).name() + QStringLiteral(" against ") + top.name()));
+    snapshot(m_window, QStringLiteral("analysis-uniform-hot-pixels"));
+    show(m_camera);
+    QVERIFY(m_manager->removeMaterialTaked(id));
 }
 
 // The picture information dock opens from its dock-bar button as a flyout
