@@ -3,8 +3,11 @@
 // none of them; the manual range starts from the range shown; rules of all
 // seven kinds keep their pixels and their stored bytes through saves,
 // reopening and edits at two window sizes; the example's visible picture
-// covers the whole thermal field in visible-light and fusion mode. Saves the
-// snapshots "fusion" and "docks-default".
+// covers the whole thermal field in visible-light and fusion mode; a nearly
+// uniform picture is coloured as its bar reads; every highlight and the
+// picture information flyout fit the default window. Saves the snapshots
+// "fusion", "docks-default", "analysis-uniform-hot-pixels",
+// "analysis-insulation-1280" and "analysis-picture-information-1280".
 #include "AnalysisResultDock.h"
 #include "AnalysisTab.h"
 #include "CLabel.h"
