@@ -14,6 +14,7 @@ namespace Velkit
 {
 
 const char* const CNoticeStack::kToolRowProperty = "velkitNoticesBelow";
+const char* const CNoticeStack::kKeepClearProperty = "velkitNoticesClear";
 
 CNoticeStack::CNoticeStack(QWidget* window)
     : QObject(window)
@@ -147,6 +148,25 @@ void CNoticeStack::followModalWindow(CNomalMessage* notice) const
         own->setTransientParent(parent);
 }
 
+QPoint CNoticeStack::clearOf(const QRect& place) const
+{
+    const int windowLeft = m_window->mapToGlobal(QPoint(0, 0)).x();
+    QRect moved = place;
+    for (QWidget* clear : m_window->findChildren<QWidget*>()) {
+        if (!clear->property(kKeepClearProperty).toBool() || !clear->isVisible())
+            continue;
+        const QRect kept(clear->mapToGlobal(QPoint(0, 0)), clear->size());
+        if (!moved.intersects(kept))
+            continue;
+        const int left = kept.left() - kGap - moved.width();
+        if (left >= windowLeft)
+            moved.moveLeft(left);
+        else
+            moved.moveTop(kept.bottom() + 1 + kGap);
+    }
+    return moved.topLeft();
+}
+
 void CNoticeStack::relayout()
 {
     const QPoint origin = m_window->mapToGlobal(QPoint(0, 0));
@@ -159,9 +179,10 @@ void CNoticeStack::relayout()
         notice->setMaximumNoticeWidth(beside ? width : QWIDGETSIZE_MAX);
         const int x = beside ? left + (width - notice->width()) / 2
                              : origin.x() + (m_window->width() - notice->width()) / 2;
-        notice->customMove(x, y);
+        const QPoint place = beside ? QPoint(x, y) : clearOf(QRect(QPoint(x, y), notice->size()));
+        notice->customMove(place.x(), place.y());
         followModalWindow(notice);
-        y += notice->height() + kGap;
+        y = place.y() + notice->height() + kGap;
     }
 }
 

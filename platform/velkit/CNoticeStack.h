@@ -8,9 +8,11 @@
 
 #include <QList>
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 #include <QString>
 
+class QRect;
 class QWidget;
 
 namespace Velkit
@@ -25,6 +27,11 @@ public:
     // Widgets with this property set to true are tool rows: notices stack
     // below the lowest one shown.
     static const char* const kToolRowProperty;
+    // Widgets with this property set to true are read while notices stand
+    // over the window (a scale's end labels, say): a notice that would
+    // cover one moves aside to its left, or below it where the window has
+    // no room on the left.
+    static const char* const kKeepClearProperty;
     // Without a tool row, the stack starts this far below the window's top.
     static constexpr int kTopOffset = 64;
     static constexpr int kGap = 8;
@@ -51,6 +58,8 @@ private:
     explicit CNoticeStack(QWidget* window);
     // The global y where the first notice starts.
     int top() const;
+    // The notice's place moved off the keep-clear widgets it would cover.
+    QPoint clearOf(const QRect& place) const;
     // The dialogs shown over the window, by their frames on the screen.
     QList<QRect> dialogFrames() const;
     // Where the stack goes beside the dialogs: the free column's left edge

@@ -459,7 +459,7 @@
     </message>
     <message>
         <source>TemperatureMeasuremeFDbuAHK</source>
-        <translation>Shown temperatures</translation>
+        <translation>Show</translation>
     </message>
     <message>
         <source>PseudoColorPatternTUnVmwsHhg</source>
@@ -587,6 +587,10 @@
 <context>
     <name>Zentho::ToolBar</name>
     <message>
+        <source>ParameterOutOfRange</source>
+        <translation>The value is out of range.</translation>
+    </message>
+    <message>
         <source>DontShowbdmGgqFq</source>
         <translation>No texts</translation>
     </message>
@@ -660,7 +664,7 @@
     </message>
     <message>
         <source>TheResultsShowedBjmHYsTSwp</source>
-        <translation>Shown temperatures</translation>
+        <translation>Show</translation>
     </message>
     <message>
         <source>TheNumberOfRulesReachesAnUpperLimit</source>
@@ -1462,7 +1466,7 @@
     </message>
     <message>
         <source>NormalImagesDoNotSupFjoXJtqt</source>
-        <translation>Normal pictures do not support temperature analysis.</translation>
+        <translation>Plain photos do not support temperature analysis.</translation>
     </message>
     <message>
         <source>Caution</source>

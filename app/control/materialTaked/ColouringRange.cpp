@@ -2,6 +2,7 @@
 // pipeline reads the gain settings.
 #include "ColouringRange.h"
 
+#include "Common.h"
 #include "MaterialTakedManager.h"
 
 #include <type_traits>
@@ -67,10 +68,31 @@ ColouringRange colouringRange(const MaterialTakedManager& manager, int32_t mater
     ColouringRange range;
     manager.visitAnalysedPicture(materialId, [&range](const auto* picture) {
         const auto param = picture->getImageParam();
-        range
-            = param.agcMode == AgcManual ? manualRange(param.manualLow, param.manualHigh) : automaticRangeOf(*picture);
+        if (param.agcMode != AgcManual) {
+            range = automaticRangeOf(*picture);
+            return;
+        }
+        range = manualRange(param.manualLow, param.manualHigh);
+        if constexpr (std::is_same_v<std::decay_t<decltype(*picture)>, OfflinePicMaterialTaked>) {
+            if (manualLowFollowsAutomatic(param))
+                range.lowState = param.autoLowState;
+            if (manualHighFollowsAutomatic(param))
+                range.highState = param.autoHighState;
+        }
     });
     return range;
+}
+
+bool manualLowFollowsAutomatic(const OfflineImageParam& param)
+{
+    return param.agcMode == AgcManual && param.autoLowState != 0 && param.autoLowState != UnmeasurableState
+        && param.manualLow == param.autoLow;
+}
+
+bool manualHighFollowsAutomatic(const OfflineImageParam& param)
+{
+    return param.agcMode == AgcManual && param.autoHighState != 0 && param.autoHighState != UnmeasurableState
+        && param.manualHigh == param.autoHigh;
 }
 
 ColouringRange automaticRange(const MaterialTakedManager& manager, int32_t materialId)

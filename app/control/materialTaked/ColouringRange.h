@@ -8,6 +8,7 @@ namespace Zentho
 {
 
 class MaterialTakedManager;
+struct OfflineImageParam;
 
 struct ColouringRange {
     // False for pictures without temperatures (plain pictures, closed ones):
@@ -33,5 +34,13 @@ ColouringRange colouringRange(const MaterialTakedManager& manager, int32_t mater
 // image pipeline read back for a camera picture (the whole picture's span
 // until it has one), the whole picture's span for a trailer picture.
 ColouringRange automaticRange(const MaterialTakedManager& manager, int32_t materialId);
+
+// Whether an end of a camera picture's manual range is the end of the
+// automatic range it was taken over from, one outside the measurement range
+// (range state not 0). No temperature the calibration maps stands for such
+// an end, so it keeps colouring with the automatic window's end and shows
+// its state, until the user sets the end.
+bool manualLowFollowsAutomatic(const OfflineImageParam& param);
+bool manualHighFollowsAutomatic(const OfflineImageParam& param);
 
 } // namespace Zentho

@@ -4,6 +4,7 @@
 #include "OfflinePicAnlyzAlgo.h"
 
 #include "AnalysisConversions.h"
+#include "ColouringRange.h"
 #include "Common.h"
 #include "GrayTemperatures.h"
 #include "ImagePipeline.h"
@@ -17,6 +18,7 @@
 #include <QDebug>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -176,6 +178,27 @@ void markWindowUnmeasurable(OfflinePicMaterialTaked& pic)
     ip.autoLowState = UnmeasurableState;
     ip.autoHighState = UnmeasurableState;
     storeAnalysedImageParam(pic, ip);
+}
+
+// The automatic window cuts the frame's few hottest and coldest values off;
+// on a nearly uniform frame it closes to one value and the pipeline paints
+// every pixel mid-grey, a colour no temperature of the bar stands for. The
+// frame is then coloured over its whole span instead, and that span is the
+// window read back, so the picture, the bar and the histogram agree.
+void widenCollapsedWindow(ImagePipeline& pipeline, const IspInputFrame& frame, unsigned short* planeA,
+    unsigned short* planeB, unsigned char* output, int& lowGray, int& highGray)
+{
+    const int n = frame.width * frame.height;
+    if (n <= 0)
+        return;
+    const auto [lowest, highest] = std::minmax_element(frame.data, frame.data + n);
+    if (*highest <= *lowest)
+        return;
+    if (!pipeline.set(RASKEL_KEY_GAIN_MODE, RASKEL_GAIN_MANUAL) || !pipeline.set(RASKEL_KEY_MANUAL_LOW, *lowest)
+        || !pipeline.set(RASKEL_KEY_MANUAL_HIGH, *highest) || !pipeline.process(frame, planeA, planeB, false, output))
+        return;
+    lowGray = *lowest;
+    highGray = *highest;
 }
 
 IMAQON_ImageFrameInfo frameOf(QByteArray& bytes, int w, int h, float pixelBytes, unsigned char type)
@@ -372,13 +395,43 @@ bool OfflinePicAnlyzAlgo::processImage()
     bool result = true;
     bool complete = true;
     bool noCalibration = false;
+    // The gray of a window end; a temperature beyond the calibration keeps
+    // the gray the library gives and is reported for a range the user set.
+    // False when the passes must stop.
+    const auto limitGray = [&](double temperature, int32_t errorCode, const TermiqPointParam& param, bool reported,
+                               int& gray) {
+        if (TERMIQ_TEMP_MAP_TO_GRAY_C(&gray, int(temperature * 10000), &param))
+            return true;
+        qDebug("TERMIQ_TEMP_MAP_TO_GRAY_C failed.\n");
+        const int code = TERMIQ_GET_LAST_ERROR_CODE();
+        if (code == TERMIQ_ERR_CALIBRATION) {
+            noCalibration = true;
+            return false;
+        }
+        if (code != TERMIQ_ERR_BELOW_RANGE && code != TERMIQ_ERR_ABOVE_RANGE) {
+            complete = false;
+            return false;
+        }
+        if (reported) {
+            Plexo::setLastError(Plexo::Category(3), Plexo::Code(errorCode));
+            result = false;
+        }
+        return true;
+    };
+    // A manual end taken over from the automatic range colours with the
+    // automatic window's end: the passes run as in automatic mode first, and
+    // one more pass applies the manual window.
+    const OfflineImageParam started = pic->getImageParam();
+    const bool followLow = manualLowFollowsAutomatic(started);
+    const bool followHigh = manualHighFollowsAutomatic(started);
+    const bool windowFirst = followLow || followHigh;
     const IspInputFrame frame { w, h, input.data() };
     for (int pass = 0; pass < 3 && complete; ++pass) {
         const OfflineImageParam ip = pic->getImageParam();
         const ThermalParam tp = pic->getThermalParam();
         const TakedPicInfo info = pic->getPicInfo();
         const TermiqPointParam param = pictureParam(tp, tp.humidity / 100.0f, raw, w, h, calibration);
-        const bool manual = ip.agcMode == AgcManual;
+        const bool manual = ip.agcMode == AgcManual && !windowFirst;
         Rule* rule0 = pic->getRule(0);
         const RuleResult r0 = rule0 ? rule0->getRuleResult() : RuleResult();
         pipeline.set(RASKEL_KEY_GAIN_MODE, manual ? RASKEL_GAIN_MANUAL : 0);
@@ -390,20 +443,8 @@ bool OfflinePicAnlyzAlgo::processImage()
             { RASKEL_KEY_MANUAL_LOW, manual ? ip.manualLow : r0.minTemp, LowerLimitOutOfRange } };
         for (const auto& limit : limits) {
             int gray = 0;
-            if (!TERMIQ_TEMP_MAP_TO_GRAY_C(&gray, int(limit.temperature * 10000), &param)) {
-                qDebug("TERMIQ_TEMP_MAP_TO_GRAY_C failed.\n");
-                const int code = TERMIQ_GET_LAST_ERROR_CODE();
-                if (code == TERMIQ_ERR_CALIBRATION) {
-                    noCalibration = true;
-                    break;
-                }
-                if (code != TERMIQ_ERR_BELOW_RANGE && code != TERMIQ_ERR_ABOVE_RANGE) {
-                    complete = false;
-                    break;
-                }
-                Plexo::setLastError(Plexo::Category(3), Plexo::Code(limit.errorCode));
-                result = false;
-            }
+            if (!limitGray(limit.temperature, limit.errorCode, param, !windowFirst, gray))
+                break;
             if (!pipeline.set(limit.key, gray)) {
                 complete = false;
                 break;
@@ -428,6 +469,21 @@ bool OfflinePicAnlyzAlgo::processImage()
             complete = false;
     }
 
+    if (complete && !noCalibration && windowFirst) {
+        int grays[2] = { 0, 0 }; // low, high
+        pipeline.get(RASKEL_KEY_WINDOW_LOW, grays[0]);
+        pipeline.get(RASKEL_KEY_WINDOW_HIGH, grays[1]);
+        if (grays[1] <= grays[0])
+            widenCollapsedWindow(pipeline, frame, planeA.data(), planeB.data(), output.data(), grays[0], grays[1]);
+        const ThermalParam tp = pic->getThermalParam();
+        const TermiqPointParam param = pictureParam(tp, tp.humidity / 100.0f, raw, w, h, calibration);
+        const bool set = (followHigh || limitGray(started.manualHigh, UpperLimitOutOfRange, param, true, grays[1]))
+            && (followLow || limitGray(started.manualLow, LowerLimitOutOfRange, param, true, grays[0]));
+        if (set && pipeline.set(RASKEL_KEY_GAIN_MODE, RASKEL_GAIN_MANUAL)
+            && pipeline.set(RASKEL_KEY_MANUAL_HIGH, grays[1]) && pipeline.set(RASKEL_KEY_MANUAL_LOW, grays[0]))
+            pipeline.process(frame, planeA.data(), planeB.data(), false, output.data());
+    }
+
     OfflineImageParam ip = pic->getImageParam();
     if (complete && ip.agcMode != AgcManual) {
         // The automatic window, read back as temperatures; writing it must
@@ -438,6 +494,8 @@ bool OfflinePicAnlyzAlgo::processImage()
         int lowGray = 0, highGray = 0;
         pipeline.get(RASKEL_KEY_WINDOW_LOW, lowGray);
         pipeline.get(RASKEL_KEY_WINDOW_HIGH, highGray);
+        if (highGray <= lowGray)
+            widenCollapsedWindow(pipeline, frame, planeA.data(), planeB.data(), output.data(), lowGray, highGray);
         int low = 0, high = 0;
         if (windowTemperature(&low, lowGray, param) && windowTemperature(&high, highGray, param)) {
             ip.autoLow = float(clampReading(low * 0.0001, lowGray, range.first, range.second, ip.autoLowState));

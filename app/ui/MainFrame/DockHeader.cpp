@@ -228,8 +228,17 @@ void DockHeader::onPopOut()
         // A narrower geometry would be widened to the right, past the window.
         m_popOutWidth = std::max(m_popOutWidth, owner->minimumWidth());
     }
+    // Over the docked column the flyout covers it whole: a docked dock cut
+    // in half would show clipped texts beside it.
+    int width = m_popOutWidth;
+    for (QDockWidget* docked : mainWindow->findChildren<QDockWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (docked != owner && docked->isVisible() && !docked->isFloating()
+            && mainWindow->dockWidgetArea(docked) == Qt::RightDockWidgetArea)
+            width = std::max(width, mainWindow->width() - docked->x());
+    }
+    width = std::min(width, mainWindow->width());
     const QPoint topRight = mainWindow->mapToGlobal(QPoint(mainWindow->width(), 0));
-    owner->setGeometry(QRect(topRight.x() - m_popOutWidth, topRight.y(), m_popOutWidth, mainWindow->height()));
+    owner->setGeometry(QRect(topRight.x() - width, topRight.y(), width, mainWindow->height()));
 }
 
 void DockHeader::onDOCKsfBTNsc()

@@ -4,6 +4,7 @@
 #include "MeasureItem.h"
 #include "NodeItem.h"
 #include "PicturePixels.h"
+#include "RuleHit.h"
 
 #include <QDebug>
 #include <QGraphicsPixmapItem>
@@ -131,17 +132,8 @@ void DiagramScene::deleteItem(QGraphicsItem* item)
 
 void DiagramScene::deleteItemAt(const QPointF& point)
 {
-    const QList<QGraphicsItem*> hits = items(point, Qt::IntersectsItemShape, Qt::DescendingOrder, QTransform());
-    for (QGraphicsItem* hit : hits) {
-        if (toMeasureItem(hit)) {
-            deleteItemOrSelection(hit);
-            return;
-        }
-        if (NodeItem* node = toNodeItem(hit); node && toMeasureItem(node->parentItem())) {
-            deleteItemOrSelection(node);
-            return;
-        }
-    }
+    if (QGraphicsItem* hit = RuleHit::itemAt(*this, point))
+        deleteItemOrSelection(hit);
 }
 
 void DiagramScene::deleteItemOrSelection(QGraphicsItem* item)
@@ -579,6 +571,7 @@ void DiagramScene::contextMenuEvent(QGraphicsSceneContextMenuEvent* event)
     }
     if (m_contextMenuAllowance > 0) {
         --m_contextMenuAllowance;
+        const RuleHit hit(*this, event->scenePos());
         QGraphicsScene::contextMenuEvent(event);
         return;
     }
@@ -602,6 +595,7 @@ void DiagramScene::mousePressEvent(QGraphicsSceneMouseEvent* event)
             discardRubberBand();
             event->accept();
         } else {
+            const RuleHit hit(*this, event->scenePos());
             QGraphicsScene::mousePressEvent(event);
         }
         return;
@@ -613,6 +607,7 @@ void DiagramScene::mousePressEvent(QGraphicsSceneMouseEvent* event)
         return;
     }
     if (m_mode != SceneDraw) {
+        const RuleHit hit(*this, event->scenePos());
         QGraphicsScene::mousePressEvent(event);
         return;
     }
@@ -765,6 +760,7 @@ void DiagramScene::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event)
         event->accept();
         return;
     }
+    const RuleHit hit(*this, event->scenePos());
     QGraphicsScene::mouseDoubleClickEvent(event);
 }
 

@@ -1,5 +1,6 @@
 #include "PseudoColorBarWidget.h"
 
+#include "CNoticeStack.h"
 #include "Common.h"
 #include "InternationalSetting.h"
 
@@ -37,6 +38,8 @@ PseudoColorBarWidget::PseudoColorBarWidget(QWidget* parent)
     m_minTemperature = 0;
     m_pPseudoColorLabel->installEventFilter(this);
     m_pPseudoColorLabel->setAttribute(Qt::WA_MouseTracking);
+    // Its ends are read beside the notices the analysis raises.
+    setProperty(Velkit::CNoticeStack::kKeepClearProperty, true);
 }
 
 PseudoColorBarWidget::~PseudoColorBarWidget() = default;

@@ -10,6 +10,7 @@
 #include "MainFrameServices.h"
 #include "MaterialTakedManager.h"
 #include "QLineEditForComboBox.h"
+#include "RangeSpinBox.h"
 #include "TabWindow.h"
 
 #include "CBaseComboBox.h"
@@ -66,7 +67,10 @@ Velkit::CIconPushButton* iconButton(QWidget* parent, const char* name, bool chec
 {
     auto* button = new Velkit::CIconPushButton(parent);
     button->setObjectName(QLatin1String(name));
-    button->setMinimumSize(0, 32);
+    // Where the row is short of room (the 1280-pixel window with both
+    // threshold fields shown) the buttons give up their margins, never
+    // their icons.
+    button->setMinimumSize(24, 32);
     button->setMaximumSize(32, 32);
     button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     button->setIconSize(QSize(24, 24));
@@ -102,7 +106,7 @@ Velkit::CToolButton* popupButton(QWidget* parent, const char* name, const char* 
 // A highlight threshold, hidden until a highlight palette asks for it.
 QDoubleSpinBox* thresholdEdit(QWidget* parent, const char* name)
 {
-    auto* edit = new QDoubleSpinBox(parent);
+    auto* edit = new RangeSpinBox(parent);
     edit->setObjectName(QLatin1String(name));
     edit->setMinimumHeight(32);
     edit->setMaximumHeight(32);
@@ -267,6 +271,10 @@ void ToolBar::fillControlRows()
     m_pLineEditForCombo->setReadOnly(true);
     m_pShowTempCob->setLineEdit(m_pLineEditForCombo);
     m_pLineEditForCombo->setText(tr("Show"));
+    // The field always reads "Show": the box is as wide as that, not as its
+    // widest row, which only the drop-down list shows.
+    m_pShowTempCob->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_pShowTempCob->setMinimumContentsLength(m_pLineEditForCombo->text().size());
 
     fillPaletteRows();
 
@@ -544,8 +552,10 @@ void ToolBar::initConnections()
     connect(m_pLineEditForCombo, &QLineEditForComboBox::signalMoursePressed, m_pShowTempCob,
         &ComboBoxWithCheckBox::onMoursePressEdit);
     connect(OSDShowComboBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &ToolBar::onOSDShowSelected);
-    connect(m_pMinTempEdit, &QDoubleSpinBox::editingFinished, this, &ToolBar::onTempEditFinished);
-    connect(m_pMaxTempEdit, &QDoubleSpinBox::editingFinished, this, &ToolBar::onTempEditFinished);
+    for (QDoubleSpinBox* edit : { m_pMinTempEdit, m_pMaxTempEdit }) {
+        edit->installEventFilter(this);
+        connect(edit, &QDoubleSpinBox::editingFinished, this, &ToolBar::onTempEditFinished);
+    }
     connect(m_pShowModeCob, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &ToolBar::onShowModeChanged);
     if (m_pSelectColorAction)
         connect(m_pSelectColorAction, &QAction::triggered, this, &ToolBar::signalSelectColor);

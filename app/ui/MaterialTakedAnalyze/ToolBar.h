@@ -8,6 +8,7 @@
 #include "MaterialTakedMetaTypes.h"
 
 #include <QFrame>
+#include <QHash>
 
 class QAction;
 class QActionGroup;
@@ -159,6 +160,9 @@ private:
     void showCameraPalette(const OfflinePicMaterialTaked& picture);
     void showTrailerPalette(const HotPicMaterialTaked& picture);
     void setThresholdRange(double lowCelsius, double highCelsius);
+    // A number typed beyond the edit's range is refused with that range
+    // shown, and the threshold in force comes back; true when refused.
+    bool refuseThreshold(QDoubleSpinBox* edit);
     double toUserUnit(double celsius) const;
     double toCelsius(double userValue) const;
 
@@ -214,6 +218,9 @@ private:
     float m_heatLower = 0.0f;
     QLineEditForComboBox* m_pLineEditForCombo = nullptr;
     bool m_previewing = false;
+    // What each threshold edit held when its editing began or was last
+    // applied: the value a refused entry gives way to.
+    QHash<const QDoubleSpinBox*, double> m_thresholdsInForce;
 };
 
 } // namespace Zentho

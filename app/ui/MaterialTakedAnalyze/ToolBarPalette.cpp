@@ -9,15 +9,19 @@
 #include "InternationalSetting.h"
 #include "MaterialTaked.h"
 #include "OfflinePicMaterialTaked.h"
+#include "RangeSpinBox.h"
 
 #include "CBaseComboBox.h"
+#include "CToolTip.h"
 
 #include <QAbstractItemView>
 #include <QAction>
 #include <QActionGroup>
 #include <QDoubleSpinBox>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLocale>
+#include <QSignalBlocker>
 
 namespace Zentho
 {
@@ -166,6 +170,20 @@ void ToolBar::onPaletteRowEntered(const QModelIndex& index)
 
 bool ToolBar::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_pMinTempEdit || watched == m_pMaxTempEdit) {
+        auto* edit = static_cast<QDoubleSpinBox*>(watched);
+        if (event->type() == QEvent::FocusIn) {
+            m_thresholdsInForce.insert(edit, edit->value());
+        } else if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if ((key == Qt::Key_Return || key == Qt::Key_Enter) && refuseThreshold(edit))
+                return true;
+        } else if (event->type() == QEvent::FocusOut) {
+            // The edit still loses the focus, holding the threshold in force.
+            refuseThreshold(edit);
+        }
+        return QFrame::eventFilter(watched, event);
+    }
     if (event->type() == QEvent::Leave && watched == m_pPseudoColorCob->view()) {
         // Back to the look of the chosen row, which is stored already.
         m_previewing = true;
@@ -185,7 +203,23 @@ void ToolBar::onTempEditFinished()
     result.mode = mode;
     result.upperThreshold = float(toCelsius(m_pMaxTempEdit->value()));
     result.lowerThreshold = float(toCelsius(m_pMinTempEdit->value()));
+    for (QDoubleSpinBox* edit : { m_pMinTempEdit, m_pMaxTempEdit })
+        m_thresholdsInForce.insert(edit, edit->value());
     emit signalPseudoColorChanged(result);
+}
+
+bool ToolBar::refuseThreshold(QDoubleSpinBox* edit)
+{
+    auto* box = qobject_cast<RangeSpinBox*>(edit);
+    if (box == nullptr || !box->holdsOutOfRange())
+        return false;
+    {
+        const QSignalBlocker blocker(box);
+        box->setValue(m_thresholdsInForce.value(box, box->value()));
+    }
+    Velkit::CToolTip::showText(box->mapToGlobal(QPoint(0, 15)),
+        tr("ParameterOutOfRange") + QStringLiteral(" ") + box->toolTip(), box);
+    return true;
 }
 
 void ToolBar::syncPaletteMenu()

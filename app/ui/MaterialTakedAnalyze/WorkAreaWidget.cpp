@@ -398,17 +398,24 @@ void WorkAreaWidget::onChangeAGCMode(AgcMode agcmode)
     const int id = shownMaterialId();
     if (manager == nullptr || id < 0)
         return;
-    // The manual range starts where the slider shows it: its corrected
-    // bounds, or the automatic range for one never set, are stored now.
+    // The manual range starts from what is shown: the automatic range that
+    // colours the picture, taken over end for end so that nothing on screen
+    // changes (an end outside the measurement range keeps colouring as it
+    // does). Only a range too narrow to use starts where the slider puts it.
     const InternationalSetting international;
-    const GainRange start = agcmode == AgcManual
+    const ColouringRange shown = automaticRange(*manager, id);
+    const bool takeShown = agcmode == AgcManual && shown.known && shown.low < shown.high;
+    const GainRange start = agcmode == AgcManual && !takeShown
         ? GainRange::forPicture(*manager, id, international.tempRangeRelevance(), international.tempUnit())
         : GainRange();
-    const bool stored = changeImageParam(*manager, id, [agcmode, &start](auto& param) {
+    const bool stored = changeImageParam(*manager, id, [agcmode, takeShown, &shown, &start](auto& param) {
         if (param.agcMode == agcmode)
             return false;
         param.agcMode = agcmode;
-        if (start.store) {
+        if (takeShown) {
+            param.manualLow = shown.low;
+            param.manualHigh = shown.high;
+        } else if (start.store) {
             param.manualLow = float(start.storedLow);
             param.manualHigh = float(start.storedHigh);
         }
@@ -442,12 +449,19 @@ void WorkAreaWidget::onChangeManualAGCValues(double LeftSliderValue, double Righ
             return;
         }
         OfflineImageParam param = picture->getImageParam();
-        if (unchanged(param.manualHigh, param.manualLow)) {
+        // An end taken over from the automatic range sits on the slider's
+        // edge; it stays as it is until its own handle moves.
+        const GainRange shown = GainRange::forPicture(*manager, id, InternationalSetting().tempRangeRelevance(), unit);
+        const bool keepLow = manualLowFollowsAutomatic(param) && std::fabs(LeftSliderValue - shown.low) < 0.01;
+        const bool keepHigh = manualHighFollowsAutomatic(param) && std::fabs(RightSliderValue - shown.high) < 0.01;
+        const float newUpper = keepHigh ? param.manualHigh : upper;
+        const float newLower = keepLow ? param.manualLow : lower;
+        if (std::fabs(param.manualHigh - newUpper) < 0.01f && std::fabs(param.manualLow - newLower) < 0.01f) {
             qDebug() << "enter onChangeManualAGCValuesA2";
             return;
         }
-        param.manualHigh = upper;
-        param.manualLow = lower;
+        param.manualHigh = newUpper;
+        param.manualLow = newLower;
         picture->setImageParam(param);
     } else if (kind == MaterialTakedManager::TrailerTaked) {
         qDebug() << "enter onChangeManualAGCValues2";

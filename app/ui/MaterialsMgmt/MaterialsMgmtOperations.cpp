@@ -4,6 +4,7 @@
 // trash with their name clashes settled, and opening a picture's folder.
 #include "CIconPushButton.h"
 #include "CModalTipDialog.h"
+#include "CNoticeStack.h"
 #include "CSpecialDialogWithBottom.h"
 #include "CheckBoxDialogWithButton.h"
 #include "Collection.h"
@@ -31,6 +32,24 @@ namespace Zentho
 
 namespace
 {
+
+// The limit notice is about the pictures the user tries to open: once they
+// open it says nothing true any more, and must not follow into the
+// analysis tab.
+const QString kOpenLimitSubject = QStringLiteral("open limit");
+
+void showOpenLimit(QWidget* window, const QString& text)
+{
+    if (Velkit::CNomalMessage* notice
+        = MainFrameServices::showNoticeOver(window, Velkit::CNomalMessage::Failure, text, false))
+        notice->setSubject(kOpenLimitSubject);
+}
+
+void closeOpenLimit(QWidget* window)
+{
+    if (Velkit::CNoticeStack* stack = Velkit::CNoticeStack::of(window))
+        stack->closeAbout(kOpenLimitSubject);
+}
 
 MaterialsMgmt::Split splitChecked(const std::vector<int>& ids, const MaterialManager* materials)
 {
@@ -84,7 +103,7 @@ void MaterialsMgmt::sendToWorkingSet(const std::vector<int>& ids)
         return;
     }
     if (split.valid.size() > static_cast<size_t>(TakedCollection::kMaxOpened)) {
-        showNotice(NoticeState::Failure, tr("TheUpperLimitOfTheNuGlSpmhiU"));
+        showOpenLimit(window(), tr("TheUpperLimitOfTheNuGlSpmhiU"));
         return;
     }
     if (!working->isEmpty()) {
@@ -98,6 +117,7 @@ void MaterialsMgmt::sendToWorkingSet(const std::vector<int>& ids)
         showNotice(NoticeState::ItemFailure, tr("FailedToAddToWorkingmOYIptUr"));
         return;
     }
+    closeOpenLimit(window());
     if (split.invalid > 0)
         showNotice(NoticeState::ItemFailure,
             tr("InvalidFootageWillNofSbUBmtB", nullptr, split.invalid).arg(someNames(split.invalidNames)));
@@ -152,13 +172,15 @@ void MaterialsMgmt::onAddToWorkingset()
     if (split.valid.empty())
         return;
     if (static_cast<int>(split.valid.size()) > TakedCollection::kMaxOpened - working->getMaterialCount()) {
-        showNotice(NoticeState::Failure, tr("TheUpperLimitOfTheNuGlSpmhiU"));
+        showOpenLimit(window(), tr("TheUpperLimitOfTheNuGlSpmhiU"));
         return;
     }
-    if (working->addMaterials(split.valid))
+    if (working->addMaterials(split.valid)) {
+        closeOpenLimit(window());
         showNotice(NoticeState::Success, tr("TheSelectedValidMateJlVHHTzs"));
-    else
+    } else {
         showNotice(NoticeState::Failure, tr("FailedToAddTheSelectVQnTDnVh"));
+    }
 }
 
 // Tags and renaming ----------------------------------------------------------------

@@ -92,6 +92,8 @@ private slots:
     void noticeWidthIsKnownBeforeShow();
     void noticeWaitsWhileHovered();
     void noticesMakeWayForAModalDialog();
+    void noticesKeepClearOfMarkedWidgets_data();
+    void noticesKeepClearOfMarkedWidgets();
 };
 
 void TestVelkitDialogs::initTestCase()
@@ -482,6 +484,39 @@ void TestVelkitDialogs::noticesMakeWayForAModalDialog()
         || qAbs(stack->notices().first()->geometry().center().x() - window.geometry().center().x()) <= 1);
     for (Velkit::CNomalMessage* notice : stack->notices())
         notice->close();
+}
+
+// A notice that would stand over a widget read beside it (a scale's end)
+// moves to its left, or below it where the window leaves no room there.
+void TestVelkitDialogs::noticesKeepClearOfMarkedWidgets_data()
+{
+    QTest::addColumn<QRect>("marked");
+    QTest::newRow("room on the left") << QRect(760, 40, 60, 600);
+    QTest::newRow("no room on the left") << QRect(60, 40, 1160, 40);
+}
+
+void TestVelkitDialogs::noticesKeepClearOfMarkedWidgets()
+{
+    QFETCH(QRect, marked);
+    QWidget window;
+    window.setGeometry(0, 0, 1280, 800);
+    auto* scale = new QWidget(&window);
+    scale->setGeometry(marked);
+    scale->setProperty(Velkit::CNoticeStack::kKeepClearProperty, true);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    Velkit::CNoticeStack* stack = Velkit::CNoticeStack::of(&window);
+    auto* notice = new Velkit::CNomalMessage(&window);
+    notice->setStaysOpen(true);
+    notice->setMsgText(QStringLiteral("The display range lies outside the measurement range."));
+    stack->push(notice);
+    QVERIFY(QTest::qWaitForWindowExposed(notice));
+    QCoreApplication::processEvents();
+    const QRect kept(scale->mapToGlobal(QPoint(0, 0)), scale->size());
+    QVERIFY2(!notice->frameGeometry().intersects(kept),
+        qPrintable(QStringLiteral("notice at %1,%2 %3x%4").arg(notice->x()).arg(notice->y()).arg(notice->width()).arg(notice->height())));
+    QVERIFY(window.geometry().contains(notice->frameGeometry()));
+    notice->close();
 }
 
 OSTREL_TEST_MAIN(TestVelkitDialogs)

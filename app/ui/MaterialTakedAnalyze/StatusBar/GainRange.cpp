@@ -47,9 +47,23 @@ GainRange rangeOf(const OfflinePicMaterialTaked& camera, const MaterialTakedMana
     const QPair<double, double> span = measuredSpan(camera);
     const OfflineImageParam param = camera.getImageParam();
     const ThermalParam thermal = camera.getThermalParam();
-    if (param.manualLow < param.manualHigh)
-        return GainRange::forCamera(
+    if (param.manualLow < param.manualHigh) {
+        GainRange range = GainRange::forCamera(
             span.first, span.second, relevance, thermal, param.manualLow, param.manualHigh, tempUnit);
+        // An end taken over from the automatic range is not corrected: it
+        // stands for the automatic window's end, which the slider's edge
+        // merely shows.
+        const bool keepLow = manualLowFollowsAutomatic(param);
+        const bool keepHigh = manualHighFollowsAutomatic(param);
+        if (keepLow)
+            range.storedLow = param.manualLow;
+        if (keepHigh)
+            range.storedHigh = param.manualHigh;
+        if (keepLow || keepHigh)
+            range.store = std::fabs(range.storedLow - param.manualLow) > 0.001
+                || std::fabs(range.storedHigh - param.manualHigh) > 0.001;
+        return range;
+    }
     const ColouringRange shown = automaticRange(manager, materialId);
     GainRange range
         = GainRange::forCamera(span.first, span.second, relevance, thermal, shown.low, shown.high, tempUnit);

@@ -114,6 +114,7 @@ void StatusBar::onAgcStateChanged(int state)
     if (state == Qt::Checked) {
         emit signalChangeAGCMode(AgcManual);
         setActionChecked(true);
+        showManualValues();
         m_sliderWidget->show();
         return;
     }
@@ -121,6 +122,18 @@ void StatusBar::onAgcStateChanged(int state)
     setActionChecked(false);
     hideSliderTips();
     m_sliderWidget->hide();
+}
+
+void StatusBar::showManualValues()
+{
+    MaterialTakedManager* manager = MaterialTakedManager::find();
+    if (manager == nullptr || manager->analysedPicture(m_materialId) == nullptr)
+        return;
+    const InternationalSetting international;
+    const GainRange range
+        = GainRange::forPicture(*manager, m_materialId, international.tempRangeRelevance(), international.tempUnit());
+    const QSignalBlocker blocker(m_sliderWidget);
+    m_sliderWidget->setValues(range.low, range.high);
 }
 
 void StatusBar::setAgcMode(int mode)

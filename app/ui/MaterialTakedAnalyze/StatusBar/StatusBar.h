@@ -55,6 +55,8 @@ private:
     void setActionEnabled(bool enabled);
     void hideSliderTips();
     void showGainRange(int materialId, int type);
+    // The handles at the manual range the picture now holds.
+    void showManualValues();
 
     int m_materialId = 0;
     QHBoxLayout* m_horizontalLayout = nullptr;

@@ -3,6 +3,7 @@
 // mode with its highlight thresholds, and the picture-in-picture and scaling
 // conversions.
 #include "AnalysisConversions.h"
+#include "ColouringRange.h"
 #include "HotPicAnlyzAlgo.h"
 #include "Imaqon.h"
 #include "OfflinePicAnlyzAlgo.h"
@@ -209,6 +210,31 @@ private slots:
         ColorizedImage out;
         QVERIFY(algo.colorizeImage(out));
         QCOMPARE(out.format, uint8_t(8));
+        m_manager->removeMaterialTaked(index);
+    }
+
+    // Two hot pixels in a frame at one temperature fall inside the cut of
+    // the automatic window, which would close to that one temperature.
+    void nearlyUniformPictureColouredByItsRange()
+    {
+        const int index = open("truth_hot_pixels");
+        OfflinePicMaterialTaked* pic = m_manager->getOfflinePicMaterialTaked(index);
+        QVERIFY(pic);
+        OfflinePicAnlyzAlgo algo(index);
+        QVERIFY(algo.measureAllRules());
+        QVERIFY(algo.processImage());
+        const ColouringRange range = colouringRange(*m_manager, index);
+        QVERIFY(range.known && !range.manual);
+        QVERIFY2(qAbs(range.low - 25.0f) < 0.5f, qPrintable(QString::number(range.low)));
+        QVERIFY2(qAbs(range.high - 300.0f) < 1.0f, qPrintable(QString::number(range.high)));
+        // The bar's ends are the image's ends: the background at the bottom,
+        // the hot pixels at the top.
+        const QByteArray image = pic->getProcessedImage();
+        const int w = pic->getPicInfo().analysisFrameSize.width();
+        QCOMPARE(image.size(), w * pic->getPicInfo().analysisFrameSize.height());
+        QCOMPARE(int(uint8_t(image.at(60 * w + 40))), 255);
+        QCOMPARE(int(uint8_t(image.at(60 * w + 101))), 255);
+        QCOMPARE(image.count(char(0)), image.size() - 2);
         m_manager->removeMaterialTaked(index);
     }
 

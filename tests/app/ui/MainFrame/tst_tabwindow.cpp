@@ -106,7 +106,7 @@ void TestTabWindow::textsOfEveryMenu()
         QStringLiteral("New collection"));
     QCOMPARE(page.actionFor<TabWindow::FileMenu>(TabWindow::QuitClient)->text(), QStringLiteral("Quit"));
     QCOMPARE(page.actionFor<TabWindow::MeasurementMenu>(TabWindow::TemperatureMeasurement)->text(),
-        QStringLiteral("Shown temperatures"));
+        QStringLiteral("Show"));
     QCOMPARE(page.actionFor<TabWindow::DisplayMenu>(TabWindow::AGC)->text(), QStringLiteral("AGC"));
     QCOMPARE(page.actionFor<TabWindow::ViewMenu>(TabWindow::RestoreTheDefaultLayout)->text(),
         QStringLiteral("Restore default layout"));

@@ -5,14 +5,18 @@
 // reopening and edits at two window sizes; the example's visible picture
 // covers the whole thermal field in visible-light and fusion mode; readings
 // and units never refit the picture; a point and the cursor readout read the
-// pixel drawn under them. Saves the snapshots "fusion", "docks-default" and
-// "analysis-cross-on-its-pixel".
+// pixel drawn under them; a nearly uniform picture is coloured as its bar
+// reads; every highlight and the picture information flyout fit the default
+// window. Saves the snapshots "fusion", "docks-default",
+// "analysis-cross-on-its-pixel", "analysis-uniform-hot-pixels",
+// "analysis-insulation-1280" and "analysis-picture-information-1280".
 #include "AnalysisResultDock.h"
 #include "AnalysisTab.h"
 #include "CLabel.h"
 #include "CanvasDriver.h"
 #include "Common.h"
 #include "DiagramScene.h"
+#include "DockHeader.h"
 #include "EditorMainFrame.h"
 #include "Folders.h"
 #include "InfraredDiagram.h"
@@ -43,10 +47,14 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDockWidget>
+#include <QMainWindow>
+#include <QPushButton>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QGraphicsPixmapItem>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
@@ -165,6 +173,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void viewingPicturesModifiesNone();
+    void nearlyUniformPictureAgreesWithItsBar();
     void manualRangeStartsFromTheShownRange();
     void rulesKeepTheirPixelsAndBytes();
     void readingsAndUnitsLeaveThePictureAlone();
@@ -180,6 +189,10 @@ private slots:
     void alarmTypesReadAlikeInTheDialogAndTheDock();
     void oneNameInEveryPlace_data();
     void oneNameInEveryPlace();
+    // Last: they change the layout of the docks.
+    void everyHighlightFitsTheDefaultWindow_data();
+    void everyHighlightFitsTheDefaultWindow();
+    void pictureInformationOpensWhole();
 
 private:
     void show(int id);
@@ -586,6 +599,127 @@ void TestAnalysisE2e::defaultWindowShowsTextsWhole()
     picture->setModified(false);
 }
 
+void TestAnalysisE2e::everyHighlightFitsTheDefaultWindow_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("no highlight") << 19;
+    QTest::newRow("above") << 16;
+    QTest::newRow("below") << 15;
+    QTest::newRow("interval") << 17;
+    QTest::newRow("insulation") << 18;
+}
+
+// The threshold fields of a highlight join the tool bar's row: with them the
+// window still fits a 1280-pixel screen and shows every control whole.
+void TestAnalysisE2e::everyHighlightFitsTheDefaultWindow()
+{
+    QFETCH(int, mode);
+    show(m_camera);
+    m_window->resize(1280, 800);
+    auto* palette = m_page->toolBar()->findChild<QComboBox*>(QStringLiteral("m_pPseudoColorCob"));
+    QVERIFY(palette);
+    const int chosen = palette->currentIndex();
+    palette->setCurrentIndex(palette->findData(mode));
+    Test::settle();
+    if (mode == 18)
+        snapshot(m_window, QStringLiteral("analysis-insulation-1280"));
+    QVERIFY2(m_window->minimumSizeHint().width() <= 1280, qPrintable(QString::number(m_window->minimumSizeHint().width())));
+    QVERIFY2(m_window->minimumWidth() <= 1280, qPrintable(QString::number(m_window->minimumWidth())));
+    QTRY_COMPARE(m_window->width(), 1280);
+    const QRect window = m_window->rect();
+    for (QWidget* control : m_page->toolBar()->findChildren<QWidget*>()) {
+        if (!control->isVisible() || control->parentWidget() != m_page->toolBar())
+            continue;
+        const QRect place(control->mapTo(m_window, QPoint(0, 0)), control->size());
+        QVERIFY2(window.contains(place), qPrintable(control->objectName()));
+        // Not squeezed below the least width it shows whole at.
+        const int least = control->minimumWidth() > 0 ? control->minimumWidth() : control->minimumSizeHint().width();
+        QVERIFY2(control->width() >= least, qPrintable(control->objectName()));
+    }
+    palette->setCurrentIndex(chosen);
+    m_manager->getOfflinePicMaterialTaked(m_camera)->setModified(false);
+}
+
+// 25 degrees everywhere but two pixels at 300: the picture is coloured
+// over the range its bar shows, the background in the bar's bottom colour
+// and the two pixels in its top colour.
+void TestAnalysisE2e::nearlyUniformPictureAgreesWithItsBar()
+{
+    QVERIFY(open(QStringLiteral(OSTREL_ANALYSIS_PICTURES "/truth_hot_pixels.jpg")) > 0);
+    int id = -1;
+    for (FileListItem* item : m_area->thumbnailWidget()->items()) {
+        if (item->name().startsWith(QStringLiteral("truth_hot_pixels")))
+            id = item->materialId();
+    }
+    QVERIFY(id > 0);
+    show(id);
+    Test::settle();
+    QVERIFY2(barEnd("m_pMaxTempLabel").contains(QStringLiteral("300.0")), qPrintable(barEnd("m_pMaxTempLabel")));
+    QVERIFY2(barEnd("m_pMinTempLabel").contains(QStringLiteral("25.0")), qPrintable(barEnd("m_pMinTempLabel")));
+    const QImage picture = m_area->workWidget()->infraredDiagram()->scene()->pictureItem()->pixmap().toImage();
+    QCOMPARE(picture.size(), QSize(160, 120));
+    auto* strip = m_area->workWidget()->pseudoColorBar()->findChild<QLabel*>(QStringLiteral("m_pPseudoColorLabel"));
+    QVERIFY(strip);
+    const QImage bar = strip->grab().toImage();
+    const QRect drawn = bar.rect().adjusted(0, 2, 0, -2);
+    const auto near = [](QColor a, QColor b) {
+        return qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue()) <= 24;
+    };
+    const QColor top = bar.pixelColor(drawn.center().x(), drawn.top());
+    const QColor bottom = bar.pixelColor(drawn.center().x(), drawn.bottom());
+    QVERIFY2(near(picture.pixelColor(10, 10), bottom),
+        qPrintable(picture.pixelColor(10, 10).name() + QStringLiteral(" against ") + bottom.name()));
+    for (const QPoint hot : { QPoint(40, 60), QPoint(101, 60) })
+        QVERIFY2(near(picture.pixelColor(hot), top),
+            qPrintable(picture.pixelColor(hot).name() + QStringLiteral(" against ") + top.name()));
+    snapshot(m_window, QStringLiteral("analysis-uniform-hot-pixels"));
+    show(m_camera);
+    QVERIFY(m_manager->removeMaterialTaked(id));
+}
+
+// The picture information dock opens from its dock-bar button as a flyout
+// along the page's right edge: its texts whole, inside the window, and the
+// docks behind it either hidden whole or shown whole, never cut in half.
+void TestAnalysisE2e::pictureInformationOpensWhole()
+{
+    show(m_camera);
+    m_window->resize(1280, 800);
+    Test::settle();
+    auto* dock = m_window->findChild<QDockWidget*>(QStringLiteral("ImageInformationDock"));
+    auto* results = m_window->findChild<QDockWidget*>(QStringLiteral("TemperatureMeasurementDock"));
+    QVERIFY(dock && !dock->isVisible() && results);
+    DockHeader* header = m_page->dockHeaders().at(2);
+    QVERIFY(header && header->buddyButton());
+    auto* inner = qobject_cast<QMainWindow*>(results->parentWidget());
+    QVERIFY(inner);
+    const int defaultColumn = results->width();
+    // At the default layout, and once more with the docked column widened
+    // after the flyout's width was first found.
+    for (const int column : { defaultColumn, defaultColumn + 80 }) {
+        inner->resizeDocks({ results }, { column }, Qt::Horizontal);
+        Test::settle();
+        header->buddyButton()->click();
+        QTRY_VERIFY(dock->isVisible());
+        Test::settle();
+        if (column == defaultColumn)
+            snapshot(m_window, QStringLiteral("analysis-picture-information-1280"));
+        const QRect flyout = dock->frameGeometry();
+        const QRect window(m_window->mapToGlobal(QPoint(0, 0)), m_window->size());
+        QVERIFY(window.contains(flyout));
+        QVERIFY2(dock->widget()->width() >= dock->widget()->minimumSizeHint().width(),
+            qPrintable(QString::number(dock->widget()->width())));
+        for (const char* name : { "TemperatureMeasurementDock", "ParametersConfigurationDock" }) {
+            auto* other = m_window->findChild<QDockWidget*>(QLatin1String(name));
+            QVERIFY(other && other->isVisible());
+            const QRect behind(other->mapToGlobal(QPoint(0, 0)), other->size());
+            QVERIFY2(!behind.intersects(flyout) || flyout.contains(behind), name);
+        }
+        m_window->activateWindow();
+        QTRY_VERIFY(!dock->isVisible());
+    }
+    inner->resizeDocks({ results }, { defaultColumn }, Qt::Horizontal);
+}
+
 void TestAnalysisE2e::drawEightRectangles()
 {
     m_area->onClearAllRules();
@@ -796,6 +930,19 @@ QString measureEntry(int number)
     return action ? action->text().remove(QLatin1Char('&')) : QStringLiteral("(no entry %1)").arg(number);
 }
 
+// The term when the text uses it, else the whole text, so that a mismatch
+// shows what is written instead.
+QString termIn(const QString& text, const QString& term)
+{
+    return text.contains(term, Qt::CaseInsensitive) ? term : text;
+}
+
+QString manualText()
+{
+    QFile manual(QStringLiteral(OSTREL_USER_MANUAL_SOURCE));
+    return manual.open(QIODevice::ReadOnly) ? QString::fromUtf8(manual.readAll()) : QStringLiteral("(no manual)");
+}
+
 const QVector<NamePair>& namePairs()
 {
     const auto inDialog = [](const char* name) {
@@ -829,6 +976,19 @@ const QVector<NamePair>& namePairs()
                     QStringLiteral("m_pDelRuleBtn"));
                 return button ? button->toolTip() : QStringLiteral("(no button)");
             } },
+        { "shown temperatures: the Measure menu and the tool bar",
+            [] { return measureEntry(TabWindow::TemperatureMeasurement); },
+            [] {
+                auto* field = EditorMainFrame::instance()->analysisAssembler()->toolBar()->findChild<QLineEdit*>(
+                    QStringLiteral("m_pLineEditForCombo"));
+                return field ? field->text() : QStringLiteral("(no field)");
+            } },
+        { "plain photo: the analysis tab's notice and the manual",
+            [] {
+                return termIn(QCoreApplication::translate("Zentho::WorkAreaWidget", "NormalImagesDoNotSupFjoXJtqt"),
+                    QStringLiteral("plain photo"));
+            },
+            [] { return termIn(manualText(), QStringLiteral("plain photo")); } },
     };
     return pairs;
 }

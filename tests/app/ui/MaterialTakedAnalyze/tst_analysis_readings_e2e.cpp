@@ -23,6 +23,7 @@
 #include "MeasureItem.h"
 #include "ParamSettingDock.h"
 #include "ProgramRunner.h"
+#include "StatusBar.h"
 #include "PseudoColorBarWidget.h"
 #include "RuleSettingDialog.h"
 #include "Snapshot.h"
@@ -33,6 +34,7 @@
 #include "WorkWidget.h"
 
 #include <QAbstractSpinBox>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDockWidget>
 #include <QFile>
@@ -84,6 +86,8 @@ private slots:
     void init();
     void automaticRangeFollowsMeasuringChanges_data();
     void automaticRangeFollowsMeasuringChanges();
+    void manualRangeStartsFromWhatIsShown_data();
+    void manualRangeStartsFromWhatIsShown();
     void everyPointIsListedWithMaxAlone();
     void longRuleNameKeepsItsReading();
     void textsOnThePictureNeverOverlap_data();
@@ -209,6 +213,72 @@ void TestAnalysisReadingsE2e::automaticRangeFollowsMeasuringChanges()
         Test::settle();
         snapshot(m_window, QStringLiteral("analysis-emissivity-half"));
     }
+}
+
+void TestAnalysisReadingsE2e::manualRangeStartsFromWhatIsShown_data()
+{
+    // Fields of G typed before the switch, as field, value, field, value.
+    QTest::addColumn<QStringList>("typed");
+    QTest::newRow("as taken") << QStringList();
+    QTest::newRow("G at emissivity 0.50 and 50 degrees reflected, its range's low end far below")
+        << QStringList { "EmissivityComboBox", "0.50", "ReflectTempDoubleSpinBox", "50.0" };
+}
+
+// Switching the manual range on takes the range the picture is coloured
+// with: every pixel keeps its colour, the bar its ends, and nothing is
+// reported, since the user set no end yet.
+void TestAnalysisReadingsE2e::manualRangeStartsFromWhatIsShown()
+{
+    QFETCH(QStringList, typed);
+    for (int i = 0; i + 1 < typed.size(); i += 2) {
+        const float before = picture()->getRule(0)->getRuleResult().maxTemp;
+        typeInto(typed.at(i).toLatin1().constData(), typed.at(i + 1));
+        QTRY_VERIFY(picture()->getRule(0)->getRuleResult().maxTemp != before);
+    }
+    if (m_area->notification())
+        m_area->notification()->close();
+    QTRY_VERIFY(m_area->notification() == nullptr);
+    Test::settle();
+    const PseudoColorBarWidget* bar = m_area->workWidget()->pseudoColorBar();
+    const QImage before = canvas()->scene()->pictureItem()->pixmap().toImage();
+    const float low = bar->minTemperature();
+    const float high = bar->maxTemperature();
+    QVERIFY(!before.isNull());
+
+    Velkit::TestResponder::clearRecords();
+    auto* manual = m_page->statusBar()->findChild<QCheckBox*>(QStringLiteral("agcCheckBox"));
+    QVERIFY(manual && manual->isVisible() && !manual->isChecked());
+    manual->click();
+    QTRY_COMPARE(int(picture()->getImageParam().agcMode), int(AgcManual));
+    Test::settle();
+
+    const QImage after = canvas()->scene()->pictureItem()->pixmap().toImage();
+    QCOMPARE(after.size(), before.size());
+    int changed = 0;
+    for (int y = 0; y < after.height(); ++y) {
+        for (int x = 0; x < after.width(); ++x)
+            changed += after.pixel(x, y) != before.pixel(x, y);
+    }
+    QCOMPARE(changed, 0);
+    QCOMPARE(bar->minTemperature(), low);
+    QCOMPARE(bar->maxTemperature(), high);
+    const QList<Velkit::TestResponder::NoticeRecord> notices = Velkit::TestResponder::notices();
+    QVERIFY2(notices.isEmpty(), qPrintable(notices.isEmpty() ? QString() : notices.first().text));
+    QVERIFY(m_area->notification() == nullptr);
+
+    // An end the user sets beyond what the camera measures is reported,
+    // beside the palette bar rather than over its ends.
+    m_area->onChangeManualAGCValues(-90.0, 40.0);
+    QTRY_VERIFY(m_area->notification() && m_area->notification()->isVisible());
+    QCOMPARE(m_area->notification()->msgText(), WorkAreaWidget::tr("IGJOulhWiwXODHgZlQ"));
+    Test::settle();
+    if (!typed.isEmpty())
+        snapshot(m_window, QStringLiteral("analysis-manual-range-outside"));
+    const QRect notice = m_area->notification()->frameGeometry();
+    QVERIFY2(!notice.intersects(QRect(bar->mapToGlobal(QPoint(0, 0)), bar->size())), "the notice covers the bar");
+    m_area->notification()->close();
+    manual->click();
+    QTRY_COMPARE(int(picture()->getImageParam().agcMode), int(AgcAutomatic));
 }
 
 // With only "Max" ticked, as a picture opens, the text box lists the

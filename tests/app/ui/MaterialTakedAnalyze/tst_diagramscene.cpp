@@ -53,6 +53,8 @@ private slots:
     void deleteModeClick();
     void stayedReportComesOnceAfterMovesAndNeverForDeletedItems();
     void selectedHandleKeepsItsItemSelected();
+    void smallestRuleTakesThePress_data();
+    void smallestRuleTakesThePress();
     void osdText_data();
     void osdText();
     void featurePoints();
@@ -311,6 +313,69 @@ void TestDiagramScene::selectedHandleKeepsItsItemSelected()
     m_driver->click(QPointF(500, 400));
     QVERIFY(m_canvas->selectedMeasureItems().isEmpty());
     QCOMPARE(changed.count(), 1);
+}
+
+void TestDiagramScene::smallestRuleTakesThePress_data()
+{
+    QTest::addColumn<bool>("pointFirst");
+    QTest::addColumn<QString>("gesture");
+    for (const bool pointFirst : { true, false }) {
+        const char* order = pointFirst ? "point drawn first" : "polygon drawn first";
+        for (const char* gesture : { "click", "drag", "right click", "delete" })
+            QTest::addRow("%s, %s", order, gesture) << pointFirst << QString::fromLatin1(gesture);
+    }
+}
+
+// A point inside a polygon lies under the polygon's filled hit area.
+void TestDiagramScene::smallestRuleTakesThePress()
+{
+    QFETCH(bool, pointFirst);
+    QFETCH(QString, gesture);
+    QMenu menu;
+    menu.addAction(QStringLiteral("Delete"));
+    int menusShown = 0;
+    connect(&menu, &QMenu::aboutToShow, this, [&menu, &menusShown] {
+        ++menusShown;
+        closeMenuSoon(&menu);
+    });
+    m_canvas->setItemMenu(&menu);
+    const QPolygonF outline(QVector<QPointF> { { 100, 100 }, { 400, 120 }, { 380, 350 }, { 120, 330 } });
+    const QPointF spot(250, 220);
+    auto* polygon = new PolygonMeasureItem(1, &menu);
+    auto* point = new PointMeasureItem(2, &menu);
+    point->setPos(spot);
+    if (pointFirst)
+        m_canvas->insertItem(point);
+    m_canvas->insertItem(polygon);
+    polygon->setPolygon(outline);
+    if (!pointFirst)
+        m_canvas->insertItem(point);
+    m_scene->clearSelection();
+    polygon->setSelected(true);
+    m_driver->move(spot);
+
+    if (gesture == QLatin1String("click")) {
+        m_driver->click(spot);
+        QCOMPARE(m_canvas->selectedMeasureItems(), QList<MeasureItem*> { point });
+    } else if (gesture == QLatin1String("drag")) {
+        m_driver->drag(spot, spot + QPointF(30, 20));
+        QCOMPARE(point->pos(), spot + QPointF(30, 20));
+        QCOMPARE(geometryOf(polygon).value<QPolygonF>(), outline);
+    } else if (gesture == QLatin1String("right click")) {
+        m_driver->rightClick(spot);
+        QTRY_COMPARE(menusShown, 1);
+        QTRY_VERIFY(!menu.isVisible());
+        QCOMPARE(m_canvas->selectedMeasureItems(), QList<MeasureItem*> { point });
+    } else {
+        m_scene->clearSelection();
+        m_canvas->setSceneMode(DiagramScene::SceneDelete);
+        m_driver->click(spot);
+        QCOMPARE(m_canvas->measureItems(), QList<MeasureItem*> { polygon });
+        return;
+    }
+    QCOMPARE(geometryOf(polygon).value<QPolygonF>(), outline);
+    // Every rule stays where the drawing order put it.
+    QCOMPARE(point->zValue(), polygon->zValue());
 }
 
 void TestDiagramScene::osdText_data()

@@ -100,6 +100,8 @@ private slots:
     void intervalThresholdsAreRemembered();
     void fahrenheitThresholds();
     void lowerAboveUpperRaisesUpper();
+    void thresholdOutsideTheRangeIsRefused_data();
+    void thresholdOutsideTheRangeIsRefused();
     void lowRowShowsOnlyTheLowerEdit();
     void hoverPreviewsAndLeaveRestores();
     void cameraPaletteCodeSelectsItsRow();
@@ -455,6 +457,58 @@ void TestToolBar::lowerAboveUpperRaisesUpper()
     QCOMPARE(raised.mode, 18);
     QCOMPARE(raised.upperThreshold, 45.0f);
     QCOMPARE(raised.lowerThreshold, 45.0f);
+}
+
+void TestToolBar::thresholdOutsideTheRangeIsRefused_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("editName");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("leave");
+    QTest::newRow("above, below the range, Enter") << 16 << "m_pMaxTempEdit" << "-60" << false;
+    QTest::newRow("above, over the range, Enter") << 16 << "m_pMaxTempEdit" << "600" << false;
+    QTest::newRow("below, over the range, leaving") << 15 << "m_pMinTempEdit" << "600" << true;
+    QTest::newRow("interval lower, below the range, leaving") << 17 << "m_pMinTempEdit" << "-60" << true;
+}
+
+// A keystroke the range cannot take used to be dropped: "-60" became -6.0.
+void TestToolBar::thresholdOutsideTheRangeIsRefused()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, editName);
+    QFETCH(QString, typed);
+    QFETCH(bool, leave);
+    setHighlight(m_camera, mode, 30.0f, 20.0f);
+    bar()->onUpdateToolBar(m_camera, 0);
+    QDoubleSpinBox* edit = child<QDoubleSpinBox>(qPrintable(editName));
+    QVERIFY(edit && edit->isVisible());
+    QVERIFY(edit->minimum() > -60.0 && edit->maximum() < 600.0);
+    const double inForce = edit->value();
+    QSignalSpy palette(bar(), &ToolBar::signalPseudoColorChanged);
+    m_frame->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_frame.get()));
+    edit->setFocus();
+    QTRY_VERIFY(edit->hasFocus());
+    edit->selectAll();
+    QTest::keyClicks(edit, typed);
+    QVERIFY2(edit->findChild<QLineEdit*>()->text().startsWith(typed), "every keystroke stays in the field");
+    if (leave) {
+        paletteCombo()->setFocus();
+        QTRY_VERIFY(!edit->hasFocus());
+    } else {
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+
+    const QList<TestResponder::ToolTipRecord> tips = TestResponder::toolTips();
+    QCOMPARE(tips.size(), 1);
+    QCOMPARE(tips.first().widget.data(), edit);
+    QVERIFY2(tips.first().text.contains(edit->toolTip()), qPrintable(tips.first().text));
+    QVERIFY(tips.first().text.contains(QLocale().toString(edit->maximum(), 'f', 1)));
+    QCOMPARE(edit->value(), inForce);
+    for (int i = 0; i < palette.count(); ++i) {
+        const PseudoColorMode sent = paletteArgument(palette, i);
+        QCOMPARE(double(editName == "m_pMaxTempEdit" ? sent.upperThreshold : sent.lowerThreshold), inForce);
+    }
 }
 
 void TestToolBar::lowRowShowsOnlyTheLowerEdit()

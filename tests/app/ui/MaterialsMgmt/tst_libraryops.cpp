@@ -521,6 +521,9 @@ void TestLibraryOps::sendToAnalysis()
     QVERIFY(TestResponder::dialogs().isEmpty());
     QCOMPARE(opened->opened.size(), size_t(16));
     QCOMPARE(tabs->currentWidget()->objectName(), QString("FILE_ANALYSIS"));
+    // The refusal is over once the pictures open: it does not follow into
+    // the analysis tab.
+    QTRY_VERIFY(notice.isNull() || !notice->isVisible());
     // The pictures stay checked, so Analyse stays available to send them again.
     QCOMPARE(model->getCheckedCount(), 16);
     QVERIFY(analyse->isEnabled());
