@@ -340,16 +340,19 @@ void TestDiagramScene::smallestRuleTakesThePress()
     });
     m_canvas->setItemMenu(&menu);
     const QPolygonF outline(QVector<QPointF> { { 100, 100 }, { 400, 120 }, { 380, 350 }, { 120, 330 } });
-    const QPointF spot(250, 220);
     auto* polygon = new PolygonMeasureItem(1, &menu);
     auto* point = new PointMeasureItem(2, &menu);
-    point->setPos(spot);
+    point->setPos(QPointF(250.5, 220.5));
     if (pointFirst)
         m_canvas->insertItem(point);
     m_canvas->insertItem(polygon);
     polygon->setPolygon(outline);
     if (!pointFirst)
         m_canvas->insertItem(point);
+    // Rules stand on pixel centres: the gestures must leave them where they
+    // were placed.
+    const QPolygonF placed = geometryOf(polygon).value<QPolygonF>();
+    const QPointF spot = point->pos();
     m_scene->clearSelection();
     polygon->setSelected(true);
     m_driver->move(spot);
@@ -360,7 +363,7 @@ void TestDiagramScene::smallestRuleTakesThePress()
     } else if (gesture == QLatin1String("drag")) {
         m_driver->drag(spot, spot + QPointF(30, 20));
         QCOMPARE(point->pos(), spot + QPointF(30, 20));
-        QCOMPARE(geometryOf(polygon).value<QPolygonF>(), outline);
+        QCOMPARE(geometryOf(polygon).value<QPolygonF>(), placed);
     } else if (gesture == QLatin1String("right click")) {
         m_driver->rightClick(spot);
         QTRY_COMPARE(menusShown, 1);
@@ -373,7 +376,7 @@ void TestDiagramScene::smallestRuleTakesThePress()
         QCOMPARE(m_canvas->measureItems(), QList<MeasureItem*> { polygon });
         return;
     }
-    QCOMPARE(geometryOf(polygon).value<QPolygonF>(), outline);
+    QCOMPARE(geometryOf(polygon).value<QPolygonF>(), placed);
     // Every rule stays where the drawing order put it.
     QCOMPARE(point->zValue(), polygon->zValue());
 }
