@@ -3,6 +3,7 @@
 #include "DiagramScene.h"
 #include "MeasureItem.h"
 #include "OsdCells.h"
+#include "PictureTextLayout.h"
 #include "ShapeEntity.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -45,7 +46,7 @@ TextItem::TextItem(const QColor& color, QGraphicsItem* parent)
 
 TextItem::TextItem(MeasureItem* parent)
     : QGraphicsItem(parent)
-    , m_clearOfBoxes(true)
+    , m_label(true)
     , m_color([parent] { return parent->color(); })
 {
     setCacheMode(DeviceCoordinateCache);
@@ -70,9 +71,10 @@ void TextItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget
         return;
     painter->save();
     QPen pen = painter->pen();
-    if (m_backing.isValid()) {
+    const QColor backing = this->backing();
+    if (backing.isValid()) {
         painter->setPen(Qt::NoPen);
-        painter->setBrush(m_backing);
+        painter->setBrush(backing);
         painter->drawRoundedRect(m_textRect.adjusted(-4, -2, 4, 2), 3, 3, Qt::AbsoluteSize);
     }
     pen.setColor(m_color());
@@ -85,7 +87,13 @@ void TextItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget
 void TextItem::setBacking(const QColor& colour)
 {
     m_backing = colour;
+    m_backingChosen = true;
     update();
+}
+
+QColor TextItem::backing() const
+{
+    return m_backingChosen ? m_backing : PictureTextLayout::legibleBacking(m_color());
 }
 
 int TextItem::type() const
@@ -180,7 +188,7 @@ QPointF TextItem::correctedPosition(const QPointF& pos) const
         return pos;
     if (parentItem() == nullptr)
         return coreInsidePicture(*diagram, pos);
-    const QPointF p = insidePicture(*diagram, m_clearOfBoxes ? clearOfBoxes(*diagram, insidePicture(*diagram, pos)) : pos);
+    const QPointF p = insidePicture(*diagram, m_label ? clearOfBoxes(*diagram, insidePicture(*diagram, pos)) : pos);
     if (m_clearance.isNull())
         return p;
     const QTransform toShown = parentItem()->deviceTransform(diagram->placementTransform());

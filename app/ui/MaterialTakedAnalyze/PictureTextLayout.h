@@ -5,6 +5,7 @@
 
 #include "OsdTable.h"
 
+#include <QColor>
 #include <QList>
 #include <QPointF>
 #include <QRectF>
@@ -32,6 +33,20 @@ public:
         QRectF rect;
         // A rule's label gives way; other texts keep their places where they can.
         bool label = false;
+        // The label's own rule among the rules the texts stand by, or -1.
+        int rule = -1;
+    };
+    // What the texts stand among, in the same pixels.
+    struct Surroundings {
+        // The text boxes: no text stands on them.
+        QVector<QRectF> boxes;
+        // Markers, points' crosses and feature points: no label hides them.
+        QVector<QRectF> marks;
+        // The bounds of every rule shown: a label stays next to its own and
+        // out of small others.
+        QVector<QRectF> rules;
+        // The picture: every text stays on it.
+        QRectF bounds;
     };
 
     // placement: from scene coordinates to the pixels the texts keep their
@@ -64,10 +79,18 @@ public:
     // The placement's scale changed: boxes fitted and texts placed again.
     void scaleChanged();
 
-    // The offset of each of `texts` that takes it off the boxes and the
-    // texts placed before it, inside bounds; other texts first, then the
-    // labels, each group from the top.
-    static QVector<QPointF> arrange(const QVector<Text>& texts, const QVector<QRectF>& boxes, const QRectF& bounds);
+    // The offset of each of `texts`, other texts first, then the labels,
+    // each group from the top. A text that is not a label moves off the
+    // boxes and the texts placed before it by the least move. A label
+    // takes the place next to its own rule nearest to where it stands that
+    // is free of the boxes, the marks and the texts placed before it,
+    // rather outside other small rules; under a box, it stands at the box's
+    // edge beside its rule. Every text stays inside the bounds.
+    static QVector<QPointF> arrange(const QVector<Text>& texts, const Surroundings& around);
+    // A backing for text of this colour that keeps it legible over a
+    // picture of any colour: dark for light text, light for dark, as
+    // translucent as a contrast of 4.5 to 1 over black and white allows.
+    static QColor legibleBacking(const QColor& text);
 
 private:
     void createBoxes();
