@@ -154,8 +154,39 @@ public:
     explicit ForegroundTextItem(QGraphicsItem* parent);
     ~ForegroundTextItem() override;
 
+    QRectF boundingRect() const override;
     QPainterPath shape() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+
+    // Shows html, a table the box showed before (through setOsdHtml or
+    // this) with only the plain texts of cells changed, each to a text as
+    // wide as the one it replaces (the table's layout key is the same). The
+    // document takes the new texts but is not laid out again: the box draws
+    // each cell's line where the old one stood. Laying out a table of many
+    // rules costs milliseconds; a new reading needs none of it. False,
+    // with nothing changed, when html is no such change.
+    bool showCellTexts(const QString& html);
+    // The document laid out and drawn by itself again.
+    void layOutDocument();
+
+private:
+    // One table cell's line as the document laid it out.
+    struct Run {
+        int position = 0;
+        int length = 0;
+        QPointF baseline;
+        qreal right = 0;
+        bool alignRight = false;
+        QFont font;
+        QColor colour;
+        QString text;
+    };
+    bool captureRuns();
+
+    // While not empty, the document is not laid out and these are drawn.
+    QVector<Run> m_runs;
+    QRectF m_runBounds;
+    qreal m_runWidth = 0;
 };
 
 // Fills an on-screen box; its width is the natural width plus 4. A box is

@@ -109,7 +109,10 @@ void PictureTextLayout::layOutBoxes()
     };
     qreal shrink = 1.0;
     if (sameColumns) {
-        setOsdHtml(m_primary, osdTableHtml(m_table, m_columns));
+        // New readings of the widths of the old ones need no new layout.
+        const QString html = osdTableHtml(m_table, m_columns);
+        if (!m_primary->showCellTexts(html))
+            setOsdHtml(m_primary, html);
         shrink = fit();
     } else if (table) {
         // More columns while each lets the boxes keep more of their size.
@@ -489,9 +492,13 @@ void PictureTextLayout::separate()
         const bool label = text->isLabel();
         placed.append({ rect, label, label ? rules.value(text->parentItem(), -1) : -1 });
     }
-    const QVector<QPointF> offsets = arrange(placed, around);
+    if (placed != m_arranged || !(around == m_arrangedAmong)) {
+        m_offsets = arrange(placed, around);
+        m_arranged = placed;
+        m_arrangedAmong = around;
+    }
     for (int i = 0; i < shown.size(); ++i)
-        shown[i]->setClearance(offsets[i]);
+        shown[i]->setClearance(m_offsets[i]);
 }
 
 } // namespace Zentho

@@ -35,6 +35,10 @@ public:
         bool label = false;
         // The label's own rule among the rules the texts stand by, or -1.
         int rule = -1;
+        bool operator==(const Text& other) const
+        {
+            return rect == other.rect && label == other.label && rule == other.rule;
+        }
     };
     // What the texts stand among, in the same pixels.
     struct Surroundings {
@@ -47,6 +51,10 @@ public:
         QVector<QRectF> rules;
         // The picture: every text stays on it.
         QRectF bounds;
+        bool operator==(const Surroundings& other) const
+        {
+            return boxes == other.boxes && marks == other.marks && rules == other.rules && bounds == other.bounds;
+        }
     };
 
     // placement: from scene coordinates to the pixels the texts keep their
@@ -119,6 +127,11 @@ private:
     int m_columns = 0;
     QString m_tableKey;
     QVector<QRectF> m_labelsClearOf;
+    // The texts last arranged and where they went: new readings in the
+    // boxes leave the texts beside the rules where they are.
+    QVector<Text> m_arranged;
+    Surroundings m_arrangedAmong;
+    QVector<QPointF> m_offsets;
 };
 
 } // namespace Zentho
