@@ -14,13 +14,13 @@
 #include <QPainter>
 
 #include <algorithm>
-#include <limits>
 
 namespace Zentho
 {
 
 DiagramScene::DiagramScene(QObject* parent)
     : QGraphicsScene(parent)
+    , m_texts([this] { return placementTransform(); })
 {
     qRegisterMetaType<QList<int>>("QList<int>");
     qRegisterMetaType<MeasureItem*>("MeasureItem*");
@@ -39,12 +39,6 @@ DiagramScene::~DiagramScene()
     blockSignals(true);
 }
 
-int DiagramScene::osdMargin() const
-{
-    const QSize size = m_picture->pixmap().size();
-    return int(std::min(size.width(), size.height()) * 0.015625);
-}
-
 void DiagramScene::setImage(const QImage& image)
 {
     if (m_picture == nullptr) {
@@ -59,11 +53,7 @@ void DiagramScene::setImage(const QImage& image)
     }
     m_picture->setPixmap(QPixmap::fromImage(image));
     m_picture->setZValue(-2);
-    if (m_primaryOsd) {
-        const int k = osdMargin();
-        m_primaryOsd->setPos(k, k);
-    }
-    layOutOsd();
+    m_texts.setPicture(m_picture);
 }
 
 QImage DiagramScene::grabImage()
@@ -82,14 +72,14 @@ QImage DiagramScene::grabImage()
     // The boxes and labels keep their pixel size in the image too: they are
     // fitted and placed for its scale while it is drawn.
     m_grabScale = qreal(target.width()) / size.width();
-    layOutOsd();
-    placeTextsAgain();
+    m_texts.layOutBoxes();
+    m_texts.placeTexts();
     QPainter painter(&image);
     render(&painter, QRectF(image.rect()), m_picture->boundingRect(), Qt::KeepAspectRatio);
     painter.end();
     m_grabScale = 0;
-    layOutOsd();
-    placeTextsAgain();
+    m_texts.layOutBoxes();
+    m_texts.placeTexts();
     return image;
 }
 
@@ -215,35 +205,12 @@ bool DiagramScene::setFeaturePoint(int index, const QVariant& point, const QStri
 
 void DiagramScene::setOsdText(const QString& primary, const QString& secondary)
 {
-    if (m_picture == nullptr)
-        return;
-    createOsdBoxes();
-    m_osdTable = OsdTable();
-    m_osdPrimary = primary;
-    m_osdSecondary = secondary;
-    layOutOsd();
+    m_texts.setText(primary, secondary);
 }
 
 void DiagramScene::setOsdTable(const OsdTable& table, const QString& secondary)
 {
-    if (m_picture == nullptr)
-        return;
-    createOsdBoxes();
-    m_osdTable = table;
-    m_osdPrimary.clear();
-    m_osdSecondary = secondary;
-    layOutOsd();
-}
-
-void DiagramScene::createOsdBoxes()
-{
-    if (m_primaryOsd)
-        return;
-    m_primaryOsd = new ForegroundTextItem(m_picture);
-    m_primaryOsd->setZValue(10000000);
-    const int k = osdMargin();
-    m_primaryOsd->setPos(k, k);
-    m_secondaryOsd = new ForegroundTextItem(m_primaryOsd);
+    m_texts.setTable(table, secondary);
 }
 
 QTransform DiagramScene::placementTransform() const
@@ -256,210 +223,19 @@ QTransform DiagramScene::placementTransform() const
     return QTransform::fromScale(m_viewScale, m_viewScale);
 }
 
-void DiagramScene::layOutOsd()
-{
-    if (m_picture == nullptr)
-        return;
-    if (m_primaryOsd == nullptr)
-        return;
-    // The room on the picture inside its margins, in the pixels the boxes
-    // are drawn in.
-    const qreal scale = placementTransform().m11();
-    const qreal margins = 2.0 * osdMargin();
-    const QSizeF picture = m_picture->boundingRect().size();
-    const QSizeF room((picture.width() - margins) * scale, (picture.height() - margins) * scale);
-    const OsdLayout wanted { m_osdTable, m_osdPrimary, m_osdSecondary, room };
-    if (wanted.key() == m_osdLaidOut.key())
-        return;
-    const bool table = !m_osdTable.isEmpty();
-    // New readings in a table laid out before keep its columns: trying
-    // the other counts again would lay out the whole table up to four times
-    // for the same answer.
-    const QString tableKey = table ? m_osdTable.layoutKey() : QString();
-    const bool sameColumns = table && m_osdColumns > 0 && tableKey == m_osdTableKey
-        && m_osdSecondary == m_osdLaidOut.secondary && room == m_osdLaidOut.room;
-    m_osdLaidOut = wanted;
-    m_osdTableKey = tableKey;
-
-    const QString first = table || !m_osdPrimary.isEmpty() ? m_osdPrimary : m_osdSecondary;
-    const bool secondShown = (table || !m_osdPrimary.isEmpty()) && !m_osdSecondary.isEmpty();
-    setOsdHtml(m_secondaryOsd, m_osdSecondary);
-    // The share of their natural size the boxes can keep on the picture.
-    const auto fit = [&]() {
-        QSizeF size = m_primaryOsd->boundingRect().size();
-        if (secondShown) {
-            const QSizeF second = m_secondaryOsd->boundingRect().size();
-            size = QSizeF(size.width() + 1 + second.width(), std::max(size.height(), second.height()));
-        }
-        if (room.isEmpty() || size.isEmpty())
-            return 1.0;
-        return std::min({ 1.0, room.width() / size.width(), room.height() / size.height() });
-    };
-    qreal shrink = 1.0;
-    if (sameColumns) {
-        setOsdHtml(m_primaryOsd, osdTableHtml(m_osdTable, m_osdColumns));
-        shrink = fit();
-    } else if (table) {
-        // More columns while each lets the boxes keep more of their size.
-        constexpr int kMostColumns = 4;
-        const int most = std::min(kMostColumns, int(m_osdTable.groups.size()));
-        int best = 0;
-        int shown = 0;
-        for (int columns = 1; columns <= most; ++columns) {
-            setOsdHtml(m_primaryOsd, osdTableHtml(m_osdTable, columns));
-            shown = columns;
-            const qreal kept = fit();
-            if (best == 0 || kept > shrink) {
-                shrink = kept;
-                best = columns;
-            }
-            if (kept >= 1.0)
-                break;
-        }
-        if (shown != best)
-            setOsdHtml(m_primaryOsd, osdTableHtml(m_osdTable, best));
-        m_osdColumns = best;
-    } else {
-        m_osdColumns = 0;
-        setOsdHtml(m_primaryOsd, first);
-        shrink = fit();
-    }
-    m_primaryOsd->setScale(shrink);
-    m_primaryOsd->setVisible(table || !first.isEmpty());
-    m_secondaryOsd->setVisible(secondShown);
-    m_secondaryOsd->setPos(m_primaryOsd->boundingRect().topRight() + QPointF(1, 0));
-    placeLabelsClearOfBoxes();
-}
-
 QVector<QRectF> DiagramScene::osdRects(const QTransform& viewport) const
 {
-    QVector<QRectF> rects;
-    for (const ForegroundTextItem* box : { m_primaryOsd, m_secondaryOsd }) {
-        if (box && box->isVisible())
-            rects.append(box->deviceTransform(viewport).mapRect(box->boundingRect()));
-    }
-    return rects;
-}
-
-void DiagramScene::placeLabelsClearOfBoxes()
-{
-    const QVector<QRectF> boxes = osdRects(placementTransform());
-    // Labels placed since the boxes last changed kept clear of them already.
-    if (boxes == m_labelsClearOf)
-        return;
-    m_labelsClearOf = boxes;
-    placeTextsAgain();
+    return m_texts.boxRects(viewport);
 }
 
 QList<TextItem*> DiagramScene::textItems() const
 {
-    QList<TextItem*> texts;
-    if (m_picture == nullptr)
-        return texts;
-    // Labels, markers' and feature points' texts, each below its own item.
-    QList<QGraphicsItem*> pending = m_picture->childItems();
-    while (!pending.isEmpty()) {
-        QGraphicsItem* item = pending.takeLast();
-        if (item->type() == TextItem::Type)
-            texts << static_cast<TextItem*>(item);
-        else
-            pending += item->childItems();
-    }
-    return texts;
+    return m_texts.texts();
 }
-
-void DiagramScene::placeTextsAgain()
-{
-    for (TextItem* text : textItems())
-        text->placeAgain();
-    separateTexts();
-}
-
-namespace
-{
-
-// The least move, up, down, left or right, that takes `text` off every
-// rectangle of `taken` while it stays inside `bounds`; none when there is
-// no such move or the text is free already.
-QPointF clearOffset(const QRectF& text, const QVector<QRectF>& taken, const QRectF& bounds)
-{
-    const auto hit = [&taken](const QRectF& rect) -> const QRectF* {
-        for (const QRectF& other : taken) {
-            if (rect.intersects(other))
-                return &other;
-        }
-        return nullptr;
-    };
-    if (hit(text) == nullptr)
-        return QPointF();
-    QPointF best;
-    qreal shortest = std::numeric_limits<qreal>::max();
-    for (int direction = 0; direction < 4; ++direction) {
-        QRectF rect = text;
-        // Each step clears one rectangle; a few dozen texts need no more.
-        for (int step = 0; step < 64; ++step) {
-            const QRectF* other = hit(rect);
-            if (other == nullptr) {
-                const QPointF offset = rect.topLeft() - text.topLeft();
-                const qreal distance = offset.manhattanLength();
-                if (distance < shortest) {
-                    shortest = distance;
-                    best = offset;
-                }
-                break;
-            }
-            if (direction == 0)
-                rect.moveTop(other->bottom() + 1);
-            else if (direction == 1)
-                rect.moveBottom(other->top() - 1);
-            else if (direction == 2)
-                rect.moveLeft(other->right() + 1);
-            else
-                rect.moveRight(other->left() - 1);
-            if (rect.top() < bounds.top() || rect.bottom() > bounds.bottom() || rect.left() < bounds.left()
-                || rect.right() > bounds.right())
-                break;
-        }
-    }
-    return best;
-}
-
-} // namespace
 
 void DiagramScene::separateTexts()
 {
-    if (m_picture == nullptr)
-        return;
-    const QTransform placement = placementTransform();
-    const QRectF bounds = m_picture->deviceTransform(placement).mapRect(m_picture->boundingRect());
-    // Readings stand at their spots and keep their places where they can;
-    // labels give way to them, to the boxes and to each other, top first.
-    QList<TextItem*> texts;
-    QList<TextItem*> labels;
-    for (TextItem* text : textItems()) {
-        if (text->text().isEmpty() || !text->isVisible())
-            text->setClearance(QPointF());
-        else
-            (text->isLabel() ? labels : texts) << text;
-    }
-    // Where each stands without a clearance, with the room of its backing.
-    const auto placed = [&placement](const TextItem* text) {
-        return text->shownRect(placement).translated(-text->clearance()).adjusted(-4, -2, 4, 2);
-    };
-    const auto byPlace = [&placed](const TextItem* a, const TextItem* b) {
-        const QRectF first = placed(a);
-        const QRectF second = placed(b);
-        return std::make_pair(first.top(), first.left()) < std::make_pair(second.top(), second.left());
-    };
-    std::sort(texts.begin(), texts.end(), byPlace);
-    std::sort(labels.begin(), labels.end(), byPlace);
-    QVector<QRectF> taken = osdRects(placement);
-    for (TextItem* text : texts + labels) {
-        const QRectF rect = placed(text);
-        const QPointF offset = clearOffset(rect, taken, bounds);
-        text->setClearance(offset);
-        taken << rect.translated(offset);
-    }
+    m_texts.separate();
 }
 
 QPointF DiagramScene::clampToPicture(const QPointF& point) const
@@ -488,11 +264,7 @@ void DiagramScene::setViewScale(qreal scale)
         item->setViewScale(scale);
     for (const auto& [index, point] : m_featurePoints)
         point->setViewScale(scale);
-    layOutOsd();
-    // Texts keep their screen size: at a new scale they may reach past the
-    // picture's edges or under the boxes where they did not before.
-    m_labelsClearOf = osdRects(placementTransform());
-    placeTextsAgain();
+    m_texts.scaleChanged();
 }
 
 void DiagramScene::onSceneSelectionChanged()

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "OsdTable.h"
+#include "PictureTextLayout.h"
 
 #include <QGraphicsScene>
 #include <QList>
@@ -14,7 +15,6 @@
 
 #include <map>
 #include <set>
-#include <tuple>
 
 class QGraphicsPixmapItem;
 class QMenu;
@@ -90,8 +90,8 @@ public:
     QTransform placementTransform() const;
 
     QGraphicsPixmapItem* pictureItem() const { return m_picture; }
-    ForegroundTextItem* primaryOsdBox() const { return m_primaryOsd; }
-    ForegroundTextItem* secondaryOsdBox() const { return m_secondaryOsd; }
+    ForegroundTextItem* primaryOsdBox() const { return m_texts.primaryBox(); }
+    ForegroundTextItem* secondaryOsdBox() const { return m_texts.secondaryBox(); }
     FeaturePointItem* featurePoint(int index) const;
 
     // The view's scale: outlines and handles drawn at a constant screen size
@@ -121,45 +121,19 @@ protected:
     void mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) override;
 
 private:
-    // Places the measure items' labels again, clear of the boxes, when the
-    // boxes or the view's scale changed.
-    void placeLabelsClearOfBoxes();
-    // Every text beside a rule, marker or feature point placed again.
-    void placeTextsAgain();
-    void createOsdBoxes();
-    // Fills the boxes and fits them on the picture.
-    void layOutOsd();
-
     bool buildMeasureItem(int kind);
     void discardRubberBand();
     bool drawingPolygon() const;
     QPen rubberBandPen() const;
-    int osdMargin() const;
 
     QMenu* m_itemMenu = nullptr;
     int m_contextMenuAllowance = 0;
     QGraphicsPixmapItem* m_picture = nullptr;
-    ForegroundTextItem* m_primaryOsd = nullptr;
-    ForegroundTextItem* m_secondaryOsd = nullptr;
-    // What the boxes show: a table, or a plain primary text.
-    OsdTable m_osdTable;
-    QString m_osdPrimary;
-    QString m_osdSecondary;
-    // What the boxes were last laid out for; the same again needs no work.
-    struct OsdLayout {
-        OsdTable table;
-        QString primary;
-        QString secondary;
-        QSizeF room;
-        auto key() const { return std::tie(table, primary, secondary, room); }
-    };
-    OsdLayout m_osdLaidOut;
-    // The columns the table was fitted in, and the layout key it was fitted for.
-    int m_osdColumns = 0;
-    QString m_osdTableKey;
     // The picture's scale in a grabbed image while it is grabbed, else 0.
     qreal m_grabScale = 0;
     std::map<int, FeaturePointItem*> m_featurePoints;
+    // The boxes, and the places of the texts beside rules and markers.
+    PictureTextLayout m_texts;
     int m_mode = SceneSelect;
     int m_shapeKind = ShapePoint;
     QColor m_drawColor = Qt::black;
@@ -170,7 +144,6 @@ private:
     QTimer m_stayedTimer;
     QPointF m_pressPoint;
     qreal m_viewScale = 1.0;
-    QVector<QRectF> m_labelsClearOf;
     // A context menu asked for while the right button is still down (where
     // the platform asks on press) waits for the release.
     bool m_rightButtonDown = false;

@@ -3,6 +3,7 @@
 #include "DiagramScene.h"
 #include "MeasureItem.h"
 #include "OsdCells.h"
+#include "PictureTextLayout.h"
 #include "ShapeEntity.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -45,7 +46,7 @@ TextItem::TextItem(const QColor& color, QGraphicsItem* parent)
 
 TextItem::TextItem(MeasureItem* parent)
     : QGraphicsItem(parent)
-    , m_clearOfBoxes(true)
+    , m_label(true)
     , m_color([parent] { return parent->color(); })
 {
     setCacheMode(DeviceCoordinateCache);
@@ -70,9 +71,10 @@ void TextItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget
         return;
     painter->save();
     QPen pen = painter->pen();
-    if (m_backing.isValid()) {
+    const QColor backing = this->backing();
+    if (backing.isValid()) {
         painter->setPen(Qt::NoPen);
-        painter->setBrush(m_backing);
+        painter->setBrush(backing);
         painter->drawRoundedRect(m_textRect.adjusted(-4, -2, 4, 2), 3, 3, Qt::AbsoluteSize);
     }
     pen.setColor(m_color());
@@ -85,7 +87,13 @@ void TextItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget
 void TextItem::setBacking(const QColor& colour)
 {
     m_backing = colour;
+    m_backingChosen = true;
     update();
+}
+
+QColor TextItem::backing() const
+{
+    return m_backingChosen ? m_backing : PictureTextLayout::legibleBacking(m_color());
 }
 
 int TextItem::type() const
@@ -180,7 +188,7 @@ QPointF TextItem::correctedPosition(const QPointF& pos) const
         return pos;
     if (parentItem() == nullptr)
         return coreInsidePicture(*diagram, pos);
-    const QPointF p = insidePicture(*diagram, m_clearOfBoxes ? clearOfBoxes(*diagram, insidePicture(*diagram, pos)) : pos);
+    const QPointF p = insidePicture(*diagram, m_label ? clearOfBoxes(*diagram, insidePicture(*diagram, pos)) : pos);
     if (m_clearance.isNull())
         return p;
     const QTransform toShown = parentItem()->deviceTransform(diagram->placementTransform());
@@ -416,6 +424,11 @@ QPainterPath ForegroundTextItem::shape() const
     return QPainterPath();
 }
 
+QRectF ForegroundTextItem::boundingRect() const
+{
+    return m_runs.isEmpty() ? QGraphicsTextItem::boundingRect() : m_runBounds;
+}
+
 void ForegroundTextItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget)
 {
     painter->save();
@@ -423,7 +436,103 @@ void ForegroundTextItem::paint(QPainter* painter, const QStyleOptionGraphicsItem
     painter->setBrush(QBrush(QColor(0, 0, 0, 127), Qt::SolidPattern));
     painter->drawRoundedRect(boundingRect(), 4, 4, Qt::AbsoluteSize);
     painter->restore();
-    QGraphicsTextItem::paint(painter, option, widget);
+    if (m_runs.isEmpty()) {
+        QGraphicsTextItem::paint(painter, option, widget);
+        return;
+    }
+    painter->save();
+    for (const Run& run : m_runs) {
+        if (run.text.isEmpty())
+            continue;
+        painter->setFont(run.font);
+        painter->setPen(run.colour);
+        qreal left = run.baseline.x();
+        if (run.alignRight)
+            left = run.right - QFontMetricsF(run.font).horizontalAdvance(run.text);
+        painter->drawText(QPointF(left, run.baseline.y()), run.text);
+    }
+    painter->restore();
+}
+
+bool ForegroundTextItem::captureRuns()
+{
+    QTextDocument* document = this->document();
+    QAbstractTextDocumentLayout* layout = document->documentLayout();
+    QVector<QTextBlock> blocks;
+    if (!osdCellBlocks(*document, &blocks) || blocks.isEmpty())
+        return false;
+    QVector<Run> runs;
+    for (const QTextBlock& block : blocks) {
+        const QTextLayout* lines = block.layout();
+        if (lines == nullptr || lines->lineCount() > 1)
+            return false;
+        Run run;
+        run.position = block.position();
+        run.length = block.length() - 1;
+        run.text = block.text();
+        if (lines->lineCount() == 1) {
+            const QTextLine line = lines->lineAt(0);
+            // The layout's origin in the document: its lines' bounds stand
+            // where the document's layout says the block stands.
+            const QPointF origin = layout->blockBoundingRect(block).topLeft() - lines->boundingRect().topLeft();
+            const QRectF shown = line.naturalTextRect().translated(origin);
+            run.baseline = QPointF(shown.left(), origin.y() + line.y() + line.ascent());
+            run.right = shown.right();
+            run.alignRight = block.blockFormat().alignment() & Qt::AlignRight;
+            const QTextCharFormat format = block.begin().fragment().charFormat();
+            run.font = format.font().resolve(document->defaultFont());
+            run.colour
+                = format.hasProperty(QTextFormat::ForegroundBrush) ? format.foreground().color() : defaultTextColor();
+        }
+        runs.append(run);
+    }
+    m_runBounds = QGraphicsTextItem::boundingRect();
+    m_runWidth = document->textWidth();
+    m_runs = std::move(runs);
+    // Not laid out while the runs stand for it; laid out again at its width
+    // when it is filled otherwise.
+    document->setPageSize(QSizeF(0, 0));
+    return true;
+}
+
+bool ForegroundTextItem::showCellTexts(const QString& html)
+{
+    QTextDocument* document = this->document();
+    const char* const shownHtml = "ostrelOsdHtml";
+    const QString previous = document->property(shownHtml).toString();
+    QVector<OsdCellChange> changes;
+    int cells = 0;
+    if (previous.isEmpty() || !osdCellChanges(previous, html, &changes, &cells))
+        return false;
+    if (m_runs.isEmpty() && !captureRuns())
+        return false;
+    if (m_runs.size() != cells)
+        return false;
+    QVector<OsdCellEdit> edits;
+    for (const OsdCellChange& change : changes) {
+        const Run& run = m_runs[change.index];
+        // A text of another length has another width: only a new layout
+        // places it.
+        if (run.text != change.before || change.after.size() != run.length)
+            return false;
+        edits.append({ run.position, run.position + run.length,
+            document->findBlock(run.position).begin().fragment().charFormat(), change.after });
+    }
+    writeOsdCells(document, edits);
+    for (const OsdCellChange& change : changes)
+        m_runs[change.index].text = change.after;
+    document->setProperty(shownHtml, html);
+    update();
+    return true;
+}
+
+void ForegroundTextItem::layOutDocument()
+{
+    if (m_runs.isEmpty())
+        return;
+    prepareGeometryChange();
+    m_runs.clear();
+    document()->setTextWidth(m_runWidth);
 }
 
 namespace
@@ -475,6 +584,8 @@ bool sizingTriesNoNarrower(qreal present, qreal height, int widest)
 // tried in its order, each once.
 void setOsdHtml(QGraphicsTextItem* box, const QString& html)
 {
+    if (auto* drawn = qobject_cast<ForegroundTextItem*>(box))
+        drawn->layOutDocument();
     QTextDocument* document = box->document();
     const auto layOutAt = [document](qreal width) {
         if (document->textWidth() != width)

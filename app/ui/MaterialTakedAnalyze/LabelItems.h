@@ -46,30 +46,32 @@ public:
     void setText(const QString& text, int alignment);
     QString text() const { return m_text; }
     QRectF textRect() const { return m_textRect; }
-    // A box of this colour behind the text, so that it stays legible over a
-    // picture of any colour (translucent dark at first); none while invalid.
+    // A box of this colour behind the text; none while invalid. Until one
+    // is set the backing follows the text's colour so that the text stays
+    // legible over a picture of any colour (PictureTextLayout::legibleBacking).
     void setBacking(const QColor& colour);
-    QColor backing() const { return m_backing; }
+    QColor backing() const;
     void updateGeometry();
     // The position it would take when moved to pos. In a drawing scene a
     // text beside a rule or a marker stays whole on the picture: one that
     // would leave it on the right stands on its anchor's other side, and
     // otherwise it moves inside; a measure item's label also moves right past
-    // the on-screen boxes it would stand under. A text of no item (the
-    // cursor readout) only keeps a small core on the picture.
+    // the on-screen boxes it would stand under (the scene then finds it a
+    // place beside its rule). A text of no item (the cursor readout) only
+    // keeps a small core on the picture.
     QPointF correctedPosition(const QPointF& pos) const;
     // Places it at the position corrected for this anchor, and keeps the
     // anchor: a new text or a new scale places it there again.
     void placeAt(const QPointF& anchor);
     void placeAgain();
     // An offset in the pixels the picture is shown in, added after the
-    // corrections so that the text stands clear of other texts; the scene
-    // works it out (DiagramScene::separateTexts).
+    // corrections so that the text stands clear of the boxes, the markers
+    // and other texts; the scene works it out (DiagramScene::separateTexts).
     void setClearance(const QPointF& offset);
     QPointF clearance() const { return m_clearance; }
     // Whether it is a measure item's label (not a marker's reading, a
     // feature point's or the cursor's text).
-    bool isLabel() const { return m_clearOfBoxes; }
+    bool isLabel() const { return m_label; }
     // Where the text is drawn, in the pixels of a view with the given transform.
     QRectF shownRect(const QTransform& viewport) const;
 
@@ -83,7 +85,7 @@ private:
     QPointF coreInsidePicture(const DiagramScene& diagram, const QPointF& pos) const;
 
     int m_alignment = Qt::AlignTop;
-    bool m_clearOfBoxes = false;
+    bool m_label = false;
     bool m_placed = false;
     QPointF m_anchor;
     QPointF m_clearance;
@@ -91,9 +93,8 @@ private:
     QRectF m_textRect;
     QString m_text;
     std::function<QColor()> m_color;
-    // The dark of the on-screen boxes: a red label stays legible on a red
-    // highlight, a white reading on a white-hot spot.
-    QColor m_backing = QColor(0, 0, 0, 127);
+    QColor m_backing;
+    bool m_backingChosen = false;
 };
 
 // The hottest (0) or coldest (1) spot's marker; never hit.
@@ -153,8 +154,39 @@ public:
     explicit ForegroundTextItem(QGraphicsItem* parent);
     ~ForegroundTextItem() override;
 
+    QRectF boundingRect() const override;
     QPainterPath shape() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+
+    // Shows html, a table the box showed before (through setOsdHtml or
+    // this) with only the plain texts of cells changed, each to a text as
+    // wide as the one it replaces (the table's layout key is the same). The
+    // document takes the new texts but is not laid out again: the box draws
+    // each cell's line where the old one stood. Laying out a table of many
+    // rules costs milliseconds; a new reading needs none of it. False,
+    // with nothing changed, when html is no such change.
+    bool showCellTexts(const QString& html);
+    // The document laid out and drawn by itself again.
+    void layOutDocument();
+
+private:
+    // One table cell's line as the document laid it out.
+    struct Run {
+        int position = 0;
+        int length = 0;
+        QPointF baseline;
+        qreal right = 0;
+        bool alignRight = false;
+        QFont font;
+        QColor colour;
+        QString text;
+    };
+    bool captureRuns();
+
+    // While not empty, the document is not laid out and these are drawn.
+    QVector<Run> m_runs;
+    QRectF m_runBounds;
+    qreal m_runWidth = 0;
 };
 
 // Fills an on-screen box; its width is the natural width plus 4. A box is

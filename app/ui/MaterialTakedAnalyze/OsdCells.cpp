@@ -116,42 +116,41 @@ bool cellBlocks(const QTextDocument& document, QVector<QTextBlock>* blocks)
 
 } // namespace
 
-bool rewriteOsdCells(QTextDocument* document, const QString& previousHtml, const QString& html)
+bool osdCellChanges(const QString& previousHtml, const QString& html, QVector<OsdCellChange>* changes, int* cellCount)
 {
-    if (html == previousHtml)
-        return true;
+    changes->clear();
     HtmlCells before;
     HtmlCells after;
     if (!splitCells(previousHtml, &before) || !splitCells(html, &after) || before.cells.isEmpty()
         || before.cells.size() != after.cells.size())
         return false;
+    if (cellCount)
+        *cellCount = after.cells.size();
     for (int i = 0; i < before.pieces.size(); ++i) {
         if (before.pieces[i] != after.pieces[i])
             return false;
     }
-    QVector<QTextBlock> blocks;
-    if (!cellBlocks(*document, &blocks) || blocks.size() != after.cells.size())
-        return false;
-    struct Change {
-        int from;
-        int to;
-        QTextCharFormat format;
-        QString text;
-    };
-    QVector<Change> changes;
-    QString old;
     for (int i = 0; i < after.cells.size(); ++i) {
         if (before.cells[i] == after.cells[i])
             continue;
-        QString text;
-        const QTextBlock& block = blocks[i];
+        OsdCellChange change { i, QString(), QString() };
         // An empty cell has no character whose format the new text could take.
-        if (!cellText(before.cells[i], &old) || !cellText(after.cells[i], &text) || old.isEmpty() || text.isEmpty()
-            || block.text() != old)
+        if (!cellText(before.cells[i], &change.before) || !cellText(after.cells[i], &change.after)
+            || change.before.isEmpty() || change.after.isEmpty())
             return false;
-        changes.append(
-            { block.position(), block.position() + block.length() - 1, block.begin().fragment().charFormat(), text });
+        changes->append(change);
     }
+    return true;
+}
+
+bool osdCellBlocks(const QTextDocument& document, QVector<QTextBlock>* blocks)
+{
+    blocks->clear();
+    return cellBlocks(document, blocks);
+}
+
+void writeOsdCells(QTextDocument* document, const QVector<OsdCellEdit>& edits)
+{
     // Rewrites are no user edits: nothing to undo, and no stack to grow.
     if (document->isUndoRedoEnabled())
         document->setUndoRedoEnabled(false);
@@ -159,12 +158,33 @@ bool rewriteOsdCells(QTextDocument* document, const QString& previousHtml, const
     // One change for the document's layout: the table is laid out once.
     cursor.beginEditBlock();
     // From the end, so that the positions before each change stay valid.
-    for (auto change = changes.crbegin(); change != changes.crend(); ++change) {
-        cursor.setPosition(change->from);
-        cursor.setPosition(change->to, QTextCursor::KeepAnchor);
-        cursor.insertText(change->text, change->format);
+    for (auto edit = edits.crbegin(); edit != edits.crend(); ++edit) {
+        cursor.setPosition(edit->from);
+        cursor.setPosition(edit->to, QTextCursor::KeepAnchor);
+        cursor.insertText(edit->text, edit->format);
     }
     cursor.endEditBlock();
+}
+
+bool rewriteOsdCells(QTextDocument* document, const QString& previousHtml, const QString& html)
+{
+    if (html == previousHtml)
+        return true;
+    QVector<OsdCellChange> cells;
+    QVector<QTextBlock> blocks;
+    int cellCount = 0;
+    if (!osdCellChanges(previousHtml, html, &cells, &cellCount) || !osdCellBlocks(*document, &blocks)
+        || blocks.size() != cellCount)
+        return false;
+    QVector<OsdCellEdit> edits;
+    for (const OsdCellChange& cell : cells) {
+        const QTextBlock& block = blocks[cell.index];
+        if (block.text() != cell.before)
+            return false;
+        edits.append({ block.position(), block.position() + block.length() - 1, block.begin().fragment().charFormat(),
+            cell.after });
+    }
+    writeOsdCells(document, edits);
     return true;
 }
 

@@ -104,10 +104,22 @@ QPen ShapeEntity::outlinePen(qreal lod) const
     return QPen(QBrush(color, Qt::SolidPattern), 2 / lod, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
 }
 
+void ShapeEntity::strokeOutline(QPainter* painter, const std::function<void()>& draw) const
+{
+    const qreal lod = levelOfDetail(painter);
+    painter->setBrush(Qt::NoBrush);
+    painter->setPen(
+        QPen(QBrush(QColor(0, 0, 0, 160), Qt::SolidPattern), 3 / lod, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    draw();
+    painter->setPen(outlinePen(lod));
+    draw();
+}
+
 qreal ShapeEntity::outlineReach() const
 {
     // Half the pen's width, by sqrt(2) for a square cap on a slanted line,
-    // plus one pixel of antialiasing: (sqrt(2) + 1) pixels, rounded up.
+    // plus one pixel of antialiasing: (sqrt(2) + 1) pixels, rounded up; the
+    // casing's round caps, half its width and a pixel, reach as far.
     return 2.5 / viewScale;
 }
 
@@ -189,9 +201,7 @@ void LineEntity::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidg
 {
     if (points.size() < 2)
         return;
-    painter->setPen(outlinePen(levelOfDetail(painter)));
-    painter->setBrush(Qt::NoBrush);
-    painter->drawLine(points[0], points[1]);
+    strokeOutline(painter, [&] { painter->drawLine(points[0], points[1]); });
 }
 
 namespace
@@ -224,9 +234,7 @@ void RectEntity::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidg
 {
     if (points.size() < 2)
         return;
-    painter->setPen(outlinePen(levelOfDetail(painter)));
-    painter->setBrush(Qt::NoBrush);
-    painter->drawRect(spanned(points));
+    strokeOutline(painter, [&] { painter->drawRect(spanned(points)); });
 }
 
 QPainterPath EggEntity::shape() const
@@ -247,9 +255,7 @@ void EggEntity::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidge
 {
     if (points.size() < 2)
         return;
-    painter->setPen(outlinePen(levelOfDetail(painter)));
-    painter->setBrush(Qt::NoBrush);
-    painter->drawEllipse(spanned(points));
+    strokeOutline(painter, [&] { painter->drawEllipse(spanned(points)); });
 }
 
 QPainterPath PolygonEntity::shape() const
@@ -267,9 +273,7 @@ QPointF PolygonEntity::anchorPoint() const
 
 void PolygonEntity::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
 {
-    painter->setPen(outlinePen(levelOfDetail(painter)));
-    painter->setBrush(Qt::NoBrush);
-    painter->drawPolygon(points, Qt::OddEvenFill);
+    strokeOutline(painter, [&] { painter->drawPolygon(points, Qt::OddEvenFill); });
 }
 
 QPainterPath NodeEntity::shape() const

@@ -8,6 +8,8 @@
 #include <QPolygonF>
 #include <QRectF>
 
+#include <functional>
+
 class QPainter;
 class QPen;
 class QStyleOptionGraphicsItem;
@@ -44,6 +46,11 @@ public:
 protected:
     // Two screen pixels wide at the painter's scale.
     QPen outlinePen(qreal lod) const;
+    // Draws an outline with draw: first in a dark casing half a pixel
+    // wider on each side, then in the outline pen, so that an outline stays visible
+    // on a picture of its own colour (a red rule in alarm on a red
+    // highlight).
+    void strokeOutline(QPainter* painter, const std::function<void()>& draw) const;
     // How far a two-pixel outline with its square caps and one pixel of
     // antialiasing reaches beyond the shape's geometry at viewScale.
     qreal outlineReach() const;

@@ -3,9 +3,11 @@
 // of a measuring parameter moves the automatic range, the palette bar and the
 // histogram with G's temperatures and raises no failure; a long rule name
 // keeps its reading on the picture and the docks their width; no text on the
-// picture stands on another. Saves the snapshots "analysis-emissivity-half",
-// "analysis-points-max-only", "analysis-long-rule-name" and
-// "rule-settings-dialog".
+// picture stands on another; with many rules each label stays beside its
+// own rule and off every marker. Saves the snapshots
+// "analysis-emissivity-half", "analysis-points-max-only",
+// "analysis-long-rule-name", "rule-settings-dialog",
+// "analysis-labels-beside" and "analysis-labels-upper-left".
 #include "AnalysisResultDock.h"
 #include "AnalysisTab.h"
 #include "CNomalMessage.h"
@@ -40,6 +42,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QtTest>
+
+#include <algorithm>
 
 using namespace Zentho;
 using namespace Zentho::Test;
@@ -92,12 +96,17 @@ private slots:
     void longRuleNameKeepsItsReading();
     void textsOnThePictureNeverOverlap_data();
     void textsOnThePictureNeverOverlap();
+    void labelsStayBesideTheirRules_data();
+    void labelsStayBesideTheirRules();
 
 private:
     OfflinePicMaterialTaked* picture() const { return m_manager->getOfflinePicMaterialTaked(m_id); }
     InfraredDiagram* canvas() const { return m_area->workWidget()->infraredDiagram(); }
     // Types a value into a field of the parameter dock and confirms it.
     void typeInto(const char* field, const QString& value);
+    // Rules at the picture's corners, under the text boxes and close to one
+    // another, besides the example's own, measured and shown.
+    void addCrowdedRules();
 
     EditorMainFrame* m_window = nullptr;
     MateTakedAnlyzWidgetMag* m_page = nullptr;
@@ -408,6 +417,122 @@ void TestAnalysisReadingsE2e::textsOnThePictureNeverOverlap()
                 qPrintable(QStringLiteral("\"%1\" on \"%2\"").arg(texts[i].first, texts[j].first)));
         }
     }
+}
+
+void TestAnalysisReadingsE2e::addCrowdedRules()
+{
+    OfflinePicMaterialTaked* shown = picture();
+    QVERIFY(shown);
+    const auto add = [shown](RuleType type, const char* name, std::initializer_list<RulePoint> points) {
+        RuleParam param = shown->getRule(0)->getRuleParam();
+        param.name = name;
+        param.color = 0;
+        param.pointCount = int(points.size());
+        int i = 0;
+        for (const RulePoint& point : points)
+            param.points[i++] = point;
+        return shown->addRule(std::make_unique<Rule>(shown->getNewRuleId(), type, param));
+    };
+    // Thousandths of the picture: corners, under the table and the unit
+    // box, and a point inside a circle beside a rectangle.
+    QVERIFY(add(PointRule, "Pc1", { { 2, 2 } }));
+    QVERIFY(add(PointRule, "Pc2", { { 998, 998 } }));
+    QVERIFY(add(PointRule, "Pc3", { { 998, 2 } }));
+    QVERIFY(add(PointRule, "Pc4", { { 2, 998 } }));
+    QVERIFY(add(PointRule, "Pu1", { { 60, 80 } }));
+    QVERIFY(add(RectangleRule, "Ru1", { { 30, 40 }, { 180, 40 }, { 180, 160 }, { 30, 160 } }));
+    QVERIFY(add(CircleRule, "Cc1", { { 600, 600 }, { 700, 600 }, { 700, 733 }, { 600, 733 } }));
+    QVERIFY(add(PointRule, "Pc5", { { 650, 666 } }));
+    QVERIFY(add(PointRule, "Pc6", { { 680, 660 } }));
+    QVERIFY(add(LineRule, "Lc1", { { 720, 640 }, { 900, 700 } }));
+    m_area->workWidget()->loadRules(m_id);
+    m_area->onChangeTAParam();
+}
+
+void TestAnalysisReadingsE2e::labelsStayBesideTheirRules_data()
+{
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("beside the rules") << int(TextAlongRule) << QStringLiteral("analysis-labels-beside");
+    QTest::newRow("upper left") << int(TextUpperLeft) << QStringLiteral("analysis-labels-upper-left");
+}
+
+// Each label stands next to its own rule (in line with it at the edge of a
+// box it lies under), on no marker, no point's cross and no feature point,
+// and on the picture.
+void TestAnalysisReadingsE2e::labelsStayBesideTheirRules()
+{
+    QFETCH(int, position);
+    QFETCH(QString, name);
+    addCrowdedRules();
+    m_area->onShowTempChanged(ShowTemp { 1, 1, 1, 1 });
+    m_area->onTextShowPosChanged(TextShowPos(position));
+    Test::settle();
+    snapshot(m_window, name);
+    const QTransform viewport = canvas()->view()->viewportTransform();
+    DiagramScene* scene = canvas()->scene();
+    QGraphicsItem* shownPicture = scene->pictureItem();
+    const QRectF pictureRect = shownPicture->deviceTransform(viewport).mapRect(shownPicture->boundingRect());
+    const auto shownBounds = [&viewport](const QGraphicsItem* item) {
+        return item->deviceTransform(viewport).mapRect(item->boundingRect());
+    };
+    // Markers and crosses: a label on one hides what it points at.
+    QVector<QPair<QString, QRectF>> marks;
+    for (MeasureItem* item : scene->measureItems()) {
+        if (item->type() == PointMeasureItem::Type)
+            marks.append({ item->name(), shownBounds(item) });
+        for (QGraphicsItem* child : item->childItems()) {
+            if (child->type() == TriangleItem::Type)
+                marks.append({ item->name() + QStringLiteral(" marker"), shownBounds(child) });
+        }
+    }
+    for (int index = 0; index < 3; ++index) {
+        if (const FeaturePointItem* point = scene->featurePoint(index); point && point->isVisible())
+            marks.append({ QStringLiteral("feature point %1").arg(index), shownBounds(point) });
+    }
+    int labels = 0;
+    for (MeasureItem* item : scene->measureItems()) {
+        const TextItem* label = nullptr;
+        for (QGraphicsItem* child : item->childItems()) {
+            if (child->type() == TextItem::Type)
+                label = static_cast<const TextItem*>(child);
+        }
+        if (label == nullptr || label->text().isEmpty())
+            continue;
+        ++labels;
+        const QRectF text = label->shownRect(viewport);
+        QVERIFY2(pictureRect.adjusted(-0.5, -0.5, 0.5, 0.5).contains(text),
+            qPrintable(QStringLiteral("\"%1\" off the picture").arg(label->text())));
+        // A rule under a box has its label at the box's edge, in line with it.
+        const QRectF own = shownBounds(item) & pictureRect;
+        const QVector<QRectF> boxes = scene->osdRects(viewport);
+        const auto under
+            = std::find_if(boxes.begin(), boxes.end(), [&own](const QRectF& box) { return box.intersects(own); });
+        const QString where = QStringLiteral("\"%1\" at %2,%3 away from its rule at %4,%5")
+                                  .arg(label->text())
+                                  .arg(text.x())
+                                  .arg(text.y())
+                                  .arg(own.x())
+                                  .arg(own.y());
+        // Crowded rules may push a label up to two text heights off its
+        // rule, never further.
+        const qreal near = 2 * text.height() + 8;
+        if (text.adjusted(-near, -near, near, near).intersects(own)) {
+        } else if (under == boxes.end()) {
+            QFAIL(qPrintable(where));
+        } else {
+            const bool inLine = (text.left() < own.right() + near && text.right() > own.left() - near)
+                || (text.top() < own.bottom() + near && text.bottom() > own.top() - near);
+            // In the first rows below the box or columns beside it.
+            const qreal across = 4 * (text.width() + 8);
+            const qreal down = 6 * (text.height() + 4);
+            QVERIFY2(inLine && text.adjusted(-across, -down, across, down).intersects(*under), qPrintable(where));
+        }
+        for (const auto& [what, rect] : marks) {
+            QVERIFY2(!text.intersects(rect), qPrintable(QStringLiteral("\"%1\" on %2").arg(label->text(), what)));
+        }
+    }
+    QVERIFY(labels >= 15);
 }
 
 int main(int argc, char** argv)

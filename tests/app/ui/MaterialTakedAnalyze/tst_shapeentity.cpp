@@ -58,6 +58,14 @@ QList<QPair<const char*, EntityFactory>> allEntities()
     };
 }
 
+// Whether the entity of allEntities' name is an outline: a line,
+// rectangle, ellipse or polygon.
+bool isOutline(const char* name)
+{
+    const QString kind = QString::fromLatin1(name);
+    return kind.startsWith("line") || kind == "rectangle" || kind == "ellipse" || kind == "polygon";
+}
+
 // Paints the entity at a view scale into a transparent image; answers the
 // image and the item-to-image transform.
 QImage paintAt(ShapeEntity& entity, qreal lod, const QRectF& area, QTransform* transform)
@@ -103,6 +111,8 @@ private slots:
     void crossHairKeepsItsScreenSize();
     void paintStaysInsideBounds_data();
     void paintStaysInsideBounds();
+    void outlinesShowOnTheirOwnColour_data();
+    void outlinesShowOnTheirOwnColour();
 };
 
 void TestShapeEntity::hitArea_data()
@@ -144,8 +154,7 @@ void TestShapeEntity::boundsReachThreeBeyondTheHitArea_data()
 {
     QTest::addColumn<EntityFactory>("entity");
     for (const auto& [name, factory] : allEntities()) {
-        const QString kind = QString::fromLatin1(name);
-        if (kind.startsWith("line") || kind == "rectangle" || kind == "ellipse" || kind == "polygon")
+        if (isOutline(name))
             QTest::newRow(name) << factory;
     }
 }
@@ -247,6 +256,46 @@ void TestShapeEntity::paintStaysInsideBounds()
                                      .arg(inside.height())));
         }
     }
+}
+
+void TestShapeEntity::outlinesShowOnTheirOwnColour_data()
+{
+    QTest::addColumn<EntityFactory>("entity");
+    QTest::addColumn<qreal>("lod");
+    for (const auto& [name, factory] : allEntities()) {
+        for (qreal lod : { 0.5, 1.0, 3.0 }) {
+            if (isOutline(name))
+                QTest::addRow("%s at %g", name, lod) << factory << lod;
+        }
+    }
+}
+
+// A rule in alarm is drawn red: over a red highlight its outline still
+// shows, as a dark rim along it.
+void TestShapeEntity::outlinesShowOnTheirOwnColour()
+{
+    QFETCH(EntityFactory, entity);
+    QFETCH(qreal, lod);
+    const std::unique_ptr<ShapeEntity> shape = entity();
+    shape->viewScale = lod;
+    shape->color = QColor(0xFF0000);
+    QTransform transform;
+    const QImage alone = paintAt(*shape, lod, shape->boundingRect(), &transform);
+    QImage image(alone.size(), QImage::Format_RGB32);
+    image.fill(QColor(0xFF0000));
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setWorldTransform(transform);
+    shape->paint(&painter, nullptr, nullptr);
+    painter.end();
+    const int outline = paintedPixels(alone, alone.rect());
+    int shown = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            shown += qRed(image.pixel(x, y)) < 200;
+    }
+    // At least a rim as long as the outline, on one of its sides.
+    QVERIFY2(shown * 4 >= outline, qPrintable(QStringLiteral("%1 of %2").arg(shown).arg(outline)));
 }
 
 OSTREL_TEST_MAIN(TestShapeEntity)
