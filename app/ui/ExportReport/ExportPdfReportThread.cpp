@@ -445,7 +445,8 @@ void ExportPdfReportThread::placeSectionedCells(int page, int k, int materialId,
     remark.builderId = TextRemark;
     remark.text = values.remark();
     remark.align = QStringLiteral("left");
-    remark.showTextRemark = m_job.showTextRemark;
+    // A picture without a remark gets no empty section under its heading.
+    remark.showTextRemark = m_job.showTextRemark && !remark.text.trimmed().isEmpty();
     setCell(remark, page, 4, 1, 1);
 }
 
@@ -535,9 +536,11 @@ void ExportPdfReportThread::placeFixedCells(
     if (data.hasTemperatures)
         placeFixedMeasurements(t + 5, values);
 
-    if (m_job.showTextRemark) {
+    // A picture without a remark gets no empty section under its heading.
+    const QString remark = values.remark();
+    if (m_job.showTextRemark && !remark.trimmed().isEmpty()) {
         setCell(paragraph(tr("TextAnnotationsieJFGeNTYsydX"), head3, left), 1, t + 6, 1, 1);
-        setCell(paragraph(values.remark(), head4, left), 1, t + 6, 2, 1);
+        setCell(paragraph(remark, head4, left), 1, t + 6, 2, 1);
     }
 }
 

@@ -74,46 +74,6 @@ QList<int> rowBuilders(const ReportTable& table)
     return ids;
 }
 
-// What a PDF page shows, as poppler places it, in points from the page's
-// top left corner.
-struct PlacedPage {
-    QSizeF size;
-    QList<QRectF> images;
-    QList<QPair<QRectF, QString>> texts;
-};
-
-QList<PlacedPage> placedPages(const QString& pdf, const QString& workFolder)
-{
-    const QString base = workFolder + QStringLiteral("/placed");
-    const Test::Tool tool = Test::runTool(QStringLiteral("pdftohtml"),
-        { QStringLiteral("-xml"), QStringLiteral("-q"), QStringLiteral("-zoom"), QStringLiteral("1"), pdf, base });
-    QList<PlacedPage> pages;
-    QFile file(base + QStringLiteral(".xml"));
-    if (tool.exitCode != 0 || !file.open(QIODevice::ReadOnly))
-        return pages;
-    QXmlStreamReader xml(&file);
-    auto box = [&xml]() {
-        const QXmlStreamAttributes a = xml.attributes();
-        return QRectF(a.value(QLatin1String("left")).toDouble(), a.value(QLatin1String("top")).toDouble(),
-            a.value(QLatin1String("width")).toDouble(), a.value(QLatin1String("height")).toDouble());
-    };
-    while (!xml.atEnd()) {
-        if (!xml.readNextStartElement())
-            continue;
-        if (xml.name() == QLatin1String("page")) {
-            PlacedPage page;
-            page.size = box().size();
-            pages.append(page);
-        } else if (xml.name() == QLatin1String("image") && !pages.isEmpty()) {
-            pages.last().images.append(box());
-        } else if (xml.name() == QLatin1String("text") && !pages.isEmpty()) {
-            const QRectF at = box();
-            pages.last().texts.append({ at, xml.readElementText(QXmlStreamReader::IncludeChildElements) });
-        }
-    }
-    return pages;
-}
-
 bool sameImage(const QImage& a, const QImage& b)
 {
     return !a.isNull() && a.convertToFormat(QImage::Format_RGB32) == b.convertToFormat(QImage::Format_RGB32);
@@ -509,7 +469,7 @@ void TestExportPdfReportThread::pictureBlocksNeverCrossAPage()
     QVERIFY(result.succeeded);
 
     QTemporaryDir work;
-    const QList<PlacedPage> pages = placedPages(result.path, work.path());
+    const QList<Test::PlacedPage> pages = Test::placedPages(result.path, work.path());
     QVERIFY2(pages.size() > 2, qPrintable(QString::number(pages.size())));
     QCOMPARE(Test::runTool(QStringLiteral("pdftoppm"),
                  { QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"), result.path,
@@ -518,32 +478,11 @@ void TestExportPdfReportThread::pictureBlocksNeverCrossAPage()
         0);
     int strips = 0;
     for (int n = 0; n < pages.size(); ++n) {
-        const PlacedPage& page = pages[n];
+        const Test::PlacedPage& page = pages[n];
         const QString where = QStringLiteral("page %1").arg(n + 1);
-        for (const QRectF& strip : page.images) {
-            if (strip.width() > 40)
-                continue;
+        for (const QString& fault : Test::stripFaults(page)) {
             ++strips;
-            // The thermal picture to its left, its caption above and below it.
-            bool picture = false;
-            for (const QRectF& image : page.images)
-                picture = picture || (image.width() > 100 && image.right() <= strip.left() + 4
-                                         && image.top() < strip.bottom() && image.bottom() > strip.top());
-            bool above = false;
-            bool below = false;
-            for (const auto& text : page.texts) {
-                const QRectF& at = text.first;
-                const bool overColumn = at.left() < strip.right() + 40 && at.right() > strip.left() - 40;
-                above = above || (overColumn && at.bottom() <= strip.top() + 2 && at.bottom() > strip.top() - 40);
-                below = below || (overColumn && at.top() >= strip.bottom() - 2 && at.top() < strip.bottom() + 40);
-            }
-            QVERIFY2(picture && above && below,
-                qPrintable(QStringLiteral("%1: strip at %2 with picture %3, caption above %4, below %5")
-                               .arg(where)
-                               .arg(strip.top())
-                               .arg(picture)
-                               .arg(above)
-                               .arg(below)));
+            QVERIFY2(fault.isEmpty(), qPrintable(where + QStringLiteral(": ") + fault));
         }
 
         // Below the last picture or text the page stays blank down to its
