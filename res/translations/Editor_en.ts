@@ -2360,6 +2360,10 @@
         <source>TTDCgGAXcCWCfrTdEl</source>
         <translation>The report could not be exported.</translation>
     </message>
+    <message>
+        <source>PictureNotWrittenRmVqXe</source>
+        <translation>%1 could not be written.</translation>
+    </message>
 </context>
 <context>
     <name>Zentho::SDataCheckBoxModel</name>

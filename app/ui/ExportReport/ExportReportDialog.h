@@ -4,6 +4,7 @@
 #pragma once
 
 #include "CItemDataRole.h"
+#include "WriteFailure.h"
 
 #include <QDialog>
 #include <QList>
@@ -110,6 +111,8 @@ private:
     void refuse(QWidget* widget, const QString& text);
     bool confirmExistingPath();
     void startExport();
+    // What the last step says when the report failed.
+    QString failureText(const QString& reportFile) const;
     void updateStepDisplay();
     QString jobPath() const;
 
@@ -123,6 +126,12 @@ private:
     // Whether that folder was made for this report: only then may a failure
     // take it away whole.
     bool m_reportFolderIsNew = false;
+    // The picture of the report that could not be written, and why; empty
+    // when none failed.
+    QString m_failedPicture;
+    WriteFailure m_failedPictureCause = WriteFailure::Unknown;
+    // Whether the writer was started for the report being written.
+    bool m_writerStarted = false;
     SelectedPicModel* m_pPlainPicModel = nullptr;
     SelectedPicModel* m_pResultPicModel = nullptr;
     SDataCheckBoxModel* m_pDataModel = nullptr;

@@ -10,6 +10,7 @@
 #include "ReportHtmlBuilder.h"
 #include "ReportTools.h"
 #include "TestMain.h"
+#include "WriteFailure.h"
 
 #include <QBuffer>
 #include <QMutex>
@@ -72,6 +73,17 @@ QList<int> rowBuilders(const ReportTable& table)
     for (const ReportRow& row : table.rows)
         ids.append(row.cells.value(0).builderId);
     return ids;
+}
+
+// The pictures whose file name is this one are refused by the disk.
+QString g_refusedPicture;
+
+qint64 refusingPictureWriter(QIODevice& device, const QByteArray& bytes)
+{
+    auto* file = qobject_cast<QFile*>(&device);
+    if (file && QFileInfo(file->fileName()).fileName() == g_refusedPicture)
+        return -1;
+    return device.write(bytes);
 }
 
 bool sameImage(const QImage& a, const QImage& b)
@@ -187,6 +199,8 @@ private slots:
     void longTablesRepeatTheirHeaderOnEveryPage();
     void failedReplaceKeepsOldReport_data();
     void failedReplaceKeepsOldReport();
+    void refusedPictureFailsTheReport_data();
+    void refusedPictureFailsTheReport();
 };
 
 void TestExportPdfReportThread::initTestCase()
@@ -857,6 +871,53 @@ void TestExportPdfReportThread::failedReplaceKeepsOldReport()
     const RunResult third = run(writer, replacement);
     QVERIFY(third.succeeded);
     QVERIFY(readFile(third.path) != oldBytes);
+}
+
+void TestExportPdfReportThread::refusedPictureFailsTheReport_data()
+{
+    QTest::addColumn<int>("templateId");
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QString>("refused");
+    QTest::newRow("thermal picture, PDF") << 1 << ".pdf" << "IR1.png";
+    QTest::newRow("visible picture, doc") << 1 << ".doc" << "DR0.png";
+    QTest::newRow("scene photo, doc") << 2 << ".doc" << "NormalPic2.png";
+    QTest::newRow("palette strip, PDF") << 2 << ".pdf" << "tiehong11.png";
+}
+
+// One picture the disk refuses fails the whole report: no report file
+// claims it, and the writer names the picture and why. The pictures after
+// it are not written either.
+void TestExportPdfReportThread::refusedPictureFailsTheReport()
+{
+    QFETCH(int, templateId);
+    QFETCH(QString, suffix);
+    QFETCH(QString, refused);
+    ExportPdfReportThread writer;
+    ReportExportInfo report = job(QStringLiteral("Refused%1").arg(QTest::currentDataTag()).remove(QLatin1Char(' ')),
+        suffix, templateId, { m_radiometric, m_radiometric2 });
+    report.plainPicturePaths = m_plainPictures;
+    prepare(report);
+    g_refusedPicture = refused;
+    setReportPictureWriter(refusingPictureWriter);
+    setFreeRoomForTests(0);
+    const RunResult result = run(writer, report);
+    setFreeRoomForTests(-1);
+    setReportPictureWriter(nullptr);
+    QVERIFY(!result.succeeded);
+    QCOMPARE(result.path, reportDir(report) + QLatin1Char('/') + report.fileName + suffix);
+    QVERIFY(!QFileInfo::exists(result.path));
+    QCOMPARE(writer.failedPicture(), reportDir(report) + QStringLiteral("/res/") + refused);
+    QCOMPARE(writer.failedPictureCause(), WriteFailure::NoRoom);
+    const QStringList written = QDir(jobPath(report) + QStringLiteral("/res")).entryList(QDir::Files);
+    QVERIFY2(!written.contains(refused), qPrintable(written.join(QLatin1Char(' '))));
+    QVERIFY2(!written.contains(QStringLiteral("DR1.png")), qPrintable(written.join(QLatin1Char(' '))));
+
+    // With the disk taking every picture the same job is written, and the
+    // next run holds no failure of the one before.
+    const RunResult again = run(writer, report);
+    QVERIFY(again.succeeded);
+    QCOMPARE(writer.failedPicture(), QString());
+    QVERIFY(QFile::exists(jobPath(report) + QStringLiteral("/res/") + refused));
 }
 
 OSTREL_TEST_MAIN(TestExportPdfReportThread)
