@@ -8,6 +8,7 @@
 #include "ExportPdfReportThread.h"
 #include "InternationalSetting.h"
 #include "MaterialTakedManager.h"
+#include "OfflinePicMaterialTaked.h"
 #include "ProgramRunner.h"
 #include "ReportTools.h"
 #include "Snapshot.h"
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QtTest>
@@ -119,6 +121,8 @@ private slots:
     void continuedTablesHideNoRow();
     void everyPageShowsWholePicturesAndContent_data();
     void everyPageShowsWholePicturesAndContent();
+    void docStripLabelsStayOnOneLine_data();
+    void docStripLabelsStayOnOneLine();
 };
 
 void TestReportE2E::initTestCase()
@@ -621,6 +625,75 @@ void TestReportE2E::everyPageShowsWholePicturesAndContent()
     sheet.show();
     QVERIFY(QTest::qWaitForWindowExposed(&sheet));
     Test::snapshot(&sheet, QStringLiteral("report-no-blank-page"));
+}
+
+void TestReportE2E::docStripLabelsStayOnOneLine_data()
+{
+    QTest::addColumn<int>("templateId");
+    QTest::addColumn<int>("unit");
+    QTest::addColumn<QStringList>("labels");
+    // Ranges beyond what the camera measures, with their signs, and in the
+    // English locale grouped by thousands: the widest labels a strip carries.
+    QTest::newRow("fixed, Celsius") << 1 << int(InternationalSetting::Celsius)
+                                    << QStringList { ">577.5°C", "<-40.0°C", ">1,999.9°C", "12.5°C", "30.4°C",
+                                           "<-128.4°C" };
+    QTest::newRow("sectioned, Fahrenheit") << 2 << int(InternationalSetting::Fahrenheit)
+                                           << QStringList { ">1,071.5°F", "<-40.0°F", ">3,631.8°F", "54.5°F",
+                                                  "86.7°F", "<-199.1°F" };
+}
+
+// A ".doc" opened in the word processor: every strip label, its sign and
+// unit included, stays on one line beside its strip.
+void TestReportE2E::docStripLabelsStayOnOneLine()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())
+        QSKIP("soffice not found: scripts/install-deps.sh test installs libreoffice-writer-nogui");
+    QFETCH(int, templateId);
+    QFETCH(int, unit);
+    QFETCH(QStringList, labels);
+    struct Range {
+        float high;
+        int highState;
+        float low;
+        int lowState;
+    };
+    const QList<Range> ranges { { 577.5f, 3, -40.0f, 2 }, { 1999.9f, 3, 12.5f, 0 }, { 30.4f, 0, -128.4f, 2 } };
+    const QList<int> ids { m_ids[0], m_ids[1], m_examples[0] };
+    QList<OfflineImageParam> saved;
+    for (int i = 0; i < ids.size(); ++i) {
+        OfflinePicMaterialTaked* picture = m_manager->getOfflinePicMaterialTaked(ids[i]);
+        QVERIFY(picture);
+        saved.append(picture->getImageParam());
+        OfflineImageParam param = saved.last();
+        param.agcMode = AgcAutomatic;
+        param.autoHigh = ranges[i].high;
+        param.autoHighState = ranges[i].highState;
+        param.autoLow = ranges[i].low;
+        param.autoLowState = ranges[i].lowState;
+        picture->setImageParam(param);
+    }
+    InternationalSetting().setTempUnit(unit);
+    const auto restore = qScopeGuard([&]() {
+        for (int i = 0; i < saved.size(); ++i)
+            m_manager->getOfflinePicMaterialTaked(ids[i])->setImageParam(saved[i]);
+        InternationalSetting().setTempUnit(InternationalSetting::Celsius);
+    });
+
+    ReportExportInfo report = job(QStringLiteral("Labels%1").arg(templateId), QStringLiteral(".doc"), templateId);
+    report.materialIds = ids;
+    const QString doc = write(report);
+    QVERIFY(!doc.isEmpty());
+    const Tool check = runTool(
+        QStringLiteral("bash"), { QStringLiteral(OSTREL_SOURCE_DIR "/tools/check-doc-report.sh"), doc }, 300000);
+    QVERIFY2(check.exitCode == 0, qPrintable(check.err + check.out));
+    const QString text = check.out.left(check.out.indexOf(QStringLiteral("== images")));
+    QSet<QString> words;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        for (const QString& word : simplifiedText(line).split(QLatin1Char(' ')))
+            words.insert(word);
+    }
+    for (const QString& label : qAsConst(labels))
+        QVERIFY2(words.contains(label), qPrintable(QStringLiteral("\"%1\" not on one line in:\n%2").arg(label, text)));
 }
 
 int main(int argc, char** argv)
