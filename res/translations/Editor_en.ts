@@ -2442,6 +2442,10 @@
         <source>ChooseFile</source>
         <translation>Choose files</translation>
     </message>
+    <message>
+        <source>ImagesFilterJpgPngBmpQzRw</source>
+        <translation>Images (*.jpg *.png *.bmp *.jpeg)</translation>
+    </message>
 </context>
 <context>
     <name>AddPicturesWidget</name>

@@ -149,6 +149,11 @@ void TestReportWizardE2E::sectionedPdfThenFewerPicturesThenDoc()
         TestResponder::setFileChoice({ plainPath });
         QTest::mouseClick(ui->m_pSelectPicWidget->addButton(), Qt::LeftButton);
         QCOMPARE(dialog->plainPictureModel()->rowCount(), 1);
+        // The logo's and the scene photos' dialogs name their filters alike.
+        const QList<TestResponder::FileRequest> requests = TestResponder::fileRequests();
+        QVERIFY(requests.size() >= 2);
+        for (const TestResponder::FileRequest& request : requests.mid(requests.size() - 2))
+            QVERIFY2(request.filter.startsWith(QStringLiteral("Images (*.jpg *.png ")), qPrintable(request.filter));
         ui->m_pFormatComBox->setCurrentIndex(ui->m_pFormatComBox->findData(QStringLiteral(".pdf")));
         dialog->dataModel()->item(5, 0)->setCheckState(Qt::Unchecked);
         // As tall as the screen allows, scrolled to the logo: the logo, both
