@@ -179,9 +179,10 @@ QTextFormat::PageBreakFlags breakPolicy(const Part& part)
     return part.frame ? part.frame->frameFormat().pageBreakPolicy() : part.block.blockFormat().pageBreakPolicy();
 }
 
-// Sets the part's page break policy and lays the document out afresh from
-// its start: the lazy layout moves the parts it had laid out ahead of the
-// change without breaking them onto pages again.
+// Sets the part's page break policy and has everything from the part on
+// laid out again: the layout would move the tables it had laid out beyond
+// the change without breaking them onto pages again, and leave some blocks
+// undrawn.
 void setBreakPolicy(QTextDocument& document, const Part& part, QTextFormat::PageBreakFlags policy)
 {
     if (part.frame) {
@@ -193,7 +194,8 @@ void setBreakPolicy(QTextDocument& document, const Part& part, QTextFormat::Page
         format.setPageBreakPolicy(policy);
         QTextCursor(part.block).setBlockFormat(format);
     }
-    document.setPageSize(document.pageSize());
+    const int from = part.frame ? part.frame->firstPosition() : part.block.position();
+    document.markContentsDirty(from, document.characterCount() - from);
 }
 
 } // namespace
@@ -221,7 +223,7 @@ int ReportPagePrinter::keepPartsWhole(QTextDocument& document)
     // A layout started afresh runs lazily, as far as it is asked. Each
     // position is asked as the walk reaches it, and a move shifts only what
     // comes after it, so the walk costs one layout of the document and one
-    // of the part before each move, not one of the whole document per part.
+    // of what follows each move, not one of the whole document per part.
     document.setPageSize(document.pageSize());
     for (auto it = document.rootFrame()->begin(); !it.atEnd(); ++it) {
         Part part { it.currentFrame(), it.currentFrame() ? QTextBlock() : it.currentBlock() };
