@@ -2376,6 +2376,10 @@
         <source>TTDCgGAXcCWCfrTdEl</source>
         <translation>The report could not be exported.</translation>
     </message>
+    <message>
+        <source>PictureNotWrittenRmVqXe</source>
+        <translation>%1 could not be written.</translation>
+    </message>
 </context>
 <context>
     <name>Zentho::SDataCheckBoxModel</name>
@@ -2453,6 +2457,10 @@
     <message>
         <source>ChooseFile</source>
         <translation>Choose files</translation>
+    </message>
+    <message>
+        <source>ImagesFilterJpgPngBmpQzRw</source>
+        <translation>Images (*.jpg *.png *.bmp *.jpeg)</translation>
     </message>
 </context>
 <context>

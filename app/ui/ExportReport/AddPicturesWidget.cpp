@@ -50,7 +50,7 @@ void AddPicturesWidget::onAddPicture()
         emit hasCheckedPictures(m_checkedIds);
     } else if (m_pictureSource == FileSource) {
         const QStringList paths = Velkit::FileDialogs::chooseOpenFiles(
-            this, tr("ChooseFile"), QString(), QStringLiteral("Images Files (*.jpg *.png *.bmp *.jpeg)"));
+            this, tr("ChooseFile"), QString(), tr("ImagesFilterJpgPngBmpQzRw"));
         if (!paths.isEmpty())
             emit hasCheckedPictures(paths);
     }

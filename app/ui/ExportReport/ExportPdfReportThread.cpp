@@ -137,6 +137,8 @@ void ExportPdfReportThread::run()
     m_logoLoaded = false;
     m_logo = QImage();
     m_strips.clear();
+    m_failedPicture.clear();
+    m_failedPictureCause = WriteFailure::Unknown;
     {
         InternationalSetting international;
         m_tempUnit = international.tempUnit();
@@ -154,9 +156,10 @@ void ExportPdfReportThread::run()
             html = buildFixedReport();
         else if (m_job.templateId == 2)
             html = buildSectionedReport();
-        if (html.isEmpty()) {
-            // An empty document is no report: nothing is written, and the
-            // file that was meant is named.
+        if (html.isEmpty() || !m_failedPicture.isEmpty()) {
+            // An empty document is no report, nor one that lacks a picture
+            // it shows: nothing is written, and the file that was meant is
+            // named.
             m_outputPath = m_context.reportFilePath();
         } else {
             succeeded = m_context.exportHtml(html);
@@ -174,6 +177,17 @@ void ExportPdfReportThread::setCell(const ReportPicItem& item, int page, int tab
 QString ExportPdfReportThread::resFile(const QString& name) const
 {
     return m_context.reportDir() + QStringLiteral("/res") + QLatin1Char('/') + name;
+}
+
+void ExportPdfReportThread::savePicture(const QImage& image, const QString& name)
+{
+    if (image.isNull() || !m_failedPicture.isEmpty())
+        return;
+    const QString path = resFile(name);
+    if (!writeReportPicture(image, path)) {
+        m_failedPicture = path;
+        m_failedPictureCause = writeFailureAt(path, 0);
+    }
 }
 
 const QImage& ExportPdfReportThread::logo()
@@ -290,8 +304,7 @@ void ExportPdfReportThread::placePlainPictures()
     for (int i = 0; i < m_job.plainPicturePaths.size(); ++i) {
         const QString name = QStringLiteral("NormalPic%1.png").arg(i);
         const QImage image(m_job.plainPicturePaths.at(i));
-        if (!image.isNull())
-            image.save(resFile(name));
+        savePicture(image, name);
         ReportPicItem item;
         item.builderId = Picture;
         // Referred to as every other picture is: a ".doc" relative to its
@@ -307,14 +320,12 @@ void ExportPdfReportThread::savePictureFiles(int k, const ReportPictureData& dat
 {
     const QString path = QFile::decodeName(data.source.path);
     const QImage thermal = data.thermalImage.isEmpty() ? QImage(path) : QImage::fromData(data.thermalImage);
-    if (!thermal.isNull())
-        thermal.save(resFile(QStringLiteral("IR%1.png").arg(k)));
+    savePicture(thermal, QStringLiteral("IR%1.png").arg(k));
     // A photo is its own picture: it is shown once, in the thermal cell.
     QImage visible;
     if (data.hasTemperatures)
         visible = data.visibleImage.isEmpty() ? QImage(path) : QImage::fromData(data.visibleImage);
-    if (!visible.isNull())
-        visible.save(resFile(QStringLiteral("DR%1.png").arg(k)));
+    savePicture(visible, QStringLiteral("DR%1.png").arg(k));
     m_thermalSize = thermal.size();
     m_visibleSize = visible.size();
 }
@@ -342,8 +353,7 @@ QString ExportPdfReportThread::savePaletteStrip(int materialId)
     if (strip == m_strips.end())
         strip = m_strips.insert(name, QImage(QStringLiteral(":/Editor/ColorMode/Images/ColorCode/%1.png").arg(name)));
     const QString file = name + QString::number(materialId) + QStringLiteral(".png");
-    if (!strip->isNull())
-        strip->save(resFile(file));
+    savePicture(*strip, file);
     return escaped(m_context.resourcePrefix() + file);
 }
 
@@ -447,7 +457,8 @@ void ExportPdfReportThread::placeSectionedCells(int page, int k, int materialId,
     remark.builderId = TextRemark;
     remark.text = values.remark();
     remark.align = QStringLiteral("left");
-    remark.showTextRemark = m_job.showTextRemark;
+    // A picture without a remark gets no empty section under its heading.
+    remark.showTextRemark = m_job.showTextRemark && !remark.text.trimmed().isEmpty();
     setCell(remark, page, 4, 1, 1);
 }
 
@@ -537,9 +548,11 @@ void ExportPdfReportThread::placeFixedCells(
     if (data.hasTemperatures)
         placeFixedMeasurements(t + 5, values);
 
-    if (m_job.showTextRemark) {
+    // A picture without a remark gets no empty section under its heading.
+    const QString remark = values.remark();
+    if (m_job.showTextRemark && !remark.trimmed().isEmpty()) {
         setCell(paragraph(tr("TextAnnotationsieJFGeNTYsydX"), head3, left), 1, t + 6, 1, 1);
-        setCell(paragraph(values.remark(), head4, left), 1, t + 6, 2, 1);
+        setCell(paragraph(remark, head4, left), 1, t + 6, 2, 1);
     }
 }
 

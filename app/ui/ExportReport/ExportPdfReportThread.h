@@ -8,6 +8,7 @@
 #include "ReportExportInfo.h"
 #include "ReportHtmlBuilder.h"
 #include "ReportLayout.h"
+#include "WriteFailure.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -52,6 +53,12 @@ public:
 
     const ReportLayout& layout() const { return m_layout; }
 
+    // After a run that failed because one of its pictures could not be
+    // written: that picture's path and why it failed; an empty path when
+    // every picture was written.
+    QString failedPicture() const { return m_failedPicture; }
+    WriteFailure failedPictureCause() const { return m_failedPictureCause; }
+
     // Tests: another template file for a template id (1 or 2), and a step
     // every run passes right after it started, to hold a run.
     void setTemplateFile(int templateId, const QString& path);
@@ -86,6 +93,10 @@ private:
     // and keeps their sizes for the cells.
     void savePictureFiles(int k, const ReportPictureData& data);
     QString resFile(const QString& name) const;
+    // Writes a picture into the report's "res" folder; the first that
+    // cannot be written fails the report. A picture that could not be read
+    // is null and left out.
+    void savePicture(const QImage& image, const QString& name);
     const QImage& logo();
 
     QString m_outputPath;
@@ -108,6 +119,8 @@ private:
     QSize m_visibleSize;
     int m_tempUnit = 0;
     int m_lengthUnit = 0;
+    QString m_failedPicture;
+    WriteFailure m_failedPictureCause = WriteFailure::Unknown;
 };
 
 } // namespace Zentho

@@ -11,6 +11,7 @@
 #include "CWarningDlg.h"
 #include "Common.h"
 #include "ExportPdfReportThread.h"
+#include "FormatStrategy.h"
 #include "FileDialogs.h"
 #include "LocationsSetting.h"
 #include "LogoWidget.h"
@@ -222,6 +223,11 @@ void ExportReportDialog::buildChoices()
     Velkit::CBaseDialog::setCloseIcons(ui->m_pCloseBtn);
     ui->m_pPreviousBtn->hide();
     ui->m_pOpenFolderBtn->hide();
+    // A failure names the picture and the cause: it wraps onto the lines it
+    // needs, and a file name in it is never read as markup.
+    ui->m_pExportTextLabel->setTextFormat(Qt::PlainText);
+    ui->m_pExportTextLabel->setWordWrap(true);
+    ui->m_pExportTextLabel->setMaximumHeight(QWIDGETSIZE_MAX);
     m_pMovie = new QMovie(kImages + QStringLiteral("Loading.gif"), QByteArray(), this);
 
     ui->label_11->setText(tr("Picture") + QLatin1Char(' ') + tr("(scenario)"));
@@ -604,18 +610,29 @@ void ExportReportDialog::startExport()
     // is written: they wait aside and come back if the writing fails.
     m_reportFolder = path;
     m_exporting = true;
+    m_failedPicture.clear();
+    m_failedPictureCause = WriteFailure::Unknown;
+    m_writerStarted = false;
     if (RunningWork* work = RunningWork::instance())
         work->begin(RunningWork::ReportExport);
-    if (!ReportPicturesFolder::setAside(path)) {
-        // Told as the writer tells a failure: after the wizard shows its
-        // last step.
-        const QString file = path + QLatin1Char('/') + job.fileName + job.suffix;
+    // A failure before the writer starts is told as the writer tells one:
+    // after the wizard shows its last step.
+    const QString file = path + QLatin1Char('/') + job.fileName + job.suffix;
+    auto fail = [this, file]() {
         QMetaObject::invokeMethod(
             this, [this, file]() { onExportCompleted(file, false); }, Qt::QueuedConnection);
+    };
+    if (!ReportPicturesFolder::setAside(path)) {
+        fail();
         return;
     }
-    if (!m_logo.isNull())
-        m_logo.save(ReportPicturesFolder::picturesFolder(path) + QStringLiteral("/logo.png"), "PNG", 100);
+    const QString logo = ReportPicturesFolder::picturesFolder(path) + QStringLiteral("/logo.png");
+    if (!m_logo.isNull() && !writeReportPicture(m_logo.toImage(), logo, 100)) {
+        m_failedPicture = logo;
+        m_failedPictureCause = writeFailureAt(logo, 0);
+        fail();
+        return;
+    }
     renderThenWrite(path, job, job.materialIds);
 }
 
@@ -631,11 +648,17 @@ void ExportReportDialog::renderThenWrite(const QString& path, ReportExportInfo j
         return;
     }
     m_pWriter->setJob(path, job);
+    m_writerStarted = true;
     m_pWriter->start();
 }
 
 void ExportReportDialog::onExportCompleted(QString filePath, bool bSucceed)
 {
+    if (!bSucceed && m_writerStarted && m_failedPicture.isEmpty()) {
+        m_failedPicture = m_pWriter->failedPicture();
+        m_failedPictureCause = m_pWriter->failedPictureCause();
+    }
+    m_writerStarted = false;
     if (!m_reportFolder.isEmpty()) {
         if (bSucceed)
             ReportPicturesFolder::keepNew(m_reportFolder);
@@ -656,12 +679,23 @@ void ExportReportDialog::onExportCompleted(QString filePath, bool bSucceed)
     ui->m_pExportImageLabel->setMovie(nullptr);
     const QString picture = bSucceed ? QStringLiteral("img_finash.svg") : QStringLiteral("img_error.svg");
     ui->m_pExportImageLabel->setPixmap(QPixmap(kImages + picture));
-    ui->m_pExportTextLabel->setText(
-        bSucceed ? tr("RnvmXrwpcVaVvkXTnf") : withWriteFailureCause(tr("TTDCgGAXcCWCfrTdEl"), filePath, 0));
+    ui->m_pExportTextLabel->setText(bSucceed ? tr("RnvmXrwpcVaVvkXTnf") : failureText(filePath));
     m_reportPath = filePath;
     ui->m_pOpenFolderBtn->setEnabled(bSucceed);
     if (m_currentStep == 2)
         ui->m_pPreviousBtn->show();
+}
+
+QString ExportReportDialog::failureText(const QString& reportFile) const
+{
+    const QString failure = tr("TTDCgGAXcCWCfrTdEl");
+    if (m_failedPicture.isEmpty())
+        return withWriteFailureCause(failure, reportFile, 0);
+    // Named as it lies beside the report: every picture is in "res".
+    const QString picture = QStringLiteral("res/") + QFileInfo(m_failedPicture).fileName();
+    const QString cause = writeFailureText(m_failedPictureCause);
+    return failure + QLatin1Char(' ') + tr("PictureNotWrittenRmVqXe").arg(picture)
+        + (cause.isEmpty() ? QString() : QLatin1Char(' ') + cause);
 }
 
 void ExportReportDialog::onOpenFolder()

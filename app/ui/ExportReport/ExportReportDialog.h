@@ -4,6 +4,7 @@
 #pragma once
 
 #include "CItemDataRole.h"
+#include "WriteFailure.h"
 
 #include <QDialog>
 #include <QList>
@@ -120,6 +121,8 @@ private:
     // wizard keeps drawing its progress meanwhile, then the job handed to
     // the writer.
     void renderThenWrite(const QString& path, ReportExportInfo job, QList<int> pending);
+    // What the last step says when the report failed.
+    QString failureText(const QString& reportFile) const;
     void updateStepDisplay();
     QString jobPath() const;
 
@@ -133,6 +136,12 @@ private:
     // Whether that folder was made for this report: only then may a failure
     // take it away whole.
     bool m_reportFolderIsNew = false;
+    // The picture of the report that could not be written, and why; empty
+    // when none failed.
+    QString m_failedPicture;
+    WriteFailure m_failedPictureCause = WriteFailure::Unknown;
+    // Whether the writer was started for the report being written.
+    bool m_writerStarted = false;
     SelectedPicModel* m_pPlainPicModel = nullptr;
     SelectedPicModel* m_pResultPicModel = nullptr;
     SDataCheckBoxModel* m_pDataModel = nullptr;

@@ -8,6 +8,8 @@
 #include <QByteArray>
 #include <QString>
 
+class QImage;
+
 namespace Zentho
 {
 
@@ -37,6 +39,12 @@ QString reportFilePath(const FormatStrategy& strategy, const ReportExportInfo& j
 bool replaceReportFile(const QString& path, const QByteArray& bytes);
 // Test seam: the writer of the report bytes (null: write them as they are).
 void setReportFileWriter(ByteWriter writer);
+
+// Writes one of the report's pictures as PNG (the quality as QImage takes
+// it); false when the file could not be written whole, which then is gone.
+bool writeReportPicture(const QImage& image, const QString& path, int quality = -1);
+// Test seam: the writer of the pictures' bytes (null: write them as they are).
+void setReportPictureWriter(ByteWriter writer);
 
 class FormatStrategyContext
 {

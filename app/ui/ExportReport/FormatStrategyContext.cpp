@@ -1,7 +1,9 @@
 // Forwarding to the current format strategy with the held job.
 #include "FormatStrategy.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QImage>
 
 #include <atomic>
 
@@ -11,6 +13,7 @@ namespace Zentho
 namespace
 {
 std::atomic<ByteWriter> g_reportWriter { nullptr };
+std::atomic<ByteWriter> g_pictureWriter { nullptr };
 } // namespace
 
 bool replaceReportFile(const QString& path, const QByteArray& bytes)
@@ -28,6 +31,30 @@ bool replaceReportFile(const QString& path, const QByteArray& bytes)
 void setReportFileWriter(ByteWriter writer)
 {
     g_reportWriter.store(writer);
+}
+
+bool writeReportPicture(const QImage& image, const QString& path, int quality)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG", quality))
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    const ByteWriter writer = g_pictureWriter.load();
+    bool written = (writer ? writer(file, bytes) : file.write(bytes)) == bytes.size() && file.flush();
+    // A full disk may refuse the bytes only when they leave the buffers.
+    file.close();
+    written = written && file.error() == QFileDevice::NoError;
+    if (!written)
+        file.remove();
+    return written;
+}
+
+void setReportPictureWriter(ByteWriter writer)
+{
+    g_pictureWriter.store(writer);
 }
 
 QString reportFilePath(const FormatStrategy& strategy, const ReportExportInfo& job)

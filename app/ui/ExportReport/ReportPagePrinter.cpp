@@ -1,5 +1,5 @@
-// Laying a report out on pages, keeping picture tables whole, and painting
-// the pages with their numbers.
+// Laying a report out on pages, keeping pictures whole and headings with
+// what they head, and painting the pages with their numbers.
 #include "ReportPagePrinter.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -64,7 +64,7 @@ bool onOnePage(const QTextDocument& document, const QRectF& box)
 }
 
 // Whether each framed picture inside a top-level table, a thermal picture
-// with its strip and caption, lies on one page. A picture alone is one line
+// with its strip and labels, lies on one page. A picture alone is one line
 // and never cut.
 bool framedPicturesWhole(const QTextDocument& document, QTextFrame* table)
 {
@@ -76,13 +76,6 @@ bool framedPicturesWhole(const QTextDocument& document, QTextFrame* table)
     return true;
 }
 
-void setBreakBefore(QTextFrame* frame, bool breakBefore)
-{
-    QTextFrameFormat format = frame->frameFormat();
-    format.setPageBreakPolicy(breakBefore ? QTextFormat::PageBreak_AlwaysBefore : QTextFormat::PageBreak_Auto);
-    frame->setFrameFormat(format);
-}
-
 bool isHeading(const QTextBlock& block)
 {
     if (block.text().trimmed().isEmpty())
@@ -92,6 +85,38 @@ bool isHeading(const QTextBlock& block)
             return false;
     }
     return true;
+}
+
+// Whether a table row holds headings only: bold text and no table.
+bool isHeadingRow(const QTextTable& table, int row)
+{
+    bool text = false;
+    for (int column = 0; column < table.columns(); ++column) {
+        const QTextTableCell cell = table.cellAt(row, column);
+        for (auto it = cell.begin(); !it.atEnd(); ++it) {
+            if (it.currentFrame())
+                return false;
+            const QTextBlock block = it.currentBlock();
+            if (block.text().trimmed().isEmpty())
+                continue;
+            if (!isHeading(block))
+                return false;
+            text = true;
+        }
+    }
+    return text;
+}
+
+// The rows a table begins with that head the rest: its header, or else a
+// first row of headings.
+int headingRows(const QTextTable& table)
+{
+    if (table.rows() < 2)
+        return 0;
+    const int header = table.format().headerRowCount();
+    if (header > 0)
+        return qMin(header, table.rows() - 1);
+    return isHeadingRow(table, 0) ? 1 : 0;
 }
 
 // Where the block's first line is drawn: a line that a page end sends to
@@ -108,19 +133,69 @@ int pageOf(const QTextDocument& document, qreal y)
     return int(std::floor(y / document.pageSize().height()));
 }
 
-// Where what a part of the top level shows begins: a block's first line, a
-// table's first row under its header (a page end may send it to the next
-// page on its own), another frame's first line. Asked block by block, so
-// the layout runs only as far as the part.
-qreal contentTop(const QTextDocument& document, const QTextFrame& frame)
+// A part of the top level: a frame (a table) or a block.
+struct Part {
+    QTextFrame* frame = nullptr;
+    QTextBlock block;
+};
+
+// Where a part begins: its first line.
+qreal startTop(const QTextDocument& document, const Part& part)
 {
-    if (auto* table = qobject_cast<const QTextTable*>(&frame)) {
-        const int row = qMin(table->format().headerRowCount(), table->rows() - 1);
-        const QTextTableCell cell = table->cellAt(qMax(0, row), 0);
+    return firstLineTop(document, part.frame ? document.findBlock(part.frame->firstPosition()) : part.block);
+}
+
+// Where what a part shows begins: a block's first line, a table's first
+// row under the rows that head it (a page end may send it to the next page
+// on its own).
+qreal contentTop(const QTextDocument& document, const Part& part)
+{
+    if (auto* table = qobject_cast<const QTextTable*>(part.frame)) {
+        const QTextTableCell cell = table->cellAt(headingRows(*table), 0);
         if (cell.isValid())
             return firstLineTop(document, cell.firstCursorPosition().block());
     }
-    return firstLineTop(document, document.findBlock(frame.firstPosition()));
+    return startTop(document, part);
+}
+
+// The page a part's last line is drawn on.
+int endPage(const QTextDocument& document, const Part& part)
+{
+    QAbstractTextDocumentLayout* layout = document.documentLayout();
+    qreal bottom = 0;
+    if (part.frame) {
+        for (QTextBlock block = document.findBlock(part.frame->firstPosition());
+             block.isValid() && block.position() <= part.frame->lastPosition(); block = block.next())
+            bottom = qMax(bottom, layout->blockBoundingRect(block).bottom());
+    } else {
+        bottom = layout->blockBoundingRect(part.block).bottom();
+    }
+    // A box that ends right at the page end belongs to that page.
+    return pageOf(document, bottom - 1.0);
+}
+
+QTextFormat::PageBreakFlags breakPolicy(const Part& part)
+{
+    return part.frame ? part.frame->frameFormat().pageBreakPolicy() : part.block.blockFormat().pageBreakPolicy();
+}
+
+// Sets the part's page break policy and has everything from the part on
+// laid out again: the layout would move the tables it had laid out beyond
+// the change without breaking them onto pages again, and leave some blocks
+// undrawn.
+void setBreakPolicy(QTextDocument& document, const Part& part, QTextFormat::PageBreakFlags policy)
+{
+    if (part.frame) {
+        QTextFrameFormat format = part.frame->frameFormat();
+        format.setPageBreakPolicy(policy);
+        part.frame->setFrameFormat(format);
+    } else {
+        QTextBlockFormat format = part.block.blockFormat();
+        format.setPageBreakPolicy(policy);
+        QTextCursor(part.block).setBlockFormat(format);
+    }
+    const int from = part.frame ? part.frame->firstPosition() : part.block.position();
+    document.markContentsDirty(from, document.characterCount() - from);
 }
 
 } // namespace
@@ -134,82 +209,51 @@ void ReportPagePrinter::layOut(QTextDocument& document, QPrinter& printer)
     document.setPageSize(QSizeF(printer.width(), printer.height()));
 }
 
-int ReportPagePrinter::keepPicturesWhole(QTextDocument& document)
+int ReportPagePrinter::keepPartsWhole(QTextDocument& document)
 {
     int moved = 0;
-    // In document order: moving one table shifts everything after it.
-    for (QTextFrame* table : document.rootFrame()->childFrames()) {
-        if (!qobject_cast<QTextTable*>(table) || framedPicturesWhole(document, table))
-            continue;
-        setBreakBefore(table, true);
-        if (framedPicturesWhole(document, table))
-            ++moved;
-        else
-            setBreakBefore(table, false);
-    }
-    return moved;
-}
-
-int ReportPagePrinter::keepHeadingsWithNext(QTextDocument& document)
-{
-    int moved = 0;
-    // Parts are read again after each move: everything after it shifted.
-    // A later part pushed onto the next page may leave a heading above it
-    // behind, so the walk repeats until nothing moves.
-    for (int round = 0, before = -1; round < 8 && before != moved; ++round) {
-        before = moved;
-        moved += moveLoneHeadings(document);
-    }
-    return moved;
-}
-
-int ReportPagePrinter::moveLoneHeadings(QTextDocument& document)
-{
-    int moved = 0;
-    // The headings met in a row, empty lines aside, with where each is drawn.
-    struct Heading {
-        QTextBlock block;
-        qreal top = 0;
-    };
-    QVector<Heading> run;
-    // A layout started afresh runs lazily, as far as it is asked; a move
-    // behind that point is laid out again only up to it. A document laid
-    // out to its end would be laid out again to its end after each move.
+    // The headings met in a row, empty lines aside, waiting for what they
+    // head.
+    QVector<QTextBlock> headings;
+    // The page on which the last part before the headings (or before the
+    // part, without headings) ends; a part that starts a page of its own
+    // gains nothing from a page break.
+    int lastEnd = -1;
+    int endBeforeHeadings = -1;
+    // A layout started afresh runs lazily, as far as it is asked. Each
+    // position is asked as the walk reaches it, and a move shifts only what
+    // comes after it, so the walk costs one layout of the document and one
+    // of what follows each move, not one of the whole document per part.
     document.setPageSize(document.pageSize());
-    // In document order, each position asked as the walk reaches it: a move
-    // shifts only what comes after it, which is not laid out yet, so the
-    // walk costs one layout of the document, not one per part.
     for (auto it = document.rootFrame()->begin(); !it.atEnd(); ++it) {
-        QTextFrame* frame = it.currentFrame();
-        const QTextBlock block = frame ? QTextBlock() : it.currentBlock();
-        if (!frame && block.text().trimmed().isEmpty())
+        Part part { it.currentFrame(), it.currentFrame() ? QTextBlock() : it.currentBlock() };
+        if (!part.frame && part.block.text().trimmed().isEmpty())
             continue;
-        const qreal top = frame ? contentTop(document, *frame) : firstLineTop(document, block);
-        const bool heading = !frame && isHeading(block);
-        if (!run.isEmpty() && pageOf(document, top) > pageOf(document, run.last().top)) {
-            // The headings of the run on the last one's page go with what
-            // they head, unless they already fill a page from its top.
-            const int page = pageOf(document, run.last().top);
-            int first = run.size() - 1;
-            while (first > 0 && pageOf(document, run[first - 1].top) == page)
-                --first;
-            const QTextBlock start = run[first].block;
-            if (!(start.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)) {
-                QTextCursor cursor(start);
-                QTextBlockFormat format = start.blockFormat();
-                format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
-                cursor.setBlockFormat(format);
+        if (!part.frame && isHeading(part.block)) {
+            if (headings.isEmpty())
+                endBeforeHeadings = lastEnd;
+            headings.append(part.block);
+            lastEnd = endPage(document, part);
+            continue;
+        }
+        const Part first = headings.isEmpty() ? part : Part { nullptr, headings.first() };
+        const int before = headings.isEmpty() ? lastEnd : endBeforeHeadings;
+        auto whole = [&]() {
+            auto* table = qobject_cast<QTextTable*>(part.frame);
+            return pageOf(document, startTop(document, first)) == pageOf(document, contentTop(document, part))
+                && (!table || framedPicturesWhole(document, table));
+        };
+        const QTextFormat::PageBreakFlags policy = breakPolicy(first);
+        if (!(policy & QTextFormat::PageBreak_AlwaysBefore) && before >= pageOf(document, startTop(document, first))
+            && !whole()) {
+            setBreakPolicy(document, first, policy | QTextFormat::PageBreak_AlwaysBefore);
+            if (whole())
                 ++moved;
-                // The moved headings now stand above this part.
-                for (Heading& earlier : run)
-                    earlier.top = firstLineTop(document, earlier.block);
-            }
+            else
+                setBreakPolicy(document, first, policy);
         }
-        if (!heading) {
-            run.clear();
-            continue;
-        }
-        run.append({block, firstLineTop(document, block)});
+        headings.clear();
+        lastEnd = endPage(document, part);
     }
     return moved;
 }
@@ -224,8 +268,7 @@ void ReportPagePrinter::print(QTextDocument& document, QPrinter& printer)
     if (!painter.isActive())
         return;
     layOut(document, printer);
-    keepPicturesWhole(document);
-    keepHeadingsWithNext(document);
+    keepPartsWhole(document);
 
     const QSizeF page = document.pageSize();
     const qreal margin = marginOn(printer);

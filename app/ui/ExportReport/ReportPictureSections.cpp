@@ -4,6 +4,7 @@
 #include "ReportHtmlBuilder.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 
 namespace Zentho
 {
@@ -13,6 +14,13 @@ namespace
 
 const QString kLineBreak = QStringLiteral("\n<br>\n");
 const QString kEmptyDescription = QStringLiteral("<th><p class=\"description\">&nbsp;</p></th>");
+
+// How many characters a text of the HTML shows: an entity is one.
+int shownLength(const QString& html)
+{
+    static const QRegularExpression entity(QStringLiteral("&#?\\w+;"));
+    return QString(html).replace(entity, QStringLiteral("e")).size();
+}
 
 QString descriptionCell(const QString& text)
 {
@@ -43,19 +51,22 @@ QString ReportHtmlBuilder::buildThermalImage(const ReportPicItem& item) const
     if (item.imageSrc.isEmpty())
         return QString();
     // The frame holds picture, strip and caption: a word processor keeps it
-    // on one page. The strip's column is given room for its labels: a word
-    // processor squeezes it to the strip and breaks "185.0°F" after the degree.
+    // on one page. The strip's column is given room for its longer label: a
+    // word processor squeezes it to the strip and breaks a label that does
+    // not fit, ">577.5°C" after the degree, "<-1,040.0°F" after the minus.
+    const QString top = item.pictureValues.value(QStringLiteral("Max")) + item.temperatureUnit;
+    const QString bottom = item.pictureValues.value(QStringLiteral("Min")) + item.temperatureUnit;
+    const int labelWidth = qMax(80, 12 * qMax(shownLength(top), shownLength(bottom)));
     return QStringLiteral("<table class=\"hotImage\" border=\"1\" cellspacing=\"0\" cellpadding=\"0\" "
                           "style=\"page-break-inside:avoid\">\n<tr>\n"
                           " \t\t\t\t<th valign=\"middle\">\n"
                           "<div><img src=\"%1\" width=\"%2\" height=\"%3\"/></div></th>\n"
-                          " \t\t\t\t<th nowrap width=\"80\">\n<div><p class=\"description\">%4%5</p>"
+                          " \t\t\t\t<th nowrap width=\"%4\">\n<div><p class=\"description\">%5</p>"
                           "</div><div><img src=\"%6\" width=\"20\" height=\"%7\"/></div> \t\t\t\t<div><p "
-                          "class=\"description\">%8%9</p></div></th>\n \t\t\t\t</tr>\n"
+                          "class=\"description\">%8</p></div></th>\n \t\t\t\t</tr>\n"
                           "</table>\n")
-        .arg(item.imageSrc, QString::number(item.width), QString::number(item.height),
-            item.pictureValues.value(QStringLiteral("Max")), item.temperatureUnit, item.paletteStripSrc,
-            QString::number(150), item.pictureValues.value(QStringLiteral("Min")), item.temperatureUnit);
+        .arg(item.imageSrc, QString::number(item.width), QString::number(item.height), QString::number(labelWidth),
+            top, item.paletteStripSrc, QString::number(150), bottom);
 }
 
 QString ReportHtmlBuilder::buildParagraph(const ReportPicItem& item) const

@@ -166,7 +166,7 @@ void WorkAreaSaving::saveAs()
     }
     const QString savedFolder = answer.left(slash + 1);
     showNotification(Velkit::CNomalMessage::Success,
-        tr("SaveSuccess") + folderLink(savedFolder, tr("OpenFolder"), QStringLiteral(" style='color: #90ee90;'")));
+        tr("SaveSuccess") + QLatin1Char(' ') + folderLink(savedFolder, tr("OpenFolder"), QString()));
     if (FileListItem* item = m_pThumbnailWidget->currentItem()) {
         item->setName(fileName);
         if (!rendering.isNull())

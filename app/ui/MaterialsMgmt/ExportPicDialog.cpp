@@ -201,7 +201,7 @@ bool ExportPicDialog::checkName()
         const QString forbidden = forbiddenCharacters();
         for (const QChar c : name) {
             if (forbidden.contains(c)) {
-                tip = tr("A file name can't contain any of the following characters:") + forbidden;
+                tip = tr("A file name can't contain any of the following characters:") + QLatin1Char(' ') + forbidden;
                 break;
             }
         }

@@ -10,6 +10,7 @@
 #include "ReportHtmlBuilder.h"
 #include "ReportTools.h"
 #include "TestMain.h"
+#include "WriteFailure.h"
 
 #include <QBuffer>
 #include <QMutex>
@@ -74,44 +75,15 @@ QList<int> rowBuilders(const ReportTable& table)
     return ids;
 }
 
-// What a PDF page shows, as poppler places it, in points from the page's
-// top left corner.
-struct PlacedPage {
-    QSizeF size;
-    QList<QRectF> images;
-    QList<QPair<QRectF, QString>> texts;
-};
+// The pictures whose file name is this one are refused by the disk.
+QString g_refusedPicture;
 
-QList<PlacedPage> placedPages(const QString& pdf, const QString& workFolder)
+qint64 refusingPictureWriter(QIODevice& device, const QByteArray& bytes)
 {
-    const QString base = workFolder + QStringLiteral("/placed");
-    const Test::Tool tool = Test::runTool(QStringLiteral("pdftohtml"),
-        { QStringLiteral("-xml"), QStringLiteral("-q"), QStringLiteral("-zoom"), QStringLiteral("1"), pdf, base });
-    QList<PlacedPage> pages;
-    QFile file(base + QStringLiteral(".xml"));
-    if (tool.exitCode != 0 || !file.open(QIODevice::ReadOnly))
-        return pages;
-    QXmlStreamReader xml(&file);
-    auto box = [&xml]() {
-        const QXmlStreamAttributes a = xml.attributes();
-        return QRectF(a.value(QLatin1String("left")).toDouble(), a.value(QLatin1String("top")).toDouble(),
-            a.value(QLatin1String("width")).toDouble(), a.value(QLatin1String("height")).toDouble());
-    };
-    while (!xml.atEnd()) {
-        if (!xml.readNextStartElement())
-            continue;
-        if (xml.name() == QLatin1String("page")) {
-            PlacedPage page;
-            page.size = box().size();
-            pages.append(page);
-        } else if (xml.name() == QLatin1String("image") && !pages.isEmpty()) {
-            pages.last().images.append(box());
-        } else if (xml.name() == QLatin1String("text") && !pages.isEmpty()) {
-            const QRectF at = box();
-            pages.last().texts.append({ at, xml.readElementText(QXmlStreamReader::IncludeChildElements) });
-        }
-    }
-    return pages;
+    auto* file = qobject_cast<QFile*>(&device);
+    if (file && QFileInfo(file->fileName()).fileName() == g_refusedPicture)
+        return -1;
+    return device.write(bytes);
 }
 
 bool sameImage(const QImage& a, const QImage& b)
@@ -227,6 +199,8 @@ private slots:
     void longTablesRepeatTheirHeaderOnEveryPage();
     void failedReplaceKeepsOldReport_data();
     void failedReplaceKeepsOldReport();
+    void refusedPictureFailsTheReport_data();
+    void refusedPictureFailsTheReport();
 };
 
 void TestExportPdfReportThread::initTestCase()
@@ -509,7 +483,7 @@ void TestExportPdfReportThread::pictureBlocksNeverCrossAPage()
     QVERIFY(result.succeeded);
 
     QTemporaryDir work;
-    const QList<PlacedPage> pages = placedPages(result.path, work.path());
+    const QList<Test::PlacedPage> pages = Test::placedPages(result.path, work.path());
     QVERIFY2(pages.size() > 2, qPrintable(QString::number(pages.size())));
     QCOMPARE(Test::runTool(QStringLiteral("pdftoppm"),
                  { QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"), result.path,
@@ -518,32 +492,11 @@ void TestExportPdfReportThread::pictureBlocksNeverCrossAPage()
         0);
     int strips = 0;
     for (int n = 0; n < pages.size(); ++n) {
-        const PlacedPage& page = pages[n];
+        const Test::PlacedPage& page = pages[n];
         const QString where = QStringLiteral("page %1").arg(n + 1);
-        for (const QRectF& strip : page.images) {
-            if (strip.width() > 40)
-                continue;
+        for (const QString& fault : Test::stripFaults(page)) {
             ++strips;
-            // The thermal picture to its left, its caption above and below it.
-            bool picture = false;
-            for (const QRectF& image : page.images)
-                picture = picture || (image.width() > 100 && image.right() <= strip.left() + 4
-                                         && image.top() < strip.bottom() && image.bottom() > strip.top());
-            bool above = false;
-            bool below = false;
-            for (const auto& text : page.texts) {
-                const QRectF& at = text.first;
-                const bool overColumn = at.left() < strip.right() + 40 && at.right() > strip.left() - 40;
-                above = above || (overColumn && at.bottom() <= strip.top() + 2 && at.bottom() > strip.top() - 40);
-                below = below || (overColumn && at.top() >= strip.bottom() - 2 && at.top() < strip.bottom() + 40);
-            }
-            QVERIFY2(picture && above && below,
-                qPrintable(QStringLiteral("%1: strip at %2 with picture %3, caption above %4, below %5")
-                               .arg(where)
-                               .arg(strip.top())
-                               .arg(picture)
-                               .arg(above)
-                               .arg(below)));
+            QVERIFY2(fault.isEmpty(), qPrintable(where + QStringLiteral(": ") + fault));
         }
 
         // Below the last picture or text the page stays blank down to its
@@ -918,6 +871,53 @@ void TestExportPdfReportThread::failedReplaceKeepsOldReport()
     const RunResult third = run(writer, replacement);
     QVERIFY(third.succeeded);
     QVERIFY(readFile(third.path) != oldBytes);
+}
+
+void TestExportPdfReportThread::refusedPictureFailsTheReport_data()
+{
+    QTest::addColumn<int>("templateId");
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QString>("refused");
+    QTest::newRow("thermal picture, PDF") << 1 << ".pdf" << "IR1.png";
+    QTest::newRow("visible picture, doc") << 1 << ".doc" << "DR0.png";
+    QTest::newRow("scene photo, doc") << 2 << ".doc" << "NormalPic2.png";
+    QTest::newRow("palette strip, PDF") << 2 << ".pdf" << "tiehong11.png";
+}
+
+// One picture the disk refuses fails the whole report: no report file
+// claims it, and the writer names the picture and why. The pictures after
+// it are not written either.
+void TestExportPdfReportThread::refusedPictureFailsTheReport()
+{
+    QFETCH(int, templateId);
+    QFETCH(QString, suffix);
+    QFETCH(QString, refused);
+    ExportPdfReportThread writer;
+    ReportExportInfo report = job(QStringLiteral("Refused%1").arg(QTest::currentDataTag()).remove(QLatin1Char(' ')),
+        suffix, templateId, { m_radiometric, m_radiometric2 });
+    report.plainPicturePaths = m_plainPictures;
+    prepare(report);
+    g_refusedPicture = refused;
+    setReportPictureWriter(refusingPictureWriter);
+    setFreeRoomForTests(0);
+    const RunResult result = run(writer, report);
+    setFreeRoomForTests(-1);
+    setReportPictureWriter(nullptr);
+    QVERIFY(!result.succeeded);
+    QCOMPARE(result.path, reportDir(report) + QLatin1Char('/') + report.fileName + suffix);
+    QVERIFY(!QFileInfo::exists(result.path));
+    QCOMPARE(writer.failedPicture(), reportDir(report) + QStringLiteral("/res/") + refused);
+    QCOMPARE(writer.failedPictureCause(), WriteFailure::NoRoom);
+    const QStringList written = QDir(jobPath(report) + QStringLiteral("/res")).entryList(QDir::Files);
+    QVERIFY2(!written.contains(refused), qPrintable(written.join(QLatin1Char(' '))));
+    QVERIFY2(!written.contains(QStringLiteral("DR1.png")), qPrintable(written.join(QLatin1Char(' '))));
+
+    // With the disk taking every picture the same job is written, and the
+    // next run holds no failure of the one before.
+    const RunResult again = run(writer, report);
+    QVERIFY(again.succeeded);
+    QCOMPARE(writer.failedPicture(), QString());
+    QVERIFY(QFile::exists(jobPath(report) + QStringLiteral("/res/") + refused));
 }
 
 OSTREL_TEST_MAIN(TestExportPdfReportThread)

@@ -634,7 +634,7 @@ void TestExportReportDialog::plainPicturesFromFiles()
     }
     TestResponder::setFileChoice(files);
     ui->m_pSelectPicWidget->addButton()->click();
-    QCOMPARE(TestResponder::fileRequests().last().filter, QStringLiteral("Images Files (*.jpg *.png *.bmp *.jpeg)"));
+    QCOMPARE(TestResponder::fileRequests().last().filter, QStringLiteral("ImagesFilterJpgPngBmpQzRw"));
     SelectedPicModel* plain = dialog->plainPictureModel();
     QCOMPARE(plain->picturePaths(), files);
     QCOMPARE(plain->index(1, 0).data().toString(), QStringLiteral("SITE.JPEG"));

@@ -8,15 +8,18 @@
 #include "ExportPdfReportThread.h"
 #include "InternationalSetting.h"
 #include "MaterialTakedManager.h"
+#include "OfflinePicMaterialTaked.h"
 #include "ProgramRunner.h"
 #include "ReportTools.h"
 #include "Snapshot.h"
 #include "TestEnvironment.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QtTest>
@@ -50,6 +53,10 @@ private:
     QTemporaryDir m_dir;
     MaterialTakedManager* m_manager = nullptr;
     QList<int> m_ids;
+    // The example radiometric, trailer and plain pictures, in this order.
+    QList<int> m_examples;
+    // Pictures of every kind, the fixture pictures with remarks among them.
+    QList<int> m_mixed;
     QString m_plainPicture;
     QImage m_logo;
     // The ".doc" reports written, with the number of pictures each refers to.
@@ -112,6 +119,10 @@ private slots:
     void docReportsOpenInTheWordProcessor();
     void thermalTrailerAndPlainPicturesOnAPage();
     void continuedTablesHideNoRow();
+    void everyPageShowsWholePicturesAndContent_data();
+    void everyPageShowsWholePicturesAndContent();
+    void docStripLabelsStayOnOneLine_data();
+    void docStripLabelsStayOnOneLine();
 };
 
 void TestReportE2E::initTestCase()
@@ -128,6 +139,23 @@ void TestReportE2E::initTestCase()
             m_ids.append(id);
     }
     QCOMPARE(m_ids.size(), 2);
+
+    const QString examples = QStringLiteral(OSTREL_EXAMPLE_DIR "/");
+    QVERIFY(m_manager->addMaterialTakedByPaths({ (examples + QStringLiteral("RadiometricExample.jpg")).toUtf8(),
+        (examples + QStringLiteral("TrailerExample.jpg")).toUtf8(),
+        (examples + QStringLiteral("PhotoExample.jpg")).toUtf8() }));
+    QCOMPARE(m_manager->getMaterialTakedCount(), before + 5);
+    for (int type : { MaterialTakedManager::RadiometricTaked, MaterialTakedManager::TrailerTaked,
+             MaterialTakedManager::PlainTaked }) {
+        for (int id = 100; id > 0; --id) {
+            if (m_manager->getMaterialTakedType(id) == type && !m_ids.contains(id)) {
+                m_examples.append(id);
+                break;
+            }
+        }
+    }
+    QCOMPARE(m_examples.size(), 3);
+    m_mixed = { m_examples[0], m_ids[0], m_examples[1], m_ids[1], m_examples[2] };
 
     m_logo = QImage(300, 120, QImage::Format_ARGB32);
     m_logo.fill(QColor(20, 120, 160));
@@ -319,25 +347,8 @@ void TestReportE2E::docReportsOpenInTheWordProcessor()
 // look at (snapshot "report-page-pictures").
 void TestReportE2E::thermalTrailerAndPlainPicturesOnAPage()
 {
-    const QString examples = QStringLiteral(OSTREL_EXAMPLE_DIR "/");
-    const int before = m_manager->getMaterialTakedCount();
-    QVERIFY(m_manager->addMaterialTakedByPaths({ (examples + QStringLiteral("RadiometricExample.jpg")).toUtf8(),
-        (examples + QStringLiteral("TrailerExample.jpg")).toUtf8(),
-        (examples + QStringLiteral("PhotoExample.jpg")).toUtf8() }));
-    QCOMPARE(m_manager->getMaterialTakedCount(), before + 3);
-    QList<int> kinds;
-    for (int type : { MaterialTakedManager::RadiometricTaked, MaterialTakedManager::TrailerTaked,
-             MaterialTakedManager::PlainTaked }) {
-        for (int id = 100; id > 0; --id) {
-            if (m_manager->getMaterialTakedType(id) == type && !m_ids.contains(id)) {
-                kinds.append(id);
-                break;
-            }
-        }
-    }
-    QCOMPARE(kinds.size(), 3);
     ReportExportInfo report = job(QStringLiteral("Kinds"), QStringLiteral(".pdf"), 1);
-    report.materialIds = kinds;
+    report.materialIds = m_examples;
     const QString pdf = write(report);
     QVERIFY(!pdf.isEmpty());
 
@@ -483,6 +494,206 @@ void TestReportE2E::continuedTablesHideNoRow()
     shown.show();
     QVERIFY(QTest::qWaitForWindowExposed(&shown));
     Test::snapshot(&shown, QStringLiteral("report-continued-table"));
+}
+
+void TestReportE2E::everyPageShowsWholePicturesAndContent_data()
+{
+    QTest::addColumn<int>("templateId");
+    QTest::addColumn<int>("pictures");
+    QTest::addColumn<bool>("remarks");
+    for (int templateId : { 1, 2 }) {
+        for (int pictures : { 1, 5, 16 }) {
+            for (bool remarks : { true, false }) {
+                QTest::addRow("%s, %d, %s", templateId == 1 ? "fixed" : "sectioned", pictures,
+                    remarks ? "remarks" : "no remarks")
+                    << templateId << pictures << remarks;
+            }
+        }
+    }
+}
+
+// Pictures of every kind, with and without remarks, over many pages: each
+// thermal picture stands on one page with its strip and both its labels, no
+// page holds only headings, and no heading is left at the foot of a page.
+void TestReportE2E::everyPageShowsWholePicturesAndContent()
+{
+    QFETCH(int, templateId);
+    QFETCH(int, pictures);
+    QFETCH(bool, remarks);
+    ReportExportInfo report
+        = job(QStringLiteral("Pages%1-%2-%3").arg(templateId).arg(pictures).arg(int(remarks)), QStringLiteral(".pdf"),
+            templateId);
+    report.showTextRemark = remarks;
+    report.materialIds.clear();
+    int thermal = 0;
+    for (int i = 0; i < pictures; ++i) {
+        const int id = m_mixed[i % m_mixed.size()];
+        report.materialIds.append(id);
+        if (m_manager->getMaterialTakedType(id) != MaterialTakedManager::PlainTaked)
+            ++thermal;
+    }
+    const QString pdf = write(report);
+    QVERIFY(!pdf.isEmpty());
+
+    QTemporaryDir work;
+    const QList<PlacedPage> pages = placedPages(pdf, work.path());
+    QVERIFY(pages.size() > 1);
+    const Tool text = runTool(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), pdf, QStringLiteral("-") });
+    QCOMPARE(text.exitCode, 0);
+    const QStringList pageTexts = text.out.split(QLatin1Char('\f'));
+    QVERIFY(pageTexts.size() >= pages.size());
+    const QStringList headings { QStringLiteral("Test report"), QStringLiteral("Basic information"),
+        QStringLiteral("Temperature measurement"), QStringLiteral("Whole picture"), QStringLiteral("Measuring points"),
+        QStringLiteral("Line and area rules"), QStringLiteral("Thermal imaging parameters"),
+        QStringLiteral("Text annotation") };
+    int strips = 0;
+    int deviceRows = 0;
+    // The title page aside.
+    for (int n = 1; n < pages.size(); ++n) {
+        const QString number = QString::number(n + 1);
+        QStringList lines;
+        for (const QString& line : pageTexts[n].split(QLatin1Char('\n'))) {
+            const QString simple = simplifiedText(line);
+            if (!simple.isEmpty() && simple != number)
+                lines.append(simple);
+        }
+        const QString shown = QStringLiteral("page %1 of %2:\n%3").arg(number).arg(pages.size()).arg(lines.join('\n'));
+        QVERIFY2(!pages[n].images.isEmpty() || !lines.isEmpty(), qPrintable(shown));
+        const bool onlyHeadings = std::all_of(
+            lines.begin(), lines.end(), [&headings](const QString& line) { return headings.contains(line); });
+        QVERIFY2(!pages[n].images.isEmpty() || !onlyHeadings, qPrintable(shown));
+        QVERIFY2(lines.isEmpty() || !headings.contains(lines.last()), qPrintable(shown));
+        // Where the pictures follow one another, a page before the last
+        // holds a picture or more than a short table: a few lines alone
+        // there would have had room on the page before.
+        QVERIFY2(templateId != 1 || n == pages.size() - 1 || !pages[n].images.isEmpty() || lines.size() > 5,
+            qPrintable(shown));
+        deviceRows += lines.filter(QStringLiteral("Device model")).size();
+        for (const QString& fault : stripFaults(pages[n])) {
+            ++strips;
+            QVERIFY2(fault.isEmpty(), qPrintable(fault + QLatin1Char('\n') + shown));
+        }
+    }
+    QCOMPARE(strips, thermal);
+    // Every picture's texts are drawn, once.
+    QCOMPARE(deviceRows, pictures);
+
+    if (templateId != 1 || pictures != 16 || !remarks)
+        return;
+    // For a person to look at: the page of the 13th picture, a thermal one
+    // (snapshot "report-16-page-with-strip"), and every page at a glance
+    // (snapshot "report-no-blank-page").
+    int strip = 0;
+    for (int i = 0; i < 12; ++i)
+        strip += m_manager->getMaterialTakedType(report.materialIds[i]) != MaterialTakedManager::PlainTaked ? 1 : 0;
+    QVERIFY(m_manager->getMaterialTakedType(report.materialIds[12]) != MaterialTakedManager::PlainTaked);
+    int stripPage = 0;
+    for (int n = 0, seen = 0; n < pages.size() && stripPage == 0; ++n) {
+        seen += stripFaults(pages[n]).size();
+        if (seen > strip)
+            stripPage = n + 1;
+    }
+    QVERIFY(stripPage > 0);
+    const QString one = work.filePath(QStringLiteral("strip"));
+    QCOMPARE(runTool(QStringLiteral("pdftoppm"),
+                 { QStringLiteral("-r"), QStringLiteral("80"), QStringLiteral("-f"), QString::number(stripPage),
+                     QStringLiteral("-l"), QString::number(stripPage), QStringLiteral("-singlefile"),
+                     QStringLiteral("-png"), pdf, one })
+                 .exitCode,
+        0);
+    QLabel page;
+    const QPixmap shown(one + QStringLiteral(".png"));
+    page.setPixmap(shown);
+    page.setFixedSize(shown.size());
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    Test::snapshot(&page, QStringLiteral("report-16-page-with-strip"));
+
+    const QString all = work.filePath(QStringLiteral("all"));
+    QCOMPARE(runTool(QStringLiteral("pdftoppm"), { QStringLiteral("-r"), QStringLiteral("20"), QStringLiteral("-png"), pdf, all })
+                 .exitCode,
+        0);
+    QWidget sheet;
+    auto* grid = new QGridLayout(&sheet);
+    const QStringList shots = QDir(work.path()).entryList({ QStringLiteral("all-*.png") }, QDir::Files, QDir::Name);
+    QCOMPARE(shots.size(), pages.size());
+    for (int n = 0; n < shots.size(); ++n) {
+        auto* label = new QLabel;
+        label->setPixmap(QPixmap(work.filePath(shots[n])));
+        grid->addWidget(label, n / 7, n % 7);
+    }
+    sheet.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+    Test::snapshot(&sheet, QStringLiteral("report-no-blank-page"));
+}
+
+void TestReportE2E::docStripLabelsStayOnOneLine_data()
+{
+    QTest::addColumn<int>("templateId");
+    QTest::addColumn<int>("unit");
+    QTest::addColumn<QStringList>("labels");
+    // Ranges beyond what the camera measures, with their signs, and in the
+    // English locale grouped by thousands: the widest labels a strip carries.
+    QTest::newRow("fixed, Celsius") << 1 << int(InternationalSetting::Celsius)
+                                    << QStringList { ">577.5°C", "<-40.0°C", ">1,999.9°C", "12.5°C", "30.4°C",
+                                           "<-128.4°C" };
+    QTest::newRow("sectioned, Fahrenheit") << 2 << int(InternationalSetting::Fahrenheit)
+                                           << QStringList { ">1,071.5°F", "<-40.0°F", ">3,631.8°F", "54.5°F",
+                                                  "86.7°F", "<-199.1°F" };
+}
+
+// A ".doc" opened in the word processor: every strip label, its sign and
+// unit included, stays on one line beside its strip.
+void TestReportE2E::docStripLabelsStayOnOneLine()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())
+        QSKIP("soffice not found: scripts/install-deps.sh test installs libreoffice-writer-nogui");
+    QFETCH(int, templateId);
+    QFETCH(int, unit);
+    QFETCH(QStringList, labels);
+    struct Range {
+        float high;
+        int highState;
+        float low;
+        int lowState;
+    };
+    const QList<Range> ranges { { 577.5f, 3, -40.0f, 2 }, { 1999.9f, 3, 12.5f, 0 }, { 30.4f, 0, -128.4f, 2 } };
+    const QList<int> ids { m_ids[0], m_ids[1], m_examples[0] };
+    QList<OfflineImageParam> saved;
+    for (int i = 0; i < ids.size(); ++i) {
+        OfflinePicMaterialTaked* picture = m_manager->getOfflinePicMaterialTaked(ids[i]);
+        QVERIFY(picture);
+        saved.append(picture->getImageParam());
+        OfflineImageParam param = saved.last();
+        param.agcMode = AgcAutomatic;
+        param.autoHigh = ranges[i].high;
+        param.autoHighState = ranges[i].highState;
+        param.autoLow = ranges[i].low;
+        param.autoLowState = ranges[i].lowState;
+        picture->setImageParam(param);
+    }
+    InternationalSetting().setTempUnit(unit);
+    const auto restore = qScopeGuard([&]() {
+        for (int i = 0; i < saved.size(); ++i)
+            m_manager->getOfflinePicMaterialTaked(ids[i])->setImageParam(saved[i]);
+        InternationalSetting().setTempUnit(InternationalSetting::Celsius);
+    });
+
+    ReportExportInfo report = job(QStringLiteral("Labels%1").arg(templateId), QStringLiteral(".doc"), templateId);
+    report.materialIds = ids;
+    const QString doc = write(report);
+    QVERIFY(!doc.isEmpty());
+    const Tool check = runTool(
+        QStringLiteral("bash"), { QStringLiteral(OSTREL_SOURCE_DIR "/tools/check-doc-report.sh"), doc }, 300000);
+    QVERIFY2(check.exitCode == 0, qPrintable(check.err + check.out));
+    const QString text = check.out.left(check.out.indexOf(QStringLiteral("== images")));
+    QSet<QString> words;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        for (const QString& word : simplifiedText(line).split(QLatin1Char(' ')))
+            words.insert(word);
+    }
+    for (const QString& label : qAsConst(labels))
+        QVERIFY2(words.contains(label), qPrintable(QStringLiteral("\"%1\" not on one line in:\n%2").arg(label, text)));
 }
 
 int main(int argc, char** argv)

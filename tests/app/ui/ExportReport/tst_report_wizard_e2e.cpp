@@ -7,6 +7,8 @@
 #include "CPushButton.h"
 #include "CWarningDlg.h"
 #include "ExportReportDialog.h"
+#include "FileContents.h"
+#include "FormatStrategy.h"
 #include "LogoWidget.h"
 #include "MainFrameServices.h"
 #include "MaterialTakedManager.h"
@@ -18,9 +20,11 @@
 #include "TestEnvironment.h"
 #include "TestResponder.h"
 #include "UserDataRecord.h"
+#include "WriteFailure.h"
 #include "ui_ExportReportDialog.h"
 
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -43,6 +47,17 @@ QString pdfText(const QString& pdf)
 bool waitForRun(ExportReportDialog* dialog)
 {
     return QTest::qWaitFor([dialog]() { return !dialog->isExporting(); }, 120000);
+}
+
+// The pictures whose file name matches it are refused by the disk.
+QRegularExpression g_refusedPicture;
+
+qint64 refusingPictureWriter(QIODevice& device, const QByteArray& bytes)
+{
+    auto* file = qobject_cast<QFile*>(&device);
+    if (file && g_refusedPicture.match(QFileInfo(file->fileName()).fileName()).hasMatch())
+        return -1;
+    return device.write(bytes);
 }
 
 } // namespace
@@ -78,6 +93,8 @@ private slots:
     void sectionedPdfThenFewerPicturesThenDoc();
     void closeButtonLeavesTheWizard();
     void noticesStandBesideTheWizard();
+    void refusedPictureFailsTheReportByName_data();
+    void refusedPictureFailsTheReportByName();
 };
 
 void TestReportWizardE2E::initTestCase()
@@ -132,6 +149,11 @@ void TestReportWizardE2E::sectionedPdfThenFewerPicturesThenDoc()
         TestResponder::setFileChoice({ plainPath });
         QTest::mouseClick(ui->m_pSelectPicWidget->addButton(), Qt::LeftButton);
         QCOMPARE(dialog->plainPictureModel()->rowCount(), 1);
+        // The logo's and the scene photos' dialogs name their filters alike.
+        const QList<TestResponder::FileRequest> requests = TestResponder::fileRequests();
+        QVERIFY(requests.size() >= 2);
+        for (const TestResponder::FileRequest& request : requests.mid(requests.size() - 2))
+            QVERIFY2(request.filter.startsWith(QStringLiteral("Images (*.jpg *.png ")), qPrintable(request.filter));
         ui->m_pFormatComBox->setCurrentIndex(ui->m_pFormatComBox->findData(QStringLiteral(".pdf")));
         dialog->dataModel()->item(5, 0)->setCheckState(Qt::Unchecked);
         // As tall as the screen allows, scrolled to the logo: the logo, both
@@ -253,6 +275,79 @@ void TestReportWizardE2E::noticesStandBesideTheWizard()
             QTRY_VERIFY(notice.isNull());
     });
     frame->setGeometry(was);
+}
+
+void TestReportWizardE2E::refusedPictureFailsTheReportByName_data()
+{
+    QTest::addColumn<QString>("refused");
+    QTest::addColumn<QString>("named");
+    QTest::addColumn<bool>("earlier");
+    QTest::newRow("thermal picture, new report") << "^IR1\\.png$" << "res/IR1\\.png" << false;
+    QTest::newRow("palette strip, new report") << "^[a-z]+\\d+\\.png$" << "res/[a-z]+\\d+\\.png" << false;
+    QTest::newRow("logo, over an earlier report") << "^logo\\.png$" << "res/logo\\.png" << true;
+    QTest::newRow("visible picture, over an earlier report") << "^DR0\\.png$" << "res/DR0\\.png" << true;
+}
+
+// A disk that refuses one of the report's pictures, and is full: the
+// report fails with a notice that names the picture and the cause, leaves
+// nothing new behind and gives an earlier report of its name back whole
+// (snapshot "report-picture-failed").
+void TestReportWizardE2E::refusedPictureFailsTheReportByName()
+{
+    QFETCH(QString, refused);
+    QFETCH(QString, named);
+    QFETCH(bool, earlier);
+    const QString folder = m_dir.filePath(QStringLiteral("refused/%1").arg(QTest::currentDataTag())) + QLatin1Char('/');
+    const QString report = folder + QStringLiteral("Roof.pdf");
+    QVERIFY(QDir().mkpath(earlier ? report + QStringLiteral("/res") : folder));
+    if (earlier) {
+        QVERIFY(Test::writeFile(report + QStringLiteral("/Roof.pdf"), "%PDF-earlier report"));
+        QVERIFY(Test::writeFile(report + QStringLiteral("/res/IR0.png"), "earlier IR0"));
+    }
+    QImage logo(200, 100, QImage::Format_ARGB32);
+    logo.fill(QColor(20, 120, 160));
+    const QString logoPath = m_dir.filePath(QStringLiteral("refused-logo.png"));
+    QVERIFY(logo.save(logoPath));
+
+    QString told;
+    g_refusedPicture = QRegularExpression(refused);
+    setReportPictureWriter(refusingPictureWriter);
+    setFreeRoomForTests(0);
+    runWizard([&](ExportReportDialog* dialog) {
+        Ui::ExportReportDialog* ui = dialog->form();
+        QTest::mouseClick(ui->m_pNextBtn, Qt::LeftButton);
+        ui->m_pReportNameEdit->setText(QStringLiteral("Roof"));
+        ui->themeEdit->setText(QStringLiteral("Roof survey"));
+        ui->authorEdit->setText(QStringLiteral("Ada Inspector"));
+        ui->savedPathEdit->setText(folder);
+        TestResponder::setFileChoice({ logoPath });
+        QTest::mouseClick(ui->logoWidget->findChild<QPushButton*>(QStringLiteral("m_pUploadBtn")), Qt::LeftButton);
+        ui->m_pFormatComBox->setCurrentIndex(ui->m_pFormatComBox->findData(QStringLiteral(".pdf")));
+        QTest::mouseClick(ui->m_pNextBtn, Qt::LeftButton);
+        QCOMPARE(ui->stackedWidget->currentIndex(), 2);
+        QVERIFY(waitForRun(dialog));
+        QVERIFY(!ui->m_pOpenFolderBtn->isEnabled());
+        told = ui->m_pExportTextLabel->text();
+        if (QTest::currentDataTag() == QLatin1String("thermal picture, new report")) {
+            QTRY_COMPARE(ui->m_pExportImageLabel->size(), QSize(150, 150));
+            Test::snapshot(dialog, QStringLiteral("report-picture-failed"));
+        }
+    });
+    setFreeRoomForTests(-1);
+    setReportPictureWriter(nullptr);
+
+    const QRegularExpression notice(QStringLiteral("^The report could not be exported\\. %1 could not be written\\. "
+                                                   "There is no room left on the disk\\.$")
+                                        .arg(named));
+    QVERIFY2(notice.match(told).hasMatch(), qPrintable(told));
+    if (!earlier) {
+        QVERIFY2(!QFileInfo::exists(report), qPrintable(report));
+        return;
+    }
+    QCOMPARE(Test::readFile(report + QStringLiteral("/Roof.pdf")), QByteArray("%PDF-earlier report"));
+    QCOMPARE(QDir(report + QStringLiteral("/res")).entryList(QDir::Files), QStringList { "IR0.png" });
+    QCOMPARE(Test::readFile(report + QStringLiteral("/res/IR0.png")), QByteArray("earlier IR0"));
+    QVERIFY(!QFileInfo::exists(report + QStringLiteral("/res.earlier")));
 }
 
 int main(int argc, char** argv)

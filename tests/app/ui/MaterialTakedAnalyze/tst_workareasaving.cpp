@@ -74,18 +74,24 @@ QString workText(const char* id)
     return QCoreApplication::translate("Zentho::WorkAreaWidget", id);
 }
 
-// The link target of a notice text, as the label hands it to the desktop.
-QString linkOf(const QString& html)
+// The link of a notice text, as the label draws it and hands it to the
+// desktop.
+QTextCharFormat linkFormatOf(const QString& html)
 {
     QTextDocument document;
     document.setHtml(html);
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             if (it.fragment().charFormat().isAnchor())
-                return it.fragment().charFormat().anchorHref();
+                return it.fragment().charFormat();
         }
     }
-    return QString();
+    return QTextCharFormat();
+}
+
+QString linkOf(const QString& html)
+{
+    return linkFormatOf(html).anchorHref();
 }
 
 // The lines of the open pictures' count logged while it is installed; the
@@ -441,6 +447,13 @@ void TestWorkAreaSaving::saveAsIntoAFolderWithMarks()
     QVERIFY(MaterialTakedManager::find()->isMaterialNameExist("copy.jpeg"));
     QCOMPARE(TestResponder::notices().size(), 1);
     QCOMPARE(TestResponder::notices()[0].state, 0);
+    // Two sentences, the link drawn in the link colour every notice's link
+    // has, the export notice's among them.
+    QTextDocument shown;
+    shown.setHtml(TestResponder::notices()[0].text);
+    QCOMPARE(shown.toPlainText(), workText("SaveSuccess") + QLatin1Char(' ') + workText("OpenFolder"));
+    QCOMPARE(linkFormatOf(TestResponder::notices()[0].text).foreground().color(),
+        QGuiApplication::palette().color(QPalette::Link));
 
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");

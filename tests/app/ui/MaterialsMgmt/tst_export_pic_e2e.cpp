@@ -202,7 +202,7 @@ void TestExportPicE2e::forbiddenNameRefusedThenExported()
     QCOMPARE(seen.tips.size(), 1);
     QCOMPARE(seen.tips.first().text,
         QCoreApplication::translate(kContext, "A file name can't contain any of the following characters:")
-            + QStringLiteral("\\/:*?\"<>|"));
+            + QStringLiteral(" \\/:*?\"<>|"));
     QVERIFY2(seen.tipOnName, "the tip was not shown at the name edit");
     QCOMPARE(seen.tips.first().position, seen.nameCorner);
     QVERIFY(seen.nameFocused);

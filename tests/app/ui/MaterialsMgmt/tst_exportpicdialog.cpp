@@ -147,7 +147,7 @@ void TestExportPicDialog::nameChecks_data()
     QTest::newRow("blanks only") << "  " << tipText("IllegalSpace5OHVM57N") << "_DR.jpeg"
                                  << "_IR.jpeg";
     const QString forbiddenTip
-        = tipText("A file name can't contain any of the following characters:") + QString("\\/:*?\"<>|");
+        = tipText("A file name can't contain any of the following characters:") + QString(" \\/:*?\"<>|");
     for (const QChar c : QString("\\/:*?\"<>|")) {
         const QString name = QString("a") + c + "b";
         QTest::newRow(qPrintable("forbidden " + QString(c)))
