@@ -48,8 +48,10 @@ constexpr int kGrayRangeCategory = 3;
 constexpr int kGrayRangeHighCode = 0xE10133;
 constexpr int kGrayRangeLowCode = 0xE10132;
 
-// Says in the log how many pictures the tab holds, once the change that
-// made it so is drawn (timers fire after the posted paint).
+// Says in the log how many pictures the tab holds, a turn of the event loop
+// after the change that made it so. The repaint that change posted is then
+// usually delivered already, but nothing orders the two: a reader of this
+// line knows the count, not that the strip was drawn.
 void logOpenedCount(QObject* context, int count)
 {
     QTimer::singleShot(0, context, [count]() { qInfo("[SUCC] Analysis pictures open: %d.", count); });
