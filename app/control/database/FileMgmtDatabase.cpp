@@ -3,6 +3,7 @@
 #include "Common.h"
 #include "CopyFile.h"
 #include "Folders.h"
+#include "MaterialIdRange.h"
 #include "MaterialRowsReader.h"
 
 #include <QCoreApplication>
@@ -127,6 +128,11 @@ bool FileMgmtDatabase::openDatabase(const QString& appFolder, const QString& fil
         && (hadJournal ? database.rollback() : database.commit());
     if (!journal) {
         qWarning("create journal tables failed.");
+        closeAfterFailedStart();
+        return false;
+    }
+    if (!MaterialIdRange::bringIntoRange(database)) {
+        qWarning("material ids out of range could not be renumbered.");
         closeAfterFailedStart();
         return false;
     }
