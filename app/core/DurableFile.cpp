@@ -22,6 +22,8 @@ namespace
 
 // Hidden, and unlike any name a camera or a user gives a picture.
 const QString kTemporaryPrefix = QStringLiteral(".ostrel-tmp.");
+// The longest file name, in bytes, that the file systems hold.
+constexpr int kNameBytesAtMost = 255;
 // Copies go in pieces, each a place where a crash may come.
 constexpr qint64 kCopyChunk = 256 * 1024;
 
@@ -62,8 +64,17 @@ QString temporaryPathFor(const QString& target)
     // next start.
     static std::atomic<quint32> s_next { QRandomGenerator::global()->generate() };
     const QFileInfo info(target);
-    return info.path() + QLatin1Char('/') + kTemporaryPrefix + QString::number(s_next++, 16) + QLatin1Char('.')
-        + info.fileName();
+    const QString start = kTemporaryPrefix + QString::number(s_next++, 16) + QLatin1Char('.');
+    // The target's name only makes the file easier to tell apart: a long
+    // one is cut, so the whole name stays within the bytes a name may take.
+    QString name = info.fileName();
+    const int room = kNameBytesAtMost - QFile::encodeName(start).size();
+    while (QFile::encodeName(name).size() > room) {
+        name.chop(1);
+        if (!name.isEmpty() && name.at(name.size() - 1).isHighSurrogate())
+            name.chop(1);
+    }
+    return info.path() + QLatin1Char('/') + start + name;
 }
 
 bool isTemporaryName(const QString& fileName)

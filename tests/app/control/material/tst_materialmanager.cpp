@@ -90,6 +90,8 @@ private slots:
     void libraryMoveToSameFolderAnswersFalse();
     void libraryMoveOfClosedLibraryIsRefused();
     void libraryMoveReplacesFilesAndPaths();
+    void importCopiesNamesOfAnyLength_data();
+    void importCopiesNamesOfAnyLength();
     void libraryMoveKeepsOldFilesWhenDatabaseFails_data();
     void libraryMoveKeepsOldFilesWhenDatabaseFails();
     void deletingFilesSparesFilesNotOwned();
@@ -836,6 +838,37 @@ void TestMaterialManager::libraryMoveReplacesFilesAndPaths()
     QCOMPARE(manager->getMaterial(4)->getFilePath(), users.toUtf8());
     QCOMPARE(readFile(users), QByteArray("the user's"));
     QCOMPARE(progress, (QVector<int> { 33, 33, 33, 100 }));
+}
+
+void TestMaterialManager::importCopiesNamesOfAnyLength_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::newRow("241 bytes") << QByteArray(237, 'i') + ".jpg";
+    QTest::newRow("250 bytes") << QByteArray(246, 'i') + ".jpg";
+    QTest::newRow("255 bytes") << QByteArray(251, 'i') + ".jpg";
+    // Two bytes a letter: a cut must not split one.
+    QTest::newRow("254 bytes of two-byte letters") << QString(125, QChar(0x00FC)).toUtf8() + ".jpg";
+}
+
+void TestMaterialManager::importCopiesNamesOfAnyLength()
+{
+    QFETCH(QByteArray, name);
+    LibraryFixture fixture;
+    QVERIFY(fixture.opened);
+    const QString source = fixture.outside + "/" + QString::fromUtf8(name);
+    QVERIFY(writeFile(source, "long"));
+    MaterialManager* manager = fixture.createManager();
+    QVERIFY(manager->init());
+    QVector<int32_t> ids;
+    QVERIFY(manager->addBatchNewMaterial(ids, { source.toUtf8() }, false));
+    QCOMPARE(ids.size(), 1);
+
+    QVERIFY(manager->copyBatchMaterialToLibrary(ids, { source.toUtf8() }));
+    drainLibraryTasks();
+    const QString copy = fixture.library + "/" + QString::fromUtf8(name);
+    QCOMPARE(manager->getMaterial(ids[0])->getFilePath(), copy.toUtf8());
+    QCOMPARE(readFile(copy), QByteArray("long"));
+    QCOMPARE(QDir(fixture.library).entryList(QDir::Files | QDir::Hidden), QStringList { QString::fromUtf8(name) });
 }
 
 void TestMaterialManager::libraryMoveKeepsOldFilesWhenDatabaseFails_data()
