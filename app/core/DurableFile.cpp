@@ -10,6 +10,7 @@
 #include <QRandomGenerator>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -147,14 +148,24 @@ bool writeDurably(const QString& path, const QByteArray& bytes, ByteWriter write
     return true;
 }
 
-bool copyUnsynced(const QString& source, const QString& target)
+bool copyUnsynced(const QString& source, const QString& target, QString* systemError)
 {
-    if (faultNow() || copyFaultNow())
+    QString ignored;
+    QString& why = systemError ? *systemError : ignored;
+    if (faultNow() || copyFaultNow()) {
+        why = qt_error_string(ENOSPC);
         return false;
+    }
     QFile in(source);
     QFile out(target);
-    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!in.open(QIODevice::ReadOnly)) {
+        why = in.errorString();
         return false;
+    }
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        why = out.errorString();
+        return false;
+    }
     bool ok = true;
     while (ok && !in.atEnd()) {
         const QByteArray chunk = in.read(kCopyChunk);
@@ -162,6 +173,8 @@ bool copyUnsynced(const QString& source, const QString& target)
         crashPoint();
     }
     ok = ok && in.error() == QFileDevice::NoError && out.flush();
+    if (!ok)
+        why = in.error() != QFileDevice::NoError ? in.errorString() : out.errorString();
     if (ok)
         OstrelPlatform::startWriteback(out.handle());
     out.close();
@@ -172,11 +185,13 @@ bool copyUnsynced(const QString& source, const QString& target)
     return true;
 }
 
-bool copyDurably(const QString& source, const QString& target)
+bool copyDurably(const QString& source, const QString& target, QString* systemError)
 {
-    if (!copyUnsynced(source, target))
+    if (!copyUnsynced(source, target, systemError))
         return false;
     if (!syncFiles({ target })) {
+        if (systemError)
+            *systemError = qt_error_string(EIO);
         QFile::remove(target);
         return false;
     }

@@ -1274,7 +1274,7 @@
     </message>
     <message>
         <source>LibraryMoveCopyFailed</source>
-        <translation>a picture could not be copied there (is the disk full or write-protected?).</translation>
+        <translation>the picture %1 could not be copied there: %2</translation>
     </message>
     <message>
         <source>LibraryMoveNotRecorded</source>

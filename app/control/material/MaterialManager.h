@@ -94,10 +94,18 @@ public:
     // Copies the library's own pictures into newFolder and records their new
     // paths; answers true only when the library now lives there. May run off
     // the GUI thread, which it then waits for.
-    // Why a move did not happen, for the user's notice.
+    // Why a move did not happen, for the user's notice. A picture whose file
+    // is missing is not copied and stays listed as missing where it was;
+    // the others move. progress is given the percent of the files copied
+    // since its last call, as total / 100 units are the whole.
     enum class MoveFailure { None, NothingToMove, FolderNotCreated, CopyFailed, NotRecorded };
-    bool copyOrigMgmtMaterialsToNew(
-        const QString& newFolder, const ProgressCallback& progress, int total, MoveFailure* failure = nullptr);
+    // The picture whose copy failed and why, for CopyFailed.
+    struct CopyFailure {
+        QString pictureName;
+        QString cause;
+    };
+    bool copyOrigMgmtMaterialsToNew(const QString& newFolder, const ProgressCallback& progress, int total,
+        MoveFailure* failure = nullptr, CopyFailure* copyFailure = nullptr);
 
     // A new picture of the id, owned by the manager (an id present keeps its entry).
     Material* createMaterial(int32_t id, const QByteArray& path, bool isReference);
@@ -145,9 +153,10 @@ private:
         QByteArray finalPath;
         QByteArray oldPath;
     };
-    // Stops at the first picture that cannot be copied and answers false.
+    // Stops at the first picture that cannot be copied and answers false;
+    // pictures whose file is missing are passed over.
     static bool copyMaterialsToFolder(QVector<MovedCopy>& copies, const QMap<int32_t, QByteArray>& sources,
-        const QString& folder, const ProgressCallback& progress, int total);
+        const QString& folder, const ProgressCallback& progress, int total, CopyFailure& failure);
     // Switches the rows and the setting to the new folder, then puts the
     // copies in place; answers whether the library now lives there.
     bool finishLibraryMove(const QVector<MovedCopy>& copies, const QString& oldFolder, const QString& newFolder);
