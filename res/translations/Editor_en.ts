@@ -1510,6 +1510,14 @@
         <translation>The library database %1 cannot be read. It was left as it is, and the library stays closed. Start the program again once the file and its folder can be read and written.</translation>
     </message>
     <message>
+        <source>LibraryDatabaseNoRoomWqLzKs</source>
+        <translation>The library database %1 cannot be written: there is no room left on its disk. It was left as it is, and the library stays closed. Make room on the disk and start the program again.</translation>
+    </message>
+    <message>
+        <source>LibraryClosedNoRoomBfHmTy</source>
+        <translation>The library is closed: there is no room left on the disk of its database %1.</translation>
+    </message>
+    <message>
         <source>LibraryClosedInUseVbNsKe</source>
         <translation>The library is closed: its database %1 is in use by another program.</translation>
     </message>

@@ -160,7 +160,9 @@ void FileMgmtDatabase::closeAfterFailedStart()
     m_inChange = false;
     m_changeFailed = false;
     m_finishedRenames.clear();
-    m_startCheck.failStart(inUse);
+    m_startCheck.failStart(inUse,
+        LibraryDatabaseCheck::unreadableOrNoRoom(
+            code, m_path.isEmpty() ? dbFilePath(QStringLiteral("CollectionDatabase.db")) : m_path));
 }
 
 bool FileMgmtDatabase::openCheckedDatabase(
@@ -183,6 +185,8 @@ QString FileMgmtDatabase::closedReason() const
         return text("LibraryClosedInUseVbNsKe");
     if (m_startCheck.finding() == LibraryDatabaseCheck::Unreadable)
         return text("LibraryClosedUnreadableJpWxHd");
+    if (m_startCheck.finding() == LibraryDatabaseCheck::NoRoom)
+        return text("LibraryClosedNoRoomBfHmTy");
     if (m_startCheck.keepsLibraryClosed())
         return text("LibraryClosedNotMovedTgRyLs").arg(m_startCheck.asideFailure().toHtmlEscaped());
     return text("LibraryClosedNotOpenedQmZtRw");

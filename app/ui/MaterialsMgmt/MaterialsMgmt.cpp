@@ -595,6 +595,8 @@ void MaterialsMgmt::showStartNotice()
         text = tr("LibraryDatabaseInUseHcTqMz").arg(file);
     } else if (check.finding() == LibraryDatabaseCheck::Unreadable) {
         text = tr("LibraryDatabaseUnreadableRfKwNp").arg(file);
+    } else if (check.finding() == LibraryDatabaseCheck::NoRoom) {
+        text = tr("LibraryDatabaseNoRoomWqLzKs").arg(file);
     } else if (check.asidePath().isEmpty()) {
         text = tr("LibraryDatabaseNotMovedPwXcLd").arg(file, check.asideFailure().toHtmlEscaped());
     } else {

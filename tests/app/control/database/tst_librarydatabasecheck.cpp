@@ -15,6 +15,7 @@
 #include "Snapshot.h"
 #include "TestEnvironment.h"
 #include "Waits.h"
+#include "WriteFailure.h"
 
 #include <QApplication>
 #include <QDir>
@@ -395,7 +396,14 @@ int failChosenStatement(const char* sql)
         : 0;
 }
 
-enum class StartFault { PendingWrite, JournalTablesLocked, CollectionsUnreadable };
+enum class StartFault {
+    PendingWrite,
+    JournalTablesLocked,
+    CollectionsUnreadable,
+    JournalTablesDiskFull,
+    JournalWriteFailsOnFullDisk,
+    JournalNotMadeOnFullDisk
+};
 
 void TestLibraryDatabaseCheck::failedStartAfterCheckKeepsLibraryClosed_data()
 {
@@ -408,6 +416,14 @@ void TestLibraryDatabaseCheck::failedStartAfterCheckKeepsLibraryClosed_data()
                                            << QStringLiteral("in use by another program");
     QTest::newRow("collections cannot be read") << int(StartFault::CollectionsUnreadable)
                                                 << int(LibraryDatabaseCheck::Unreadable) << QStringLiteral("cannot be read");
+    // A full disk is said as such, never as a file that cannot be read.
+    const QString noRoom = QStringLiteral("cannot be written: there is no room left on its disk");
+    QTest::newRow("disk full (SQLite 13)")
+        << int(StartFault::JournalTablesDiskFull) << int(LibraryDatabaseCheck::NoRoom) << noRoom;
+    QTest::newRow("write error on a full disk (SQLite 778)")
+        << int(StartFault::JournalWriteFailsOnFullDisk) << int(LibraryDatabaseCheck::NoRoom) << noRoom;
+    QTest::newRow("journal not made on a full disk (SQLite 14)")
+        << int(StartFault::JournalNotMadeOnFullDisk) << int(LibraryDatabaseCheck::NoRoom) << noRoom;
 }
 
 // The file passes the check, then a later step of the start fails: the
@@ -450,6 +466,20 @@ void TestLibraryDatabaseCheck::failedStartAfterCheckKeepsLibraryClosed()
         g_failingStatement = "SELECT rowid AS collection_id";
         g_failingCode = 10; // SQLITE_IOERR
         break;
+    case StartFault::JournalTablesDiskFull:
+        g_failingStatement = "CREATE TABLE IF NOT EXISTS pending_renames";
+        g_failingCode = 13; // SQLITE_FULL
+        break;
+    case StartFault::JournalWriteFailsOnFullDisk:
+        g_failingStatement = "CREATE TABLE IF NOT EXISTS pending_renames";
+        g_failingCode = 778; // SQLITE_IOERR_WRITE
+        setFreeRoomForTests(0);
+        break;
+    case StartFault::JournalNotMadeOnFullDisk:
+        g_failingStatement = "CREATE TABLE IF NOT EXISTS pending_renames";
+        g_failingCode = 14; // SQLITE_CANTOPEN
+        setFreeRoomForTests(0);
+        break;
     }
     Tabrix::SqlDatabase::setFailureForTesting(&failChosenStatement);
 
@@ -472,6 +502,7 @@ void TestLibraryDatabaseCheck::failedStartAfterCheckKeepsLibraryClosed()
     });
     Tabrix::SqlDatabase::setFailureForTesting(nullptr);
     g_failingStatement = nullptr;
+    setFreeRoomForTests(-1);
     QCOMPARE(exitCode, 0);
     QVERIFY2(noticeArrived, "no notice within ten seconds");
     QCOMPARE(foundBy, finding);
