@@ -50,6 +50,8 @@ WriteFailure writeFailureAt(const QString& path, qint64 bytes)
     if (folder.isEmpty())
         return WriteFailure::Unknown;
     const QFileInfo target(path);
+    if (folder != target.absolutePath())
+        return WriteFailure::FolderMissing;
     if (!QFileInfo(folder).isWritable() || (target.isFile() && !target.isWritable()))
         return WriteFailure::NoPermission;
     const qint64 room = freeRoom(folder);
@@ -65,6 +67,8 @@ QString writeFailureText(WriteFailure failure)
         return QCoreApplication::translate("Zentho::WriteFailure", "WriteFailureNoRoomQxTbeW");
     case WriteFailure::NoPermission:
         return QCoreApplication::translate("Zentho::WriteFailure", "WriteFailureNoPermissionHvRmK");
+    case WriteFailure::FolderMissing:
+        return QCoreApplication::translate("Zentho::WriteFailure", "WriteFailureFolderMissingKdPwQ");
     case WriteFailure::Unknown:
         break;
     }

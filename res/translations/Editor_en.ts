@@ -11,6 +11,10 @@
         <source>WriteFailureNoPermissionHvRmK</source>
         <translation>The program has no permission to write there.</translation>
     </message>
+    <message>
+        <source>WriteFailureFolderMissingKdPwQ</source>
+        <translation>The folder it goes into is not there: the disk or card it is on may have been removed.</translation>
+    </message>
 </context>
 <context>
     <name>Zentho::TServer</name>
@@ -1516,6 +1520,14 @@
     <message>
         <source>LibraryClosedNoRoomBfHmTy</source>
         <translation>The library is closed: there is no room left on the disk of its database %1.</translation>
+    </message>
+    <message>
+        <source>LibraryFolderMissingNoticeTsWmQa</source>
+        <translation>The library folder %1 is not there: the disk or card it is on may have been removed. Its pictures are shown as missing until the folder is back.</translation>
+    </message>
+    <message>
+        <source>LibraryDatabaseRefusedChangeHnXbVc</source>
+        <translation>The library database refused the change: %1.</translation>
     </message>
     <message>
         <source>LibraryClosedInUseVbNsKe</source>

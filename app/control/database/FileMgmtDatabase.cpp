@@ -198,6 +198,19 @@ bool FileMgmtDatabase::isOpen() const
     return opened;
 }
 
+int FileMgmtDatabase::lastErrorCode() const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    return database.lastErrorCode();
+}
+
+QString FileMgmtDatabase::lastError() const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    const int code = database.lastErrorCode();
+    return code != 0 ? QString::fromStdString(Tabrix::SqlDatabase::resultText(code)) : QString();
+}
+
 bool FileMgmtDatabase::isCreatedFromTemplate() const
 {
     return createdFromTemplate;

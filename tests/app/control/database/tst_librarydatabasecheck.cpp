@@ -154,6 +154,7 @@ private slots:
     void secondDamagedDatabaseGetsNameOfItsOwn();
     void databaseLeftInPlaceKeepsLibraryClosed_data();
     void databaseLeftInPlaceKeepsLibraryClosed();
+    void missingLibraryFolderIsToldAtStart();
     void failedStartAfterCheckKeepsLibraryClosed_data();
     void failedStartAfterCheckKeepsLibraryClosed();
 
@@ -383,6 +384,29 @@ void TestLibraryDatabaseCheck::databaseLeftInPlaceKeepsLibraryClosed()
     if (QTest::currentTestFailed())
         return;
     QCOMPARE(asideEntries(), QStringList());
+}
+
+void TestLibraryDatabaseCheck::missingLibraryFolderIsToldAtStart()
+{
+    // In place of the library folder something no folder can be made over,
+    // as a card that is gone leaves a path that cannot be made again.
+    const QString library = dataRoot() + QStringLiteral("mgmtPath");
+    QVERIFY(writeFile(library, "no folder"));
+    Observed seen;
+    bool noticeArrived = false;
+    const int exitCode = Test::runProgram([&]() {
+        noticeArrived = noticeShown();
+        seen = observeRunningProgram();
+        QCoreApplication::exit(0);
+    });
+    QCOMPARE(exitCode, 0);
+    QVERIFY2(noticeArrived, "no notice within ten seconds");
+    QVERIFY(seen.databaseWorks);
+    QCOMPARE(seen.notices.size(), 1);
+    const QString expected = QStringLiteral("The library folder %1 is not there: the disk or card it is on may have been removed.")
+                                 .arg(QDir::toNativeSeparators(library).toHtmlEscaped());
+    QVERIFY2(seen.notices.first().startsWith(expected), qPrintable(seen.notices.first()));
+    QVERIFY(seen.noticeStaysOpen);
 }
 
 // Statements the seam fails, by the start of their text, with the code.

@@ -70,6 +70,8 @@ private slots:
     void damagedFilesAreToldInOneNotice();
     void failedCopiesAreToldAndMarked_data();
     void failedCopiesAreToldAndMarked();
+    void refusedRowsAreToldWithTheirCause();
+    void copiesIntoAFolderThatIsGoneAreToldWithTheCause();
 
 private:
     // Imports the files with copies into the library folder and waits until
@@ -227,6 +229,56 @@ void TestImportProblems::failedCopiesAreToldAndMarked()
     for (int row = 0; row < model->rowCount(); ++row)
         marked += model->index(row).data(MaterialInfoListModel::AwaitsLibraryCopyRole).toBool() ? 1 : 0;
     QCOMPARE(marked, awaitingInLibrary);
+}
+
+// New rows fail as on a database disk that is full.
+int failNewRows(const char* sql)
+{
+    static const char kInsertRows[] = "INSERT INTO materials";
+    return std::strncmp(sql, kInsertRows, sizeof kInsertRows - 1) == 0 ? 13 /* SQLITE_FULL */ : 0;
+}
+
+void TestImportProblems::refusedRowsAreToldWithTheirCause()
+{
+    const QString folder = m_dir.filePath(QStringLiteral("refused"));
+    QVERIFY(QDir().mkpath(folder));
+    QStringList paths;
+    for (int i = 0; i < 3; ++i) {
+        paths << folder + QStringLiteral("/refused-%1.jpg").arg(i);
+        QVERIFY(writeFile(paths.last(), exampleBytes("PhotoExample.jpg") + char(i)));
+    }
+    const int before = libraryCount();
+    Tabrix::SqlDatabase::setFailureForTesting(&failNewRows);
+    libraryWindow()->importMaterials(paths, false);
+    Tabrix::SqlDatabase::setFailureForTesting(nullptr);
+    QTRY_VERIFY(!TestResponder::notices().isEmpty());
+    QCOMPARE(noticeTexts(), QStringList { "3 pictures could not be imported. There is no room left on the disk." });
+    QCOMPARE(libraryCount(), before);
+}
+
+void TestImportProblems::copiesIntoAFolderThatIsGoneAreToldWithTheCause()
+{
+    const QString folder = m_dir.filePath(QStringLiteral("gone"));
+    QVERIFY(QDir().mkpath(folder));
+    QStringList paths;
+    for (int i = 0; i < 2; ++i) {
+        paths << folder + QStringLiteral("/gone-%1.jpg").arg(i);
+        QVERIFY(writeFile(paths.last(), exampleBytes("PhotoExample.jpg") + char(i)));
+    }
+    // The library folder lay on a card that was taken out: its path cannot
+    // be made again (here a file stands where its parent was).
+    const QString library = LocationsSetting().managePath();
+    QVERIFY(writeFile(m_dir.filePath(QStringLiteral("removed-card")), "not a folder"));
+    LocationsSetting().setManagePath(m_dir.filePath(QStringLiteral("removed-card/library")));
+    importAndSettle(paths);
+    LocationsSetting().setManagePath(library);
+    const QStringList notices = noticeTexts();
+    QCOMPARE(notices.size(), 1);
+    QVERIFY2(notices.first().contains(QStringLiteral("2 pictures could not be copied into the library folder")),
+        qPrintable(notices.first()));
+    QVERIFY2(notices.first().endsWith(
+                 QStringLiteral(" The folder it goes into is not there: the disk or card it is on may have been removed.")),
+        qPrintable(notices.first()));
 }
 
 int main(int argc, char** argv)
