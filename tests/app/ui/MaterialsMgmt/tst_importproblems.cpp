@@ -3,8 +3,11 @@
 // cut off, and pictures whose copy into the library folder failed. The
 // library still lists every file, and the failed copies are marked on their
 // cards. Runs inside the whole program over a fresh library.
+#include "CLineEdit.h"
 #include "CNomalMessage.h"
 #include "CNoticeStack.h"
+#include "CPathFrame.h"
+#include "CoverPage.h"
 #include "DurableFile.h"
 #include "EditorMainFrame.h"
 #include "FileContents.h"
@@ -15,7 +18,9 @@
 #include "MaterialInfoListModel.h"
 #include "MaterialManager.h"
 #include "MaterialsMgmt.h"
+#include "PreferencesDialog.h"
 #include "ProgramRunner.h"
+#include "Snapshot.h"
 #include "Tabrix.h"
 #include "TestEnvironment.h"
 #include "TestResponder.h"
@@ -72,6 +77,7 @@ private slots:
     void failedCopiesAreToldAndMarked();
     void refusedRowsAreToldWithTheirCause();
     void copiesIntoAFolderThatIsGoneAreToldWithTheCause();
+    void failedLibraryMoveNamesPictureAndCause();
 
 private:
     // Imports the files with copies into the library folder and waits until
@@ -279,6 +285,45 @@ void TestImportProblems::copiesIntoAFolderThatIsGoneAreToldWithTheCause()
     QVERIFY2(notices.first().endsWith(
                  QStringLiteral(" The folder it goes into is not there: the disk or card it is on may have been removed.")),
         qPrintable(notices.first()));
+}
+
+void TestImportProblems::failedLibraryMoveNamesPictureAndCause()
+{
+    // A picture of the library's own, copied into its folder.
+    const QString source = m_dir.filePath(QStringLiteral("own.jpg"));
+    QVERIFY(writeFile(source, exampleBytes("PhotoExample.jpg") + "own"));
+    const int before = libraryCount();
+    libraryWindow()->importMaterials({ source }, false);
+    QTRY_COMPARE_WITH_TIMEOUT(libraryCount(), before + 1, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(libraryIdle(), 30000);
+    TestResponder::clearRecords();
+
+    // The target disk is full from its first copy on.
+    const QTemporaryDir target;
+    QVERIFY(target.isValid());
+    setCopyFaultEvery(1);
+    setFreeRoomForTests(0);
+    EditorMainFrame* frame = EditorMainFrame::instance();
+    frame->resize(1280, 800);
+    PreferencesDialog* dialog = frame->preferencesDialog();
+    QVERIFY(dialog);
+    dialog->pathFrame()->GetPathSelEdit()->setText(target.path());
+    dialog->onConfirmBtnClicked();
+    QTRY_VERIFY_WITH_TIMEOUT(!frame->coverPage()->jobRunning(), 20000);
+    QTRY_VERIFY(!TestResponder::notices().isEmpty());
+    setCopyFaultEvery(0);
+    setFreeRoomForTests(-1);
+    const QString text = noticeTexts().first();
+    QVERIFY2(text.startsWith(QStringLiteral("The library could not be moved to %1: the picture ")
+                                 .arg(QDir::toNativeSeparators(target.path()))),
+        qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral(" could not be copied there: There is no room left on the disk. The library "
+                                          "stays in ")),
+        qPrintable(text));
+    QCOMPARE(QDir(target.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    QTRY_VERIFY(!frame->coverPage()->isVisible());
+    Test::settle();
+    Test::snapshot(frame, QStringLiteral("library-move-failed"));
 }
 
 int main(int argc, char** argv)
