@@ -271,11 +271,13 @@ void TestImportProblems::copiesIntoAFolderThatIsGoneAreToldWithTheCause()
         paths << folder + QStringLiteral("/gone-%1.jpg").arg(i);
         QVERIFY(writeFile(paths.last(), exampleBytes("PhotoExample.jpg") + char(i)));
     }
-    // The library folder lay on a card that was taken out: its path cannot
-    // be made again (here a file stands where its parent was).
+    // The library folder lay on a card that was taken out: its path is not
+    // there and cannot be made again, not even by the system's owner (no
+    // folder can be made in /proc).
     const QString library = LocationsSetting().managePath();
-    QVERIFY(writeFile(m_dir.filePath(QStringLiteral("removed-card")), "not a folder"));
-    LocationsSetting().setManagePath(m_dir.filePath(QStringLiteral("removed-card/library")));
+    const QString gone = QStringLiteral("/proc/ostrel-removed-card-%1/library").arg(QCoreApplication::applicationPid());
+    QVERIFY(!QDir().mkpath(gone));
+    LocationsSetting().setManagePath(gone);
     importAndSettle(paths);
     LocationsSetting().setManagePath(library);
     const QStringList notices = noticeTexts();
