@@ -155,6 +155,7 @@ private slots:
     void databaseLeftInPlaceKeepsLibraryClosed_data();
     void databaseLeftInPlaceKeepsLibraryClosed();
     void missingLibraryFolderIsToldAtStart();
+    void extremeRowIdsStartWithEveryPicture();
     void failedStartAfterCheckKeepsLibraryClosed_data();
     void failedStartAfterCheckKeepsLibraryClosed();
 
@@ -407,6 +408,34 @@ void TestLibraryDatabaseCheck::missingLibraryFolderIsToldAtStart()
                                  .arg(QDir::toNativeSeparators(library).toHtmlEscaped());
     QVERIFY2(seen.notices.first().startsWith(expected), qPrintable(seen.notices.first()));
     QVERIFY(seen.noticeStaysOpen);
+}
+
+void TestLibraryDatabaseCheck::extremeRowIdsStartWithEveryPicture()
+{
+    // A sound library whose row ids lie near both ends of 64 bits.
+    const QString database = dbFilePath(QStringLiteral("CollectionDatabase.db"));
+    QVERIFY(QDir().mkpath(QFileInfo(database).path()));
+    QVERIFY(writeFile(database, usedLibrary()));
+    {
+        Tabrix::SqlDatabase raw;
+        QVERIFY(raw.open(database.toStdString(), false, std::string()));
+        for (const int64_t id : { int64_t(-5000000000000000000LL), int64_t(5000000000000000000LL) })
+            QVERIFY(raw.exec("INSERT INTO materials (rowid, file_dir, material_flag) VALUES (?, '/cards/far.jpg', 1)",
+                { id }));
+    }
+    // Twice: the first start brings the ids into range, the second finds them there.
+    for (int start = 0; start < 2; ++start) {
+        Observed seen;
+        const int exitCode = Test::runProgram([&]() {
+            seen = observeRunningProgram();
+            QCoreApplication::exit(0);
+        });
+        QCOMPARE(exitCode, 0);
+        QVERIFY(seen.databaseWorks);
+        QCOMPARE(seen.notices, QStringList());
+        // The template's three examples, the used library's picture and the two far ones.
+        QCOMPARE(seen.libraryPictures, 6);
+    }
 }
 
 // Statements the seam fails, by the start of their text, with the code.
