@@ -938,20 +938,29 @@ void TestMaterialManager::libraryMoveFailureNamesPictureAndCause()
 void TestMaterialManager::importCopiesNamesOfAnyLength_data()
 {
     QTest::addColumn<QByteArray>("name");
-    QTest::newRow("241 bytes") << QByteArray(237, 'i') + ".jpg";
-    QTest::newRow("250 bytes") << QByteArray(246, 'i') + ".jpg";
-    QTest::newRow("255 bytes") << QByteArray(251, 'i') + ".jpg";
+    QTest::addColumn<bool>("nameTaken");
+    QTest::newRow("241 bytes") << QByteArray(237, 'i') + ".jpg" << false;
+    QTest::newRow("250 bytes") << QByteArray(246, 'i') + ".jpg" << false;
+    QTest::newRow("255 bytes") << QByteArray(251, 'i') + ".jpg" << false;
     // Two bytes a letter: a cut must not split one.
-    QTest::newRow("254 bytes of two-byte letters") << QString(125, QChar(0x00FC)).toUtf8() + ".jpg";
+    QTest::newRow("254 bytes of two-byte letters") << QString(125, QChar(0x00FC)).toUtf8() + ".jpg" << false;
+    // The copy takes a time-stamped name of its own, cut to fit.
+    QTest::newRow("255 bytes, name taken") << QByteArray(251, 'i') + ".jpg" << true;
+    QTest::newRow("254 bytes of two-byte letters, name taken")
+        << QString(125, QChar(0x00FC)).toUtf8() + ".jpg" << true;
 }
 
 void TestMaterialManager::importCopiesNamesOfAnyLength()
 {
     QFETCH(QByteArray, name);
+    QFETCH(bool, nameTaken);
     LibraryFixture fixture;
     QVERIFY(fixture.opened);
     const QString source = fixture.outside + "/" + QString::fromUtf8(name);
     QVERIFY(writeFile(source, "long"));
+    const QString taken = fixture.library + "/" + QString::fromUtf8(name);
+    if (nameTaken)
+        QVERIFY(writeFile(taken, "another"));
     MaterialManager* manager = fixture.createManager();
     QVERIFY(manager->init());
     QVector<int32_t> ids;
@@ -960,10 +969,20 @@ void TestMaterialManager::importCopiesNamesOfAnyLength()
 
     QVERIFY(manager->copyBatchMaterialToLibrary(ids, { source.toUtf8() }));
     drainLibraryTasks();
-    const QString copy = fixture.library + "/" + QString::fromUtf8(name);
-    QCOMPARE(manager->getMaterial(ids[0])->getFilePath(), copy.toUtf8());
+    const QString copy = QString::fromUtf8(manager->getMaterial(ids[0])->getFilePath());
+    QCOMPARE(QFileInfo(copy).path(), fixture.library);
     QCOMPARE(readFile(copy), QByteArray("long"));
-    QCOMPARE(QDir(fixture.library).entryList(QDir::Files | QDir::Hidden), QStringList { QString::fromUtf8(name) });
+    QStringList expected { QFileInfo(copy).fileName() };
+    if (nameTaken) {
+        QVERIFY(copy != taken);
+        QCOMPARE(readFile(taken), QByteArray("another"));
+        QVERIFY(QFileInfo(copy).fileName().toUtf8().size() <= 255);
+        expected << QString::fromUtf8(name);
+    } else {
+        QCOMPARE(copy, taken);
+    }
+    expected.sort();
+    QCOMPARE(QDir(fixture.library).entryList(QDir::Files | QDir::Hidden), expected);
 }
 
 void TestMaterialManager::libraryMoveKeepsOldFilesWhenDatabaseFails_data()
