@@ -398,6 +398,11 @@ void TestLibraryDatabaseCheck::missingLibraryFolderIsToldAtStart()
     const int exitCode = Test::runProgram([&]() {
         noticeArrived = noticeShown();
         seen = observeRunningProgram();
+        if (EditorMainFrame::instance() && QTest::qWaitForWindowExposed(EditorMainFrame::instance())) {
+            EditorMainFrame::instance()->resize(1280, 800);
+            Test::settle();
+            Test::snapshot(EditorMainFrame::instance(), QStringLiteral("library-folder-missing"));
+        }
         QCoreApplication::exit(0);
     });
     QCOMPARE(exitCode, 0);
