@@ -2,6 +2,7 @@
 
 #include <QtGlobal>
 
+#include <string>
 #include <vector>
 
 namespace Zentho
@@ -25,8 +26,8 @@ int64_t number(Tabrix::SqlDatabase& database, const char* sql, int64_t otherwise
 std::vector<int64_t> freeIds(Tabrix::SqlDatabase& database, size_t count, int64_t handedOut)
 {
     std::vector<int64_t> ids;
-    const int64_t highest = number(database,
-        "SELECT max(rowid) FROM materials WHERE rowid BETWEEN 1 AND 2147483647", 0);
+    const int64_t highest
+        = number(database, "SELECT max(rowid) FROM materials WHERE rowid BETWEEN 1 AND 2147483647", 0);
     const int64_t above = qMax(highest, MaterialIdRange::holds(handedOut) ? handedOut : 0);
     if (MaterialIdRange::kHighest - above >= int64_t(count)) {
         for (size_t k = 1; k <= count; ++k)
@@ -87,7 +88,8 @@ bool MaterialIdRange::bringIntoRange(Tabrix::SqlDatabase& database)
             && database.exec("DELETE FROM material_extend_data WHERE materials_rowid = ?", { given[k] })
             && database.exec("UPDATE materials SET rowid = ? WHERE rowid = ?", oldAndNew)
             && database.exec("UPDATE collection_materials SET materials_rowid = ? WHERE materials_rowid = ?", oldAndNew)
-            && database.exec("UPDATE material_extend_data SET materials_rowid = ? WHERE materials_rowid = ?", oldAndNew);
+            && database.exec(
+                "UPDATE material_extend_data SET materials_rowid = ? WHERE materials_rowid = ?", oldAndNew);
     }
     // The next new row takes the id above the sequence: it must stay in range too.
     if (ok && autoIncrement && !holds(handedOut))

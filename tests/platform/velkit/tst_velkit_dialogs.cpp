@@ -435,7 +435,9 @@ void TestVelkitDialogs::longNoticeTextStaysClearOfTheCloseButton()
     const QWidget* close = notice->findChild<QWidget*>(QStringLiteral("velkitNoticeCloseBtn"));
     QVERIFY(text && close && close->isVisible());
     QVERIFY2(text->geometry().right() < close->geometry().left(),
-        qPrintable(QStringLiteral("text up to %1, button from %2").arg(text->geometry().right()).arg(close->geometry().left())));
+        qPrintable(QStringLiteral("text up to %1, button from %2")
+                       .arg(text->geometry().right())
+                       .arg(close->geometry().left())));
     notice->close();
     QTRY_VERIFY(notice.isNull());
 }

@@ -7,8 +7,8 @@
 #include "TestMain.h"
 
 #include <QDir>
-#include <QHash>
 #include <QFile>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -678,8 +678,8 @@ void TestFileMgmtDatabase::extremeRowIdsReadEveryRow()
             QVERIFY(raw.exec("INSERT INTO materials (rowid, file_name, file_dir) VALUES (?, ?, ?)",
                 { int64_t(id), name, "/p/" + name }));
             QVERIFY(raw.exec("INSERT INTO collection_materials VALUES (0, ?)", { int64_t(id) }));
-            QVERIFY(raw.exec("INSERT INTO material_extend_data (materials_rowid, rule_name) VALUES (?, ?)",
-                { int64_t(id), name }));
+            QVERIFY(raw.exec(
+                "INSERT INTO material_extend_data (materials_rowid, rule_name) VALUES (?, ?)", { int64_t(id), name }));
         }
     }
     // The reader on its own neither overflows nor reserves without bound.

@@ -409,8 +409,9 @@ void TestLibraryDatabaseCheck::missingLibraryFolderIsToldAtStart()
     QVERIFY2(noticeArrived, "no notice within ten seconds");
     QVERIFY(seen.databaseWorks);
     QCOMPARE(seen.notices.size(), 1);
-    const QString expected = QStringLiteral("The library folder %1 is not there: the disk or card it is on may have been removed.")
-                                 .arg(QDir::toNativeSeparators(library).toHtmlEscaped());
+    const QString expected
+        = QStringLiteral("The library folder %1 is not there: the disk or card it is on may have been removed.")
+              .arg(QDir::toNativeSeparators(library).toHtmlEscaped());
     QVERIFY2(seen.notices.first().startsWith(expected), qPrintable(seen.notices.first()));
     QVERIFY(seen.noticeStaysOpen);
 }
@@ -425,8 +426,8 @@ void TestLibraryDatabaseCheck::extremeRowIdsStartWithEveryPicture()
         Tabrix::SqlDatabase raw;
         QVERIFY(raw.open(database.toStdString(), false, std::string()));
         for (const int64_t id : { int64_t(-5000000000000000000LL), int64_t(5000000000000000000LL) })
-            QVERIFY(raw.exec("INSERT INTO materials (rowid, file_dir, material_flag) VALUES (?, '/cards/far.jpg', 1)",
-                { id }));
+            QVERIFY(raw.exec(
+                "INSERT INTO materials (rowid, file_dir, material_flag) VALUES (?, '/cards/far.jpg', 1)", { id }));
     }
     // Twice: the first start brings the ids into range, the second finds them there.
     for (int start = 0; start < 2; ++start) {

@@ -886,8 +886,8 @@ void TestMaterialManager::libraryMoveCopiesEveryPresentPicture()
         const QString moved = target + "/" + QString::fromUtf8(names[id - 1]);
         const QString expected = id == 2 && secondMissing ? old : moved;
         QCOMPARE(manager->getMaterial(id)->getFilePath(), expected.toUtf8());
-        QCOMPARE(QString::fromStdString(fixture.text("SELECT file_dir FROM materials WHERE rowid = ?", { id })),
-            expected);
+        QCOMPARE(
+            QString::fromStdString(fixture.text("SELECT file_dir FROM materials WHERE rowid = ?", { id })), expected);
         if (id == 2 && secondMissing) {
             QCOMPARE(int(fixture.number("SELECT material_flag FROM materials WHERE rowid = 2")), missingFlag);
             continue;
@@ -946,8 +946,7 @@ void TestMaterialManager::importCopiesNamesOfAnyLength_data()
     QTest::newRow("254 bytes of two-byte letters") << QString(125, QChar(0x00FC)).toUtf8() + ".jpg" << false;
     // The copy takes a time-stamped name of its own, cut to fit.
     QTest::newRow("255 bytes, name taken") << QByteArray(251, 'i') + ".jpg" << true;
-    QTest::newRow("254 bytes of two-byte letters, name taken")
-        << QString(125, QChar(0x00FC)).toUtf8() + ".jpg" << true;
+    QTest::newRow("254 bytes of two-byte letters, name taken") << QString(125, QChar(0x00FC)).toUtf8() + ".jpg" << true;
 }
 
 void TestMaterialManager::importCopiesNamesOfAnyLength()

@@ -11,8 +11,8 @@
 #include "DurableFile.h"
 #include "EditorMainFrame.h"
 #include "FileContents.h"
-#include "ImportOutcome.h"
 #include "Folders.h"
+#include "ImportOutcome.h"
 #include "LibraryWork.h"
 #include "LocationsSetting.h"
 #include "MaterialInfoListModel.h"
@@ -284,8 +284,8 @@ void TestImportProblems::copiesIntoAFolderThatIsGoneAreToldWithTheCause()
     QCOMPARE(notices.size(), 1);
     QVERIFY2(notices.first().contains(QStringLiteral("2 pictures could not be copied into the library folder")),
         qPrintable(notices.first()));
-    QVERIFY2(notices.first().endsWith(
-                 QStringLiteral(" The folder it goes into is not there: the disk or card it is on may have been removed.")),
+    QVERIFY2(notices.first().endsWith(QStringLiteral(
+                 " The folder it goes into is not there: the disk or card it is on may have been removed.")),
         qPrintable(notices.first()));
 }
 
