@@ -91,19 +91,19 @@ public:
     // whether the picture carries a voice or text remark.
     static void refreshSavedMaterial(const QByteArray& fileName, const OfflinePicData& model);
     static void refreshSavedMaterial(const QByteArray& fileName, const QByteArray& thermalJpeg, bool hasRemark);
-    // Copies the library's own pictures into newFolder and records their new
-    // paths; answers true only when the library now lives there. May run off
-    // the GUI thread, which it then waits for.
-    // Why a move did not happen, for the user's notice. A picture whose file
-    // is missing is not copied and stays listed as missing where it was;
-    // the others move. progress is given the percent of the files copied
-    // since its last call, as total / 100 units are the whole.
+    // Why a move did not happen, for the user's notice.
     enum class MoveFailure { None, NothingToMove, FolderNotCreated, CopyFailed, NotRecorded };
     // The picture whose copy failed and why, for CopyFailed.
     struct CopyFailure {
         QString pictureName;
         QString cause;
     };
+    // Copies the library's own pictures into newFolder and records their new
+    // paths; answers true only when the library now lives there. May run off
+    // the GUI thread, which it then waits for. A picture whose file is
+    // missing is not copied and stays listed as missing where it was; the
+    // others move. progress is given the percent of the files handled since
+    // its last call, total / 100 being the whole.
     bool copyOrigMgmtMaterialsToNew(const QString& newFolder, const ProgressCallback& progress, int total,
         MoveFailure* failure = nullptr, CopyFailure* copyFailure = nullptr);
 
