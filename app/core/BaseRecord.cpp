@@ -1,6 +1,7 @@
 // Base of the user records.
 #include "BaseRecord.h"
 
+#include "AbandonedLock.h"
 #include "Folders.h"
 
 #include <QCoreApplication>
@@ -11,6 +12,14 @@ namespace Zentho
 namespace
 {
 const QString kRecordFileName = QStringLiteral("UserRecord.ini");
+
+// The path, once a lock of the file left empty by a process that died
+// meanwhile is gone: the settings' lock would wait half a minute for it.
+QString withoutAbandonedLock(const QString& filePath)
+{
+    OstrelPlatform::AbandonedLock::removeIfEmpty(filePath + QStringLiteral(".lock"));
+    return filePath;
+}
 } // namespace
 
 BaseRecord::BaseRecord()
@@ -19,7 +28,7 @@ BaseRecord::BaseRecord()
 }
 
 BaseRecord::BaseRecord(const QString& filePath)
-    : m_settings(filePath, QSettings::IniFormat)
+    : m_settings(withoutAbandonedLock(filePath), QSettings::IniFormat)
 {
     m_settings.beginGroup(QStringLiteral("BaseRecord"));
     m_settings.setValue(QStringLiteral("RecordVersion"), QStringLiteral("V1.0.0"));

@@ -10,6 +10,7 @@
 #include <QRandomGenerator>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -22,6 +23,8 @@ namespace
 
 // Hidden, and unlike any name a camera or a user gives a picture.
 const QString kTemporaryPrefix = QStringLiteral(".ostrel-tmp.");
+// The longest file name, in bytes, that the file systems hold.
+constexpr int kNameBytesAtMost = 255;
 // Copies go in pieces, each a place where a crash may come.
 constexpr qint64 kCopyChunk = 256 * 1024;
 
@@ -62,8 +65,17 @@ QString temporaryPathFor(const QString& target)
     // next start.
     static std::atomic<quint32> s_next { QRandomGenerator::global()->generate() };
     const QFileInfo info(target);
-    return info.path() + QLatin1Char('/') + kTemporaryPrefix + QString::number(s_next++, 16) + QLatin1Char('.')
-        + info.fileName();
+    const QString start = kTemporaryPrefix + QString::number(s_next++, 16) + QLatin1Char('.');
+    // The target's name only makes the file easier to tell apart: a long
+    // one is cut, so the whole name stays within the bytes a name may take.
+    QString name = info.fileName();
+    const int room = kNameBytesAtMost - QFile::encodeName(start).size();
+    while (QFile::encodeName(name).size() > room) {
+        name.chop(1);
+        if (!name.isEmpty() && name.at(name.size() - 1).isHighSurrogate())
+            name.chop(1);
+    }
+    return info.path() + QLatin1Char('/') + start + name;
 }
 
 bool isTemporaryName(const QString& fileName)
@@ -136,14 +148,24 @@ bool writeDurably(const QString& path, const QByteArray& bytes, ByteWriter write
     return true;
 }
 
-bool copyUnsynced(const QString& source, const QString& target)
+bool copyUnsynced(const QString& source, const QString& target, QString* systemError)
 {
-    if (faultNow() || copyFaultNow())
+    QString ignored;
+    QString& why = systemError ? *systemError : ignored;
+    if (faultNow() || copyFaultNow()) {
+        why = qt_error_string(ENOSPC);
         return false;
+    }
     QFile in(source);
     QFile out(target);
-    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!in.open(QIODevice::ReadOnly)) {
+        why = in.errorString();
         return false;
+    }
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        why = out.errorString();
+        return false;
+    }
     bool ok = true;
     while (ok && !in.atEnd()) {
         const QByteArray chunk = in.read(kCopyChunk);
@@ -151,6 +173,8 @@ bool copyUnsynced(const QString& source, const QString& target)
         crashPoint();
     }
     ok = ok && in.error() == QFileDevice::NoError && out.flush();
+    if (!ok)
+        why = in.error() != QFileDevice::NoError ? in.errorString() : out.errorString();
     if (ok)
         OstrelPlatform::startWriteback(out.handle());
     out.close();
@@ -161,11 +185,13 @@ bool copyUnsynced(const QString& source, const QString& target)
     return true;
 }
 
-bool copyDurably(const QString& source, const QString& target)
+bool copyDurably(const QString& source, const QString& target, QString* systemError)
 {
-    if (!copyUnsynced(source, target))
+    if (!copyUnsynced(source, target, systemError))
         return false;
     if (!syncFiles({ target })) {
+        if (systemError)
+            *systemError = qt_error_string(EIO);
         QFile::remove(target);
         return false;
     }

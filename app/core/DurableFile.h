@@ -60,11 +60,12 @@ private:
 // Writes the bytes to the path (replacing it), flushes and syncs them. On
 // failure the path is removed and false answered.
 bool writeDurably(const QString& path, const QByteArray& bytes, ByteWriter writer = nullptr);
-// Copies the source to the target (replacing it) the same way.
-bool copyDurably(const QString& source, const QString& target);
+// Copies the source to the target (replacing it) the same way. systemError,
+// when given, takes the system's words for a failed read or write.
+bool copyDurably(const QString& source, const QString& target, QString* systemError = nullptr);
 // Copies without waiting for the disk: syncFiles must follow before the copy
 // is given a name any row counts on.
-bool copyUnsynced(const QString& source, const QString& target);
+bool copyUnsynced(const QString& source, const QString& target, QString* systemError = nullptr);
 // Waits until the files are on the disk: their writeback is started for all
 // of them first, so the waits of many small files overlap.
 bool syncFiles(const QStringList& paths);

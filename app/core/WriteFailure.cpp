@@ -50,6 +50,16 @@ WriteFailure writeFailureAt(const QString& path, qint64 bytes)
     if (folder.isEmpty())
         return WriteFailure::Unknown;
     const QFileInfo target(path);
+    if (folder != target.absolutePath()) {
+        // The first folder on the way that is not there: nothing at all in
+        // its place, as when the disk it was on is gone. A file in its place
+        // is no missing disk.
+        QString missing = target.absolutePath();
+        while (QFileInfo(missing).absolutePath() != folder)
+            missing = QFileInfo(missing).absolutePath();
+        if (!QFileInfo::exists(missing) && !QFileInfo(missing).isSymLink())
+            return WriteFailure::FolderMissing;
+    }
     if (!QFileInfo(folder).isWritable() || (target.isFile() && !target.isWritable()))
         return WriteFailure::NoPermission;
     const qint64 room = freeRoom(folder);
@@ -65,6 +75,8 @@ QString writeFailureText(WriteFailure failure)
         return QCoreApplication::translate("Zentho::WriteFailure", "WriteFailureNoRoomQxTbeW");
     case WriteFailure::NoPermission:
         return QCoreApplication::translate("Zentho::WriteFailure", "WriteFailureNoPermissionHvRmK");
+    case WriteFailure::FolderMissing:
+        return QCoreApplication::translate("Zentho::WriteFailure", "WriteFailureFolderMissingKdPwQ");
     case WriteFailure::Unknown:
         break;
     }

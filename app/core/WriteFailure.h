@@ -9,7 +9,9 @@
 namespace Zentho
 {
 
-enum class WriteFailure { Unknown, NoRoom, NoPermission };
+// FolderMissing: the folder the file was to go into is not there and could
+// not be made, as when the disk or card it lies on was removed.
+enum class WriteFailure { Unknown, NoRoom, NoPermission, FolderMissing };
 
 // path: the file that was to be written; bytes: its size, 0 when not known.
 WriteFailure writeFailureAt(const QString& path, qint64 bytes);

@@ -1,5 +1,7 @@
 #include "SingleInstanceLock.h"
 
+#include "AbandonedLock.h"
+
 #include <QDir>
 
 namespace OstrelPlatform
@@ -21,6 +23,10 @@ bool SingleInstanceLock::tryAcquire()
         return true;
     if (!QDir().mkpath(QFileInfo(m_filePath).absolutePath()))
         return false;
+    // A lock left empty by a start that died at once would keep every
+    // later start out for good: with a stale time of 0 only its id could
+    // show it stale, and it has none.
+    AbandonedLock::removeIfEmpty(m_filePath);
     auto lock = std::make_unique<QLockFile>(m_filePath);
     // Held for the whole run: age alone never makes it stale. A holder that
     // died is still detected, because the lock records its process id.

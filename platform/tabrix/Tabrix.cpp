@@ -344,6 +344,11 @@ std::string SqlDatabase::lastError() const
     return m_db ? std::string(sqlite3_errmsg(m_db)) : std::string("database not open");
 }
 
+std::string SqlDatabase::resultText(int code)
+{
+    return sqlite3_errstr(code);
+}
+
 int SqlDatabase::lastErrorCode() const
 {
     return m_db ? m_failureCode : m_openError;

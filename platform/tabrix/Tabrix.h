@@ -186,6 +186,8 @@ public:
     // error. Told by the code alone, never by the message.
     enum class Failure { None, InUse, Damaged, Other };
     Failure lastFailure() const;
+    // SQLite's own words for a result code ("database or disk is full").
+    static std::string resultText(int code);
 
     // Test seam: asked with each statement's text before it is prepared; a
     // non-zero SQLite result code makes the statement fail with that code.

@@ -193,7 +193,9 @@ void CNomalMessage::fitSize()
     const int textWidth = qMin(m_maximumTextWidth, qCeil(document.idealWidth()) + 2);
     m_pTextLabel->setMaximumWidth(m_maximumTextWidth);
     m_pTextLabel->setMinimumWidth(textWidth);
-    m_pFrame->setMinimumWidth(kMinimumWidth);
+    // Room for the text and everything beside it: a frame only as wide as
+    // the text's hint laid the text under the close button.
+    m_pFrame->setMinimumWidth(qMax(kMinimumWidth, textWidth + kFrameChrome));
     // The new hints reach this window's layout only with the next layout
     // request; the size is wanted now.
     m_pFrame->layout()->invalidate();

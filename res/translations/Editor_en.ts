@@ -11,6 +11,10 @@
         <source>WriteFailureNoPermissionHvRmK</source>
         <translation>The program has no permission to write there.</translation>
     </message>
+    <message>
+        <source>WriteFailureFolderMissingKdPwQ</source>
+        <translation>The folder it goes into is not there: the disk or card it is on may have been removed.</translation>
+    </message>
 </context>
 <context>
     <name>Zentho::TServer</name>
@@ -1290,7 +1294,7 @@
     </message>
     <message>
         <source>LibraryMoveCopyFailed</source>
-        <translation>a picture could not be copied there (is the disk full or write-protected?).</translation>
+        <translation>the picture %1 could not be copied there: %2</translation>
     </message>
     <message>
         <source>LibraryMoveNotRecorded</source>
@@ -1524,6 +1528,22 @@
     <message>
         <source>LibraryDatabaseUnreadableRfKwNp</source>
         <translation>The library database %1 cannot be read. It was left as it is, and the library stays closed. Start the program again once the file and its folder can be read and written.</translation>
+    </message>
+    <message>
+        <source>LibraryDatabaseNoRoomWqLzKs</source>
+        <translation>The library database %1 cannot be written: there is no room left on its disk. It was left as it is, and the library stays closed. Make room on the disk and start the program again.</translation>
+    </message>
+    <message>
+        <source>LibraryClosedNoRoomBfHmTy</source>
+        <translation>The library is closed: there is no room left on the disk of its database %1.</translation>
+    </message>
+    <message>
+        <source>LibraryFolderMissingNoticeTsWmQa</source>
+        <translation>The library folder %1 is not there: the disk or card it is on may have been removed. Its pictures are shown as missing until the folder is back.</translation>
+    </message>
+    <message>
+        <source>LibraryDatabaseRefusedChangeHnXbVc</source>
+        <translation>The library database refused the change: %1.</translation>
     </message>
     <message>
         <source>LibraryClosedInUseVbNsKe</source>

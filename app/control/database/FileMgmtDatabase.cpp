@@ -3,6 +3,7 @@
 #include "Common.h"
 #include "CopyFile.h"
 #include "Folders.h"
+#include "MaterialIdRange.h"
 #include "MaterialRowsReader.h"
 
 #include <QCoreApplication>
@@ -130,6 +131,11 @@ bool FileMgmtDatabase::openDatabase(const QString& appFolder, const QString& fil
         closeAfterFailedStart();
         return false;
     }
+    if (!MaterialIdRange::bringIntoRange(database)) {
+        qWarning("material ids out of range could not be renumbered.");
+        closeAfterFailedStart();
+        return false;
+    }
     return true;
 }
 
@@ -154,7 +160,9 @@ void FileMgmtDatabase::closeAfterFailedStart()
     m_inChange = false;
     m_changeFailed = false;
     m_finishedRenames.clear();
-    m_startCheck.failStart(inUse);
+    m_startCheck.failStart(inUse,
+        LibraryDatabaseCheck::unreadableOrNoRoom(
+            code, m_path.isEmpty() ? dbFilePath(QStringLiteral("CollectionDatabase.db")) : m_path));
 }
 
 bool FileMgmtDatabase::openCheckedDatabase(
@@ -177,6 +185,8 @@ QString FileMgmtDatabase::closedReason() const
         return text("LibraryClosedInUseVbNsKe");
     if (m_startCheck.finding() == LibraryDatabaseCheck::Unreadable)
         return text("LibraryClosedUnreadableJpWxHd");
+    if (m_startCheck.finding() == LibraryDatabaseCheck::NoRoom)
+        return text("LibraryClosedNoRoomBfHmTy");
     if (m_startCheck.keepsLibraryClosed())
         return text("LibraryClosedNotMovedTgRyLs").arg(m_startCheck.asideFailure().toHtmlEscaped());
     return text("LibraryClosedNotOpenedQmZtRw");
@@ -186,6 +196,19 @@ bool FileMgmtDatabase::isOpen() const
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     return opened;
+}
+
+int FileMgmtDatabase::lastErrorCode() const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    return database.lastErrorCode();
+}
+
+QString FileMgmtDatabase::lastError() const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    const int code = database.lastErrorCode();
+    return code != 0 ? QString::fromStdString(Tabrix::SqlDatabase::resultText(code)) : QString();
 }
 
 bool FileMgmtDatabase::isCreatedFromTemplate() const

@@ -81,6 +81,11 @@ public:
     bool openCheckedDatabase(
         const QString& appFolder, const QString& fileName, const QString& libraryFolder, bool knownSound = false);
     bool isOpen() const;
+    // SQLite's extended result code and the words for it of the last statement or
+    // transaction step that failed (0 and empty when none did), for telling
+    // the user why a change was refused.
+    int lastErrorCode() const;
+    QString lastError() const;
     // A step of the start after the check failed (the opening, the journal
     // tables, the recovery, reading the rows or the collections): nothing
     // of it is committed, the connection closes and the library stays

@@ -24,7 +24,8 @@ LibraryDatabaseCheck::Rename g_rename = nullptr;
 
 // A failed step of the look, judged by SQLite's result code: damage only
 // when SQLite says the file is damaged.
-LibraryDatabaseCheck::Finding failedStep(const Tabrix::SqlDatabase& database, LibraryDatabaseCheck::Finding damage)
+LibraryDatabaseCheck::Finding failedStep(
+    const Tabrix::SqlDatabase& database, LibraryDatabaseCheck::Finding damage, const QString& path)
 {
     qWarning("library database check: SQLite result %d.", database.lastErrorCode());
     switch (database.lastFailure()) {
@@ -36,7 +37,7 @@ LibraryDatabaseCheck::Finding failedStep(const Tabrix::SqlDatabase& database, Li
     case Tabrix::SqlDatabase::Failure::Other:
         break;
     }
-    return LibraryDatabaseCheck::Unreadable;
+    return LibraryDatabaseCheck::unreadableOrNoRoom(database.lastErrorCode(), path);
 }
 
 // A name beside path that nothing has yet: the time of the find, and a count
@@ -82,6 +83,17 @@ int countFiles(const QString& folder)
 
 } // namespace
 
+LibraryDatabaseCheck::Finding LibraryDatabaseCheck::unreadableOrNoRoom(int sqliteCode, const QString& path)
+{
+    // SQLite's primary result codes: SQLITE_IOERR, SQLITE_FULL, SQLITE_CANTOPEN.
+    const int primary = sqliteCode & 0xff;
+    if (primary == 13)
+        return NoRoom;
+    if ((primary == 10 || primary == 14) && writeFailureAt(path, 0) == WriteFailure::NoRoom)
+        return NoRoom;
+    return Unreadable;
+}
+
 LibraryDatabaseCheck::Finding LibraryDatabaseCheck::inspect(const QString& path, int busyTimeoutMs, bool throughMap)
 {
     const QFileInfo info(path);
@@ -95,16 +107,16 @@ LibraryDatabaseCheck::Finding LibraryDatabaseCheck::inspect(const QString& path,
     // here, which is SQLite's own recovery, not damage.
     Tabrix::SqlDatabase database;
     if (!database.open(path.toUtf8().toStdString(), false, std::string(), busyTimeoutMs))
-        return failedStep(database, LibraryDatabaseCheck::NotADatabase);
+        return failedStep(database, LibraryDatabaseCheck::NotADatabase, path);
     // The check reads every page of the file once. A refused map only makes it slower.
     if (throughMap)
         database.readThroughMap();
     {
         Tabrix::SelectQuery check = database.selectQuery("PRAGMA integrity_check");
         if (!check.isValid())
-            return failedStep(database, LibraryDatabaseCheck::FailsIntegrityCheck);
+            return failedStep(database, LibraryDatabaseCheck::FailsIntegrityCheck, path);
         if (!check.next())
-            return check.failed() ? failedStep(database, LibraryDatabaseCheck::FailsIntegrityCheck)
+            return check.failed() ? failedStep(database, LibraryDatabaseCheck::FailsIntegrityCheck, path)
                                   : LibraryDatabaseCheck::FailsIntegrityCheck;
         if (check.getString(0) != "ok")
             return LibraryDatabaseCheck::FailsIntegrityCheck;
@@ -113,9 +125,9 @@ LibraryDatabaseCheck::Finding LibraryDatabaseCheck::inspect(const QString& path,
         Tabrix::SelectQuery found = database.selectQuery(
             "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?", { std::string(table) });
         if (!found.isValid())
-            return failedStep(database, LibraryDatabaseCheck::MissingTables);
+            return failedStep(database, LibraryDatabaseCheck::MissingTables, path);
         if (!found.next())
-            return found.failed() ? failedStep(database, LibraryDatabaseCheck::MissingTables)
+            return found.failed() ? failedStep(database, LibraryDatabaseCheck::MissingTables, path)
                                   : LibraryDatabaseCheck::MissingTables;
     }
     return LibraryDatabaseCheck::Sound;

@@ -25,6 +25,9 @@ public:
         // SQLite could not read it for another reason than damage: a file or
         // folder that cannot be read or written, an I/O error. Left alone.
         Unreadable,
+        // SQLite could not write it, or the journal beside it, for want of
+        // room on its disk. Left alone.
+        NoRoom,
     };
 
     // Checks the database file at path and moves a damaged one aside beside
@@ -44,7 +47,7 @@ public:
     // an empty one, set a database aside.
     bool isDamaged() const { return m_finding != Sound && m_finding != Missing && !isLeftAlone(); }
     // A file in use or unreadable is kept where it is, untouched.
-    bool isLeftAlone() const { return m_finding == InUse || m_finding == Unreadable; }
+    bool isLeftAlone() const { return m_finding == InUse || m_finding == Unreadable || m_finding == NoRoom; }
     // Where the damaged file lies now; empty when it could not be moved.
     QString asidePath() const { return m_asidePath; }
     // Why a damaged file could not be moved aside, as a sentence for the user.
@@ -63,13 +66,21 @@ public:
     // failed (another program's write, a read that failed): the library
     // stays closed for the same reasons as a file found in use or
     // unreadable, and the file is left as it is.
-    void failStart(bool inUse)
+    // otherwise: what a failure that is not another's hold says of the file
+    // (Unreadable or NoRoom, see unreadableOrNoRoom).
+    void failStart(bool inUse, Finding otherwise = Unreadable)
     {
-        m_finding = inUse ? InUse : Unreadable;
+        m_finding = inUse ? InUse : otherwise;
         m_asidePath.clear();
         m_asideFailure.clear();
         m_pictures = 0;
     }
+
+    // What SQLite's extended result code of a failure that is neither
+    // damage nor another's hold says of the file at path: a full disk
+    // (SQLite says so, or a journal could not be made or written on a disk
+    // without room), else unreadable.
+    static Finding unreadableOrNoRoom(int sqliteCode, const QString& path);
 
     // Test seam: the rename that sets a damaged file aside (null: the
     // file system's own), so a rename that fails can be shown to any user.

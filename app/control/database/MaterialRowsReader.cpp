@@ -190,7 +190,10 @@ bool readMaterialRows(Tabrix::SelectQuery& query, MaterialRows& rows)
     SerialTable serials;
     while (query.next()) {
         MaterialInfo info;
-        info.id = query.getInt(field[Id]);
+        // Read whole for the order; the library's own ids fit 32 bits, as
+        // its opening brought every row there (MaterialIdRange).
+        const int64_t rowid = query.getInt64(field[Id]);
+        info.id = static_cast<int32_t>(rowid);
         info.fileName = bytesOf(query.getStringView(field[Name]));
         info.filePath = bytesOf(query.getStringView(field[Dir]));
         info.type = static_cast<MaterialType>(query.getInt(field[Type]));
@@ -201,7 +204,7 @@ bool readMaterialRows(Tabrix::SelectQuery& query, MaterialRows& rows)
         info.materialFlag = query.getInt(field[Flag]);
         info.isReference = query.getInt64(field[Reference]) != 0;
         info.annotationFlag = static_cast<AnnotationFlag>(query.getInt(field[Annotation]));
-        rows.order.emplace_back(query, field[Shoot], query.getInt64(field[Id]), rows.materials.size(), &text);
+        rows.order.emplace_back(query, field[Shoot], rowid, rows.materials.size(), &text);
         shootText.assign(text.data(), text.size());
         info.shootTime = rows.order.back().time(shootTimes, shootText);
         rows.texts.emplace_back(text.size() > ShootOrder::kPrefixBytes ? shootText : std::string());
@@ -227,7 +230,10 @@ int64_t MaterialRowsReader::rowsEstimate(Tabrix::SqlDatabase& database, int64_t*
     const int64_t lowest = range.getInt64(0);
     if (lowestId)
         *lowestId = lowest;
-    return std::min(range.getInt64(1) - lowest + 1, kSizeRowsAtMost);
+    // Ids may lie anywhere in 64 bits: their distance is taken unsigned,
+    // where it cannot overflow.
+    const uint64_t span = static_cast<uint64_t>(range.getInt64(1)) - static_cast<uint64_t>(lowest);
+    return span < uint64_t(kSizeRowsAtMost) ? static_cast<int64_t>(span) + 1 : kSizeRowsAtMost;
 }
 
 bool MaterialRowsReader::readAll(

@@ -273,6 +273,31 @@ QString MaterialManager::pathInFolder(const QString& folder, const QByteArray& n
     return folder + QLatin1Char('/') + QString::fromUtf8(name);
 }
 
+namespace
+{
+
+// The path with its file name's part before the extension cut, at a whole
+// letter, so that `added` more bytes still fit the 255 a file name may take.
+QString withRoomInName(const QString& path, int added)
+{
+    constexpr int kNameBytesAtMost = 255;
+    const QFileInfo info(path);
+    const QString name = info.fileName();
+    if (name.toUtf8().size() + added <= kNameBytesAtMost)
+        return path;
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString extension = dot > 0 ? name.mid(dot) : QString();
+    QString base = name.left(name.size() - extension.size());
+    while (!base.isEmpty() && base.toUtf8().size() + extension.toUtf8().size() + added > kNameBytesAtMost) {
+        base.chop(1);
+        if (!base.isEmpty() && base.at(base.size() - 1).isHighSurrogate())
+            base.chop(1);
+    }
+    return info.path() + QLatin1Char('/') + base + extension;
+}
+
+} // namespace
+
 QString freeCopyTarget(const QString& source, const QString& wanted, bool* reused, const QSet<QString>* taken)
 {
     auto isTaken = [taken](const QString& path) { return QFileInfo::exists(path) || (taken && taken->contains(path)); };
@@ -284,7 +309,8 @@ QString freeCopyTarget(const QString& source, const QString& wanted, bool* reuse
         *reused = true;
         return wanted;
     }
-    const QByteArray stamped = MaterialManager::timeStampedName(wanted.toUtf8());
+    // Room for the time stamp and a count after it, even in the longest name.
+    const QByteArray stamped = MaterialManager::timeStampedName(withRoomInName(wanted, 24).toUtf8());
     if (!isTaken(QString::fromUtf8(stamped)))
         return QString::fromUtf8(stamped);
     // Two files of one name within one second: number the later ones.

@@ -94,13 +94,21 @@ public:
     // whether the picture carries a voice or text remark.
     static void refreshSavedMaterial(const QByteArray& fileName, const OfflinePicData& model);
     static void refreshSavedMaterial(const QByteArray& fileName, const QByteArray& thermalJpeg, bool hasRemark);
-    // Copies the library's own pictures into newFolder and records their new
-    // paths; answers true only when the library now lives there. May run off
-    // the GUI thread, which it then waits for.
     // Why a move did not happen, for the user's notice.
     enum class MoveFailure { None, NothingToMove, FolderNotCreated, CopyFailed, NotRecorded };
-    bool copyOrigMgmtMaterialsToNew(
-        const QString& newFolder, const ProgressCallback& progress, int total, MoveFailure* failure = nullptr);
+    // The picture whose copy failed and why, for CopyFailed.
+    struct CopyFailure {
+        QString pictureName;
+        QString cause;
+    };
+    // Copies the library's own pictures into newFolder and records their new
+    // paths; answers true only when the library now lives there. May run off
+    // the GUI thread, which it then waits for. A picture whose file is
+    // missing is not copied and stays listed as missing where it was; the
+    // others move. progress is given the percent of the files handled since
+    // its last call, total / 100 being the whole.
+    bool copyOrigMgmtMaterialsToNew(const QString& newFolder, const ProgressCallback& progress, int total,
+        MoveFailure* failure = nullptr, CopyFailure* copyFailure = nullptr);
 
     // A new picture of the id, owned by the manager (an id present keeps its entry).
     Material* createMaterial(int32_t id, const QByteArray& path, bool isReference);
@@ -148,9 +156,10 @@ private:
         QByteArray finalPath;
         QByteArray oldPath;
     };
-    // Stops at the first picture that cannot be copied and answers false.
+    // Stops at the first picture that cannot be copied and answers false;
+    // pictures whose file is missing are passed over.
     static bool copyMaterialsToFolder(QVector<MovedCopy>& copies, const QMap<int32_t, QByteArray>& sources,
-        const QString& folder, const ProgressCallback& progress, int total);
+        const QString& folder, const ProgressCallback& progress, int total, CopyFailure& failure);
     // Switches the rows and the setting to the new folder, then puts the
     // copies in place; answers whether the library now lives there.
     bool finishLibraryMove(const QVector<MovedCopy>& copies, const QString& oldFolder, const QString& newFolder);

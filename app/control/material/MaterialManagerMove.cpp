@@ -7,10 +7,12 @@
 #include "FileMgmtDatabase.h"
 #include "LibraryServices.h"
 #include "SystemCalls.h"
+#include "WriteFailure.h"
 
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <QThread>
 
@@ -45,8 +47,8 @@ void MaterialManager::runOnOwnThread(const std::function<void()>& task)
 // the copies renamed and the old files removed. The next start finishes a
 // switched move and drops the copies of one that never switched, so a crash
 // leaves the library either at the old place or at the new one.
-bool MaterialManager::copyOrigMgmtMaterialsToNew(
-    const QString& newFolder, const ProgressCallback& progress, int total, MoveFailure* failure)
+bool MaterialManager::copyOrigMgmtMaterialsToNew(const QString& newFolder, const ProgressCallback& progress, int total,
+    MoveFailure* failure, CopyFailure* copyFailure)
 {
     // Declared first, so it runs after every list of the move is freed: the
     // lists hold a path or three for each picture, and what a worker thread
@@ -89,7 +91,9 @@ bool MaterialManager::copyOrigMgmtMaterialsToNew(
     crashPoint();
 
     QVector<MovedCopy> copies;
-    if (!copyMaterialsToFolder(copies, sources, target.absolutePath(), progress, total)) {
+    CopyFailure ignoredCopy;
+    if (!copyMaterialsToFolder(
+            copies, sources, target.absolutePath(), progress, total, copyFailure ? *copyFailure : ignoredCopy)) {
         // A library split over two folders is no state a user can name: a
         // picture that cannot be copied keeps the whole library where it is.
         for (const MovedCopy& copy : qAsConst(copies))
@@ -98,6 +102,12 @@ bool MaterialManager::copyOrigMgmtMaterialsToNew(
         qWarning().nospace().noquote() << "copyOrigMgmtMaterialsToNew failed. ori: " << oldFolder
                                        << " new: " << newFolder;
         why = MoveFailure::CopyFailed;
+        return false;
+    }
+    // Only missing pictures: nothing to copy, and the folder setting moves alone.
+    if (copies.isEmpty()) {
+        db->clearLibraryMove();
+        why = MoveFailure::NothingToMove;
         return false;
     }
     // The records belong to the GUI thread. Off it, the move waits for their
@@ -115,27 +125,39 @@ bool MaterialManager::copyOrigMgmtMaterialsToNew(
 }
 
 bool MaterialManager::copyMaterialsToFolder(QVector<MovedCopy>& copies, const QMap<int32_t, QByteArray>& sources,
-    const QString& folder, const ProgressCallback& progress, int total)
+    const QString& folder, const ProgressCallback& progress, int total, CopyFailure& failure)
 {
-    const unsigned step = static_cast<unsigned>(total) / static_cast<unsigned>(sources.size());
-    unsigned acc = 0;
+    // The share of the files handled so far, in whole percent: a library of
+    // more files than total units would never move the bar by one step each.
+    const int64_t count = sources.size();
+    int64_t handled = 0;
+    int shown = 0;
     QSet<QString> taken;
     for (auto it = sources.constBegin(); it != sources.constEnd(); ++it) {
         const QString source = QString::fromUtf8(it.value());
+        ++handled;
+        // A picture listed as missing stays missing where it was: there is
+        // nothing to copy, and it must not keep the others where they are.
+        if (!QFileInfo::exists(source))
+            continue;
         const QString finalPath
             = freeCopyTarget(QString(), pathInFolder(folder, fileNameOfPath(it.value())), nullptr, &taken);
         const QString temp = temporaryPathFor(finalPath);
-        acc += step;
-        if (copyDurably(source, temp)) {
+        QString systemError;
+        if (copyDurably(source, temp, &systemError)) {
             taken.insert(finalPath);
             copies.append({ it.key(), temp.toUtf8(), finalPath.toUtf8(), it.value() });
-            if (progress && acc > 100) {
-                progress(static_cast<int>(acc / 100));
-                acc %= 100;
-            }
-        } else {
-            qWarning().nospace().noquote() << "copy materialDir: " << source << "failed.";
+        } else if (QFileInfo::exists(source)) {
+            qWarning().nospace().noquote() << "copy materialDir: " << source << "failed: " << systemError;
+            failure.pictureName = QFileInfo(source).fileName();
+            const QString cause = writeFailureText(writeFailureAt(temp, QFileInfo(source).size()));
+            failure.cause = cause.isEmpty() ? systemError : cause;
             return false;
+        }
+        const int percent = static_cast<int>(handled * (total / 100) / count);
+        if (progress && percent > shown) {
+            progress(percent - shown);
+            shown = percent;
         }
     }
     return true;

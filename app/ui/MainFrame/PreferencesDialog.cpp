@@ -247,11 +247,16 @@ void PreferencesDialog::onConfirmBtnClicked()
             frame->runWithCover([this, folder]() {
                 MaterialManager* manager = MaterialManager::find();
                 auto failure = MaterialManager::MoveFailure::NotRecorded;
+                MaterialManager::CopyFailure copyFailure;
                 const bool moved = manager
                     && manager->copyOrigMgmtMaterialsToNew(
-                        folder, &MainFrameServices::addCoverProgress, kMoveProgressTotal, &failure);
+                        folder, &MainFrameServices::addCoverProgress, kMoveProgressTotal, &failure, &copyFailure);
+                const QStringList copyFailed { copyFailure.pictureName, copyFailure.cause };
                 QMetaObject::invokeMethod(
-                    this, [this, folder, moved, failure]() { onLibraryMoveEnded(folder, moved, int(failure)); },
+                    this,
+                    [this, folder, moved, failure, copyFailed]() {
+                        onLibraryMoveEnded(folder, moved, int(failure), copyFailed);
+                    },
                     Qt::QueuedConnection);
             });
         }
@@ -285,7 +290,8 @@ void PreferencesDialog::onManagePathChanged(QString newPath)
     LocationsSetting().setManagePath(m_savedManagePath);
 }
 
-void PreferencesDialog::onLibraryMoveEnded(const QString& folder, bool moved, int failure)
+void PreferencesDialog::onLibraryMoveEnded(
+    const QString& folder, bool moved, int failure, const QStringList& copyFailed)
 {
     using MoveFailure = MaterialManager::MoveFailure;
     // A library without pictures of its own has nothing to copy: the folder
@@ -302,9 +308,14 @@ void PreferencesDialog::onLibraryMoveEnded(const QString& folder, bool moved, in
     case MoveFailure::FolderNotCreated:
         reason = tr("ThePathIsInvalid");
         break;
-    case MoveFailure::CopyFailed:
-        reason = tr("LibraryMoveCopyFailed");
+    case MoveFailure::CopyFailed: {
+        // The system's own words end without a full stop; the sentence needs one.
+        QString cause = copyFailed.value(1);
+        if (!cause.endsWith(QLatin1Char('.')))
+            cause += QLatin1Char('.');
+        reason = tr("LibraryMoveCopyFailed").arg(copyFailed.value(0).toHtmlEscaped(), cause.toHtmlEscaped());
         break;
+    }
     default: {
         // A closed library records nothing: the user is told why it is closed.
         const auto* database

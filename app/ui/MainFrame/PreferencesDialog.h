@@ -62,7 +62,8 @@ private:
     void showSavedValues();
     // Back on the GUI thread after a move: the setting and the chooser name
     // the folder that holds the library, and a failure is told with its reason.
-    void onLibraryMoveEnded(const QString& folder, bool moved, int failure);
+    // copyFailed: the picture whose copy failed and why, for a failed copy.
+    void onLibraryMoveEnded(const QString& folder, bool moved, int failure, const QStringList& copyFailed = {});
 
     Velkit::CLabel* m_unitTitle = nullptr;
     Velkit::CLabel* m_tempUnitLabel = nullptr;

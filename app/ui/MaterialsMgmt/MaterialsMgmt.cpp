@@ -18,6 +18,7 @@
 #include "CollectionLookup.h"
 #include "FileMgmtDatabase.h"
 #include "Folders.h"
+#include "LocationsSetting.h"
 #include "MainFrameServices.h"
 #include "MaterialInfoListModel.h"
 #include "MaterialManager.h"
@@ -25,12 +26,14 @@
 #include "TabWindow.h"
 #include "UIRecord.h"
 #include "ViewWidget.h"
+#include "WriteFailure.h"
 #include "ui_MaterialsMgmt.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
@@ -126,6 +129,7 @@ MaterialsMgmt::MaterialsMgmt(QWidget* parent)
     qInfo("[SUCC] MaterialsMgmt preview finished.");
     // Once the window is up, so the notice stands over it.
     QTimer::singleShot(0, this, &MaterialsMgmt::showStartNotice);
+    QTimer::singleShot(0, this, &MaterialsMgmt::showLibraryFolderNotice);
 }
 
 MaterialsMgmt::~MaterialsMgmt()
@@ -595,12 +599,40 @@ void MaterialsMgmt::showStartNotice()
         text = tr("LibraryDatabaseInUseHcTqMz").arg(file);
     } else if (check.finding() == LibraryDatabaseCheck::Unreadable) {
         text = tr("LibraryDatabaseUnreadableRfKwNp").arg(file);
+    } else if (check.finding() == LibraryDatabaseCheck::NoRoom) {
+        text = tr("LibraryDatabaseNoRoomWqLzKs").arg(file);
     } else if (check.asidePath().isEmpty()) {
         text = tr("LibraryDatabaseNotMovedPwXcLd").arg(file, check.asideFailure().toHtmlEscaped());
     } else {
         text = tr("LibraryDatabaseDamagedKqzRvTa").arg(shown(check.asidePath()), shown(check.libraryFolder()));
     }
     showNotice(NoticeState::Failure, text, true);
+}
+
+void MaterialsMgmt::showLibraryFolderNotice()
+{
+    // The getter makes a folder that is not there; one it cannot make lies
+    // on a disk or card that is gone, and every picture in it is missing.
+    const QString folder = LocationsSetting().managePath();
+    if (folder.isEmpty() || QFileInfo(LocationsSetting().materialManagePath()).isDir())
+        return;
+    showNotice(NoticeState::Failure,
+        tr("LibraryFolderMissingNoticeTsWmQa").arg(QDir::toNativeSeparators(folder).toHtmlEscaped()), true);
+}
+
+QString MaterialsMgmt::databaseFailureCause() const
+{
+    const FileMgmtDatabase* database = CollectionLookup::fileMgmtDatabase();
+    if (!database)
+        return QString();
+    // SQLite's primary result code SQLITE_FULL: its disk has no room.
+    if ((database->lastErrorCode() & 0xff) == 13)
+        return writeFailureText(WriteFailure::NoRoom);
+    const QString cause = writeFailureText(writeFailureAt(database->filePath(), 0));
+    if (!cause.isEmpty())
+        return cause;
+    const QString words = database->lastError();
+    return words.isEmpty() ? QString() : tr("LibraryDatabaseRefusedChangeHnXbVc").arg(words.toHtmlEscaped());
 }
 
 QString MaterialsMgmt::libraryClosedReason() const

@@ -107,6 +107,12 @@ public:
     void showNotice(NoticeState state, const QString& text, bool staysOpen = false);
     // Tells what the start did about a damaged or missing library database.
     void showStartNotice();
+    // Tells at the start that the library folder is not there, so its
+    // pictures show as missing.
+    void showLibraryFolderNotice();
+    // Why the library database refused the last change, as a sentence to
+    // follow a failure's own words; empty when it is not known.
+    QString databaseFailureCause() const;
     // Why the library is closed (its database could not be opened, or was
     // left alone at the start), as rich text naming the file; empty while
     // the library is open.

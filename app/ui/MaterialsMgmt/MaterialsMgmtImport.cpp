@@ -40,6 +40,12 @@ QByteArray fileNameOf(const QByteArray& path)
     return path.mid(path.lastIndexOf('/') + 1);
 }
 
+// A failure's words followed by its cause, when known.
+QString withCause(const QString& failure, const QString& cause)
+{
+    return cause.isEmpty() ? failure : failure + QLatin1Char(' ') + cause;
+}
+
 void assertGuiThread()
 {
     Q_ASSERT(QThread::currentThread() == QCoreApplication::instance()->thread());
@@ -135,7 +141,8 @@ void MaterialsMgmt::importMaterials(const QStringList& paths, bool referenceOnly
     std::vector<int> newIds;
     if (!newPaths.empty() && !addMaterialFiles(newIds, newPaths, toCustom, referenceOnly)) {
         qWarning("addBatchUnRepetMaterials failed.");
-        showNotice(NoticeState::ItemFailure, tr("UnnamedMaterialFaileBujAShFx", nullptr, int(newPaths.size())));
+        showNotice(NoticeState::ItemFailure,
+            withCause(tr("UnnamedMaterialFaileBujAShFx", nullptr, int(newPaths.size())), databaseFailureCause()));
     }
     if (duplicates.empty())
         return;
@@ -150,7 +157,8 @@ void MaterialsMgmt::importMaterials(const QStringList& paths, bool referenceOnly
             if (!askConfirmation(Velkit::CModalTipDialog::QuestionModel, text, 0))
                 continue;
             if (!addMaterialFiles(newIds, { path.toStdString() }, toCustom, referenceOnly))
-                showNotice(NoticeState::ItemFailure, QString::fromUtf8(name) + tr("ImportFailure"));
+                showNotice(NoticeState::ItemFailure,
+                    withCause(QString::fromUtf8(name).toHtmlEscaped() + tr("ImportFailure"), databaseFailureCause()));
             continue;
         }
         --left;
@@ -164,12 +172,15 @@ void MaterialsMgmt::importMaterials(const QStringList& paths, bool referenceOnly
                 rest.push_back(entry.first.toStdString());
             if (!addMaterialFiles(newIds, rest, toCustom, referenceOnly)) {
                 qWarning("addBatchRepetMaterials failed.");
-                showNotice(NoticeState::ItemFailure, tr("FailedToImportSheetRxTSlIgwX", nullptr, int(rest.size())));
+                showNotice(NoticeState::ItemFailure,
+                    withCause(tr("FailedToImportSheetRxTSlIgwX", nullptr, int(rest.size())), databaseFailureCause()));
             }
             return;
         }
         if (!addMaterialFiles(newIds, { path.toStdString() }, toCustom, referenceOnly))
-            showNotice(NoticeState::ItemFailure, tr("MaterialImportFailedheDVwiQJ").arg(QString::fromUtf8(name)));
+            showNotice(NoticeState::ItemFailure,
+                withCause(tr("MaterialImportFailedheDVwiQJ").arg(QString::fromUtf8(name).toHtmlEscaped()),
+                    databaseFailureCause()));
         remaining.erase(path);
     }
 }

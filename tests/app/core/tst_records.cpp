@@ -6,14 +6,17 @@
 #include "UIRecord.h"
 #include "UserDataRecord.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 using namespace Zentho;
 
@@ -64,6 +67,7 @@ private slots:
     void defaults();
     void valuesReadBackThroughNewObjects();
     void secondProcessSharesTheFile();
+    void emptyLockLeftBehindDoesNotHoldUpTheRecords();
 
 private:
     QString recordFile() const { return m_dir->filePath("data/UserRecord.ini"); }
@@ -216,6 +220,27 @@ void TestRecords::secondProcessSharesTheFile()
     QVERIFY(writer.waitForFinished(30000));
     QCOMPARE(writer.exitCode(), 0);
     QCOMPARE(UserDataRecord().reportTitle(), QStringLiteral("Written by the second process"));
+}
+
+void TestRecords::emptyLockLeftBehindDoesNotHoldUpTheRecords()
+{
+    // A process that died between creating the records' lock and writing
+    // its id left it empty a moment ago; the settings' own lock would wait
+    // until it is half a minute old.
+    QVERIFY(QDir().mkpath(m_dir->filePath("data")));
+    QFile lock(recordFile() + ".lock");
+    QVERIFY(lock.open(QIODevice::WriteOnly));
+    lock.close();
+
+    std::atomic<bool> written { false };
+    std::thread writer([&written]() {
+        UserDataRecord().setReportTitle(QStringLiteral("Past the empty lock"));
+        written = true;
+    });
+    QTRY_VERIFY(written);
+    writer.join();
+    QCOMPARE(stored("UserDataRecord/ReportTitle").toString(), QStringLiteral("Past the empty lock"));
+    QVERIFY(!QFile::exists(recordFile() + ".lock"));
 }
 
 int main(int argc, char** argv)

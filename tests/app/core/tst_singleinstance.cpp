@@ -1,6 +1,7 @@
 // One running program per data root, checked with the real binary.
 #include "ProgramRunner.h"
 #include "TServer.h"
+#include "TestEnvironment.h"
 #include "TestMain.h"
 
 #include <QDir>
@@ -38,6 +39,8 @@ class TestSingleInstance : public QObject
 private slots:
     void initializeFailsWhileAnotherInstanceRuns();
     void secondProgramExitsAtOnceAndKilledFirstDoesNotBlock();
+    void emptyLockLeftBehindDoesNotStopTheStart_data();
+    void emptyLockLeftBehindDoesNotStopTheStart();
 };
 
 void TestSingleInstance::initializeFailsWhileAnotherInstanceRuns()
@@ -76,6 +79,30 @@ void TestSingleInstance::secondProgramExitsAtOnceAndKilledFirstDoesNotBlock()
     WAIT_UNTIL_RUNNING(third, "a killed instance must not block the next start");
     third->terminate();
     third->waitForFinished(10000);
+}
+
+void TestSingleInstance::emptyLockLeftBehindDoesNotStopTheStart_data()
+{
+    QTest::addColumn<QString>("lockName");
+    QTest::newRow("single instance") << QStringLiteral("OstrelReport:OstrelReport.lock");
+    QTest::newRow("user records") << QStringLiteral("UserRecord.ini.lock");
+}
+
+void TestSingleInstance::emptyLockLeftBehindDoesNotStopTheStart()
+{
+    QFETCH(QString, lockName);
+    // What a start killed between creating its lock and writing its id
+    // into it leaves behind, in a data root of its own.
+    ScopedTestEnvironment environment;
+    QVERIFY(QDir().mkpath(environment.dataRoot()));
+    QFile lock(environment.dataRoot() + lockName);
+    QVERIFY(lock.open(QIODevice::WriteOnly));
+    lock.close();
+
+    auto next = startProgram(childEnvironment());
+    WAIT_UNTIL_RUNNING(next, "an empty lock nobody holds must not keep the program from starting");
+    next->terminate();
+    QVERIFY(next->waitForFinished(10000));
 }
 
 OSTREL_TEST_MAIN(TestSingleInstance)

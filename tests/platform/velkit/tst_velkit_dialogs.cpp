@@ -12,6 +12,7 @@
 #include "VelkitFixture.h"
 #include "Waits.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
@@ -90,6 +91,7 @@ private slots:
     void noticeFreesItself();
     void noticeHolderWithPointerIsClean();
     void noticeWidthIsKnownBeforeShow();
+    void longNoticeTextStaysClearOfTheCloseButton();
     void noticeWaitsWhileHovered();
     void noticesMakeWayForAModalDialog();
     void noticesKeepClearOfMarkedWidgets_data();
@@ -415,6 +417,29 @@ void TestVelkitDialogs::noticeWidthIsKnownBeforeShow()
     QVERIFY2(notice->width() > shortWidth, qPrintable(QString("%1 %2").arg(shortWidth).arg(notice->width())));
     notice->customMove(100, 64);
     QCOMPARE(notice->pos(), QPoint(100, 64));
+    notice->close();
+    QTRY_VERIFY(notice.isNull());
+}
+
+void TestVelkitDialogs::longNoticeTextStaysClearOfTheCloseButton()
+{
+    // Text that wraps at the widest a notice's text may be, with the close
+    // button shown: the text keeps to the left of the button.
+    QPointer<Velkit::CNomalMessage> notice = new Velkit::CNomalMessage;
+    notice->setState(1);
+    notice->setCloseEable(true);
+    notice->setMsgText(QStringLiteral("The library could not be moved to /tmp/OstrelReport-PghzBw: the picture "
+                                      "RadiometricExample.jpg could not be copied there: There is no room left on "
+                                      "the disk. The library stays in /tmp/ostrel-test-AabcLp/data/mgmtPath."));
+    notice->show();
+    QVERIFY(QTest::qWaitForWindowExposed(notice));
+    const QWidget* text = notice->findChild<QLabel*>(QStringLiteral("velkitNoticeText"));
+    const QWidget* close = notice->findChild<QWidget*>(QStringLiteral("velkitNoticeCloseBtn"));
+    QVERIFY(text && close && close->isVisible());
+    QVERIFY2(text->geometry().right() < close->geometry().left(),
+        qPrintable(QStringLiteral("text up to %1, button from %2")
+                       .arg(text->geometry().right())
+                       .arg(close->geometry().left())));
     notice->close();
     QTRY_VERIFY(notice.isNull());
 }

@@ -8,14 +8,17 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <ctime>
+#include <limits>
 #include <memory>
 
 using namespace Zentho;
@@ -90,6 +93,8 @@ private slots:
     void shootTimeRoundTrips();
     void rowsComeInShootTimeOrder();
     void largeLibraryRowsKeepOrderAndFields();
+    void extremeRowIdsReadEveryRow_data();
+    void extremeRowIdsReadEveryRow();
     void ruleRowsRoundTrip();
     void closedDatabaseRefusesEverything();
 };
@@ -642,6 +647,90 @@ void TestFileMgmtDatabase::largeLibraryRowsKeepOrderAndFields()
     QCOMPARE(
         std::count_if(all.cbegin(), all.cend(), [](const MaterialInfo& info) { return info.fileName.size() > 200; }),
         5000);
+}
+
+void TestFileMgmtDatabase::extremeRowIdsReadEveryRow_data()
+{
+    QTest::addColumn<QVector<qint64>>("ids");
+    QTest::newRow("-2^63") << QVector<qint64> { std::numeric_limits<qint64>::min() };
+    QTest::newRow("-1") << QVector<qint64> { -1 };
+    QTest::newRow("2^31") << QVector<qint64> { qint64(1) << 31 };
+    QTest::newRow("2^63-1") << QVector<qint64> { std::numeric_limits<qint64>::max() };
+    QTest::newRow("-5e18 and 5e18") << QVector<qint64> { -5000000000000000000LL, 5000000000000000000LL };
+    QTest::newRow("all of them") << QVector<qint64> { std::numeric_limits<qint64>::min(), -1, 0, qint64(1) << 31,
+        std::numeric_limits<qint64>::max() };
+}
+
+void TestFileMgmtDatabase::extremeRowIdsReadEveryRow()
+{
+    QFETCH(QVector<qint64>, ids);
+    // The template's three rows, ids 1 to 3, and one at each extreme, each
+    // a member of the default collection with a rule row of its own.
+    auto db = openFresh();
+    QVERIFY(db);
+    db.reset();
+    QSet<QByteArray> names { "RadiometricExample.jpg", "TrailerExample.jpg", "PhotoExample.jpg" };
+    {
+        RawDatabase raw;
+        for (qint64 id : ids) {
+            const std::string name = "x" + std::to_string(id) + ".jpg";
+            names.insert(QByteArray::fromStdString(name));
+            QVERIFY(raw.exec("INSERT INTO materials (rowid, file_name, file_dir) VALUES (?, ?, ?)",
+                { int64_t(id), name, "/p/" + name }));
+            QVERIFY(raw.exec("INSERT INTO collection_materials VALUES (0, ?)", { int64_t(id) }));
+            QVERIFY(raw.exec(
+                "INSERT INTO material_extend_data (materials_rowid, rule_name) VALUES (?, ?)", { int64_t(id), name }));
+        }
+    }
+    // The reader on its own neither overflows nor reserves without bound.
+    {
+        Tabrix::SqlDatabase own;
+        QVERIFY(own.open(databasePath().toStdString(), false, std::string()));
+        QVector<MaterialInfo> read;
+        QVERIFY(MaterialRowsReader::readAll(own, std::string(), read));
+        QCOMPARE(read.size(), names.size());
+        QVERIFY(MaterialRowsReader::rowsEstimate(own) > 0);
+    }
+
+    db = std::make_unique<FileMgmtDatabase>();
+    QVERIFY(db->openDatabase(appFolder(), kFileName));
+    QVector<MaterialInfo> all;
+    QVERIFY(db->queryAllMaterials(all));
+    QSet<QByteArray> readNames;
+    QSet<int32_t> readIds;
+    QHash<QByteArray, int32_t> idOfName;
+    for (const MaterialInfo& info : all) {
+        QVERIFY2(info.id >= 1, qPrintable(QString("%1 has id %2").arg(QString(info.fileName)).arg(info.id)));
+        readNames.insert(info.fileName);
+        readIds.insert(info.id);
+        idOfName.insert(info.fileName, info.id);
+        if (info.fileName.startsWith('x'))
+            QCOMPARE(info.filePath, "/p/" + info.fileName);
+    }
+    QCOMPARE(readNames, names);
+    QCOMPARE(readIds.size(), names.size());
+    // The rows in range kept their ids.
+    QCOMPARE(idOfName.value("RadiometricExample.jpg"), 1);
+    QCOMPARE(idOfName.value("PhotoExample.jpg"), 3);
+
+    // Memberships and rule rows went with their pictures.
+    QVector<CollectionRecord> collections;
+    QVERIFY(db->queryAllCollections(collections));
+    QCOMPARE(collections.value(0).id, 0);
+    for (qint64 id : ids) {
+        const QByteArray name = "x" + QByteArray::number(id) + ".jpg";
+        const int32_t now = idOfName.value(name);
+        QVERIFY2(collections[0].materialIds.contains(now), name.constData());
+        QVector<MaterialExtendRecord> rules;
+        QVERIFY(db->queryMaterialExtendData(rules, now));
+        QCOMPARE(rules.size(), 1);
+        QCOMPARE(rules[0].ruleName, name);
+    }
+    // A new picture gets an id above them all, in range.
+    const QVector<int32_t> added = addPaths(*db, { "/p/new.jpg" });
+    QCOMPARE(added.size(), 1);
+    QVERIFY(added[0] > *std::max_element(readIds.begin(), readIds.end()));
+    QCOMPARE(row(*db, added[0]).filePath, QByteArray("/p/new.jpg"));
 }
 
 void TestFileMgmtDatabase::ruleRowsRoundTrip()

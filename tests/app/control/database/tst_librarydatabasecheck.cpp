@@ -15,6 +15,7 @@
 #include "Snapshot.h"
 #include "TestEnvironment.h"
 #include "Waits.h"
+#include "WriteFailure.h"
 
 #include <QApplication>
 #include <QDir>
@@ -153,6 +154,8 @@ private slots:
     void secondDamagedDatabaseGetsNameOfItsOwn();
     void databaseLeftInPlaceKeepsLibraryClosed_data();
     void databaseLeftInPlaceKeepsLibraryClosed();
+    void missingLibraryFolderIsToldAtStart();
+    void extremeRowIdsStartWithEveryPicture();
     void failedStartAfterCheckKeepsLibraryClosed_data();
     void failedStartAfterCheckKeepsLibraryClosed();
 
@@ -384,6 +387,63 @@ void TestLibraryDatabaseCheck::databaseLeftInPlaceKeepsLibraryClosed()
     QCOMPARE(asideEntries(), QStringList());
 }
 
+void TestLibraryDatabaseCheck::missingLibraryFolderIsToldAtStart()
+{
+    // In place of the library folder something no folder can be made over,
+    // as a card that is gone leaves a path that cannot be made again.
+    const QString library = dataRoot() + QStringLiteral("mgmtPath");
+    QVERIFY(writeFile(library, "no folder"));
+    Observed seen;
+    bool noticeArrived = false;
+    const int exitCode = Test::runProgram([&]() {
+        noticeArrived = noticeShown();
+        seen = observeRunningProgram();
+        if (EditorMainFrame::instance() && QTest::qWaitForWindowExposed(EditorMainFrame::instance())) {
+            EditorMainFrame::instance()->resize(1280, 800);
+            Test::settle();
+            Test::snapshot(EditorMainFrame::instance(), QStringLiteral("library-folder-missing"));
+        }
+        QCoreApplication::exit(0);
+    });
+    QCOMPARE(exitCode, 0);
+    QVERIFY2(noticeArrived, "no notice within ten seconds");
+    QVERIFY(seen.databaseWorks);
+    QCOMPARE(seen.notices.size(), 1);
+    const QString expected
+        = QStringLiteral("The library folder %1 is not there: the disk or card it is on may have been removed.")
+              .arg(QDir::toNativeSeparators(library).toHtmlEscaped());
+    QVERIFY2(seen.notices.first().startsWith(expected), qPrintable(seen.notices.first()));
+    QVERIFY(seen.noticeStaysOpen);
+}
+
+void TestLibraryDatabaseCheck::extremeRowIdsStartWithEveryPicture()
+{
+    // A sound library whose row ids lie near both ends of 64 bits.
+    const QString database = dbFilePath(QStringLiteral("CollectionDatabase.db"));
+    QVERIFY(QDir().mkpath(QFileInfo(database).path()));
+    QVERIFY(writeFile(database, usedLibrary()));
+    {
+        Tabrix::SqlDatabase raw;
+        QVERIFY(raw.open(database.toStdString(), false, std::string()));
+        for (const int64_t id : { int64_t(-5000000000000000000LL), int64_t(5000000000000000000LL) })
+            QVERIFY(raw.exec(
+                "INSERT INTO materials (rowid, file_dir, material_flag) VALUES (?, '/cards/far.jpg', 1)", { id }));
+    }
+    // Twice: the first start brings the ids into range, the second finds them there.
+    for (int start = 0; start < 2; ++start) {
+        Observed seen;
+        const int exitCode = Test::runProgram([&]() {
+            seen = observeRunningProgram();
+            QCoreApplication::exit(0);
+        });
+        QCOMPARE(exitCode, 0);
+        QVERIFY(seen.databaseWorks);
+        QCOMPARE(seen.notices, QStringList());
+        // The template's three examples, the used library's picture and the two far ones.
+        QCOMPARE(seen.libraryPictures, 6);
+    }
+}
+
 // Statements the seam fails, by the start of their text, with the code.
 const char* g_failingStatement = nullptr;
 int g_failingCode = 0;
@@ -395,7 +455,14 @@ int failChosenStatement(const char* sql)
         : 0;
 }
 
-enum class StartFault { PendingWrite, JournalTablesLocked, CollectionsUnreadable };
+enum class StartFault {
+    PendingWrite,
+    JournalTablesLocked,
+    CollectionsUnreadable,
+    JournalTablesDiskFull,
+    JournalWriteFailsOnFullDisk,
+    JournalNotMadeOnFullDisk
+};
 
 void TestLibraryDatabaseCheck::failedStartAfterCheckKeepsLibraryClosed_data()
 {
@@ -408,6 +475,14 @@ void TestLibraryDatabaseCheck::failedStartAfterCheckKeepsLibraryClosed_data()
                                            << QStringLiteral("in use by another program");
     QTest::newRow("collections cannot be read") << int(StartFault::CollectionsUnreadable)
                                                 << int(LibraryDatabaseCheck::Unreadable) << QStringLiteral("cannot be read");
+    // A full disk is said as such, never as a file that cannot be read.
+    const QString noRoom = QStringLiteral("cannot be written: there is no room left on its disk");
+    QTest::newRow("disk full (SQLite 13)")
+        << int(StartFault::JournalTablesDiskFull) << int(LibraryDatabaseCheck::NoRoom) << noRoom;
+    QTest::newRow("write error on a full disk (SQLite 778)")
+        << int(StartFault::JournalWriteFailsOnFullDisk) << int(LibraryDatabaseCheck::NoRoom) << noRoom;
+    QTest::newRow("journal not made on a full disk (SQLite 14)")
+        << int(StartFault::JournalNotMadeOnFullDisk) << int(LibraryDatabaseCheck::NoRoom) << noRoom;
 }
 
 // The file passes the check, then a later step of the start fails: the
@@ -450,6 +525,20 @@ void TestLibraryDatabaseCheck::failedStartAfterCheckKeepsLibraryClosed()
         g_failingStatement = "SELECT rowid AS collection_id";
         g_failingCode = 10; // SQLITE_IOERR
         break;
+    case StartFault::JournalTablesDiskFull:
+        g_failingStatement = "CREATE TABLE IF NOT EXISTS pending_renames";
+        g_failingCode = 13; // SQLITE_FULL
+        break;
+    case StartFault::JournalWriteFailsOnFullDisk:
+        g_failingStatement = "CREATE TABLE IF NOT EXISTS pending_renames";
+        g_failingCode = 778; // SQLITE_IOERR_WRITE
+        setFreeRoomForTests(0);
+        break;
+    case StartFault::JournalNotMadeOnFullDisk:
+        g_failingStatement = "CREATE TABLE IF NOT EXISTS pending_renames";
+        g_failingCode = 14; // SQLITE_CANTOPEN
+        setFreeRoomForTests(0);
+        break;
     }
     Tabrix::SqlDatabase::setFailureForTesting(&failChosenStatement);
 
@@ -472,6 +561,7 @@ void TestLibraryDatabaseCheck::failedStartAfterCheckKeepsLibraryClosed()
     });
     Tabrix::SqlDatabase::setFailureForTesting(nullptr);
     g_failingStatement = nullptr;
+    setFreeRoomForTests(-1);
     QCOMPARE(exitCode, 0);
     QVERIFY2(noticeArrived, "no notice within ten seconds");
     QCOMPARE(foundBy, finding);

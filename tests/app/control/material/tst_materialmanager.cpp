@@ -8,6 +8,7 @@
 #include "OfflinePicData.h"
 #include "PicFileAdapter.h"
 #include "TestMain.h"
+#include "WriteFailure.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <numeric>
 #include <optional>
 #include <thread>
 #include <type_traits>
@@ -90,6 +92,11 @@ private slots:
     void libraryMoveToSameFolderAnswersFalse();
     void libraryMoveOfClosedLibraryIsRefused();
     void libraryMoveReplacesFilesAndPaths();
+    void libraryMoveCopiesEveryPresentPicture_data();
+    void libraryMoveCopiesEveryPresentPicture();
+    void libraryMoveFailureNamesPictureAndCause();
+    void importCopiesNamesOfAnyLength_data();
+    void importCopiesNamesOfAnyLength();
     void libraryMoveKeepsOldFilesWhenDatabaseFails_data();
     void libraryMoveKeepsOldFilesWhenDatabaseFails();
     void deletingFilesSparesFilesNotOwned();
@@ -835,7 +842,146 @@ void TestMaterialManager::libraryMoveReplacesFilesAndPaths()
     }
     QCOMPARE(manager->getMaterial(4)->getFilePath(), users.toUtf8());
     QCOMPARE(readFile(users), QByteArray("the user's"));
-    QCOMPARE(progress, (QVector<int> { 33, 33, 33, 100 }));
+    QCOMPARE(progress, (QVector<int> { 33, 33, 34, 100 }));
+}
+
+void TestMaterialManager::libraryMoveCopiesEveryPresentPicture_data()
+{
+    QTest::addColumn<QByteArray>("secondName");
+    QTest::addColumn<int>("missingFlag");
+    QTest::newRow("missing picture in the library") << QByteArray("m2.jpg") << int(MaterialFileMissing);
+    QTest::newRow("missing picture in the trash") << QByteArray("m2.jpg") << int(MaterialInTrash);
+    QTest::newRow("250-byte name") << QByteArray(246, 'n') + ".jpg" << -1;
+    QTest::newRow("255-byte name") << QByteArray(251, 'n') + ".jpg" << -1;
+}
+
+void TestMaterialManager::libraryMoveCopiesEveryPresentPicture()
+{
+    QFETCH(QByteArray, secondName);
+    QFETCH(int, missingFlag);
+    LibraryFixture fixture;
+    QVERIFY(fixture.opened);
+    const QVector<QByteArray> names { "m1.jpg", secondName, "m3.jpg" };
+    const bool secondMissing = missingFlag >= 0;
+    for (int id = 1; id <= 3; ++id) {
+        const QString path = fixture.library + "/" + QString::fromUtf8(names[id - 1]);
+        const bool missing = id == 2 && secondMissing;
+        if (!missing)
+            QVERIFY(writeFile(path, QByteArray::number(id)));
+        QVERIFY(fixture.addRow(id, path, missing ? missingFlag : MaterialInLibrary, 1000 * id, false));
+    }
+    MaterialManager* manager = fixture.createManager();
+    QVERIFY(manager->init());
+    drainLibraryTasks();
+
+    const QString target = fixture.outside + "/moved";
+    QVector<int> progress;
+    auto failure = MaterialManager::MoveFailure::NotRecorded;
+    QVERIFY(manager->copyOrigMgmtMaterialsToNew(
+        target, [&](int step) { progress << step; }, 10000, &failure));
+    QCOMPARE(int(failure), int(MaterialManager::MoveFailure::None));
+    drainLibraryTasks();
+    for (int id = 1; id <= 3; ++id) {
+        const QString old = fixture.library + "/" + QString::fromUtf8(names[id - 1]);
+        const QString moved = target + "/" + QString::fromUtf8(names[id - 1]);
+        const QString expected = id == 2 && secondMissing ? old : moved;
+        QCOMPARE(manager->getMaterial(id)->getFilePath(), expected.toUtf8());
+        QCOMPARE(
+            QString::fromStdString(fixture.text("SELECT file_dir FROM materials WHERE rowid = ?", { id })), expected);
+        if (id == 2 && secondMissing) {
+            QCOMPARE(int(fixture.number("SELECT material_flag FROM materials WHERE rowid = 2")), missingFlag);
+            continue;
+        }
+        QCOMPARE(readFile(moved), QByteArray::number(id));
+        QVERIFY(!QFile::exists(old));
+    }
+    // Every file handled shows in the progress, which ends full.
+    QVERIFY(!progress.isEmpty());
+    progress.removeLast();
+    QCOMPARE(std::accumulate(progress.begin(), progress.end(), 0), 100);
+    QCOMPARE(QDir(target).entryList(QDir::Files | QDir::Hidden).size(), secondMissing ? 2 : 3);
+}
+
+void TestMaterialManager::libraryMoveFailureNamesPictureAndCause()
+{
+    LibraryFixture fixture;
+    QVERIFY(fixture.opened);
+    for (int id = 1; id <= 2; ++id) {
+        const QString path = fixture.library + QString("/m%1.jpg").arg(id);
+        QVERIFY(writeFile(path, QByteArray::number(id)));
+        QVERIFY(fixture.addRow(id, path, MaterialInLibrary, 1000 * id, false));
+    }
+    MaterialManager* manager = fixture.createManager();
+    QVERIFY(manager->init());
+    drainLibraryTasks();
+
+    // The second copy finds the disk full.
+    setCopyFaultEvery(2);
+    setFreeRoomForTests(0);
+    const QString target = fixture.outside + "/moved";
+    auto failure = MaterialManager::MoveFailure::None;
+    MaterialManager::CopyFailure copyFailure;
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^copy materialDir: .*/m2.jpg"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^copyOrigMgmtMaterialsToNew failed"));
+    const bool moved = manager->copyOrigMgmtMaterialsToNew(target, nullptr, 10000, &failure, &copyFailure);
+    setCopyFaultEvery(0);
+    setFreeRoomForTests(-1);
+    QVERIFY(!moved);
+    QCOMPARE(int(failure), int(MaterialManager::MoveFailure::CopyFailed));
+    QCOMPARE(copyFailure.pictureName, QStringLiteral("m2.jpg"));
+    QCOMPARE(copyFailure.cause, writeFailureText(WriteFailure::NoRoom));
+    for (int id = 1; id <= 2; ++id)
+        QCOMPARE(readFile(fixture.library + QString("/m%1.jpg").arg(id)), QByteArray::number(id));
+    QCOMPARE(QDir(target).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+void TestMaterialManager::importCopiesNamesOfAnyLength_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<bool>("nameTaken");
+    QTest::newRow("241 bytes") << QByteArray(237, 'i') + ".jpg" << false;
+    QTest::newRow("250 bytes") << QByteArray(246, 'i') + ".jpg" << false;
+    QTest::newRow("255 bytes") << QByteArray(251, 'i') + ".jpg" << false;
+    // Two bytes a letter: a cut must not split one.
+    QTest::newRow("254 bytes of two-byte letters") << QString(125, QChar(0x00FC)).toUtf8() + ".jpg" << false;
+    // The copy takes a time-stamped name of its own, cut to fit.
+    QTest::newRow("255 bytes, name taken") << QByteArray(251, 'i') + ".jpg" << true;
+    QTest::newRow("254 bytes of two-byte letters, name taken") << QString(125, QChar(0x00FC)).toUtf8() + ".jpg" << true;
+}
+
+void TestMaterialManager::importCopiesNamesOfAnyLength()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(bool, nameTaken);
+    LibraryFixture fixture;
+    QVERIFY(fixture.opened);
+    const QString source = fixture.outside + "/" + QString::fromUtf8(name);
+    QVERIFY(writeFile(source, "long"));
+    const QString taken = fixture.library + "/" + QString::fromUtf8(name);
+    if (nameTaken)
+        QVERIFY(writeFile(taken, "another"));
+    MaterialManager* manager = fixture.createManager();
+    QVERIFY(manager->init());
+    QVector<int32_t> ids;
+    QVERIFY(manager->addBatchNewMaterial(ids, { source.toUtf8() }, false));
+    QCOMPARE(ids.size(), 1);
+
+    QVERIFY(manager->copyBatchMaterialToLibrary(ids, { source.toUtf8() }));
+    drainLibraryTasks();
+    const QString copy = QString::fromUtf8(manager->getMaterial(ids[0])->getFilePath());
+    QCOMPARE(QFileInfo(copy).path(), fixture.library);
+    QCOMPARE(readFile(copy), QByteArray("long"));
+    QStringList expected { QFileInfo(copy).fileName() };
+    if (nameTaken) {
+        QVERIFY(copy != taken);
+        QCOMPARE(readFile(taken), QByteArray("another"));
+        QVERIFY(QFileInfo(copy).fileName().toUtf8().size() <= 255);
+        expected << QString::fromUtf8(name);
+    } else {
+        QCOMPARE(copy, taken);
+    }
+    expected.sort();
+    QCOMPARE(QDir(fixture.library).entryList(QDir::Files | QDir::Hidden), expected);
 }
 
 void TestMaterialManager::libraryMoveKeepsOldFilesWhenDatabaseFails_data()

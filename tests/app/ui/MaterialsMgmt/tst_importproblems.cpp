@@ -3,19 +3,24 @@
 // cut off, and pictures whose copy into the library folder failed. The
 // library still lists every file, and the failed copies are marked on their
 // cards. Runs inside the whole program over a fresh library.
+#include "CLineEdit.h"
 #include "CNomalMessage.h"
 #include "CNoticeStack.h"
+#include "CPathFrame.h"
+#include "CoverPage.h"
 #include "DurableFile.h"
 #include "EditorMainFrame.h"
 #include "FileContents.h"
-#include "ImportOutcome.h"
 #include "Folders.h"
+#include "ImportOutcome.h"
 #include "LibraryWork.h"
 #include "LocationsSetting.h"
 #include "MaterialInfoListModel.h"
 #include "MaterialManager.h"
 #include "MaterialsMgmt.h"
+#include "PreferencesDialog.h"
 #include "ProgramRunner.h"
+#include "Snapshot.h"
 #include "Tabrix.h"
 #include "TestEnvironment.h"
 #include "TestResponder.h"
@@ -70,6 +75,9 @@ private slots:
     void damagedFilesAreToldInOneNotice();
     void failedCopiesAreToldAndMarked_data();
     void failedCopiesAreToldAndMarked();
+    void refusedRowsAreToldWithTheirCause();
+    void copiesIntoAFolderThatIsGoneAreToldWithTheCause();
+    void failedLibraryMoveNamesPictureAndCause();
 
 private:
     // Imports the files with copies into the library folder and waits until
@@ -227,6 +235,97 @@ void TestImportProblems::failedCopiesAreToldAndMarked()
     for (int row = 0; row < model->rowCount(); ++row)
         marked += model->index(row).data(MaterialInfoListModel::AwaitsLibraryCopyRole).toBool() ? 1 : 0;
     QCOMPARE(marked, awaitingInLibrary);
+}
+
+// New rows fail as on a database disk that is full.
+int failNewRows(const char* sql)
+{
+    static const char kInsertRows[] = "INSERT INTO materials";
+    return std::strncmp(sql, kInsertRows, sizeof kInsertRows - 1) == 0 ? 13 /* SQLITE_FULL */ : 0;
+}
+
+void TestImportProblems::refusedRowsAreToldWithTheirCause()
+{
+    const QString folder = m_dir.filePath(QStringLiteral("refused"));
+    QVERIFY(QDir().mkpath(folder));
+    QStringList paths;
+    for (int i = 0; i < 3; ++i) {
+        paths << folder + QStringLiteral("/refused-%1.jpg").arg(i);
+        QVERIFY(writeFile(paths.last(), exampleBytes("PhotoExample.jpg") + char(i)));
+    }
+    const int before = libraryCount();
+    Tabrix::SqlDatabase::setFailureForTesting(&failNewRows);
+    libraryWindow()->importMaterials(paths, false);
+    Tabrix::SqlDatabase::setFailureForTesting(nullptr);
+    QTRY_VERIFY(!TestResponder::notices().isEmpty());
+    QCOMPARE(noticeTexts(), QStringList { "3 pictures could not be imported. There is no room left on the disk." });
+    QCOMPARE(libraryCount(), before);
+}
+
+void TestImportProblems::copiesIntoAFolderThatIsGoneAreToldWithTheCause()
+{
+    const QString folder = m_dir.filePath(QStringLiteral("gone"));
+    QVERIFY(QDir().mkpath(folder));
+    QStringList paths;
+    for (int i = 0; i < 2; ++i) {
+        paths << folder + QStringLiteral("/gone-%1.jpg").arg(i);
+        QVERIFY(writeFile(paths.last(), exampleBytes("PhotoExample.jpg") + char(i)));
+    }
+    // The library folder lay on a card that was taken out: its path is not
+    // there and cannot be made again, not even by the system's owner (no
+    // folder can be made in /proc).
+    const QString library = LocationsSetting().managePath();
+    const QString gone = QStringLiteral("/proc/ostrel-removed-card-%1/library").arg(QCoreApplication::applicationPid());
+    QVERIFY(!QDir().mkpath(gone));
+    LocationsSetting().setManagePath(gone);
+    importAndSettle(paths);
+    LocationsSetting().setManagePath(library);
+    const QStringList notices = noticeTexts();
+    QCOMPARE(notices.size(), 1);
+    QVERIFY2(notices.first().contains(QStringLiteral("2 pictures could not be copied into the library folder")),
+        qPrintable(notices.first()));
+    QVERIFY2(notices.first().endsWith(QStringLiteral(
+                 " The folder it goes into is not there: the disk or card it is on may have been removed.")),
+        qPrintable(notices.first()));
+}
+
+void TestImportProblems::failedLibraryMoveNamesPictureAndCause()
+{
+    // A picture of the library's own, copied into its folder.
+    const QString source = m_dir.filePath(QStringLiteral("own.jpg"));
+    QVERIFY(writeFile(source, exampleBytes("PhotoExample.jpg") + "own"));
+    const int before = libraryCount();
+    libraryWindow()->importMaterials({ source }, false);
+    QTRY_COMPARE_WITH_TIMEOUT(libraryCount(), before + 1, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(libraryIdle(), 30000);
+    TestResponder::clearRecords();
+
+    // The target disk is full from its first copy on.
+    const QTemporaryDir target;
+    QVERIFY(target.isValid());
+    setCopyFaultEvery(1);
+    setFreeRoomForTests(0);
+    EditorMainFrame* frame = EditorMainFrame::instance();
+    frame->resize(1280, 800);
+    PreferencesDialog* dialog = frame->preferencesDialog();
+    QVERIFY(dialog);
+    dialog->pathFrame()->GetPathSelEdit()->setText(target.path());
+    dialog->onConfirmBtnClicked();
+    QTRY_VERIFY_WITH_TIMEOUT(!frame->coverPage()->jobRunning(), 20000);
+    QTRY_VERIFY(!TestResponder::notices().isEmpty());
+    setCopyFaultEvery(0);
+    setFreeRoomForTests(-1);
+    const QString text = noticeTexts().first();
+    QVERIFY2(text.startsWith(QStringLiteral("The library could not be moved to %1: the picture ")
+                                 .arg(QDir::toNativeSeparators(target.path()))),
+        qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral(" could not be copied there: There is no room left on the disk. The library "
+                                          "stays in ")),
+        qPrintable(text));
+    QCOMPARE(QDir(target.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    QTRY_VERIFY(!frame->coverPage()->isVisible());
+    Test::settle();
+    Test::snapshot(frame, QStringLiteral("library-move-failed"));
 }
 
 int main(int argc, char** argv)
