@@ -50,12 +50,14 @@ WriteFailure writeFailureAt(const QString& path, qint64 bytes)
     if (folder.isEmpty())
         return WriteFailure::Unknown;
     const QFileInfo target(path);
-    if (folder != target.absolutePath()) {
+    // A folder standing at the path itself is the nearest existing folder:
+    // nothing on the way is missing then.
+    if (folder != target.absolutePath() && folder != target.absoluteFilePath()) {
         // The first folder on the way that is not there: nothing at all in
         // its place, as when the disk it was on is gone. A file in its place
         // is no missing disk.
         QString missing = target.absolutePath();
-        while (QFileInfo(missing).absolutePath() != folder)
+        while (QFileInfo(missing).absolutePath() != folder && QFileInfo(missing).absolutePath() != missing)
             missing = QFileInfo(missing).absolutePath();
         if (!QFileInfo::exists(missing) && !QFileInfo(missing).isSymLink())
             return WriteFailure::FolderMissing;
