@@ -260,6 +260,17 @@ bool FileMgmtDatabase::updateOneColumnForIds(const char* sql, const QVector<int3
 
 bool FileMgmtDatabase::queryAllMaterials(QVector<MaterialInfo>& materials)
 {
+    MaterialRowStore rows;
+    const bool read = queryAllMaterials(rows);
+    materials.clear();
+    materials.reserve(static_cast<int>(rows.size()));
+    for (MaterialInfo& row : rows)
+        materials.append(std::move(row));
+    return read;
+}
+
+bool FileMgmtDatabase::queryAllMaterials(MaterialRowStore& materials)
+{
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     materials.clear();
     if (!opened)

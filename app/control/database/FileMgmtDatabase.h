@@ -5,6 +5,7 @@
 
 #include "LibraryDatabaseCheck.h"
 #include "MaterialInfo.h"
+#include "MaterialRowsReader.h"
 #include "Tabrix.h"
 
 #include <QByteArray>
@@ -98,6 +99,8 @@ public:
 
     // Materials
     bool queryAllMaterials(QVector<MaterialInfo>& materials);
+    // The same into a store of their own, as the start reads them.
+    bool queryAllMaterials(MaterialRowStore& materials);
     // About how many rows queryAllMaterials reads, without reading them.
     int64_t materialRowsEstimate();
     bool addBatchMaterialsToDB(QVector<int32_t>& newIds, const QVector<QByteArray>& paths, bool isReference);

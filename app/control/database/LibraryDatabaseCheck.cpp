@@ -12,6 +12,10 @@
 #include <QDirIterator>
 #include <QFileInfo>
 
+#include <optional>
+
+#include <sys/stat.h>
+
 namespace Zentho
 {
 namespace
@@ -37,6 +41,46 @@ LibraryDatabaseCheck::Finding failedStep(const Tabrix::SqlDatabase& database, Li
         break;
     }
     return LibraryDatabaseCheck::Unreadable;
+}
+
+bool isDamage(LibraryDatabaseCheck::Finding finding)
+{
+    switch (finding) {
+    case LibraryDatabaseCheck::NotAFile:
+    case LibraryDatabaseCheck::Empty:
+    case LibraryDatabaseCheck::NotADatabase:
+    case LibraryDatabaseCheck::FailsIntegrityCheck:
+    case LibraryDatabaseCheck::MissingTables:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// What tells whether anything wrote to a file or put another in its place:
+// the file itself, its size and the times of its last change, to the
+// nanosecond. None for a path that names nothing.
+struct FileStateOfPath {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified {};
+    timespec changed {};
+    bool operator==(const FileStateOfPath& other) const
+    {
+        return device == other.device && inode == other.inode && size == other.size
+            && modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec
+            && changed.tv_sec == other.changed.tv_sec && changed.tv_nsec == other.changed.tv_nsec;
+    }
+};
+using FileState = std::optional<FileStateOfPath>;
+
+FileState stateOf(const QString& path)
+{
+    struct stat status = {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return std::nullopt;
+    return FileStateOfPath { status.st_dev, status.st_ino, status.st_size, status.st_mtim, status.st_ctim };
 }
 
 // A name beside path that nothing has yet: the time of the find, and a count
@@ -82,7 +126,7 @@ int countFiles(const QString& folder)
 
 } // namespace
 
-LibraryDatabaseCheck::Finding LibraryDatabaseCheck::inspect(const QString& path, int busyTimeoutMs, bool throughMap)
+LibraryDatabaseCheck::Finding LibraryDatabaseCheck::inspect(const QString& path, int busyTimeoutMs)
 {
     const QFileInfo info(path);
     if (!info.exists() && !info.isSymLink())
@@ -96,9 +140,6 @@ LibraryDatabaseCheck::Finding LibraryDatabaseCheck::inspect(const QString& path,
     Tabrix::SqlDatabase database;
     if (!database.open(path.toUtf8().toStdString(), false, std::string(), busyTimeoutMs))
         return failedStep(database, LibraryDatabaseCheck::NotADatabase);
-    // The check reads every page of the file once. A refused map only makes it slower.
-    if (throughMap)
-        database.readThroughMap();
     {
         Tabrix::SelectQuery check = database.selectQuery("PRAGMA integrity_check");
         if (!check.isValid())
@@ -121,10 +162,28 @@ LibraryDatabaseCheck::Finding LibraryDatabaseCheck::inspect(const QString& path,
     return LibraryDatabaseCheck::Sound;
 }
 
+LibraryDatabaseCheck::Finding LibraryDatabaseCheck::inspectSteadily(const QString& path, int busyTimeoutMs)
+{
+    constexpr int kRounds = 3;
+    for (int round = 0; round < kRounds; ++round) {
+        const FileState before = stateOf(path);
+        const Finding first = inspect(path, busyTimeoutMs);
+        if (!isDamage(first))
+            return first;
+        const Finding second = inspect(path, busyTimeoutMs);
+        if (!isDamage(second))
+            return second;
+        if (before && before == stateOf(path))
+            return second;
+    }
+    qWarning("library database check: the file changed during each look.");
+    return LibraryDatabaseCheck::InUse;
+}
+
 LibraryDatabaseCheck LibraryDatabaseCheck::run(const QString& path, const QString& libraryFolder, bool knownSound)
 {
     LibraryDatabaseCheck check;
-    check.m_finding = knownSound ? Sound : inspect(path, Tabrix::SqlDatabase::kBusyTimeoutMs);
+    check.m_finding = knownSound ? Sound : inspectSteadily(path, Tabrix::SqlDatabase::kBusyTimeoutMs);
     check.m_libraryFolder = libraryFolder;
     if (check.m_finding == Sound || check.isLeftAlone())
         return check;
