@@ -12,7 +12,10 @@
 #include <QDirIterator>
 #include <QFileInfo>
 
+#include <chrono>
 #include <optional>
+#include <string_view>
+#include <thread>
 
 #include <sys/stat.h>
 
@@ -83,6 +86,23 @@ FileState stateOf(const QString& path)
     return FileStateOfPath { status.st_dev, status.st_ino, status.st_size, status.st_mtim, status.st_ctim };
 }
 
+// How long the second look at a file that looked damaged waits.
+constexpr int kSecondLookAfterMs = 200;
+
+// A line of SQLite's integrity report that names a page it could not get
+// because reading failed ("... error code=266"), as a failing disk gives.
+bool reportsReadFailure(std::string_view line)
+{
+    const std::string_view marker = "error code=";
+    const size_t at = line.find(marker);
+    if (at == std::string_view::npos)
+        return false;
+    int code = 0;
+    for (size_t i = at + marker.size(); i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i)
+        code = code * 10 + (line[i] - '0');
+    return (code & 0xff) == 10 /* SQLITE_IOERR */;
+}
+
 // A name beside path that nothing has yet: the time of the find, and a count
 // when two damaged files are set aside within one second.
 QString asideName(const QString& path)
@@ -147,8 +167,15 @@ LibraryDatabaseCheck::Finding LibraryDatabaseCheck::inspect(const QString& path,
         if (!check.next())
             return check.failed() ? failedStep(database, LibraryDatabaseCheck::FailsIntegrityCheck)
                                   : LibraryDatabaseCheck::FailsIntegrityCheck;
-        if (check.getString(0) != "ok")
+        if (check.getString(0) != "ok") {
+            // The check tells of a page it could not read in its report, not
+            // by failing: that is the disk's failure, not damage.
+            do {
+                if (reportsReadFailure(check.getStringView(0)))
+                    return LibraryDatabaseCheck::Unreadable;
+            } while (check.next());
             return LibraryDatabaseCheck::FailsIntegrityCheck;
+        }
     }
     for (const char* table : kLibraryTables) {
         Tabrix::SelectQuery found = database.selectQuery(
@@ -170,6 +197,9 @@ LibraryDatabaseCheck::Finding LibraryDatabaseCheck::inspectSteadily(const QStrin
         const Finding first = inspect(path, busyTimeoutMs);
         if (!isDamage(first))
             return first;
+        // Long enough for another program's copy to get past the point
+        // where the file looked damaged; a file that really is stays so.
+        std::this_thread::sleep_for(std::chrono::milliseconds(kSecondLookAfterMs));
         const Finding second = inspect(path, busyTimeoutMs);
         if (!isDamage(second))
             return second;
