@@ -60,8 +60,15 @@ private:
     // dialog's own window.
     void followModalWindow(CNomalMessage* notice) const;
 
+    // Filters the application's events while a notice is shown.
+    void watchWindows(bool watch);
+    // One relayout after the events of this turn of the event loop.
+    void relayoutSoon();
+
     QWidget* m_window;
     QList<QPointer<CNomalMessage>> m_notices;
+    bool m_watching = false;
+    bool m_relayoutQueued = false;
 };
 
 } // namespace Velkit

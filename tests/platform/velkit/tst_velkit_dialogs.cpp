@@ -92,6 +92,7 @@ private slots:
     void noticeWidthIsKnownBeforeShow();
     void noticeWaitsWhileHovered();
     void noticesMakeWayForAModalDialog();
+    void noticesArePlacedOncePerTurn();
 };
 
 void TestVelkitDialogs::initTestCase()
@@ -482,6 +483,60 @@ void TestVelkitDialogs::noticesMakeWayForAModalDialog()
         || qAbs(stack->notices().first()->geometry().center().x() - window.geometry().center().x()) <= 1);
     for (Velkit::CNomalMessage* notice : stack->notices())
         notice->close();
+}
+
+namespace
+{
+// Counts the queued calls an object is sent, such as its relayouts.
+class QueuedCallCounter : public QObject
+{
+public:
+    int calls = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MetaCall)
+            ++calls;
+        return QObject::eventFilter(watched, event);
+    }
+};
+} // namespace
+
+// However many times the window moves in one turn of the event loop, the
+// notices are placed once after it; with no notice left, not at all.
+void TestVelkitDialogs::noticesArePlacedOncePerTurn()
+{
+    QWidget window;
+    window.setGeometry(0, 0, 1280, 800);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    Velkit::CNoticeStack* stack = Velkit::CNoticeStack::of(&window);
+    QueuedCallCounter counter;
+    stack->installEventFilter(&counter);
+    QPointer<Velkit::CNomalMessage> notice = new Velkit::CNomalMessage(&window);
+    notice->setStaysOpen(true);
+    notice->setMsgText(QStringLiteral("Saved."));
+    stack->push(notice);
+    QVERIFY(QTest::qWaitForWindowExposed(notice));
+    QCoreApplication::processEvents();
+
+    const auto moveTenTimes = [&window]() {
+        for (int i = 1; i <= 10; ++i) {
+            QMoveEvent moved(QPoint(i, i), QPoint(i - 1, i - 1));
+            QCoreApplication::sendEvent(&window, &moved);
+        }
+        QCoreApplication::processEvents();
+    };
+    counter.calls = 0;
+    moveTenTimes();
+    QCOMPARE(counter.calls, 1);
+
+    notice->close();
+    QTRY_VERIFY(notice.isNull());
+    counter.calls = 0;
+    moveTenTimes();
+    QCOMPARE(counter.calls, 0);
 }
 
 OSTREL_TEST_MAIN(TestVelkitDialogs)
