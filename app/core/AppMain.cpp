@@ -107,10 +107,10 @@ int runMain(int argc, char** argv, const MainSeams& seams)
     auto mainFrame = std::make_unique<EditorMainFrame>(nullptr);
     int exitCode = -1;
 
-    installSharedManagers(prefetch.get());
+    installSharedManagers(prefetch.get(), seams.statementFailure);
     const bool initialized = server->initialize();
     // The start took what it could of the prefetch; the rest goes now.
-    installSharedManagers();
+    installSharedManagers(nullptr, seams.statementFailure);
     prefetch.reset();
 
     if (initialized) {

@@ -17,7 +17,7 @@ namespace
 const QString kLibraryDatabaseFile = QStringLiteral("CollectionDatabase.db");
 }
 
-void startSharedManagers(TServer& server, LibraryPrefetch* prefetch)
+void startSharedManagers(TServer& server, LibraryPrefetch* prefetch, int (*statementFailure)(const char* sql))
 {
     // A process may start the application object again after a release
     // (tests do); the library is open again from here on.
@@ -26,6 +26,7 @@ void startSharedManagers(TServer& server, LibraryPrefetch* prefetch)
     // Each manager finds the ones started before it among the application
     // object's children, so the order matters.
     auto* database = new FileMgmtDatabase(&server);
+    database->setStatementFailureForTesting(statementFailure);
     const bool knownSound = prefetch && prefetch->foundSound(dbFilePath(kLibraryDatabaseFile));
     if (!database->openCheckedDatabase(appFolder(), kLibraryDatabaseFile, LocationsSetting().managePath(), knownSound))
         qWarning("openDatabase.");
@@ -49,9 +50,11 @@ void startSharedManagers(TServer& server, LibraryPrefetch* prefetch)
         qWarning("MaterialTakedManager init.");
 }
 
-void installSharedManagers(LibraryPrefetch* prefetch)
+void installSharedManagers(LibraryPrefetch* prefetch, int (*statementFailure)(const char* sql))
 {
-    TServer::setManagerStart([prefetch](TServer& server) { startSharedManagers(server, prefetch); });
+    TServer::setManagerStart([prefetch, statementFailure](TServer& server) {
+        startSharedManagers(server, prefetch, statementFailure);
+    });
     // Copies still queued for an import are left to the next start.
     TServer::setManagerStop([]() { setLibraryClosing(true); });
 }

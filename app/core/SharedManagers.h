@@ -15,12 +15,14 @@ class TServer;
 // starts each, in this order: database, library pictures, collections,
 // opened pictures. A manager that fails to start is logged; the rest start.
 // `prefetch`, when given, is the library read ahead, taken where it holds.
-void startSharedManagers(TServer& server, LibraryPrefetch* prefetch = nullptr);
+// `statementFailure`: a test's seam for the library database's statements.
+void startSharedManagers(
+    TServer& server, LibraryPrefetch* prefetch = nullptr, int (*statementFailure)(const char* sql) = nullptr);
 
 // Hands startSharedManagers to the application object; every process that
 // initialises one (the program, tests, benchmarks) calls this first. The
 // prefetch, when given, must live until the start is over.
-void installSharedManagers(LibraryPrefetch* prefetch = nullptr);
+void installSharedManagers(LibraryPrefetch* prefetch = nullptr, int (*statementFailure)(const char* sql) = nullptr);
 
 // Starts reading the library (rows, folder listing) on threads of its own,
 // for startSharedManagers to take; made before the application object,

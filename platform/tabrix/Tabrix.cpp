@@ -38,8 +38,6 @@ bool bindAll(sqlite3_stmt* statement, const SqlParams& params)
     return true;
 }
 
-SqlDatabase::FailureForTesting g_failureForTesting = nullptr;
-
 } // namespace
 
 SelectQuery::~SelectQuery()
@@ -258,7 +256,7 @@ sqlite3_stmt* SqlDatabase::prepare(const char* sql, const SqlParams& params)
 {
     if (!m_db || !sql)
         return nullptr;
-    if (const int failure = g_failureForTesting ? g_failureForTesting(sql) : SQLITE_OK) {
+    if (const int failure = m_failureForTesting ? m_failureForTesting(sql) : SQLITE_OK) {
         noteFailure(failure);
         return nullptr;
     }
@@ -282,11 +280,6 @@ sqlite3_stmt* SqlDatabase::prepare(const char* sql, const SqlParams& params)
 void SqlDatabase::noteFailure(int code)
 {
     m_failureCode = code != SQLITE_OK ? code : SQLITE_ERROR;
-}
-
-void SqlDatabase::setFailureForTesting(FailureForTesting failure)
-{
-    g_failureForTesting = failure;
 }
 
 bool SqlDatabase::exec(const char* sql, const SqlParams& params, int* changes)

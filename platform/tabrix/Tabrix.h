@@ -201,11 +201,11 @@ public:
     enum class Failure { None, InUse, Damaged, Other };
     Failure lastFailure() const;
 
-    // Test seam: asked with each statement's text before it is prepared; a
-    // non-zero SQLite result code makes the statement fail with that code.
-    // Null: no statement fails on purpose.
+    // Test seam of this connection: asked with each statement's text before
+    // it is prepared; a non-zero SQLite result code makes the statement
+    // fail with that code. Null: no statement fails on purpose.
     using FailureForTesting = int (*)(const char* sql);
-    static void setFailureForTesting(FailureForTesting failure);
+    void setFailureForTesting(FailureForTesting failure) { m_failureForTesting = failure; }
 
 private:
     // One opening of the file, its first statement run; null on failure.
@@ -217,6 +217,7 @@ private:
     int m_openError = 0;
     int m_failureCode = 0;
     FileIdentity m_identity;
+    FailureForTesting m_failureForTesting = nullptr;
 };
 
 } // namespace Tabrix

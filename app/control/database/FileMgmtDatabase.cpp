@@ -182,6 +182,12 @@ QString FileMgmtDatabase::closedReason() const
     return text("LibraryClosedNotOpenedQmZtRw");
 }
 
+void FileMgmtDatabase::setStatementFailureForTesting(Tabrix::SqlDatabase::FailureForTesting failure)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    database.setFailureForTesting(failure);
+}
+
 bool FileMgmtDatabase::isOpen() const
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);

@@ -82,6 +82,9 @@ public:
     bool openCheckedDatabase(
         const QString& appFolder, const QString& fileName, const QString& libraryFolder, bool knownSound = false);
     bool isOpen() const;
+    // Test seam: statements of this library's connection fail as the
+    // function says (Tabrix::SqlDatabase::setFailureForTesting).
+    void setStatementFailureForTesting(Tabrix::SqlDatabase::FailureForTesting failure);
     // A step of the start after the check failed (the opening, the journal
     // tables, the recovery, reading the rows or the collections): nothing
     // of it is committed, the connection closes and the library stays

@@ -451,12 +451,12 @@ void TestLibraryDatabaseCheck::failedStartAfterCheckKeepsLibraryClosed()
         g_failingCode = 10; // SQLITE_IOERR
         break;
     }
-    Tabrix::SqlDatabase::setFailureForTesting(&failChosenStatement);
-
     Observed seen;
     bool noticeArrived = false;
     int foundBy = -1;
-    const int exitCode = Test::runProgram([&]() {
+    MainSeams seams;
+    seams.statementFailure = &failChosenStatement;
+    seams.onEventLoopRunning = [&]() {
         noticeArrived = noticeShown();
         seen = observeRunningProgram();
         if (auto* db = qApp->findChild<FileMgmtDatabase*>(QStringLiteral("FileMgmtDatabase")))
@@ -469,8 +469,8 @@ void TestLibraryDatabaseCheck::failedStartAfterCheckKeepsLibraryClosed()
             Test::snapshot(EditorMainFrame::instance(), QStringLiteral("library-busy-writer"));
         }
         QCoreApplication::exit(0);
-    });
-    Tabrix::SqlDatabase::setFailureForTesting(nullptr);
+    };
+    const int exitCode = Test::runProgram(seams);
     g_failingStatement = nullptr;
     QCOMPARE(exitCode, 0);
     QVERIFY2(noticeArrived, "no notice within ten seconds");

@@ -8,6 +8,7 @@
 #include "DurableFile.h"
 #include "EditorMainFrame.h"
 #include "FileContents.h"
+#include "FileMgmtDatabase.h"
 #include "ImportOutcome.h"
 #include "Folders.h"
 #include "LibraryWork.h"
@@ -92,7 +93,8 @@ void TestImportProblems::init()
 
 void TestImportProblems::cleanup()
 {
-    Tabrix::SqlDatabase::setFailureForTesting(nullptr);
+    if (auto* database = qApp->findChild<FileMgmtDatabase*>(QStringLiteral("FileMgmtDatabase")))
+        database->setStatementFailureForTesting(nullptr);
     setCopyFaultEvery(0);
     setFreeRoomForTests(-1);
     Velkit::CNomalMessage::setTimeout(4000);
@@ -178,12 +180,14 @@ void TestImportProblems::failedCopiesAreToldAndMarked()
     // The disk fills now and then: the third and the sixth copy fail.
     setCopyFaultEvery(3);
     setFreeRoomForTests(0);
+    FileMgmtDatabase* database = qApp->findChild<FileMgmtDatabase*>(QStringLiteral("FileMgmtDatabase"));
+    QVERIFY(database);
     if (rowsFail)
-        Tabrix::SqlDatabase::setFailureForTesting(&failPathUpdates);
+        database->setStatementFailureForTesting(&failPathUpdates);
     // Short enough that a notice that closes itself would be gone below.
     Velkit::CNomalMessage::setTimeout(50);
     importAndSettle(paths);
-    Tabrix::SqlDatabase::setFailureForTesting(nullptr);
+    database->setStatementFailureForTesting(nullptr);
     setFreeRoomForTests(-1);
 
     MaterialManager* manager = MaterialManager::find();
