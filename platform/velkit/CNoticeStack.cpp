@@ -77,6 +77,8 @@ void CNoticeStack::push(CNomalMessage* notice)
         if (shown != notice && (sameSubject || sameNotice))
             shown->close();
     }
+    if (m_noticeTimeoutMs >= 0)
+        notice->setTimeout(m_noticeTimeoutMs);
     m_notices.removeAll(notice);
     m_notices.prepend(notice);
     // A closed notice frees itself later; it leaves the stack at once.

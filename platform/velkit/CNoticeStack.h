@@ -6,6 +6,8 @@
 // and goes when the subject does.
 #pragma once
 
+#include "CNomalMessage.h"
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -16,7 +18,6 @@ class QWidget;
 namespace Velkit
 {
 
-class CNomalMessage;
 
 class CNoticeStack : public QObject
 {
@@ -43,6 +44,10 @@ public:
     void closeAbout(const QString& subject);
     // Places the notices again, for example after the window moved.
     void relayout();
+    // How long the notices pushed from here on stay (CNomalMessage::setTimeout);
+    // negative: as each notice says. Tests shorten or lengthen it.
+    void setNoticeTimeout(int milliseconds) { m_noticeTimeoutMs = milliseconds; }
+    int noticeTimeout() const { return m_noticeTimeoutMs < 0 ? CNomalMessage::kDefaultTimeoutMs : m_noticeTimeoutMs; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -69,6 +74,7 @@ private:
     QList<QPointer<CNomalMessage>> m_notices;
     bool m_watching = false;
     bool m_relayoutQueued = false;
+    int m_noticeTimeoutMs = -1;
 };
 
 } // namespace Velkit

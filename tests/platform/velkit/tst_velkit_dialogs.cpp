@@ -104,7 +104,6 @@ void TestVelkitDialogs::initTestCase()
 void TestVelkitDialogs::cleanup()
 {
     TestResponder::uninstall();
-    Velkit::CNomalMessage::setTimeout(4000);
 }
 
 void TestVelkitDialogs::execAnswersByButton_data()
@@ -360,8 +359,8 @@ void TestVelkitDialogs::noticeFreesItself_data()
 void TestVelkitDialogs::noticeFreesItself()
 {
     QFETCH(bool, byTimeout);
-    Velkit::CNomalMessage::setTimeout(byTimeout ? 50 : 60000);
     QPointer<Velkit::CNomalMessage> notice = new Velkit::CNomalMessage;
+    notice->setTimeout(byTimeout ? 50 : 60000);
     notice->setState(0);
     notice->setMsgText("Saved.");
     notice->setCloseEable(true);
@@ -384,6 +383,7 @@ void TestVelkitDialogs::noticeHolderWithPointerIsClean()
         {
             if (!tip) {
                 tip = new Velkit::CNomalMessage;
+                tip->setTimeout(30);
                 tip->setShadowIsShow(true);
                 QObject::connect(
                     tip.data(), &Velkit::CNomalMessage::nomalMessageClose, tip.data(), [this]() { tip = nullptr; });
@@ -394,7 +394,6 @@ void TestVelkitDialogs::noticeHolderWithPointerIsClean()
             tip->show();
         }
     } holder;
-    Velkit::CNomalMessage::setTimeout(30);
     holder.show(0, "first");
     QTRY_VERIFY(holder.tip.isNull());
     holder.show(2, "second");
@@ -420,14 +419,14 @@ void TestVelkitDialogs::noticeWidthIsKnownBeforeShow()
 
 void TestVelkitDialogs::noticeWaitsWhileHovered()
 {
-    Velkit::CNomalMessage::setTimeout(50);
     QPointer<Velkit::CNomalMessage> notice = new Velkit::CNomalMessage;
+    notice->setTimeout(50);
     notice->setMsgText("Hover me");
     notice->show();
     QEvent enter(QEvent::Enter);
     QCoreApplication::sendEvent(notice, &enter);
     // Several time-outs pass while the pointer rests on it.
-    QVERIFY(Zentho::Test::staysFalse([&notice]() { return notice.isNull(); }, 5 * Velkit::CNomalMessage::timeout()));
+    QVERIFY(Zentho::Test::staysFalse([&notice]() { return notice.isNull(); }, 5 * notice->timeout()));
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(notice, &leave);
     QTRY_VERIFY(notice.isNull());

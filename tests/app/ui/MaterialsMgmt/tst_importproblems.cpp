@@ -97,7 +97,7 @@ void TestImportProblems::cleanup()
         database->setStatementFailureForTesting(nullptr);
     setCopyFaultEvery(0);
     setFreeRoomForTests(-1);
-    Velkit::CNomalMessage::setTimeout(4000);
+    Velkit::CNoticeStack::of(EditorMainFrame::instance())->setNoticeTimeout(-1);
     // Failures stay until closed: each test starts without the last one's.
     for (Velkit::CNomalMessage* notice : Velkit::CNoticeStack::of(EditorMainFrame::instance())->notices())
         notice->close();
@@ -185,7 +185,7 @@ void TestImportProblems::failedCopiesAreToldAndMarked()
     if (rowsFail)
         database->setStatementFailureForTesting(&failPathUpdates);
     // Short enough that a notice that closes itself would be gone below.
-    Velkit::CNomalMessage::setTimeout(50);
+    Velkit::CNoticeStack::of(EditorMainFrame::instance())->setNoticeTimeout(50);
     importAndSettle(paths);
     database->setStatementFailureForTesting(nullptr);
     setFreeRoomForTests(-1);
@@ -221,7 +221,7 @@ void TestImportProblems::failedCopiesAreToldAndMarked()
     const QPointer<Velkit::CNomalMessage> notice = stack->notices().first();
     QVERIFY(notice->isVisible() && notice->staysOpen() && !notice->closesItself());
     QVERIFY(Test::staysFalse([&notice]() { return notice.isNull() || !notice->isVisible(); },
-        10 * Velkit::CNomalMessage::timeout()));
+        10 * Velkit::CNoticeStack::of(EditorMainFrame::instance())->noticeTimeout()));
     notice->close();
 
     // The card says so.
