@@ -17,6 +17,9 @@ struct MainSeams {
     // Told each shut-down step as it completes: "released", "crash reporter
     // removed", "window destroyed", "application destroyed".
     std::function<void(const char* step)> onShutdownStep;
+    // Statements of the library database that fail on purpose (see
+    // Tabrix::SqlDatabase::setFailureForTesting); null: none.
+    int (*statementFailure)(const char* sql) = nullptr;
 };
 
 // Sets exactly one of the two high-DPI attributes: scaling is enabled for a

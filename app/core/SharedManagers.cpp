@@ -17,7 +17,7 @@ namespace
 const QString kLibraryDatabaseFile = QStringLiteral("CollectionDatabase.db");
 }
 
-void startSharedManagers(TServer& server)
+void startSharedManagers(TServer& server, LibraryPrefetch* prefetch, int (*statementFailure)(const char* sql))
 {
     // A process may start the application object again after a release
     // (tests do); the library is open again from here on.
@@ -26,8 +26,9 @@ void startSharedManagers(TServer& server)
     // Each manager finds the ones started before it among the application
     // object's children, so the order matters.
     auto* database = new FileMgmtDatabase(&server);
-    if (!database->openCheckedDatabase(appFolder(), kLibraryDatabaseFile, LocationsSetting().managePath(),
-            LibraryPrefetch::foundSound(dbFilePath(kLibraryDatabaseFile))))
+    database->setStatementFailureForTesting(statementFailure);
+    const bool knownSound = prefetch && prefetch->foundSound(dbFilePath(kLibraryDatabaseFile));
+    if (!database->openCheckedDatabase(appFolder(), kLibraryDatabaseFile, LocationsSetting().managePath(), knownSound))
         qWarning("openDatabase.");
 
     // A step of the start that fails from here on closes the library with
@@ -38,7 +39,7 @@ void startSharedManagers(TServer& server)
     auto* collectionManager = new CollectionManager(&server);
     if (database->isOpen() && !collectionManager->readStoredCollections())
         qWarning("readStoredCollections failed.");
-    if (!materialManager->init())
+    if (!materialManager->init(prefetch))
         qWarning("MaterialManager init.");
 
     if (!collectionManager->init())
@@ -49,21 +50,18 @@ void startSharedManagers(TServer& server)
         qWarning("MaterialTakedManager init.");
 }
 
-void installSharedManagers()
+void installSharedManagers(LibraryPrefetch* prefetch, int (*statementFailure)(const char* sql))
 {
-    TServer::setManagerStart(&startSharedManagers);
+    TServer::setManagerStart([prefetch, statementFailure](TServer& server) {
+        startSharedManagers(server, prefetch, statementFailure);
+    });
     // Copies still queued for an import are left to the next start.
     TServer::setManagerStop([]() { setLibraryClosing(true); });
 }
 
-void prefetchLibrary()
+std::unique_ptr<LibraryPrefetch> prefetchLibrary()
 {
-    LibraryPrefetch::begin(dbFilePath(kLibraryDatabaseFile), LocationsSetting().managePath());
-}
-
-void endLibraryPrefetch()
-{
-    LibraryPrefetch::discard();
+    return std::make_unique<LibraryPrefetch>(dbFilePath(kLibraryDatabaseFile), LocationsSetting().managePath());
 }
 
 } // namespace Zentho

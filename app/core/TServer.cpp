@@ -63,25 +63,34 @@ QEvent* copyOfPublished(const QEvent& event)
 
 } // namespace
 
-TServerPrivate::TServerPrivate(TServer* server, const QString& organisationName, const QString& applicationName)
+TServerPrivate::TServerPrivate(TServer* server, const QString& organisationName, const QString& applicationName,
+    std::unique_ptr<OstrelPlatform::SingleInstanceLock> heldLock)
     : appInfo { applicationName, organisationName }
     , baseRecord(BaseRecord::recordFilePath(applicationName))
     , languageGroup(new QActionGroup(server))
     , serviceThread(std::make_unique<QThread>())
     , taskPool(std::make_unique<Plexo::BackgroundWorkGroup>(taskPoolSize()))
-    , singleInstance(dataRoot(applicationName), applicationName + QLatin1Char(':') + organisationName)
+    , singleInstance(heldLock ? std::move(heldLock) : TServer::instanceLock(organisationName, applicationName))
 {
 }
 
 TServerPrivate::~TServerPrivate() = default;
 
-TServer::TServer(int& argc, char** argv, const QString& organisationName, const QString& applicationName)
+TServer::TServer(int& argc, char** argv, const QString& organisationName, const QString& applicationName,
+    std::unique_ptr<OstrelPlatform::SingleInstanceLock> heldLock)
     : QApplication(argc, argv)
-    , m_private(std::make_unique<TServerPrivate>(this, organisationName, applicationName))
+    , m_private(std::make_unique<TServerPrivate>(this, organisationName, applicationName, std::move(heldLock)))
 {
     setOrganizationName(organisationName);
     setApplicationName(applicationName);
     m_private->usersFolder = usersFolder();
+}
+
+std::unique_ptr<OstrelPlatform::SingleInstanceLock> TServer::instanceLock(
+    const QString& organisationName, const QString& applicationName)
+{
+    return std::make_unique<OstrelPlatform::SingleInstanceLock>(
+        dataRoot(applicationName), applicationName + QLatin1Char(':') + organisationName);
 }
 
 TServer::~TServer()
@@ -113,7 +122,7 @@ TServer* TServer::instance()
 
 void TServer::setManagerStart(ManagerStart start)
 {
-    g_managerStart = start;
+    g_managerStart = std::move(start);
 }
 
 void TServer::setManagerStop(ManagerStop stop)
@@ -123,7 +132,7 @@ void TServer::setManagerStop(ManagerStop stop)
 
 bool TServer::initialize()
 {
-    if (!m_private->singleInstance.tryAcquire())
+    if (!m_private->singleInstance->tryAcquire())
         return false;
     g_instance = this;
 

@@ -3,6 +3,8 @@
 // filter of the whole process and the slots that bring work to the GUI thread.
 #pragma once
 
+#include "SingleInstanceLock.h"
+
 #include <QApplication>
 #include <QByteArray>
 #include <QString>
@@ -29,8 +31,15 @@ class TServer : public QApplication
 {
     Q_OBJECT
 public:
-    TServer(int& argc, char** argv, const QString& organisationName, const QString& applicationName);
+    // `heldLock`, when given, is the single-instance lock the program took
+    // before anything else (instanceLock), which initialize() then holds.
+    TServer(int& argc, char** argv, const QString& organisationName, const QString& applicationName,
+        std::unique_ptr<OstrelPlatform::SingleInstanceLock> heldLock = {});
     ~TServer() override;
+
+    // The lock that keeps the program to one instance per data root, not yet taken.
+    static std::unique_ptr<OstrelPlatform::SingleInstanceLock> instanceLock(
+        const QString& organisationName, const QString& applicationName);
 
     // Null until initialize() has passed the single-instance check.
     static TServer* instance();
@@ -39,7 +48,7 @@ public:
     // object. The program's entry hands it over before initialize(), which
     // runs it once the translators are installed and before the style loads;
     // the application core itself knows none of the managers.
-    using ManagerStart = void (*)(TServer& server);
+    using ManagerStart = std::function<void(TServer& server)>;
     static void setManagerStart(ManagerStart start);
     // Installed beside the start: release() runs it before it waits for the
     // background work, so the managers can stop what need not finish.

@@ -24,7 +24,8 @@ namespace Zentho
 class TServer;
 
 struct TServerPrivate {
-    TServerPrivate(TServer* server, const QString& organisationName, const QString& applicationName);
+    TServerPrivate(TServer* server, const QString& organisationName, const QString& applicationName,
+        std::unique_ptr<OstrelPlatform::SingleInstanceLock> heldLock);
     ~TServerPrivate();
 
     QString usersFolder;
@@ -42,7 +43,7 @@ struct TServerPrivate {
     std::unique_ptr<Plexo::BackgroundWorkGroup> taskPool;
     // The newest task waiting under each key.
     std::map<QByteArray, std::function<void()>> keyedTasks;
-    OstrelPlatform::SingleInstanceLock singleInstance;
+    std::unique_ptr<OstrelPlatform::SingleInstanceLock> singleInstance;
 };
 
 } // namespace Zentho

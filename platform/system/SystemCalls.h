@@ -28,18 +28,6 @@ bool syncFolder(const QString& folder);
 // stays with that thread's heap otherwise.
 void releaseFreeMemory();
 
-// Readies about `bytes` of the calling thread's heap for the small blocks it
-// is about to allocate, its pages taken from the system in one step instead
-// of one fault per page as each is first written, and in large pages where
-// the system has them. Changes no contents; where the heap cannot be readied
-// this way, it does nothing.
-void prefaultHeap(size_t bytes);
-// The same without waiting: the calling thread takes the block from its heap
-// and goes on, while a thread of its own writes each page once and then
-// hands the block back. The caller's blocks allocated after that land on
-// pages that are there; until then, elsewhere.
-void prefaultHeapAlongside(size_t bytes);
-
 // Ends the process at once, as a power loss or a kill by the user would:
 // no handler, no clean-up, no flushing of buffers.
 [[noreturn]] void killProcessNow();

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <sys/stat.h>
+
 namespace Tabrix
 {
 namespace
@@ -35,8 +37,6 @@ bool bindAll(sqlite3_stmt* statement, const SqlParams& params)
     }
     return true;
 }
-
-SqlDatabase::FailureForTesting g_failureForTesting = nullptr;
 
 } // namespace
 
@@ -180,6 +180,14 @@ SqlDatabase::~SqlDatabase()
     close();
 }
 
+std::optional<SqlDatabase::FileIdentity> SqlDatabase::identityOfPath(const std::string& utf8Path)
+{
+    struct stat status = {};
+    if (::stat(utf8Path.c_str(), &status) != 0)
+        return std::nullopt;
+    return FileIdentity { uint64_t(status.st_dev), uint64_t(status.st_ino) };
+}
+
 bool SqlDatabase::open(const std::string& utf8Path, bool create, const std::string& key, int busyTimeoutMs)
 {
     if (m_db)
@@ -188,33 +196,51 @@ bool SqlDatabase::open(const std::string& utf8Path, bool create, const std::stri
         m_openError = SQLITE_MISUSE;
         return false;
     }
+    // The file the connection holds open is the one the path named both
+    // before and after the opening; the few tries cover a file replaced once
+    // or twice meanwhile.
+    constexpr int kTries = 3;
+    for (int attempt = 0; attempt < kTries; ++attempt) {
+        const std::optional<FileIdentity> before = identityOfPath(utf8Path);
+        sqlite3* db = openConnection(utf8Path, create, busyTimeoutMs);
+        if (!db)
+            return false;
+        const std::optional<FileIdentity> after = identityOfPath(utf8Path);
+        if (after && (!before || *before == *after)) {
+            m_openError = SQLITE_OK;
+            m_failureCode = SQLITE_OK;
+            m_identity = *after;
+            m_db = db;
+            return true;
+        }
+        sqlite3_close(db);
+    }
+    m_openError = SQLITE_BUSY;
+    return false;
+}
+
+sqlite3* SqlDatabase::openConnection(const std::string& utf8Path, bool create, int busyTimeoutMs)
+{
     const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_FULLMUTEX;
     sqlite3* db = nullptr;
     const int opened = sqlite3_open_v2(utf8Path.c_str(), &db, flags, nullptr);
     if (opened != SQLITE_OK) {
         m_openError = db ? sqlite3_extended_errcode(db) : opened;
         sqlite3_close(db);
-        return false;
+        return nullptr;
     }
     // Before the first statement: a file another connection holds for a
     // moment is waited for, not taken for one that cannot be read.
     sqlite3_busy_timeout(db, busyTimeoutMs);
-    // A file that is not a database fails here rather than at the first query.
-    if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    // No map, whatever the system's SQLite was built to default to. A file
+    // that is not a database fails here rather than at the first query.
+    if (sqlite3_exec(db, "PRAGMA mmap_size = 0", nullptr, nullptr, nullptr) != SQLITE_OK
+        || sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
         m_openError = sqlite3_extended_errcode(db);
         sqlite3_close(db);
-        return false;
+        return nullptr;
     }
-    m_openError = SQLITE_OK;
-    m_failureCode = SQLITE_OK;
-    m_db = db;
-    return true;
-}
-
-bool SqlDatabase::readThroughMap()
-{
-    // Room for any library file; only address space, no memory, is taken.
-    return exec("PRAGMA mmap_size = 1073741824");
+    return db;
 }
 
 void SqlDatabase::close()
@@ -223,13 +249,14 @@ void SqlDatabase::close()
         return;
     sqlite3_close_v2(m_db);
     m_db = nullptr;
+    m_identity = FileIdentity();
 }
 
 sqlite3_stmt* SqlDatabase::prepare(const char* sql, const SqlParams& params)
 {
     if (!m_db || !sql)
         return nullptr;
-    if (const int failure = g_failureForTesting ? g_failureForTesting(sql) : SQLITE_OK) {
+    if (const int failure = m_failureForTesting ? m_failureForTesting(sql) : SQLITE_OK) {
         noteFailure(failure);
         return nullptr;
     }
@@ -253,11 +280,6 @@ sqlite3_stmt* SqlDatabase::prepare(const char* sql, const SqlParams& params)
 void SqlDatabase::noteFailure(int code)
 {
     m_failureCode = code != SQLITE_OK ? code : SQLITE_ERROR;
-}
-
-void SqlDatabase::setFailureForTesting(FailureForTesting failure)
-{
-    g_failureForTesting = failure;
 }
 
 bool SqlDatabase::exec(const char* sql, const SqlParams& params, int* changes)

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -147,16 +148,29 @@ public:
     // a missing file is created. A non-empty key is refused: this layer
     // stores no encrypted databases. busyTimeoutMs: how long this
     // connection's statements wait for a file another one holds (0: not at all).
+    // Pages are read with plain reads, never through a memory map: a disk
+    // that fails or a file another program shortens then fails a statement
+    // instead of ending the process. A path that names another file after
+    // the opening than before it (another program put a file in its place
+    // meanwhile) is opened again; one that keeps changing fails as in use.
     bool open(const std::string& utf8Path, bool create, const std::string& key, int busyTimeoutMs = kBusyTimeoutMs);
     void close();
     bool isOpen() const { return m_db != nullptr; }
-    // Reads the file's pages through a memory map of it, where the system
-    // keeps them, instead of copying each page into a block of its own:
-    // reading a whole file then costs neither the copies nor their memory.
-    // Writes still go through the file. Meant for a connection that reads a
-    // file on a local disk for a moment: an I/O error under a map ends the
-    // process where it would fail the statement. False when refused.
-    bool readThroughMap();
+    // Which file the connection reads, by its device and inode: a file put
+    // in place of another under the same path differs here. Zero while none
+    // is open.
+    struct FileIdentity {
+        uint64_t device = 0;
+        uint64_t inode = 0;
+        bool operator==(const FileIdentity& other) const
+        {
+            return device == other.device && inode == other.inode;
+        }
+        bool operator!=(const FileIdentity& other) const { return !(*this == other); }
+    };
+    FileIdentity fileIdentity() const { return m_identity; }
+    // The identity of the file a path names now; none when there is none.
+    static std::optional<FileIdentity> identityOfPath(const std::string& utf8Path);
 
     // Runs one statement with its parameters bound in order. changes, when
     // given, receives the number of rows the statement changed.
@@ -189,19 +203,23 @@ public:
     // SQLite's own words for a result code ("database or disk is full").
     static std::string resultText(int code);
 
-    // Test seam: asked with each statement's text before it is prepared; a
-    // non-zero SQLite result code makes the statement fail with that code.
-    // Null: no statement fails on purpose.
+    // Test seam of this connection: asked with each statement's text before
+    // it is prepared; a non-zero SQLite result code makes the statement
+    // fail with that code. Null: no statement fails on purpose.
     using FailureForTesting = int (*)(const char* sql);
-    static void setFailureForTesting(FailureForTesting failure);
+    void setFailureForTesting(FailureForTesting failure) { m_failureForTesting = failure; }
 
 private:
+    // One opening of the file, its first statement run; null on failure.
+    sqlite3* openConnection(const std::string& utf8Path, bool create, int busyTimeoutMs);
     sqlite3_stmt* prepare(const char* sql, const SqlParams& params);
     void noteFailure(int code);
 
     sqlite3* m_db = nullptr;
     int m_openError = 0;
     int m_failureCode = 0;
+    FileIdentity m_identity;
+    FailureForTesting m_failureForTesting = nullptr;
 };
 
 } // namespace Tabrix

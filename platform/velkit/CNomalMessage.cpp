@@ -22,7 +22,6 @@ namespace Velkit
 
 namespace
 {
-int s_timeoutMs = 4000;
 const int kShadowMargin = 12;
 const QSize kIconSize(24, 24);
 const int kMinimumWidth = CNomalMessage::kMinimumNoticeWidth;
@@ -170,16 +169,6 @@ void CNomalMessage::setMaximumNoticeWidth(int width)
     fitSize();
 }
 
-void CNomalMessage::setTimeout(int milliseconds)
-{
-    s_timeoutMs = milliseconds;
-}
-
-int CNomalMessage::timeout()
-{
-    return s_timeoutMs;
-}
-
 void CNomalMessage::fitSize()
 {
     // Callers centre the notice with width() before showing it, so the
@@ -209,7 +198,7 @@ void CNomalMessage::showEvent(QShowEvent* event)
     if (TestResponder::isInstalled())
         TestResponder::recordNotice(m_state, msgText());
     if (!underMouse() && !staysOpen())
-        m_timer.start(s_timeoutMs);
+        m_timer.start(m_timeoutMs);
 }
 
 void CNomalMessage::closeEvent(QCloseEvent* event)
@@ -232,7 +221,7 @@ void CNomalMessage::enterEvent(QEvent* event)
 void CNomalMessage::leaveEvent(QEvent* event)
 {
     if (isVisible() && !m_closing && !staysOpen())
-        m_timer.start(s_timeoutMs);
+        m_timer.start(m_timeoutMs);
     QWidget::leaveEvent(event);
 }
 

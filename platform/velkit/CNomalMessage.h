@@ -57,9 +57,11 @@ public:
     void setMaximumNoticeWidth(int width);
     void show();
 
-    // How long a notice stays, in milliseconds. Tests shorten it.
-    static void setTimeout(int milliseconds);
-    static int timeout();
+    // How long the notice stays once shown, in milliseconds, unless it
+    // stays open or the pointer rests on it.
+    static constexpr int kDefaultTimeoutMs = 4000;
+    void setTimeout(int milliseconds) { m_timeoutMs = milliseconds; }
+    int timeout() const { return m_timeoutMs; }
 
 signals:
     void nomalMessageClose();
@@ -78,6 +80,7 @@ private:
     QLabel* m_pTextLabel = nullptr;
     CIconPushButton* m_pCloseBtn = nullptr;
     QTimer m_timer;
+    int m_timeoutMs = kDefaultTimeoutMs;
     int m_state = Notice;
     bool m_shadow = false;
     bool m_closing = false;

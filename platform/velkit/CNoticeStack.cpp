@@ -21,15 +21,41 @@ CNoticeStack::CNoticeStack(QWidget* window)
     , m_window(window)
 {
     setObjectName(QStringLiteral("velkitNoticeStack"));
-    window->installEventFilter(this);
-    // Dialogs come and go over the window: the notices make way for them.
-    qApp->installEventFilter(this);
 }
 
 CNoticeStack::~CNoticeStack()
 {
-    if (qApp)
+    watchWindows(false);
+}
+
+void CNoticeStack::watchWindows(bool watch)
+{
+    if (watch == m_watching || !qApp)
+        return;
+    m_watching = watch;
+    // The window moves, and dialogs come and go over it: the notices make
+    // way for them. Watched only while a notice is shown, as the filter
+    // sees every event of the application.
+    if (watch)
+        qApp->installEventFilter(this);
+    else
         qApp->removeEventFilter(this);
+}
+
+void CNoticeStack::relayoutSoon()
+{
+    // However many windows moved in this turn of the event loop, the
+    // notices are placed once, after them.
+    if (m_relayoutQueued)
+        return;
+    m_relayoutQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this]() {
+            m_relayoutQueued = false;
+            relayout();
+        },
+        Qt::QueuedConnection);
 }
 
 CNoticeStack* CNoticeStack::of(QWidget* window)
@@ -52,15 +78,20 @@ void CNoticeStack::push(CNomalMessage* notice)
         if (shown != notice && (sameSubject || sameNotice))
             shown->close();
     }
+    if (m_noticeTimeoutMs >= 0)
+        notice->setTimeout(m_noticeTimeoutMs);
     m_notices.removeAll(notice);
     m_notices.prepend(notice);
     // A closed notice frees itself later; it leaves the stack at once.
     connect(notice, &CNomalMessage::nomalMessageClose, this,
         [this, notice]() {
             m_notices.removeAll(notice);
+            if (notices().isEmpty())
+                watchWindows(false);
             relayout();
         },
         Qt::UniqueConnection);
+    watchWindows(true);
     relayout();
     notice->show();
     // Its window exists from its first showing on.
@@ -188,7 +219,7 @@ void CNoticeStack::relayout()
 
 bool CNoticeStack::eventFilter(QObject* watched, QEvent* event)
 {
-    if (m_notices.isEmpty() || !watched->isWidgetType())
+    if (!watched->isWidgetType())
         return QObject::eventFilter(watched, event);
     auto* widget = static_cast<QWidget*>(watched);
     switch (event->type()) {
@@ -200,7 +231,7 @@ bool CNoticeStack::eventFilter(QObject* watched, QEvent* event)
         if (widget == m_window
             || (widget->isWindow() && !qobject_cast<CNomalMessage*>(widget)
                 && (qobject_cast<QDialog*>(widget) || widget->isModal())))
-            QMetaObject::invokeMethod(this, &CNoticeStack::relayout, Qt::QueuedConnection);
+            relayoutSoon();
         break;
     default:
         break;

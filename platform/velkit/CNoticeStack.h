@@ -6,6 +6,8 @@
 // and goes when the subject does.
 #pragma once
 
+#include "CNomalMessage.h"
+
 #include <QList>
 #include <QObject>
 #include <QPoint>
@@ -18,7 +20,6 @@ class QWidget;
 namespace Velkit
 {
 
-class CNomalMessage;
 
 class CNoticeStack : public QObject
 {
@@ -50,6 +51,10 @@ public:
     void closeAbout(const QString& subject);
     // Places the notices again, for example after the window moved.
     void relayout();
+    // How long the notices pushed from here on stay (CNomalMessage::setTimeout);
+    // negative: as each notice says. Tests shorten or lengthen it.
+    void setNoticeTimeout(int milliseconds) { m_noticeTimeoutMs = milliseconds; }
+    int noticeTimeout() const { return m_noticeTimeoutMs < 0 ? CNomalMessage::kDefaultTimeoutMs : m_noticeTimeoutMs; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -69,8 +74,16 @@ private:
     // dialog's own window.
     void followModalWindow(CNomalMessage* notice) const;
 
+    // Filters the application's events while a notice is shown.
+    void watchWindows(bool watch);
+    // One relayout after the events of this turn of the event loop.
+    void relayoutSoon();
+
     QWidget* m_window;
     QList<QPointer<CNomalMessage>> m_notices;
+    bool m_watching = false;
+    bool m_relayoutQueued = false;
+    int m_noticeTimeoutMs = -1;
 };
 
 } // namespace Velkit

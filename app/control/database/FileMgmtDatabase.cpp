@@ -192,6 +192,12 @@ QString FileMgmtDatabase::closedReason() const
     return text("LibraryClosedNotOpenedQmZtRw");
 }
 
+void FileMgmtDatabase::setStatementFailureForTesting(Tabrix::SqlDatabase::FailureForTesting failure)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    database.setFailureForTesting(failure);
+}
+
 bool FileMgmtDatabase::isOpen() const
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
@@ -282,6 +288,17 @@ bool FileMgmtDatabase::updateOneColumnForIds(const char* sql, const QVector<int3
 // Materials ------------------------------------------------------------------
 
 bool FileMgmtDatabase::queryAllMaterials(QVector<MaterialInfo>& materials)
+{
+    MaterialRowStore rows;
+    const bool read = queryAllMaterials(rows);
+    materials.clear();
+    materials.reserve(static_cast<int>(rows.size()));
+    for (MaterialInfo& row : rows)
+        materials.append(std::move(row));
+    return read;
+}
+
+bool FileMgmtDatabase::queryAllMaterials(MaterialRowStore& materials)
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     materials.clear();

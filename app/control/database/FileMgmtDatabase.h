@@ -5,6 +5,7 @@
 
 #include "LibraryDatabaseCheck.h"
 #include "MaterialInfo.h"
+#include "MaterialRowsReader.h"
 #include "Tabrix.h"
 
 #include <QByteArray>
@@ -86,6 +87,9 @@ public:
     // the user why a change was refused.
     int lastErrorCode() const;
     QString lastError() const;
+    // Test seam: statements of this library's connection fail as the
+    // function says (Tabrix::SqlDatabase::setFailureForTesting).
+    void setStatementFailureForTesting(Tabrix::SqlDatabase::FailureForTesting failure);
     // A step of the start after the check failed (the opening, the journal
     // tables, the recovery, reading the rows or the collections): nothing
     // of it is committed, the connection closes and the library stays
@@ -103,6 +107,8 @@ public:
 
     // Materials
     bool queryAllMaterials(QVector<MaterialInfo>& materials);
+    // The same into a store of their own, as the start reads them.
+    bool queryAllMaterials(MaterialRowStore& materials);
     // About how many rows queryAllMaterials reads, without reading them.
     int64_t materialRowsEstimate();
     bool addBatchMaterialsToDB(QVector<int32_t>& newIds, const QVector<QByteArray>& paths, bool isReference);

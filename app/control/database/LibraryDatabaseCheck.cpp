@@ -12,6 +12,13 @@
 #include <QDirIterator>
 #include <QFileInfo>
 
+#include <chrono>
+#include <optional>
+#include <string_view>
+#include <thread>
+
+#include <sys/stat.h>
+
 namespace Zentho
 {
 namespace
@@ -38,6 +45,63 @@ LibraryDatabaseCheck::Finding failedStep(
         break;
     }
     return LibraryDatabaseCheck::unreadableOrNoRoom(database.lastErrorCode(), path);
+}
+
+bool isDamage(LibraryDatabaseCheck::Finding finding)
+{
+    switch (finding) {
+    case LibraryDatabaseCheck::NotAFile:
+    case LibraryDatabaseCheck::Empty:
+    case LibraryDatabaseCheck::NotADatabase:
+    case LibraryDatabaseCheck::FailsIntegrityCheck:
+    case LibraryDatabaseCheck::MissingTables:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// What tells whether anything wrote to a file or put another in its place:
+// the file itself, its size and the times of its last change, to the
+// nanosecond. None for a path that names nothing.
+struct FileStateOfPath {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified {};
+    timespec changed {};
+    bool operator==(const FileStateOfPath& other) const
+    {
+        return device == other.device && inode == other.inode && size == other.size
+            && modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec
+            && changed.tv_sec == other.changed.tv_sec && changed.tv_nsec == other.changed.tv_nsec;
+    }
+};
+using FileState = std::optional<FileStateOfPath>;
+
+FileState stateOf(const QString& path)
+{
+    struct stat status = {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return std::nullopt;
+    return FileStateOfPath { status.st_dev, status.st_ino, status.st_size, status.st_mtim, status.st_ctim };
+}
+
+// How long the second look at a file that looked damaged waits.
+constexpr int kSecondLookAfterMs = 200;
+
+// A line of SQLite's integrity report that names a page it could not get
+// because reading failed ("... error code=266"), as a failing disk gives.
+bool reportsReadFailure(std::string_view line)
+{
+    const std::string_view marker = "error code=";
+    const size_t at = line.find(marker);
+    if (at == std::string_view::npos)
+        return false;
+    int code = 0;
+    for (size_t i = at + marker.size(); i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i)
+        code = code * 10 + (line[i] - '0');
+    return (code & 0xff) == 10 /* SQLITE_IOERR */;
 }
 
 // A name beside path that nothing has yet: the time of the find, and a count
@@ -94,7 +158,7 @@ LibraryDatabaseCheck::Finding LibraryDatabaseCheck::unreadableOrNoRoom(int sqlit
     return Unreadable;
 }
 
-LibraryDatabaseCheck::Finding LibraryDatabaseCheck::inspect(const QString& path, int busyTimeoutMs, bool throughMap)
+LibraryDatabaseCheck::Finding LibraryDatabaseCheck::inspect(const QString& path, int busyTimeoutMs)
 {
     const QFileInfo info(path);
     if (!info.exists() && !info.isSymLink())
@@ -108,9 +172,6 @@ LibraryDatabaseCheck::Finding LibraryDatabaseCheck::inspect(const QString& path,
     Tabrix::SqlDatabase database;
     if (!database.open(path.toUtf8().toStdString(), false, std::string(), busyTimeoutMs))
         return failedStep(database, LibraryDatabaseCheck::NotADatabase, path);
-    // The check reads every page of the file once. A refused map only makes it slower.
-    if (throughMap)
-        database.readThroughMap();
     {
         Tabrix::SelectQuery check = database.selectQuery("PRAGMA integrity_check");
         if (!check.isValid())
@@ -118,8 +179,15 @@ LibraryDatabaseCheck::Finding LibraryDatabaseCheck::inspect(const QString& path,
         if (!check.next())
             return check.failed() ? failedStep(database, LibraryDatabaseCheck::FailsIntegrityCheck, path)
                                   : LibraryDatabaseCheck::FailsIntegrityCheck;
-        if (check.getString(0) != "ok")
+        if (check.getString(0) != "ok") {
+            // The check tells of a page it could not read in its report, not
+            // by failing: that is the disk's failure, not damage.
+            do {
+                if (reportsReadFailure(check.getStringView(0)))
+                    return LibraryDatabaseCheck::Unreadable;
+            } while (check.next());
             return LibraryDatabaseCheck::FailsIntegrityCheck;
+        }
     }
     for (const char* table : kLibraryTables) {
         Tabrix::SelectQuery found = database.selectQuery(
@@ -133,10 +201,31 @@ LibraryDatabaseCheck::Finding LibraryDatabaseCheck::inspect(const QString& path,
     return LibraryDatabaseCheck::Sound;
 }
 
+LibraryDatabaseCheck::Finding LibraryDatabaseCheck::inspectSteadily(const QString& path, int busyTimeoutMs)
+{
+    constexpr int kRounds = 3;
+    for (int round = 0; round < kRounds; ++round) {
+        const FileState before = stateOf(path);
+        const Finding first = inspect(path, busyTimeoutMs);
+        if (!isDamage(first))
+            return first;
+        // Long enough for another program's copy to get past the point
+        // where the file looked damaged; a file that really is stays so.
+        std::this_thread::sleep_for(std::chrono::milliseconds(kSecondLookAfterMs));
+        const Finding second = inspect(path, busyTimeoutMs);
+        if (!isDamage(second))
+            return second;
+        if (before && before == stateOf(path))
+            return second;
+    }
+    qWarning("library database check: the file changed during each look.");
+    return LibraryDatabaseCheck::InUse;
+}
+
 LibraryDatabaseCheck LibraryDatabaseCheck::run(const QString& path, const QString& libraryFolder, bool knownSound)
 {
     LibraryDatabaseCheck check;
-    check.m_finding = knownSound ? Sound : inspect(path, Tabrix::SqlDatabase::kBusyTimeoutMs);
+    check.m_finding = knownSound ? Sound : inspectSteadily(path, Tabrix::SqlDatabase::kBusyTimeoutMs);
     check.m_libraryFolder = libraryFolder;
     if (check.m_finding == Sound || check.isLeftAlone())
         return check;

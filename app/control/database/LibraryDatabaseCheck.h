@@ -38,9 +38,14 @@ public:
     static LibraryDatabaseCheck run(const QString& path, const QString& libraryFolder, bool knownSound = false);
     // The look alone: what the file at path is, changing nothing but what
     // SQLite's own recovery of a hot journal changes; busyTimeoutMs: how
-    // long to wait for a file another connection holds; throughMap: the
-    // file is read through a memory map (Tabrix::SqlDatabase::readThroughMap).
-    static Finding inspect(const QString& path, int busyTimeoutMs, bool throughMap = false);
+    // long to wait for a file another connection holds.
+    static Finding inspect(const QString& path, int busyTimeoutMs);
+    // The look that may set a file aside: damage counts only when a second
+    // look finds it too and the file did not change from the first look's
+    // start to the second's end. Another program's copy in progress, say,
+    // shows a file that is only half written; one that keeps changing is
+    // in use and left alone.
+    static Finding inspectSteadily(const QString& path, int busyTimeoutMs);
 
     Finding finding() const { return m_finding; }
     // Only SQLite's own verdicts of damage, and a path that is no file or

@@ -1,7 +1,6 @@
 #include "MaterialRowsReader.h"
 
 #include "LocalTimeReader.h"
-#include "SystemCalls.h"
 
 #include <algorithm>
 #include <array>
@@ -59,7 +58,7 @@ struct ShootOrder {
     }
 
     // texts: the side table, by row (texts longer than the prefix only).
-    bool before(const ShootOrder& other, const std::vector<std::string>& texts) const
+    template <typename Texts> bool before(const ShootOrder& other, const Texts& texts) const
     {
         if (rank != other.rank)
             return rank < other.rank;
@@ -98,12 +97,6 @@ struct ShootOrder {
     }
 };
 
-// What a read row takes of the reading thread's heap: its record, its place
-// in the shoot order and its shoot-time text in the tables, and then the
-// blocks of its name and its path.
-constexpr size_t kTableBytesPerRow = sizeof(MaterialInfo) + sizeof(ShootOrder) + sizeof(std::string);
-constexpr size_t kHeapBytesPerReadRow = kTableBytesPerRow + 192;
-
 // From this many rows on the library is read in parts at once.
 constexpr int64_t kReadInHalvesFrom = 20000;
 constexpr int64_t kSizeRowsAtMost = 200000;
@@ -113,27 +106,30 @@ const std::string kSelectNewerMaterialsText = std::string(kSelectMaterials) + " 
 const char* const kSelectMaterialsBetween = kSelectMaterialsBetweenText.c_str();
 const char* const kSelectNewerMaterials = kSelectNewerMaterialsText.c_str();
 
+template <typename T> using RowTable = std::vector<T, OstrelPlatform::PageAllocator<T>>;
+
 // The rows one query read: the records, each row's place in shoot order and
-// the shoot-time texts, by row.
+// the shoot-time texts, by row. Tables of a row each, in stores of their
+// own: the heap is left as it was once they go.
 struct MaterialRows {
-    QVector<MaterialInfo> materials;
-    std::vector<ShootOrder> order;
-    std::vector<std::string> texts;
+    MaterialRowStore materials;
+    RowTable<ShootOrder> order;
+    RowTable<std::string> texts;
 
     void reserve(int64_t count)
     {
-        materials.reserve(static_cast<int>(count));
+        materials.reserve(static_cast<size_t>(count));
         order.reserve(static_cast<size_t>(count));
         texts.reserve(static_cast<size_t>(count));
     }
     // The other's rows after these.
     void append(MaterialRows&& other)
     {
-        const int offset = materials.size();
-        materials.reserve(offset + other.materials.size());
+        const int offset = static_cast<int>(materials.size());
+        materials.reserve(materials.size() + other.materials.size());
         for (MaterialInfo& info : other.materials)
-            materials.append(std::move(info));
-        other.materials = QVector<MaterialInfo>();
+            materials.push_back(std::move(info));
+        other.materials = MaterialRowStore();
         order.reserve(order.size() + other.order.size());
         for (ShootOrder& place : other.order) {
             place.row += offset;
@@ -204,11 +200,11 @@ bool readMaterialRows(Tabrix::SelectQuery& query, MaterialRows& rows)
         info.materialFlag = query.getInt(field[Flag]);
         info.isReference = query.getInt64(field[Reference]) != 0;
         info.annotationFlag = static_cast<AnnotationFlag>(query.getInt(field[Annotation]));
-        rows.order.emplace_back(query, field[Shoot], rowid, rows.materials.size(), &text);
+        rows.order.emplace_back(query, field[Shoot], rowid, static_cast<int>(rows.materials.size()), &text);
         shootText.assign(text.data(), text.size());
         info.shootTime = rows.order.back().time(shootTimes, shootText);
         rows.texts.emplace_back(text.size() > ShootOrder::kPrefixBytes ? shootText : std::string());
-        rows.materials.append(std::move(info));
+        rows.materials.push_back(std::move(info));
     }
     return !query.failed();
 }
@@ -237,7 +233,7 @@ int64_t MaterialRowsReader::rowsEstimate(Tabrix::SqlDatabase& database, int64_t*
 }
 
 bool MaterialRowsReader::readAll(
-    Tabrix::SqlDatabase& database, const std::string& path, QVector<MaterialInfo>& materials, const Split& split)
+    Tabrix::SqlDatabase& database, const std::string& path, MaterialRowStore& materials, const Split& split)
 {
     materials.clear();
     int64_t lowest = 0;
@@ -263,27 +259,19 @@ bool MaterialRowsReader::readAll(
     std::vector<std::future<std::optional<MaterialRows>>> helperParts;
     for (int k = 0; k < helpers; ++k) {
         const int64_t reserve = bounds[size_t(k) + 1] - bounds[size_t(k)] + 1;
-        helperParts.push_back(std::async(std::launch::async, [path, k, reserve, &readPart, &split]() {
-            Tabrix::SqlDatabase own;
-            if (!own.open(path, false, std::string()))
-                return std::optional<MaterialRows>();
-            if (split.readyMemory) {
-                own.readThroughMap();
-                OstrelPlatform::prefaultHeap(size_t(reserve) * kHeapBytesPerReadRow);
-            }
-            return readPart(own, size_t(k), reserve);
-        }));
+        helperParts.push_back(std::async(
+            std::launch::async, [path, k, reserve, &readPart, identity = database.fileIdentity()]() {
+                // Only the very file the caller reads: rows of two files
+                // would make a library that is in neither.
+                Tabrix::SqlDatabase own;
+                if (!own.open(path, false, std::string()) || own.fileIdentity() != identity)
+                    return std::optional<MaterialRows>();
+                return readPart(own, size_t(k), reserve);
+            }));
     }
     // Room for the other parts too, which are appended here: a reservation
     // touches no memory, while growing tables of 50,000 rows copies them
     // into fresh pages, which cost more than reading the rows.
-    if (split.readyMemory) {
-        // This thread holds the tables of every row, and the texts of its own part.
-        const int64_t ownRows = total - (bounds.back() - lowest);
-        database.readThroughMap();
-        OstrelPlatform::prefaultHeap(
-            size_t(ownRows) * kHeapBytesPerReadRow + size_t(total - ownRows) * kTableBytesPerRow);
-    }
     MaterialRows rows;
     rows.reserve(total);
     {
@@ -314,8 +302,8 @@ bool MaterialRowsReader::readAll(
         rows.append(std::move(*part));
     }
     materials = std::move(rows.materials);
-    std::vector<ShootOrder>& order = rows.order;
-    const std::vector<std::string>& texts = rows.texts;
+    RowTable<ShootOrder>& order = rows.order;
+    const RowTable<std::string>& texts = rows.texts;
     std::sort(
         order.begin(), order.end(), [&texts](const ShootOrder& a, const ShootOrder& b) { return a.before(b, texts); });
     // Position k takes row order[k].row: follow each cycle of the permutation once.

@@ -3,14 +3,18 @@
 #pragma once
 
 #include "MaterialInfo.h"
+#include "PageAllocator.h"
 #include "Tabrix.h"
 
-#include <QVector>
-
 #include <string>
+#include <vector>
 
 namespace Zentho
 {
+
+// The rows of the whole library as the start reads them: a store whose
+// memory is its own, handed back to the system at once when it goes.
+using MaterialRowStore = std::vector<MaterialInfo, OstrelPlatform::PageAllocator<MaterialInfo>>;
 
 class MaterialRowsReader
 {
@@ -26,23 +30,18 @@ public:
         // Whether their texts are copied into the calling thread's heap,
         // where the rows are to live.
         bool copyIntoCallersHeap = true;
-        // Whether each reading thread readies its heap for the rows it is
-        // to hold before reading them (OstrelPlatform::prefaultHeap), and
-        // each connection, the caller's too, reads the file through a memory
-        // map (Tabrix::SqlDatabase::readThroughMap): for reading
-        // while the rest of the program starts, where the threads' first
-        // writes to fresh memory would cost more than the reading.
-        bool readyMemory = false;
     };
 
     // Every row of the materials table into materials, ordered as
     // "ORDER BY shoot_time ASC, rowid ASC" would. database is used from this
     // thread only; path, when not empty, is its file, which connections on
     // other threads open to read the older parts of a large library
-    // alongside. Nothing may write the rows meanwhile. False when a query fails.
+    // alongside; a part whose connection opened another file than database's
+    // (one put in its place meanwhile) is read by database itself. Nothing
+    // may write the rows meanwhile. False when a query fails.
     static bool readAll(
-        Tabrix::SqlDatabase& database, const std::string& path, QVector<MaterialInfo>& materials, const Split& split);
-    static bool readAll(Tabrix::SqlDatabase& database, const std::string& path, QVector<MaterialInfo>& materials)
+        Tabrix::SqlDatabase& database, const std::string& path, MaterialRowStore& materials, const Split& split);
+    static bool readAll(Tabrix::SqlDatabase& database, const std::string& path, MaterialRowStore& materials)
     {
         return readAll(database, path, materials, Split());
     }

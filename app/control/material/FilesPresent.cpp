@@ -138,14 +138,15 @@ QVector<bool> filesPresent(const QVector<QByteArray>& paths, const OstrelPlatfor
 }
 
 QVector<bool> filesPresentOfRows(
-    const QVector<MaterialInfo>& rows, bool fromTemplate, const OstrelPlatform::FolderEntries* libraryListing)
+    const MaterialRowStore& rows, bool fromTemplate, const OstrelPlatform::FolderEntries* libraryListing)
 {
-    QVector<bool> fileThere(rows.size(), false);
+    const int count = static_cast<int>(rows.size());
+    QVector<bool> fileThere(count, false);
     // The rows asked about, by their place: their paths are read where they
     // are, never copied.
     QVector<int> askedRows;
-    askedRows.reserve(rows.size());
-    for (int i = 0; i < rows.size(); ++i) {
+    askedRows.reserve(count);
+    for (int i = 0; i < count; ++i) {
         const int32_t flag = rows[i].materialFlag;
         if (flag == MaterialNotAnalysed || flag == MaterialInTrash)
             continue;

@@ -5,6 +5,7 @@
 
 #include "FolderEntries.h"
 #include "MaterialInfo.h"
+#include "MaterialRowsReader.h"
 
 #include <QByteArray>
 #include <QVector>
@@ -22,6 +23,6 @@ QVector<bool> filesPresent(const QVector<QByteArray>& paths, const OstrelPlatfor
 // whatever the answer (false here); at a first start (`fromTemplate`) the
 // example copies bring every file but those of rows marked missing.
 QVector<bool> filesPresentOfRows(
-    const QVector<MaterialInfo>& rows, bool fromTemplate, const OstrelPlatform::FolderEntries* libraryListing);
+    const MaterialRowStore& rows, bool fromTemplate, const OstrelPlatform::FolderEntries* libraryListing);
 
 } // namespace Zentho

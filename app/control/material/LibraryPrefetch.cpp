@@ -4,36 +4,19 @@
 #include "FilesPresent.h"
 #include "LibraryDatabaseCheck.h"
 #include "MaterialRowsReader.h"
-#include "SystemCalls.h"
 #include "Tabrix.h"
 
 #include <future>
 #include <memory>
 #include <string>
 
-#include <sys/stat.h>
 
-namespace Zentho::LibraryPrefetch
+namespace Zentho
 {
 namespace
 {
 
-// Which file a path names: a file set aside under another name and a new
-// one made in its place differ here, though the path is the same.
-struct FileIdentity {
-    dev_t device = 0;
-    ino_t inode = 0;
-    bool operator==(const FileIdentity& other) const { return device == other.device && inode == other.inode; }
-    bool operator!=(const FileIdentity& other) const { return !(*this == other); }
-};
-
-std::optional<FileIdentity> identityOf(const std::string& path)
-{
-    struct stat status = {};
-    if (::stat(path.c_str(), &status) != 0)
-        return std::nullopt;
-    return FileIdentity { status.st_dev, status.st_ino };
-}
+using FileIdentity = Tabrix::SqlDatabase::FileIdentity;
 
 // SQLite's count of the commits other connections made to the file, as this
 // connection sees it: the same number later means nothing was written between.
@@ -50,17 +33,18 @@ std::optional<int64_t> dataVersion(Tabrix::SqlDatabase& database)
 constexpr int kNoWait = 0;
 
 // No thread here is the one the rows live on: none copies another's texts.
-// Three read at once; more would only wait for each other's pages. Each
-// readies its memory first: the reading is the start's longest wait.
-const MaterialRowsReader::Split kSplit { 2, false, true };
+// Three read at once; more would only wait for each other's pages.
+const MaterialRowsReader::Split kSplit { 2, false };
+
+} // namespace
 
 // What the prefetch read, and the connection that tells whether it still
 // holds: opened, and its data version taken, before any reading began, and
-// then left alone until the start asks.
-struct Prefetch {
+// then left alone until the start asks. The witness keeps the file it
+// opened open, so no other file can take its identity meanwhile.
+struct LibraryPrefetch::Reading {
     std::string databasePath;
     QString libraryFolder;
-    std::optional<FileIdentity> identity;
     Tabrix::SqlDatabase witness;
     std::optional<int64_t> version;
     // Filled by the check's thread, which then keeps its promise.
@@ -69,7 +53,7 @@ struct Prefetch {
     std::shared_future<void> checkedDone;
     // Filled by the reading thread.
     bool rowsRead = false;
-    QVector<MaterialInfo> rows;
+    MaterialRowStore rows;
     std::optional<OstrelPlatform::FolderEntries> listing;
     // Unfinished copies lie in the folder: the start removes them and lists it again.
     bool temporaryFiles = false;
@@ -81,104 +65,100 @@ struct Prefetch {
         if (!witness.open(databasePath, false, std::string(), kNoWait))
             return false;
         version = dataVersion(witness);
-        return version && identityOf(databasePath) == identity;
+        return version.has_value();
+    }
+
+    // Whether the path still names the file the witness holds.
+    bool sameFile() const
+    {
+        return Tabrix::SqlDatabase::identityOfPath(databasePath) == std::optional<FileIdentity>(witness.fileIdentity());
     }
 
     // Nothing wrote to the file at `path` since the witness was opened, and it is still the same file.
     bool unchanged(const QString& path)
     {
-        return version && databasePath == path.toUtf8().toStdString() && identityOf(databasePath) == identity
-            && dataVersion(witness) == version;
+        return version && databasePath == path.toUtf8().toStdString() && sameFile() && dataVersion(witness) == version;
     }
 
     void readRows()
     {
         std::future<OstrelPlatform::FolderEntries> listed = std::async(
             std::launch::async, [folder = libraryFolder]() { return OstrelPlatform::FolderEntries(folder); });
+        // Read only from the very file the witness holds.
         Tabrix::SqlDatabase database;
-        if (database.open(databasePath, false, std::string(), kNoWait))
+        if (database.open(databasePath, false, std::string(), kNoWait)
+            && database.fileIdentity() == witness.fileIdentity())
             rowsRead = MaterialRowsReader::readAll(database, databasePath, rows, kSplit);
         listing.emplace(listed.get());
         temporaryFiles = listsTemporaryFiles(*listing);
         if (rowsRead)
             fileThere = filesPresentOfRows(rows, false, &*listing);
     }
+
+    void check()
+    {
+        // The check looks at the file the path names: only the witness's own counts.
+        const bool sound = LibraryDatabaseCheck::inspect(QString::fromStdString(databasePath), kNoWait)
+            == LibraryDatabaseCheck::Sound;
+        this->sound = sound && sameFile();
+    }
 };
 
-// Begun, taken and discarded on the thread that starts the program.
-std::unique_ptr<Prefetch> g_prefetch;
-std::future<void> g_done;
-
-} // namespace
-
-void begin(const QString& databasePath, const QString& libraryFolder)
+LibraryPrefetch::LibraryPrefetch(const QString& databasePath, const QString& libraryFolder)
+    : m_reading(std::make_unique<Reading>())
 {
-    discard();
-    auto prefetch = std::make_unique<Prefetch>();
-    prefetch->databasePath = databasePath.toUtf8().toStdString();
-    prefetch->libraryFolder = libraryFolder;
+    Reading* reading = m_reading.get();
+    reading->databasePath = databasePath.toUtf8().toStdString();
+    reading->libraryFolder = libraryFolder;
+    reading->checkedDone = reading->checked.get_future().share();
     // Never created here: a missing file is the start's to make.
-    prefetch->identity = identityOf(prefetch->databasePath);
-    if (!prefetch->identity)
+    if (!Tabrix::SqlDatabase::identityOfPath(reading->databasePath)) {
+        reading->checked.set_value();
         return;
-    // The pages this thread will write for the rows are written now, by a
-    // thread of their own, while this one starts the window system. The
-    // rows are counted from the file's size, without reading it here: a
-    // row of the library takes about this many bytes of it, or more.
-    constexpr int64_t kFileBytesPerRow = 100;
-    struct stat status = {};
-    if (::stat(prefetch->databasePath.c_str(), &status) == 0)
-        OstrelPlatform::prefaultHeapAlongside(size_t(status.st_size / kFileBytesPerRow) * kHeapBytesPerRow);
-    prefetch->checkedDone = prefetch->checked.get_future().share();
-    Prefetch* shared = prefetch.get();
-    g_prefetch = std::move(prefetch);
-    g_done = std::async(std::launch::async, [shared]() {
-        const bool witnessed = shared->witnessed();
-        std::future<void> check = std::async(std::launch::async, [shared, witnessed]() {
-            if (witnessed) {
-                shared->sound
-                    = LibraryDatabaseCheck::inspect(QString::fromStdString(shared->databasePath), kNoWait, true)
-                    == LibraryDatabaseCheck::Sound;
-            }
-            shared->checked.set_value();
+    }
+    m_done = std::async(std::launch::async, [reading]() {
+        const bool witnessed = reading->witnessed();
+        std::future<void> check = std::async(std::launch::async, [reading, witnessed]() {
+            if (witnessed)
+                reading->check();
+            reading->checked.set_value();
         });
         if (witnessed)
-            shared->readRows();
+            reading->readRows();
         check.wait();
     });
 }
 
-bool foundSound(const QString& databasePath)
+LibraryPrefetch::~LibraryPrefetch()
 {
-    if (!g_prefetch)
-        return false;
-    g_prefetch->checkedDone.wait();
-    return g_prefetch->sound && g_prefetch->unchanged(databasePath);
+    if (m_done.valid())
+        m_done.wait();
 }
 
-std::optional<Result> take(const QString& databasePath, const QString& libraryFolder)
+bool LibraryPrefetch::foundSound(const QString& databasePath)
 {
-    if (!g_prefetch)
+    if (!m_reading)
+        return false;
+    m_reading->checkedDone.wait();
+    return m_reading->sound && m_reading->unchanged(databasePath);
+}
+
+std::optional<LibraryPrefetch::Result> LibraryPrefetch::take(const QString& databasePath, const QString& libraryFolder)
+{
+    if (!m_reading)
         return std::nullopt;
-    g_done.wait();
-    g_done = std::future<void>();
-    const std::unique_ptr<Prefetch> prefetch = std::move(g_prefetch);
-    if (!prefetch->rowsRead || prefetch->temporaryFiles || !prefetch->listing || !prefetch->listing->isRead()
-        || prefetch->libraryFolder != libraryFolder)
+    if (m_done.valid())
+        m_done.wait();
+    const std::unique_ptr<Reading> reading = std::move(m_reading);
+    if (!reading->rowsRead || reading->temporaryFiles || !reading->listing || !reading->listing->isRead()
+        || reading->libraryFolder != libraryFolder)
         return std::nullopt;
     // The check may have set a damaged file aside and the opening made a
     // new one; the recovery and the opening may have written to it.
-    if (!prefetch->unchanged(databasePath))
+    if (!reading->unchanged(databasePath))
         return std::nullopt;
-    return Result { std::move(prefetch->rows), std::move(*prefetch->listing), std::move(prefetch->fileThere) };
+    m_taken = true;
+    return Result { std::move(reading->rows), std::move(*reading->listing), std::move(reading->fileThere) };
 }
 
-void discard()
-{
-    if (g_done.valid())
-        g_done.wait();
-    g_done = std::future<void>();
-    g_prefetch.reset();
-}
-
-} // namespace Zentho::LibraryPrefetch
+} // namespace Zentho

@@ -13,41 +13,53 @@
 
 #include "FolderEntries.h"
 #include "MaterialInfo.h"
+#include "MaterialRowsReader.h"
 
 #include <QString>
 #include <QVector>
 
+#include <future>
+#include <memory>
 #include <optional>
 
-namespace Zentho::LibraryPrefetch
+namespace Zentho
 {
 
-// The memory the start takes on its own thread for each row read: the
-// record, the picture made of it, and their places in the lists.
-constexpr size_t kHeapBytesPerRow = 640;
+class LibraryPrefetch
+{
+public:
+    struct Result {
+        // In collection order, as FileMgmtDatabase::queryAllMaterials gives them.
+        MaterialRowStore rows;
+        OstrelPlatform::FolderEntries listing;
+        // By row, as filesPresentOfRows answers for a library not made from the template.
+        QVector<bool> fileThere;
+    };
 
-struct Result {
-    // In collection order, as FileMgmtDatabase::queryAllMaterials gives them.
-    QVector<MaterialInfo> rows;
-    OstrelPlatform::FolderEntries listing;
-    // By row, as filesPresentOfRows answers for a library not made from the template.
-    QVector<bool> fileThere;
+    // Starts reading the database file at `databasePath` and listing
+    // `libraryFolder`; a missing file is left to the start to make.
+    LibraryPrefetch(const QString& databasePath, const QString& libraryFolder);
+    // Waits for the reading: no thread of the prefetch outlives it.
+    ~LibraryPrefetch();
+    LibraryPrefetch(const LibraryPrefetch&) = delete;
+    LibraryPrefetch& operator=(const LibraryPrefetch&) = delete;
+
+    // Whether the check's look at `databasePath`, made alongside, found the file
+    // sound and nothing has written to it since; waits for the look.
+    bool foundSound(const QString& databasePath);
+
+    // What was read, once it is, when it still holds for the database file
+    // `databasePath` (just checked, opened and recovered) and `libraryFolder`;
+    // nothing otherwise, or when asked before. Either way the prefetch is over.
+    std::optional<Result> take(const QString& databasePath, const QString& libraryFolder);
+    // Whether take handed the rows over.
+    bool wasTaken() const { return m_taken; }
+
+private:
+    struct Reading;
+    std::unique_ptr<Reading> m_reading;
+    std::future<void> m_done;
+    bool m_taken = false;
 };
 
-// Starts reading the database file at `databasePath` and listing
-// `libraryFolder`, and readies the calling thread's heap for the rows.
-void begin(const QString& databasePath, const QString& libraryFolder);
-
-// Whether the check's look at `databasePath`, made alongside, found the file
-// sound and nothing has written to it since; waits for the look.
-bool foundSound(const QString& databasePath);
-
-// What was read, once it is, when it still holds for the database file
-// `databasePath` (just checked, opened and recovered) and `libraryFolder`;
-// nothing otherwise, or when nothing was begun. Either way the prefetch is over.
-std::optional<Result> take(const QString& databasePath, const QString& libraryFolder);
-
-// Waits for a prefetch nobody took and drops it.
-void discard();
-
-} // namespace Zentho::LibraryPrefetch
+} // namespace Zentho

@@ -26,6 +26,7 @@ namespace Zentho
 {
 
 class FileMgmtDatabase;
+class LibraryPrefetch;
 struct OfflinePicData;
 
 class MaterialManager : public QObject
@@ -53,7 +54,9 @@ public:
     static bool removeIdOrdered(QVector<int32_t>& list, int32_t id);
     static int sortIds(QVector<int32_t>& list);
 
-    bool init();
+    // Loads the library; `prefetch`, when given, is the start's reading
+    // ahead of the rows, taken where it still holds.
+    bool init(LibraryPrefetch* prefetch = nullptr);
     Material* getMaterial(int32_t id) const;
     bool hasMaterial(int32_t id) const;
     Material* getMaterialByName(const QByteArray& name) const;
@@ -169,8 +172,8 @@ private:
     // The steps of init, which gathers what the rows hold in a StartLoad.
     struct StartLoad;
     // The whole load of init, before what it gathered is let go.
-    bool loadLibrary(StartLoad& load);
-    bool readRowsAndFolder(FileMgmtDatabase& db, StartLoad& load);
+    bool loadLibrary(StartLoad& load, LibraryPrefetch* prefetch);
+    bool readRowsAndFolder(FileMgmtDatabase& db, StartLoad& load, LibraryPrefetch* prefetch);
     bool loadRows(FileMgmtDatabase& db, StartLoad& load);
     Material* materialOfRow(const MaterialInfo& row, StartLoad& load);
     static bool loadAnalysedRow(FileMgmtDatabase& db, int i, Material* material, StartLoad& load);

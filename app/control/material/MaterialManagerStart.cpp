@@ -9,7 +9,6 @@
 #include "LibraryPrefetch.h"
 #include "LibraryRecovery.h"
 #include "LibraryServices.h"
-#include "SystemCalls.h"
 
 #include <QDir>
 
@@ -50,11 +49,12 @@ bool awaitsLibraryCopy(const MaterialInfo& row, const QString& libraryPrefix, co
 // Pictures whose file has gone are marked in one transaction. Answers the
 // first of them when that fails (the start then closes the library), else
 // rows.size().
-int markGoneFiles(FileMgmtDatabase& db, const QVector<MaterialInfo>& rows, const QVector<bool>& fileThere)
+int markGoneFiles(FileMgmtDatabase& db, const MaterialRowStore& rows, const QVector<bool>& fileThere)
 {
     QVector<int32_t> gone;
     int firstGone = -1;
-    for (int i = 0; i < rows.size(); ++i) {
+    const int count = static_cast<int>(rows.size());
+    for (int i = 0; i < count; ++i) {
         const int32_t flag = rows[i].materialFlag;
         if (flag == MaterialNotAnalysed || flag == MaterialFileMissing || flag == MaterialInTrash || fileThere[i])
             continue;
@@ -64,7 +64,7 @@ int markGoneFiles(FileMgmtDatabase& db, const QVector<MaterialInfo>& rows, const
     }
     if (!gone.isEmpty() && !db.upDateBatchMaterialFlagToDB(gone, MaterialFileMissing))
         return firstGone;
-    return rows.size();
+    return count;
 }
 
 // A row never read from its file, or one whose missing file is back.
@@ -134,7 +134,8 @@ void postStartAnalysis(const QVector<MaterialManager::AnalysisEntry>& analysis)
 
 // What init gathers from the library's rows before the manager's tables take it.
 struct MaterialManager::StartLoad {
-    QVector<MaterialInfo> rows;
+    MaterialRowStore rows;
+    int rowCount() const { return static_cast<int>(rows.size()); }
     std::optional<OstrelPlatform::FolderEntries> libraryListing;
     QVector<bool> fileThere;
     // A first start: the rows name the example pictures shipped with the program.
@@ -158,22 +159,16 @@ struct MaterialManager::StartLoad {
     QVector<QByteArray> toCopyPaths;
 };
 
-bool MaterialManager::init()
+bool MaterialManager::init(LibraryPrefetch* prefetch)
 {
     auto load = std::make_shared<StartLoad>();
-    const bool loaded = loadLibrary(*load);
-    // What the load gathered goes on the pool, not on the GUI thread. The
-    // rows were read and the folder listed on threads of their own: what the
-    // load freed in those threads' heaps is handed back then, or every start
-    // of the library in the process would keep it.
-    postLibraryTask([load = std::move(load)]() mutable {
-        load.reset();
-        OstrelPlatform::releaseFreeMemory();
-    });
+    const bool loaded = loadLibrary(*load, prefetch);
+    // What the load gathered goes on the pool, not on the GUI thread.
+    postLibraryTask([load = std::move(load)]() mutable { load.reset(); });
     return loaded;
 }
 
-bool MaterialManager::loadLibrary(StartLoad& load)
+bool MaterialManager::loadLibrary(StartLoad& load, LibraryPrefetch* prefetch)
 {
     FileMgmtDatabase* db = database();
     if (!db)
@@ -187,13 +182,13 @@ bool MaterialManager::loadLibrary(StartLoad& load)
         db->closeAfterFailedStart();
         return false;
     }
-    if (!readRowsAndFolder(*db, load)) {
+    if (!readRowsAndFolder(*db, load, prefetch)) {
         db->closeAfterFailedStart();
         return false;
     }
-    load.stopRow = load.fromTemplate ? load.rows.size() : markGoneFiles(*db, load.rows, load.fileThere);
+    load.stopRow = load.fromTemplate ? load.rowCount() : markGoneFiles(*db, load.rows, load.fileThere);
     // The marks are the start's last writes before anything is loaded.
-    if (load.stopRow < load.rows.size()) {
+    if (load.stopRow < load.rowCount()) {
         db->closeAfterFailedStart();
         return false;
     }
@@ -209,21 +204,19 @@ bool MaterialManager::loadLibrary(StartLoad& load)
 
 // The rows, the listing of the library folder and which files are there:
 // read at the program's first moment when that still holds, else here.
-bool MaterialManager::readRowsAndFolder(FileMgmtDatabase& db, StartLoad& load)
+bool MaterialManager::readRowsAndFolder(FileMgmtDatabase& db, StartLoad& load, LibraryPrefetch* prefetch)
 {
     const QString folder = libraryFolder();
-    // The prefetch readied this thread's heap for the pictures made of the rows.
-    if (std::optional<LibraryPrefetch::Result> early = LibraryPrefetch::take(db.filePath(), folder)) {
+    std::optional<LibraryPrefetch::Result> early;
+    if (prefetch)
+        early = prefetch->take(db.filePath(), folder);
+    if (early) {
         load.rows = std::move(early->rows);
         load.libraryListing.emplace(std::move(early->listing));
         load.fileThere = std::move(early->fileThere);
         load.fromTemplate = false;
         return true;
     }
-    // The rows, and the pictures made of them here, take about this much
-    // memory the heap never held before; a page at a time, as it is first
-    // written, that costs more than reading the rows.
-    OstrelPlatform::prefaultHeap(size_t(db.materialRowsEstimate()) * LibraryPrefetch::kHeapBytesPerRow);
     // Most files lie in the library folder: the leftovers of a crash are
     // removed from it and it is listed on a thread of its own while the rows
     // are read, which take as long.
@@ -245,14 +238,15 @@ bool MaterialManager::readRowsAndFolder(FileMgmtDatabase& db, StartLoad& load)
 bool MaterialManager::loadRows(FileMgmtDatabase& db, StartLoad& load)
 {
     load.fillAtEnd = materials.isEmpty();
+    const int count = load.rowCount();
     if (load.fillAtEnd)
-        load.created.reserve(load.rows.size());
-    names.reserve(names.size() + load.rows.size());
-    load.library.reserve(load.rows.size());
+        load.created.reserve(count);
+    names.reserve(names.size() + count);
+    load.library.reserve(count);
     load.libraryPrefix = QDir::cleanPath(libraryFolder()) + QLatin1Char('/');
     load.libraryPrefixBytes = load.libraryPrefix.toUtf8();
-    for (int i = 0; i < load.rows.size(); ++i) {
-        if (i + kRowsAhead < load.rows.size())
+    for (int i = 0; i < count; ++i) {
+        if (i + kRowsAhead < count)
             askMemoryAhead(load.rows[i + kRowsAhead]);
         const MaterialInfo& row = load.rows[i];
         Material* material = materialOfRow(row, load);

@@ -19,7 +19,6 @@
 #include "PseudoColorBarWidget.h"
 #include "ReportRenderer.h"
 #include "RuleCoordinates.h"
-#include "SystemCalls.h"
 #include "TakedCollection.h"
 #include "ThumbnailWidget.h"
 #include "ToolBar.h"
@@ -232,9 +231,6 @@ void WorkAreaWidget::onRemoveOneMaterial(int index)
         m_pWorkWidget->clear();
         emit signalReset();
     }
-    // A picture's frames and renderings are large blocks that the allocator
-    // would keep for the process: handed back once its card is gone too.
-    QTimer::singleShot(0, this, [] { OstrelPlatform::releaseFreeMemory(); });
     logOpenedCount(this, manager->getMaterialTakedCount());
 }
 

@@ -7,10 +7,17 @@
 #include "TServer.h"
 #include "TestEnvironment.h"
 
+#include "Folders.h"
+#include "LocationsSetting.h"
+
 #include <QDir>
 #include <QFile>
 #include <QAbstractButton>
+#include <QProcess>
 #include <QtTest>
+
+#include <sys/inotify.h>
+#include <unistd.h>
 
 using namespace Zentho;
 
@@ -45,6 +52,7 @@ private slots:
     void crashReporterUnavailableSetsNothing();
     void crashReporterGetsDataRootAndOptions();
     void secondInstanceShowsNothingAndTouchesNothing();
+    void launchedProgramGetsTheStartingEnvironment();
     void releaseEmptiesOnlyPlainTempFiles();
 
 private:
@@ -185,6 +193,20 @@ void TestEntry::secondInstanceShowsNothingAndTouchesNothing()
     QFile file(tempFile);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.close();
+    // The running instance's library: its database file and its folder,
+    // watched for any opening.
+    const QString database = dbFilePath(QStringLiteral("CollectionDatabase.db"));
+    const QString library = LocationsSetting().managePath();
+    QVERIFY(QDir().mkpath(QFileInfo(database).absolutePath()) && QDir().mkpath(library));
+    {
+        QFile library(database);
+        QVERIFY(library.open(QIODevice::WriteOnly));
+        library.write(QByteArray(4096, 'x'));
+    }
+    const int watcher = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    QVERIFY(watcher >= 0);
+    QVERIFY(::inotify_add_watch(watcher, QFile::encodeName(database).constData(), IN_OPEN | IN_ACCESS) >= 0);
+    QVERIFY(::inotify_add_watch(watcher, QFile::encodeName(library).constData(), IN_OPEN | IN_ACCESS) >= 0);
 
     bool loopRan = false;
     bool instanceRegistered = true;
@@ -201,6 +223,35 @@ void TestEntry::secondInstanceShowsNothingAndTouchesNothing()
     QVERIFY(QFile::exists(tempFile));
     QVERIFY(!QFile::exists(m_environment->dataRoot() + QStringLiteral("log/OstrelReport.log")));
     QVERIFY(!QFile::exists(QStringLiteral("myeasylog.log")));
+    alignas(inotify_event) char events[4096];
+    const ssize_t seen = ::read(watcher, events, sizeof events);
+    ::close(watcher);
+    QVERIFY2(seen < 0, "a second launch opened the running instance's library");
+}
+
+// Programs opened from ours (the manual, a folder) inherit the process's
+// environment: once the window is up it is the one the program started
+// with, whatever the start set for itself.
+void TestEntry::launchedProgramGetsTheStartingEnvironment()
+{
+    qunsetenv("QT_XCB_GL_INTEGRATION");
+    const QStringList starting = QProcessEnvironment::systemEnvironment().toStringList();
+    QStringList launched;
+    MainSeams seams;
+    seams.screenSize = largeScreen;
+    seams.onEventLoopRunning = [&launched]() {
+        QProcess child;
+        child.start(QStringLiteral("env"), QStringList());
+        if (child.waitForFinished(30000))
+            launched = QString::fromLocal8Bit(child.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCoreApplication::quit();
+    };
+    QCOMPARE(Test::runProgram(seams), 0);
+    QVERIFY(!launched.isEmpty());
+    QStringList expected = starting;
+    expected.sort();
+    launched.sort();
+    QCOMPARE(launched, expected);
 }
 
 void TestEntry::releaseEmptiesOnlyPlainTempFiles()

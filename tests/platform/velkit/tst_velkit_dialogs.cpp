@@ -96,6 +96,7 @@ private slots:
     void noticesMakeWayForAModalDialog();
     void noticesKeepClearOfMarkedWidgets_data();
     void noticesKeepClearOfMarkedWidgets();
+    void noticesArePlacedOncePerTurn();
 };
 
 void TestVelkitDialogs::initTestCase()
@@ -107,7 +108,6 @@ void TestVelkitDialogs::initTestCase()
 void TestVelkitDialogs::cleanup()
 {
     TestResponder::uninstall();
-    Velkit::CNomalMessage::setTimeout(4000);
 }
 
 void TestVelkitDialogs::execAnswersByButton_data()
@@ -363,8 +363,8 @@ void TestVelkitDialogs::noticeFreesItself_data()
 void TestVelkitDialogs::noticeFreesItself()
 {
     QFETCH(bool, byTimeout);
-    Velkit::CNomalMessage::setTimeout(byTimeout ? 50 : 60000);
     QPointer<Velkit::CNomalMessage> notice = new Velkit::CNomalMessage;
+    notice->setTimeout(byTimeout ? 50 : 60000);
     notice->setState(0);
     notice->setMsgText("Saved.");
     notice->setCloseEable(true);
@@ -387,6 +387,7 @@ void TestVelkitDialogs::noticeHolderWithPointerIsClean()
         {
             if (!tip) {
                 tip = new Velkit::CNomalMessage;
+                tip->setTimeout(30);
                 tip->setShadowIsShow(true);
                 QObject::connect(
                     tip.data(), &Velkit::CNomalMessage::nomalMessageClose, tip.data(), [this]() { tip = nullptr; });
@@ -397,7 +398,6 @@ void TestVelkitDialogs::noticeHolderWithPointerIsClean()
             tip->show();
         }
     } holder;
-    Velkit::CNomalMessage::setTimeout(30);
     holder.show(0, "first");
     QTRY_VERIFY(holder.tip.isNull());
     holder.show(2, "second");
@@ -446,14 +446,14 @@ void TestVelkitDialogs::longNoticeTextStaysClearOfTheCloseButton()
 
 void TestVelkitDialogs::noticeWaitsWhileHovered()
 {
-    Velkit::CNomalMessage::setTimeout(50);
     QPointer<Velkit::CNomalMessage> notice = new Velkit::CNomalMessage;
+    notice->setTimeout(50);
     notice->setMsgText("Hover me");
     notice->show();
     QEvent enter(QEvent::Enter);
     QCoreApplication::sendEvent(notice, &enter);
     // Several time-outs pass while the pointer rests on it.
-    QVERIFY(Zentho::Test::staysFalse([&notice]() { return notice.isNull(); }, 5 * Velkit::CNomalMessage::timeout()));
+    QVERIFY(Zentho::Test::staysFalse([&notice]() { return notice.isNull(); }, 5 * notice->timeout()));
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(notice, &leave);
     QTRY_VERIFY(notice.isNull());
@@ -542,6 +542,60 @@ void TestVelkitDialogs::noticesKeepClearOfMarkedWidgets()
         qPrintable(QStringLiteral("notice at %1,%2 %3x%4").arg(notice->x()).arg(notice->y()).arg(notice->width()).arg(notice->height())));
     QVERIFY(window.geometry().contains(notice->frameGeometry()));
     notice->close();
+}
+
+namespace
+{
+// Counts the queued calls an object is sent, such as its relayouts.
+class QueuedCallCounter : public QObject
+{
+public:
+    int calls = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MetaCall)
+            ++calls;
+        return QObject::eventFilter(watched, event);
+    }
+};
+} // namespace
+
+// However many times the window moves in one turn of the event loop, the
+// notices are placed once after it; with no notice left, not at all.
+void TestVelkitDialogs::noticesArePlacedOncePerTurn()
+{
+    QWidget window;
+    window.setGeometry(0, 0, 1280, 800);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    Velkit::CNoticeStack* stack = Velkit::CNoticeStack::of(&window);
+    QueuedCallCounter counter;
+    stack->installEventFilter(&counter);
+    QPointer<Velkit::CNomalMessage> notice = new Velkit::CNomalMessage(&window);
+    notice->setStaysOpen(true);
+    notice->setMsgText(QStringLiteral("Saved."));
+    stack->push(notice);
+    QVERIFY(QTest::qWaitForWindowExposed(notice));
+    QCoreApplication::processEvents();
+
+    const auto moveTenTimes = [&window]() {
+        for (int i = 1; i <= 10; ++i) {
+            QMoveEvent moved(QPoint(i, i), QPoint(i - 1, i - 1));
+            QCoreApplication::sendEvent(&window, &moved);
+        }
+        QCoreApplication::processEvents();
+    };
+    counter.calls = 0;
+    moveTenTimes();
+    QCOMPARE(counter.calls, 1);
+
+    notice->close();
+    QTRY_VERIFY(notice.isNull());
+    counter.calls = 0;
+    moveTenTimes();
+    QCOMPARE(counter.calls, 0);
 }
 
 OSTREL_TEST_MAIN(TestVelkitDialogs)

@@ -600,9 +600,9 @@ void TestFileMgmtDatabase::largeLibraryRowsKeepOrderAndFields()
             expected.append(ordered.getInt(0));
     }
     QCOMPARE(expected.size(), count);
-    const auto sameRows = [&expected](const QVector<MaterialInfo>& all) {
-        QCOMPARE(all.size(), expected.size());
-        for (int i = 0; i < all.size(); ++i) {
+    const auto sameRows = [&expected](const auto& all) {
+        QCOMPARE(int(all.size()), expected.size());
+        for (int i = 0; i < int(all.size()); ++i) {
             QCOMPARE(all[i].id, expected[i]);
             const QByteArray name = "n" + QByteArray::number(all[i].id);
             QCOMPARE(all[i].fileName, name);
@@ -614,24 +614,23 @@ void TestFileMgmtDatabase::largeLibraryRowsKeepOrderAndFields()
     sameRows(all);
     if (QTest::currentTestFailed())
         return;
-    // Read alone, and in three and four parts at once, texts left where
-    // read, and with memory readied and the file read through a map.
+    // Read alone, and in three and four parts at once, texts left where read.
     const std::string path = databasePath().toStdString();
-    for (const MaterialRowsReader::Split split :
-        { MaterialRowsReader::Split { 0, true }, MaterialRowsReader::Split { 2, false },
-            MaterialRowsReader::Split { 3, true }, MaterialRowsReader::Split { 2, false, true } }) {
+    MaterialRowStore rows;
+    for (const MaterialRowsReader::Split split : { MaterialRowsReader::Split { 0, true },
+             MaterialRowsReader::Split { 2, false }, MaterialRowsReader::Split { 3, true } }) {
         Tabrix::SqlDatabase own;
         QVERIFY(own.open(path, false, std::string()));
-        QVERIFY(MaterialRowsReader::readAll(own, path, all, split));
-        sameRows(all);
+        QVERIFY(MaterialRowsReader::readAll(own, path, rows, split));
+        sameRows(rows);
         if (QTest::currentTestFailed())
             return;
     }
-    // A connection that read through its map sees what another one wrote
-    // since, the file grown past the part it had mapped.
-    Tabrix::SqlDatabase mapped;
-    QVERIFY(mapped.open(path, false, std::string()));
-    QVERIFY(MaterialRowsReader::readAll(mapped, path, all, MaterialRowsReader::Split { 2, false, true }));
+    // A connection that read once sees what another one wrote since, the
+    // file grown past what it had read.
+    Tabrix::SqlDatabase reader;
+    QVERIFY(reader.open(path, false, std::string()));
+    QVERIFY(MaterialRowsReader::readAll(reader, path, rows, MaterialRowsReader::Split { 2, false }));
     {
         RawDatabase raw;
         QVERIFY(raw.exec("BEGIN"));
@@ -642,10 +641,10 @@ void TestFileMgmtDatabase::largeLibraryRowsKeepOrderAndFields()
         }
         QVERIFY(raw.exec("COMMIT"));
     }
-    QVERIFY(MaterialRowsReader::readAll(mapped, path, all, MaterialRowsReader::Split { 2, false, true }));
-    QCOMPARE(all.size(), count + 5000);
+    QVERIFY(MaterialRowsReader::readAll(reader, path, rows, MaterialRowsReader::Split { 2, false }));
+    QCOMPARE(int(rows.size()), count + 5000);
     QCOMPARE(
-        std::count_if(all.cbegin(), all.cend(), [](const MaterialInfo& info) { return info.fileName.size() > 200; }),
+        std::count_if(rows.cbegin(), rows.cend(), [](const MaterialInfo& info) { return info.fileName.size() > 200; }),
         5000);
 }
 

@@ -540,12 +540,12 @@ void TestLibraryDatabaseCheck::failedStartAfterCheckKeepsLibraryClosed()
         setFreeRoomForTests(0);
         break;
     }
-    Tabrix::SqlDatabase::setFailureForTesting(&failChosenStatement);
-
     Observed seen;
     bool noticeArrived = false;
     int foundBy = -1;
-    const int exitCode = Test::runProgram([&]() {
+    MainSeams seams;
+    seams.statementFailure = &failChosenStatement;
+    seams.onEventLoopRunning = [&]() {
         noticeArrived = noticeShown();
         seen = observeRunningProgram();
         if (auto* db = qApp->findChild<FileMgmtDatabase*>(QStringLiteral("FileMgmtDatabase")))
@@ -558,8 +558,8 @@ void TestLibraryDatabaseCheck::failedStartAfterCheckKeepsLibraryClosed()
             Test::snapshot(EditorMainFrame::instance(), QStringLiteral("library-busy-writer"));
         }
         QCoreApplication::exit(0);
-    });
-    Tabrix::SqlDatabase::setFailureForTesting(nullptr);
+    };
+    const int exitCode = Test::runProgram(seams);
     g_failingStatement = nullptr;
     setFreeRoomForTests(-1);
     QCOMPARE(exitCode, 0);

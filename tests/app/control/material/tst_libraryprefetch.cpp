@@ -40,18 +40,12 @@ class TestLibraryPrefetch : public QObject
 {
     Q_OBJECT
 private slots:
-    void cleanup();
     void takenOnlyWhileItHolds_data();
     void takenOnlyWhileItHolds();
     void damagedOrMissingFileIsNeverSound();
     void startLoadsAsWithoutPrefetch_data();
     void startLoadsAsWithoutPrefetch();
 };
-
-void TestLibraryPrefetch::cleanup()
-{
-    LibraryPrefetch::discard();
-}
 
 void TestLibraryPrefetch::takenOnlyWhileItHolds_data()
 {
@@ -80,10 +74,10 @@ void TestLibraryPrefetch::takenOnlyWhileItHolds()
     QVector<MaterialInfo> expected;
     QVERIFY(fixture.db->queryAllMaterials(expected));
 
-    LibraryPrefetch::begin(databasePath(), fixture.library);
+    LibraryPrefetch prefetch(databasePath(), fixture.library);
     // The check's look is done once the verdict is there; what happens from
     // here on happens after the prefetch began reading.
-    QVERIFY(LibraryPrefetch::foundSound(databasePath()));
+    QVERIFY(prefetch.foundSound(databasePath()));
     QString folder = fixture.library;
     if (between == "write") {
         QVERIFY(fixture.exec("UPDATE materials SET color = 2 WHERE rowid = 7"));
@@ -94,13 +88,14 @@ void TestLibraryPrefetch::takenOnlyWhileItHolds()
     } else if (between == "folder") {
         folder = fixture.outside;
     }
-    QCOMPARE(LibraryPrefetch::foundSound(databasePath()), sound);
-    const std::optional<LibraryPrefetch::Result> result = LibraryPrefetch::take(databasePath(), folder);
+    QCOMPARE(prefetch.foundSound(databasePath()), sound);
+    const std::optional<LibraryPrefetch::Result> result = prefetch.take(databasePath(), folder);
     QCOMPARE(result.has_value(), taken);
-    QVERIFY(!LibraryPrefetch::take(databasePath(), folder));
+    QCOMPARE(prefetch.wasTaken(), taken);
+    QVERIFY(!prefetch.take(databasePath(), folder));
     if (!result)
         return;
-    QCOMPARE(result->rows.size(), expected.size());
+    QCOMPARE(int(result->rows.size()), expected.size());
     for (int i = 0; i < expected.size(); ++i) {
         QCOMPARE(result->rows[i].id, expected[i].id);
         QCOMPARE(result->rows[i].filePath, expected[i].filePath);
@@ -120,14 +115,14 @@ void TestLibraryPrefetch::damagedOrMissingFileIsNeverSound()
     QVERIFY(dir.isValid());
     const QString damaged = dir.filePath("damaged.db");
     QVERIFY(writeFile(damaged, QByteArray(8192, 'x')));
-    LibraryPrefetch::begin(damaged, dir.path());
-    QVERIFY(!LibraryPrefetch::foundSound(damaged));
-    QVERIFY(!LibraryPrefetch::take(damaged, dir.path()));
+    LibraryPrefetch ofDamaged(damaged, dir.path());
+    QVERIFY(!ofDamaged.foundSound(damaged));
+    QVERIFY(!ofDamaged.take(damaged, dir.path()));
 
     const QString missing = dir.filePath("missing.db");
-    LibraryPrefetch::begin(missing, dir.path());
-    QVERIFY(!LibraryPrefetch::foundSound(missing));
-    QVERIFY(!LibraryPrefetch::take(missing, dir.path()));
+    LibraryPrefetch ofMissing(missing, dir.path());
+    QVERIFY(!ofMissing.foundSound(missing));
+    QVERIFY(!ofMissing.take(missing, dir.path()));
     QVERIFY(!QFile::exists(missing));
 }
 
@@ -153,15 +148,16 @@ void TestLibraryPrefetch::startLoadsAsWithoutPrefetch()
     const QString unfinished = temporaryPathFor(fixture.library + "/IR_99.jpg");
     if (leftover)
         QVERIFY(writeFile(unfinished, "half"));
-    LibraryPrefetch::begin(databasePath(), fixture.library);
-    QVERIFY(LibraryPrefetch::foundSound(databasePath()));
+    LibraryPrefetch prefetch(databasePath(), fixture.library);
+    QVERIFY(prefetch.foundSound(databasePath()));
     if (laterRow) {
         QVERIFY(writeFile(fixture.library + "/IR_31.jpg", "x"));
         QVERIFY(fixture.addRow(31, fixture.library + "/IR_31.jpg", MaterialInLibrary, kFirstShot + 200 * 3600, false));
     }
 
     MaterialManager* manager = fixture.createManager();
-    QVERIFY(manager->init());
+    QVERIFY(manager->init(&prefetch));
+    QCOMPARE(prefetch.wasTaken(), !laterRow && !leftover);
     drainLibraryTasks();
     const QVector<int32_t> library = manager->getLibraryIds();
     QCOMPARE(library.size() + manager->getTrashIds().size(), laterRow ? 31 : 30);

@@ -4,6 +4,7 @@
 // failures and their tips), the parameter slots, drops, the quit check, the
 // cursor text, and rule editing.
 #include "CNomalMessage.h"
+#include "CNoticeStack.h"
 #include "CanvasDriver.h"
 #include "DiagramScene.h"
 #include "HotPicAnlyzAlgo.h"
@@ -141,7 +142,6 @@ void TestWorkAreaWidget::initTestCase()
     m_manager = MaterialTakedManager::find();
     QVERIFY(m_manager);
     QLocale::setDefault(QLocale::c());
-    Velkit::CNomalMessage::setTimeout(60000);
 }
 
 void TestWorkAreaWidget::init()
@@ -151,6 +151,8 @@ void TestWorkAreaWidget::init()
     m_area = std::make_unique<LoggingWorkArea>();
     m_area->resize(1000, 700);
     m_area->show();
+    // The notices over the area stay while a test reads them.
+    Velkit::CNoticeStack::of(m_area->window())->setNoticeTimeout(60000);
 }
 
 void TestWorkAreaWidget::cleanup()

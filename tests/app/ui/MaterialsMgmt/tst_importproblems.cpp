@@ -11,6 +11,8 @@
 #include "DurableFile.h"
 #include "EditorMainFrame.h"
 #include "FileContents.h"
+#include "FileMgmtDatabase.h"
+#include "ImportOutcome.h"
 #include "Folders.h"
 #include "ImportOutcome.h"
 #include "LibraryWork.h"
@@ -100,10 +102,11 @@ void TestImportProblems::init()
 
 void TestImportProblems::cleanup()
 {
-    Tabrix::SqlDatabase::setFailureForTesting(nullptr);
+    if (auto* database = qApp->findChild<FileMgmtDatabase*>(QStringLiteral("FileMgmtDatabase")))
+        database->setStatementFailureForTesting(nullptr);
     setCopyFaultEvery(0);
     setFreeRoomForTests(-1);
-    Velkit::CNomalMessage::setTimeout(4000);
+    Velkit::CNoticeStack::of(EditorMainFrame::instance())->setNoticeTimeout(-1);
     // Failures stay until closed: each test starts without the last one's.
     for (Velkit::CNomalMessage* notice : Velkit::CNoticeStack::of(EditorMainFrame::instance())->notices())
         notice->close();
@@ -186,12 +189,14 @@ void TestImportProblems::failedCopiesAreToldAndMarked()
     // The disk fills now and then: the third and the sixth copy fail.
     setCopyFaultEvery(3);
     setFreeRoomForTests(0);
+    FileMgmtDatabase* database = qApp->findChild<FileMgmtDatabase*>(QStringLiteral("FileMgmtDatabase"));
+    QVERIFY(database);
     if (rowsFail)
-        Tabrix::SqlDatabase::setFailureForTesting(&failPathUpdates);
+        database->setStatementFailureForTesting(&failPathUpdates);
     // Short enough that a notice that closes itself would be gone below.
-    Velkit::CNomalMessage::setTimeout(50);
+    Velkit::CNoticeStack::of(EditorMainFrame::instance())->setNoticeTimeout(50);
     importAndSettle(paths);
-    Tabrix::SqlDatabase::setFailureForTesting(nullptr);
+    database->setStatementFailureForTesting(nullptr);
     setFreeRoomForTests(-1);
 
     MaterialManager* manager = MaterialManager::find();
@@ -225,7 +230,7 @@ void TestImportProblems::failedCopiesAreToldAndMarked()
     const QPointer<Velkit::CNomalMessage> notice = stack->notices().first();
     QVERIFY(notice->isVisible() && notice->staysOpen() && !notice->closesItself());
     QVERIFY(Test::staysFalse([&notice]() { return notice.isNull() || !notice->isVisible(); },
-        10 * Velkit::CNomalMessage::timeout()));
+        10 * Velkit::CNoticeStack::of(EditorMainFrame::instance())->noticeTimeout()));
     notice->close();
 
     // The card says so.
