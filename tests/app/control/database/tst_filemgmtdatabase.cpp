@@ -685,7 +685,7 @@ void TestFileMgmtDatabase::extremeRowIdsReadEveryRow()
     {
         Tabrix::SqlDatabase own;
         QVERIFY(own.open(databasePath().toStdString(), false, std::string()));
-        QVector<MaterialInfo> read;
+        MaterialRowStore read;
         QVERIFY(MaterialRowsReader::readAll(own, std::string(), read));
         QCOMPARE(read.size(), names.size());
         QVERIFY(MaterialRowsReader::rowsEstimate(own) > 0);

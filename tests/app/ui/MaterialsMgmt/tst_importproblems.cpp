@@ -259,9 +259,11 @@ void TestImportProblems::refusedRowsAreToldWithTheirCause()
         QVERIFY(writeFile(paths.last(), exampleBytes("PhotoExample.jpg") + char(i)));
     }
     const int before = libraryCount();
-    Tabrix::SqlDatabase::setFailureForTesting(&failNewRows);
+    FileMgmtDatabase* database = qApp->findChild<FileMgmtDatabase*>(QStringLiteral("FileMgmtDatabase"));
+    QVERIFY(database);
+    database->setStatementFailureForTesting(&failNewRows);
     libraryWindow()->importMaterials(paths, false);
-    Tabrix::SqlDatabase::setFailureForTesting(nullptr);
+    database->setStatementFailureForTesting(nullptr);
     QTRY_VERIFY(!TestResponder::notices().isEmpty());
     QCOMPARE(noticeTexts(), QStringList { "3 pictures could not be imported. There is no room left on the disk." });
     QCOMPARE(libraryCount(), before);
