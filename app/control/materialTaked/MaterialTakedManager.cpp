@@ -18,6 +18,7 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 
 namespace Zentho
@@ -62,6 +63,15 @@ int64_t exifShootTime(const QByteArray& path)
     if (!exif.readShootTime(QString::fromUtf8(path)))
         return kMissingTime;
     return parseDateTime(insertDateDashes(QString::fromLatin1(exif.shootTime())));
+}
+
+// A path as the file system resolves it, so that two spellings of one file
+// compare equal; the path itself when it names nothing.
+QString resolvedPath(const QByteArray& path)
+{
+    const QString text = QString::fromUtf8(path);
+    const QString canonical = QFileInfo(text).canonicalFilePath();
+    return canonical.isEmpty() ? text : canonical;
 }
 
 template <typename Picture> Picture* findIn(const std::map<int32_t, std::unique_ptr<Picture>>& map, int32_t index)
@@ -110,10 +120,11 @@ bool MaterialTakedManager::addMaterialTaked(const std::vector<int32_t>& ids)
     bool allOpened = true;
     std::vector<int> added;
     for (int32_t id : ids) {
-        if (addMaterialTaked(id)) {
+        const Opening opening = openLibraryPicture(id);
+        if (opening == Opening::Opened)
             added.push_back(nextIndex() - 1);
+        if (opening != Opening::Failed)
             continue;
-        }
         qCritical() << "[FAIL]"
                     << "addMaterialTaked failed\uFF1Avar = " << id << ".\n";
         // The list reports what failed last, without that picture's message.
@@ -136,10 +147,11 @@ bool MaterialTakedManager::addMaterialTakedByPaths(const QList<QByteArray>& path
     bool allOpened = true;
     std::vector<int> added;
     for (const QByteArray& path : paths) {
-        if (addMaterialTaked(path)) {
+        const Opening opening = openFile(path);
+        if (opening == Opening::Opened)
             added.push_back(nextIndex() - 1);
+        if (opening != Opening::Failed)
             continue;
-        }
         qCritical() << "[FAIL]"
                     << "addMaterialTaked failed.";
         Plexo::setLastError(Plexo::getLastError());
@@ -152,11 +164,44 @@ bool MaterialTakedManager::addMaterialTakedByPaths(const QList<QByteArray>& path
 
 bool MaterialTakedManager::addMaterialTaked(int32_t id)
 {
+    return openLibraryPicture(id) != Opening::Failed;
+}
+
+bool MaterialTakedManager::addMaterialTaked(const QByteArray& path)
+{
+    return openFile(path) != Opening::Failed;
+}
+
+bool MaterialTakedManager::isMaterialOpen(int32_t id) const
+{
+    MaterialSourceInfo source;
+    source.materialId = id;
+    return id != 0 && openIndexOf(source) != 0;
+}
+
+int32_t MaterialTakedManager::openIndexOf(const MaterialSourceInfo& source) const
+{
+    const QString file = source.path.isEmpty() ? QString() : resolvedPath(source.path);
+    for (const auto& entry : m_allNames) {
+        const MaterialTaked* picture = openedPicture(entry.first);
+        if (!picture)
+            continue;
+        const MaterialSourceInfo open = picture->getSourceInfo();
+        if (source.materialId != 0 && open.materialId == source.materialId)
+            return entry.first;
+        if (!file.isEmpty() && resolvedPath(open.path) == file)
+            return entry.first;
+    }
+    return 0;
+}
+
+MaterialTakedManager::Opening MaterialTakedManager::openLibraryPicture(int32_t id)
+{
     MaterialManager* library = MaterialManager::find();
     Material* material = library ? library->getMaterial(id) : nullptr;
     if (!material) {
         setError(kMaterialNotFound);
-        return false;
+        return Opening::Failed;
     }
     const MaterialInfo record = material->getMaterialInfo();
     Source source;
@@ -169,30 +214,36 @@ bool MaterialTakedManager::addMaterialTaked(int32_t id)
     source.info.origin = OriginLibrary;
     source.colorTag = record.colorTag;
     source.fromLibrary = true;
+    if (openIndexOf(source.info) != 0)
+        return Opening::AlreadyOpen;
     const int pictureClass = record.type == RadiometricMaterial
         ? PicFileAdapter::RadiometricPicture
         : (record.type == TrailerMaterial ? PicFileAdapter::TrailerPicture : PicFileAdapter::PlainPicture);
-    return openPicture(pictureClass, source);
+    return openPicture(pictureClass, source) ? Opening::Opened : Opening::Failed;
 }
 
-bool MaterialTakedManager::addMaterialTaked(const QByteArray& path)
+MaterialTakedManager::Opening MaterialTakedManager::openFile(const QByteArray& path)
 {
     if (path.isEmpty()) {
         qCritical() << "[FAIL]"
                     << "pathName is empty!\n";
         setError(kBadRequest);
-        return false;
+        return Opening::Failed;
     }
     if (nameStart(path) == 0) {
         qCritical() << "[FAIL]"
                     << "pathName is ERROR!\n";
         setError(kBadRequest);
-        return false;
+        return Opening::Failed;
     }
+    MaterialSourceInfo file;
+    file.path = path;
+    if (openIndexOf(file) != 0)
+        return Opening::AlreadyOpen;
     PicFileAdapter adapter;
     const int pictureClass = adapter.classifyFile(path);
     if (pictureClass == PicFileAdapter::NotPicture)
-        return false;
+        return Opening::Failed;
 
     Source source;
     source.info.name = path.mid(nameStart(path));
@@ -207,7 +258,7 @@ bool MaterialTakedManager::addMaterialTaked(const QByteArray& path)
         source.info.type = PlainMaterial;
         source.info.shootTime = exifShootTime(path);
     }
-    return openPicture(pictureClass, source);
+    return openPicture(pictureClass, source) ? Opening::Opened : Opening::Failed;
 }
 
 bool MaterialTakedManager::openPicture(int pictureClass, Source source)

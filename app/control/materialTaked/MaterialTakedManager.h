@@ -44,12 +44,15 @@ public:
     bool init();
 
     // Opens each library picture, then calls the added callback once with the
-    // new indices; true only when every id opened.
+    // new indices; true only when every id opened. A picture is open at most
+    // once: one that is open already (the same library picture, or the same
+    // file) counts as opened and is left as it is, without a new index.
     bool addMaterialTaked(const std::vector<int32_t>& ids) override;
     // Opens one library picture or one file; no callback.
     bool addMaterialTaked(int32_t id) override;
     bool addMaterialTaked(const QByteArray& path);
     bool addMaterialTakedByPaths(const QList<QByteArray>& paths);
+    bool isMaterialOpen(int32_t id) const override;
 
     bool removeMaterialTaked(int32_t index);
     bool clearAllMaterialTaked() override;
@@ -88,7 +91,14 @@ private:
         bool fromLibrary = false;
     };
 
+    enum class Opening { Opened, AlreadyOpen, Failed };
+
     int32_t nextIndex() const;
+    Opening openLibraryPicture(int32_t id);
+    Opening openFile(const QByteArray& path);
+    // The index of the open picture that is the source's library picture or
+    // reads the source's file; 0 when none is.
+    int32_t openIndexOf(const MaterialSourceInfo& source) const;
     // Opens the file of the source under the given kind; sets the last error
     // and answers false on failure, leaving the maps as they were.
     bool openPicture(int pictureClass, Source source);

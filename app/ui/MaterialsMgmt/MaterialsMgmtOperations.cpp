@@ -151,7 +151,10 @@ void MaterialsMgmt::onAddToWorkingset()
     const Split split = splitChecked(checked, materials);
     if (split.valid.empty())
         return;
-    if (static_cast<int>(split.valid.size()) > TakedCollection::kMaxOpened - working->getMaterialCount()) {
+    // Pictures already open stay as they are and take no further room.
+    const auto* taked = qobject_cast<const TakedCollection*>(working);
+    const int adding = taked ? taked->countNotOpen(split.valid) : static_cast<int>(split.valid.size());
+    if (adding > TakedCollection::kMaxOpened - working->getMaterialCount()) {
         showNotice(NoticeState::Failure, tr("TheUpperLimitOfTheNuGlSpmhiU"));
         return;
     }
