@@ -264,6 +264,8 @@ MaterialTakedManager::Opening MaterialTakedManager::openFile(const QByteArray& p
 bool MaterialTakedManager::openPicture(int pictureClass, Source source)
 {
     const int32_t index = nextIndex();
+    // Taken before the read: a change while it reads is a change since the opening.
+    const OstrelPlatform::FileIdentity file = OstrelPlatform::FileIdentity::of(QString::fromUtf8(source.info.path));
     bool opened = false;
     if (pictureClass == PicFileAdapter::RadiometricPicture)
         opened = openRadiometric(index, source);
@@ -271,8 +273,10 @@ bool MaterialTakedManager::openPicture(int pictureClass, Source source)
         opened = openTrailer(index, source);
     else
         opened = openPlain(index, source);
-    if (opened)
+    if (opened) {
         m_allNames[index] = source.info.name;
+        m_files[index] = file;
+    }
     return opened;
 }
 
@@ -376,6 +380,7 @@ bool MaterialTakedManager::removeMaterialTaked(int32_t index)
 {
     if (m_allNames.erase(index) == 0)
         return false;
+    m_files.erase(index);
     m_offlinePics.erase(index);
     m_hotPics.erase(index);
     m_plainPics.erase(index);
@@ -388,6 +393,7 @@ bool MaterialTakedManager::clearAllMaterialTaked()
     m_hotPics.clear();
     m_plainPics.clear();
     m_allNames.clear();
+    m_files.clear();
     if (m_clearedCallback)
         m_clearedCallback();
     return true;
@@ -477,26 +483,49 @@ void MaterialTakedManager::setClearedCallback(MaterialsClearedCallback callback)
 
 bool MaterialTakedManager::saveMaterialTaked(int32_t index, const QByteArray& path)
 {
+    if (path.isEmpty())
+        return saveInPlace(index) == SaveOutcome::Saved;
+    OfflinePicMaterialTaked* picture = getOfflinePicMaterialTaked(index);
+    return picture && writePicture(index, *picture, path);
+}
+
+MaterialTakedManager::SaveOutcome MaterialTakedManager::saveInPlace(int32_t index, bool recreateDeleted)
+{
     OfflinePicMaterialTaked* picture = getOfflinePicMaterialTaked(index);
     if (!picture)
-        return false;
+        return SaveOutcome::Failed;
+    // The picture in memory holds what was read then: written over another
+    // program's file it would put back a picture that is no longer there.
+    const auto opened = m_files.find(index);
+    const auto now = OstrelPlatform::FileIdentity::of(QString::fromUtf8(picture->getSourceInfo().path));
+    if (opened != m_files.end() && now != opened->second) {
+        if (now.exists())
+            return SaveOutcome::FileChanged;
+        if (!recreateDeleted)
+            return SaveOutcome::FileDeleted;
+    }
+    return writePicture(index, *picture, QByteArray()) ? SaveOutcome::Saved : SaveOutcome::Failed;
+}
 
-    const OfflinePicMaterialTaked::StoredChoices written = savedChoices(*picture);
+bool MaterialTakedManager::writePicture(int32_t index, OfflinePicMaterialTaked& picture, const QByteArray& path)
+{
+    const OfflinePicMaterialTaked::StoredChoices written = savedChoices(picture);
     OfflinePicData model;
-    modelFromPicture(model, *picture);
-    const MaterialSourceInfo source = picture->getSourceInfo();
+    modelFromPicture(model, picture);
+    const MaterialSourceInfo source = picture.getSourceInfo();
     const bool saveAs = !path.isEmpty();
     const QByteArray target = saveAs ? path : source.path;
     if (!saveAs && source.origin == OriginLibrary) {
-        if (!saveLibraryPictureInPlace(*picture, model, target))
+        if (!saveLibraryPictureInPlace(picture, model, target))
             return false;
     } else {
         PicFileAdapter adapter;
         if (!adapter.writeOfflinePicFile(model, target))
             return false;
     }
-    picture->setModified(false);
-    picture->setStoredChoices(written);
+    m_files[index] = OstrelPlatform::FileIdentity::of(QString::fromUtf8(target));
+    picture.setModified(false);
+    picture.setStoredChoices(written);
 
     if (saveAs) {
         MaterialSourceInfo saved = source;
@@ -507,7 +536,7 @@ bool MaterialTakedManager::saveMaterialTaked(int32_t index, const QByteArray& pa
         saved.path = target;
         saved.modifyTime = QDateTime::currentSecsSinceEpoch();
         saved.origin = OriginPath;
-        picture->setSourceInfo(saved);
+        picture.setSourceInfo(saved);
         // The name list answers isMaterialNameExist; it follows the file.
         m_allNames[index] = saved.name;
     }

@@ -4,6 +4,7 @@
 // the library database.
 #pragma once
 
+#include "FileIdentity.h"
 #include "HotPicMaterialTaked.h"
 #include "IMaterialTakedManager.h"
 #include "OfflinePicMaterialTaked.h"
@@ -79,9 +80,17 @@ public:
     void setAddedCallback(MaterialsAddedCallback callback);
     void setClearedCallback(MaterialsClearedCallback callback);
 
-    // Writes a radiometric picture into its own file (empty path) or into
-    // another one.
+    // Writes a radiometric picture into its own file (empty path, as
+    // saveInPlace without recreating a deleted file) or into another one.
     bool saveMaterialTaked(int32_t index, const QByteArray& path);
+
+    enum class SaveOutcome { Saved, Failed, FileChanged, FileDeleted };
+    // Writes a radiometric picture into its own file while that is still the
+    // file that was opened or last saved: one that another program has since
+    // replaced, rewritten or touched is left alone (FileChanged, nothing
+    // written), and one it deleted is written again only with
+    // recreateDeleted (FileDeleted otherwise).
+    SaveOutcome saveInPlace(int32_t index, bool recreateDeleted = false);
 
 private:
     // What the opening of one picture knows of where it comes from.
@@ -109,11 +118,14 @@ private:
     bool saveLibraryPictureInPlace(
         const OfflinePicMaterialTaked& picture, const OfflinePicData& model, const QByteArray& target) const;
     bool saveRulesToLibrary(const OfflinePicMaterialTaked& picture) const;
+    bool writePicture(int32_t index, OfflinePicMaterialTaked& picture, const QByteArray& path);
 
     std::map<int32_t, std::unique_ptr<OfflinePicMaterialTaked>> m_offlinePics;
     std::map<int32_t, std::unique_ptr<HotPicMaterialTaked>> m_hotPics;
     std::map<int32_t, std::unique_ptr<MaterialTaked>> m_plainPics;
     std::map<int32_t, QByteArray> m_allNames;
+    // The file each open picture was read from or last written to, as it was then.
+    std::map<int32_t, OstrelPlatform::FileIdentity> m_files;
     MaterialsAddedCallback m_addedCallback;
     MaterialsClearedCallback m_clearedCallback;
 };

@@ -1,12 +1,16 @@
 // The opened-picture manager and the files behind its pictures: a picture is
-// open at most once, so two copies never save over each other.
+// open at most once, so two copies never save over each other, and saving
+// into a picture's file never writes over what another program put there.
 #include "FileContents.h"
 #include "LibraryFixture.h"
 #include "MaterialTakedManager.h"
 #include "TestMain.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+
+#include <cstdio>
 
 using namespace Zentho;
 using namespace Zentho::Test;
@@ -62,6 +66,8 @@ public:
 
 enum class OpenAgain { SameIdInOneList, SameIdAlone, LibraryFileByPath, PathSpelledOtherwise };
 
+enum class OutsideChange { None, OverwrittenInPlace, ReplacedByRename, Shortened, Deleted, TouchedOnly };
+
 } // namespace
 
 class TestOpenedFiles : public QObject
@@ -71,6 +77,9 @@ private slots:
     void cleanup();
     void openPictureIsOpenedOnce_data();
     void openPictureIsOpenedOnce();
+    void saveAfterOutsideChange_data();
+    void saveAfterOutsideChange();
+    void ownSavesFollowOneAnother();
 };
 
 void TestOpenedFiles::cleanup()
@@ -132,8 +141,119 @@ void TestOpenedFiles::openPictureIsOpenedOnce()
 
     // The one copy is the picture: what it saves stays saved.
     f.edit(1);
-    QVERIFY(f.manager->saveMaterialTaked(1, QByteArray()));
+    QCOMPARE(f.manager->saveInPlace(1), MaterialTakedManager::SaveOutcome::Saved);
     QVERIFY(!f.manager->getOfflinePicMaterialTaked(1)->isModified());
+}
+
+void TestOpenedFiles::saveAfterOutsideChange_data()
+{
+    QTest::addColumn<int>("change");
+    QTest::addColumn<bool>("fromLibrary");
+    QTest::addColumn<int>("outcome");
+    using Outcome = MaterialTakedManager::SaveOutcome;
+    QTest::newRow("unchanged") << int(OutsideChange::None) << true << int(Outcome::Saved);
+    QTest::newRow("another picture copied over it")
+        << int(OutsideChange::OverwrittenInPlace) << true << int(Outcome::FileChanged);
+    QTest::newRow("another picture renamed into its place")
+        << int(OutsideChange::ReplacedByRename) << true << int(Outcome::FileChanged);
+    QTest::newRow("shortened") << int(OutsideChange::Shortened) << true << int(Outcome::FileChanged);
+    QTest::newRow("deleted") << int(OutsideChange::Deleted) << true << int(Outcome::FileDeleted);
+    QTest::newRow("touched only") << int(OutsideChange::TouchedOnly) << true << int(Outcome::FileChanged);
+    QTest::newRow("opened by path, copied over")
+        << int(OutsideChange::OverwrittenInPlace) << false << int(Outcome::FileChanged);
+    QTest::newRow("opened by path, deleted") << int(OutsideChange::Deleted) << false << int(Outcome::FileDeleted);
+}
+
+// Before it writes, a save checks that the file is still the one that was
+// opened; when it is not, nothing is written and the picture stays changed.
+// A deleted file is written again only when the caller says so.
+void TestOpenedFiles::saveAfterOutsideChange()
+{
+    QFETCH(int, change);
+    QFETCH(bool, fromLibrary);
+    QFETCH(int, outcome);
+    using Outcome = MaterialTakedManager::SaveOutcome;
+    OpenedFixture f;
+    const QString path = f.addToLibrary(kLibraryId, "two_points_polygon");
+    QVERIFY(!path.isEmpty());
+    QVERIFY(fromLibrary ? f.manager->addMaterialTaked(kLibraryId) : f.manager->addMaterialTaked(path.toUtf8()));
+    f.edit(1);
+    const QByteArray opened = readFile(path);
+    const QByteArray another = readFile(fixture("corrected"));
+    QVERIFY(another != opened);
+
+    QByteArray outside = opened;
+    switch (static_cast<OutsideChange>(change)) {
+    case OutsideChange::None:
+        break;
+    case OutsideChange::OverwrittenInPlace:
+        outside = another;
+        QVERIFY(writeFile(path, outside));
+        break;
+    case OutsideChange::ReplacedByRename:
+        outside = another;
+        QVERIFY(writeFile(path + QStringLiteral(".new"), outside));
+        QVERIFY(std::rename(QFile::encodeName(path + QStringLiteral(".new")).constData(),
+                    QFile::encodeName(path).constData())
+            == 0);
+        break;
+    case OutsideChange::Shortened:
+        outside = opened.left(opened.size() / 2);
+        QVERIFY(QFile::resize(path, outside.size()));
+        break;
+    case OutsideChange::Deleted:
+        outside = "<missing>";
+        QVERIFY(QFile::remove(path));
+        break;
+    case OutsideChange::TouchedOnly: {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+        break;
+    }
+    }
+
+    QCOMPARE(int(f.manager->saveInPlace(1)), outcome);
+    QCOMPARE(f.manager->saveMaterialTaked(1, QByteArray()), outcome == int(Outcome::Saved));
+    if (outcome == int(Outcome::Saved)) {
+        QVERIFY(readFile(path) != opened);
+        return;
+    }
+    QCOMPARE(readFile(path), outside);
+    QVERIFY(f.manager->getOfflinePicMaterialTaked(1)->isModified());
+    if (outcome == int(Outcome::FileChanged)) {
+        // Asking to write a deleted file again does not write over a changed one.
+        QCOMPARE(f.manager->saveInPlace(1, true), Outcome::FileChanged);
+        QCOMPARE(readFile(path), outside);
+        return;
+    }
+    // The user agreed: the picture is written where it was, and readable.
+    QCOMPARE(f.manager->saveInPlace(1, true), Outcome::Saved);
+    QVERIFY(!f.manager->getOfflinePicMaterialTaked(1)->isModified());
+    QVERIFY(f.manager->removeMaterialTaked(1));
+    QVERIFY(f.manager->addMaterialTaked(path.toUtf8()));
+    QCOMPARE(f.manager->getOfflinePicMaterialTaked(1)->getRule(1)->getRuleParam().fRuleEmissivity, 0.5f);
+}
+
+// The file a save writes is the picture's file from then on: saving again,
+// in place or after a save under another name, is no outside change.
+void TestOpenedFiles::ownSavesFollowOneAnother()
+{
+    using Outcome = MaterialTakedManager::SaveOutcome;
+    OpenedFixture f;
+    const QString path = f.addToLibrary(kLibraryId, "two_points_polygon");
+    QVERIFY(!path.isEmpty());
+    QVERIFY(f.manager->addMaterialTaked(kLibraryId));
+    for (int round = 0; round < 2; ++round) {
+        f.edit(1);
+        QCOMPARE(f.manager->saveInPlace(1), Outcome::Saved);
+    }
+    const QString target = f.library.outside + QStringLiteral("/saved-as.jpg");
+    QVERIFY(f.manager->saveMaterialTaked(1, target.toUtf8()));
+    f.edit(1);
+    QCOMPARE(f.manager->saveInPlace(1), Outcome::Saved);
+    QVERIFY(QFile::remove(target));
+    QCOMPARE(f.manager->saveInPlace(1), Outcome::FileDeleted);
 }
 
 OSTREL_TEST_MAIN_INITIALIZED(TestOpenedFiles)
