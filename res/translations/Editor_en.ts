@@ -1159,6 +1159,18 @@
         <translation>Saving %1 failed.</translation>
     </message>
     <message>
+        <source>SaveRefusedFileChangedKdLpWs</source>
+        <translation>%1 was not saved: another program has changed the file since it was opened here, and saving would overwrite that program's picture. Use Save as to keep these changes in a file of their own.</translation>
+    </message>
+    <message>
+        <source>SaveRefusedFileDeletedZnHcYe</source>
+        <translation>%1 was not saved: the file was deleted since it was opened here.</translation>
+    </message>
+    <message>
+        <source>SaveDeletedFileAgainQmVrTw</source>
+        <translation>The file %1 was deleted since it was opened here. Save the picture there again?</translation>
+    </message>
+    <message>
         <source>SaveAs</source>
         <translation>Save as</translation>
     </message>
