@@ -188,7 +188,28 @@ bool SqlDatabase::open(const std::string& utf8Path, bool create, const std::stri
         m_openError = SQLITE_MISUSE;
         return false;
     }
-    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_FULLMUTEX;
+    return openWithFlags(
+        utf8Path, SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_FULLMUTEX, busyTimeoutMs);
+}
+
+bool SqlDatabase::openForReading(const std::string& utf8Path, int busyTimeoutMs)
+{
+    if (m_db)
+        return false;
+    if (utf8Path.empty()) {
+        m_openError = SQLITE_MISUSE;
+        return false;
+    }
+    return openWithFlags(utf8Path, SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX, busyTimeoutMs);
+}
+
+bool SqlDatabase::isReadOnly() const
+{
+    return m_db && sqlite3_db_readonly(m_db, "main") == 1;
+}
+
+bool SqlDatabase::openWithFlags(const std::string& utf8Path, int flags, int busyTimeoutMs)
+{
     sqlite3* db = nullptr;
     const int opened = sqlite3_open_v2(utf8Path.c_str(), &db, flags, nullptr);
     if (opened != SQLITE_OK) {
@@ -360,6 +381,8 @@ SqlDatabase::Failure SqlDatabase::lastFailure() const
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
         return Failure::Damaged;
+    case SQLITE_READONLY:
+        return Failure::ReadOnly;
     default:
         return Failure::Other;
     }

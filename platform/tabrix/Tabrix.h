@@ -148,8 +148,14 @@ public:
     // stores no encrypted databases. busyTimeoutMs: how long this
     // connection's statements wait for a file another one holds (0: not at all).
     bool open(const std::string& utf8Path, bool create, const std::string& key, int busyTimeoutMs = kBusyTimeoutMs);
+    // Opens an existing file for reading only: every statement that would
+    // write fails as on a read-only disk.
+    bool openForReading(const std::string& utf8Path, int busyTimeoutMs = kBusyTimeoutMs);
     void close();
     bool isOpen() const { return m_db != nullptr; }
+    // The open file can only be read: opened so, or the system lets this
+    // process only read it (a read-only disk, a file it may not write).
+    bool isReadOnly() const;
     // Reads the file's pages through a memory map of it, where the system
     // keeps them, instead of copying each page into a block of its own:
     // reading a whole file then costs neither the copies nor their memory.
@@ -181,10 +187,12 @@ public:
     // the failed open while none is open. 0 when nothing failed since the open.
     int lastErrorCode() const;
     // What that code says of the file: held by another connection (busy or
-    // locked), damaged (not a database, or corrupt), or any other failure
-    // such as a file or folder that cannot be read or written, or an I/O
-    // error. Told by the code alone, never by the message.
-    enum class Failure { None, InUse, Damaged, Other };
+    // locked), damaged (not a database, or corrupt), a write refused because
+    // the file can only be read (a read-only disk or file, or a connection
+    // opened for reading), or any other failure such as a file or folder
+    // that cannot be read, or an I/O error. Told by the code alone, never by
+    // the message.
+    enum class Failure { None, InUse, Damaged, ReadOnly, Other };
     Failure lastFailure() const;
 
     // Test seam: asked with each statement's text before it is prepared; a
@@ -194,6 +202,7 @@ public:
     static void setFailureForTesting(FailureForTesting failure);
 
 private:
+    bool openWithFlags(const std::string& utf8Path, int flags, int busyTimeoutMs);
     sqlite3_stmt* prepare(const char* sql, const SqlParams& params);
     void noteFailure(int code);
 

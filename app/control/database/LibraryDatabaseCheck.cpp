@@ -33,6 +33,7 @@ LibraryDatabaseCheck::Finding failedStep(const Tabrix::SqlDatabase& database, Li
     case Tabrix::SqlDatabase::Failure::InUse:
         return LibraryDatabaseCheck::InUse;
     case Tabrix::SqlDatabase::Failure::None:
+    case Tabrix::SqlDatabase::Failure::ReadOnly:
     case Tabrix::SqlDatabase::Failure::Other:
         break;
     }
