@@ -1538,6 +1538,18 @@
         <translation>The library is closed: its database %1 could not be opened.</translation>
     </message>
     <message>
+        <source>LibraryReadOnlyDiskPqWnVd</source>
+        <translation>The library is closed for changes: its database %1 lies on a disk that can only be read. Its pictures can be looked at and analysed, but nothing in the library can be changed until the disk can be written again.</translation>
+    </message>
+    <message>
+        <source>LibraryReadOnlyRefusedHbZtMs</source>
+        <translation>The library is closed for changes: the system lets this program only read its database %1 or the folder it lies in. Its pictures can be looked at and analysed, but nothing in the library can be changed until both can be written.</translation>
+    </message>
+    <message>
+        <source>ColorTagNotChangedWqTpLe</source>
+        <translation>The colour tag could not be changed: the library database refused the change.</translation>
+    </message>
+    <message>
         <source>LibraryDatabaseMoveRefusedBecause</source>
         <translation>The system refused to rename it (%1).</translation>
     </message>

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "FileMgmtDatabase.h"
+#include "LibraryMoveFailure.h"
 #include "Material.h"
 #include "MaterialInfo.h"
 
@@ -82,6 +83,7 @@ public:
     static bool deleteBatchMaterialFile(const QStringList& paths);
     // The files of the pictures that are not reference pictures.
     QStringList materialFilePaths(const QVector<int32_t>& ids) const;
+    // False, and no picture changed, when the database refused the tag.
     bool modBatchMaterialColorTag(const QVector<int32_t>& ids, ColorTag colorTag);
     bool modMaterialAnnotationFlag(int32_t id, AnnotationFlag annotationFlag);
     bool modBatchMaterialName(const QVector<int32_t>& ids, const QVector<QByteArray>& names);
@@ -95,7 +97,7 @@ public:
     // paths; answers true only when the library now lives there. May run off
     // the GUI thread, which it then waits for.
     // Why a move did not happen, for the user's notice.
-    enum class MoveFailure { None, NothingToMove, FolderNotCreated, CopyFailed, NotRecorded };
+    using MoveFailure = LibraryMoveFailure;
     bool copyOrigMgmtMaterialsToNew(
         const QString& newFolder, const ProgressCallback& progress, int total, MoveFailure* failure = nullptr);
 

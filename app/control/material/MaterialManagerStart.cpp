@@ -191,7 +191,9 @@ bool MaterialManager::loadLibrary(StartLoad& load)
         db->closeAfterFailedStart();
         return false;
     }
-    load.stopRow = load.fromTemplate ? load.rows.size() : markGoneFiles(*db, load.rows, load.fileThere);
+    // A library that can only be read marks the missing files on screen only.
+    load.stopRow = load.fromTemplate || db->isReadOnly() ? load.rows.size()
+                                                         : markGoneFiles(*db, load.rows, load.fileThere);
     // The marks are the start's last writes before anything is loaded.
     if (load.stopRow < load.rows.size()) {
         db->closeAfterFailedStart();
@@ -202,7 +204,9 @@ bool MaterialManager::loadLibrary(StartLoad& load)
     takeLoadedOrder(load);
     if (!loaded)
         return false;
-    retryLibraryCopies(load.toCopyIds, load.toCopyPaths);
+    // A copy the rows could not record would only be copied again.
+    if (!db->isReadOnly())
+        retryLibraryCopies(load.toCopyIds, load.toCopyPaths);
     postStartAnalysis(load.analysis);
     return true;
 }

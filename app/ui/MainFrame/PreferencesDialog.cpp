@@ -4,10 +4,8 @@
 #include "CLabel.h"
 #include "CLineEdit.h"
 #include "CPathFrame.h"
-#include "FileMgmtDatabase.h"
 #include "LocationsSetting.h"
 #include "MainFrameServices.h"
-#include "MaterialManager.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -244,12 +242,10 @@ void PreferencesDialog::onConfirmBtnClicked()
     if (folder != m_savedManagePath) {
         if (MainFrameServices* frame = MainFrameServices::instance()) {
             // The dialog lives as long as the main window, whose pool ends first.
-            frame->runWithCover([this, folder]() {
-                MaterialManager* manager = MaterialManager::find();
-                auto failure = MaterialManager::MoveFailure::NotRecorded;
-                const bool moved = manager
-                    && manager->copyOrigMgmtMaterialsToNew(
-                        folder, &MainFrameServices::addCoverProgress, kMoveProgressTotal, &failure);
+            frame->runWithCover([this, frame, folder]() {
+                auto failure = LibraryMoveFailure::NotRecorded;
+                const bool moved
+                    = frame->moveLibrary(folder, &MainFrameServices::addCoverProgress, kMoveProgressTotal, &failure);
                 QMetaObject::invokeMethod(
                     this, [this, folder, moved, failure]() { onLibraryMoveEnded(folder, moved, int(failure)); },
                     Qt::QueuedConnection);
@@ -287,7 +283,7 @@ void PreferencesDialog::onManagePathChanged(QString newPath)
 
 void PreferencesDialog::onLibraryMoveEnded(const QString& folder, bool moved, int failure)
 {
-    using MoveFailure = MaterialManager::MoveFailure;
+    using MoveFailure = LibraryMoveFailure;
     // A library without pictures of its own has nothing to copy: the folder
     // setting alone moves.
     if (moved || failure == int(MoveFailure::NothingToMove)) {
@@ -306,10 +302,9 @@ void PreferencesDialog::onLibraryMoveEnded(const QString& folder, bool moved, in
         reason = tr("LibraryMoveCopyFailed");
         break;
     default: {
-        // A closed library records nothing: the user is told why it is closed.
-        const auto* database
-            = QCoreApplication::instance()->findChild<FileMgmtDatabase*>(QStringLiteral("FileMgmtDatabase"), Qt::FindDirectChildrenOnly);
-        const QString closed = database ? database->closedReason() : QString();
+        // A library that cannot be changed records nothing: the user is told why.
+        const MainFrameServices* frame = MainFrameServices::instance();
+        const QString closed = frame ? frame->libraryChangeRefusal() : QString();
         reason = closed.isEmpty() ? tr("LibraryMoveNotRecorded") : closed;
         break;
     }

@@ -57,7 +57,7 @@ void MaterialsMgmt::closeAnalysisGate()
 
 void MaterialsMgmt::onLead()
 {
-    if (refuseWhileClosed())
+    if (refuseChange())
         return;
     CheckBoxDialogWithButton dialog(nullptr);
     if (!execCheckBoxDialog(dialog, CheckBoxDialogWithButton::InfoIcon, tr("MaterialImportiuacTrmxCv"),
@@ -71,7 +71,7 @@ void MaterialsMgmt::onLead()
 
 void MaterialsMgmt::onDragMaterials(QStringList materialsList)
 {
-    if (refuseWhileClosed())
+    if (refuseChange())
         return;
     Collection* current = currentCollection();
     if (!current)
@@ -98,7 +98,7 @@ int MaterialsMgmt::picturesBeingRead(const Collection* all)
 
 void MaterialsMgmt::importMaterials(const QStringList& paths, bool referenceOnly)
 {
-    if (paths.isEmpty() || refuseWhileClosed())
+    if (paths.isEmpty() || refuseChange())
         return;
     CollectionManager* collections = CollectionLookup::collectionManager();
     MaterialManager* materials = MaterialManager::find();
@@ -135,7 +135,8 @@ void MaterialsMgmt::importMaterials(const QStringList& paths, bool referenceOnly
     std::vector<int> newIds;
     if (!newPaths.empty() && !addMaterialFiles(newIds, newPaths, toCustom, referenceOnly)) {
         qWarning("addBatchUnRepetMaterials failed.");
-        showNotice(NoticeState::ItemFailure, tr("UnnamedMaterialFaileBujAShFx", nullptr, int(newPaths.size())));
+        showNotice(NoticeState::ItemFailure,
+            withChangeRefusal(tr("UnnamedMaterialFaileBujAShFx", nullptr, int(newPaths.size()))));
     }
     if (duplicates.empty())
         return;
@@ -150,7 +151,7 @@ void MaterialsMgmt::importMaterials(const QStringList& paths, bool referenceOnly
             if (!askConfirmation(Velkit::CModalTipDialog::QuestionModel, text, 0))
                 continue;
             if (!addMaterialFiles(newIds, { path.toStdString() }, toCustom, referenceOnly))
-                showNotice(NoticeState::ItemFailure, QString::fromUtf8(name) + tr("ImportFailure"));
+                showNotice(NoticeState::ItemFailure, withChangeRefusal(QString::fromUtf8(name) + tr("ImportFailure")));
             continue;
         }
         --left;
@@ -164,14 +165,23 @@ void MaterialsMgmt::importMaterials(const QStringList& paths, bool referenceOnly
                 rest.push_back(entry.first.toStdString());
             if (!addMaterialFiles(newIds, rest, toCustom, referenceOnly)) {
                 qWarning("addBatchRepetMaterials failed.");
-                showNotice(NoticeState::ItemFailure, tr("FailedToImportSheetRxTSlIgwX", nullptr, int(rest.size())));
+                showNotice(NoticeState::ItemFailure,
+                    withChangeRefusal(tr("FailedToImportSheetRxTSlIgwX", nullptr, int(rest.size()))));
             }
             return;
         }
         if (!addMaterialFiles(newIds, { path.toStdString() }, toCustom, referenceOnly))
-            showNotice(NoticeState::ItemFailure, tr("MaterialImportFailedheDVwiQJ").arg(QString::fromUtf8(name)));
+            showNotice(NoticeState::ItemFailure,
+                withChangeRefusal(tr("MaterialImportFailedheDVwiQJ").arg(QString::fromUtf8(name))));
         remaining.erase(path);
     }
+}
+
+QString MaterialsMgmt::withChangeRefusal(const QString& failure) const
+{
+    // A database that turned out to be read-only is the cause.
+    const QString refusal = libraryChangeRefusal();
+    return refusal.isEmpty() ? failure : failure + QLatin1Char(' ') + refusal;
 }
 
 bool MaterialsMgmt::addMaterialFiles(

@@ -168,7 +168,7 @@ void MaterialsMgmt::onAddToWorkingset()
 
 void MaterialsMgmt::onClearColorTag()
 {
-    if (refuseWhileClosed())
+    if (refuseChange())
         return;
     const std::vector<int> checked = m_listModel->getCheckedMaterials();
     MaterialManager* materials = MaterialManager::find();
@@ -180,13 +180,13 @@ void MaterialsMgmt::onClearColorTag()
         if (material && material->getColorTag() != NoColorTag)
             tagged.append(id);
     }
-    if (!tagged.isEmpty())
-        materials->modBatchMaterialColorTag(tagged, NoColorTag);
+    if (!tagged.isEmpty() && !materials->modBatchMaterialColorTag(tagged, NoColorTag))
+        tellTagNotChanged();
 }
 
 void MaterialsMgmt::onRenameChoose()
 {
-    if (refuseWhileClosed())
+    if (refuseChange())
         return;
     if (m_listModel->getCheckedMaterials().size() == 1)
         m_view->onSingleMaterialRename();
@@ -236,7 +236,20 @@ bool MaterialsMgmt::applyColorTag(QObject* button)
         valid.append(id);
         changes = changes || material->getColorTag() != tag;
     }
-    return !valid.isEmpty() && changes && materials->modBatchMaterialColorTag(valid, tag);
+    if (valid.isEmpty() || !changes)
+        return false;
+    if (refuseChange())
+        return true;
+    if (!materials->modBatchMaterialColorTag(valid, tag))
+        tellTagNotChanged();
+    return true;
+}
+
+void MaterialsMgmt::tellTagNotChanged()
+{
+    // The cards keep the tags the database keeps.
+    const QString reason = libraryChangeRefusal();
+    showNotice(NoticeState::Failure, reason.isEmpty() ? tr("ColorTagNotChangedWqTpLe") : reason);
 }
 
 // Moving, appending and restoring -------------------------------------------------------
@@ -283,7 +296,7 @@ bool MaterialsMgmt::checkedForTarget(QAction* action, Split* split, std::string*
 
 void MaterialsMgmt::onMovetoCollections(QAction* action)
 {
-    if (refuseWhileClosed())
+    if (refuseChange())
         return;
     CollectionManager* collections = CollectionLookup::collectionManager();
     Split split;
@@ -310,7 +323,7 @@ void MaterialsMgmt::onMovetoCollections(QAction* action)
 
 void MaterialsMgmt::onAppendtoCollections(QAction* action)
 {
-    if (refuseWhileClosed())
+    if (refuseChange())
         return;
     CollectionManager* collections = CollectionLookup::collectionManager();
     Split split;
