@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
-"""Fails when the link graph of the build's targets has a cycle.
+"""Fails when the link graph of the build's targets has a cycle, or when a
+target reaches one it must stay apart from.
 
 Configures the source tree once more in a scratch build folder with
 `cmake --graphviz`, reads the link edges from the dot file and reports every
 group of targets that link each other round, with the edges that close it.
-Usage: check_target_graph.py CMAKE SOURCE_DIR SCRATCH_DIR [cmake options...]
+Each --apart=A:B names a target A that must not link B, directly or through
+any target it links; the path that does is reported.
+Usage: check_target_graph.py CMAKE SOURCE_DIR SCRATCH_DIR [--apart=A:B...] [cmake options...]
 """
 import os
 import re
@@ -84,11 +87,31 @@ def cycles(graph):
     return groups
 
 
+def link_path(graph, start, goal):
+    """The targets from start to goal along link edges, or None."""
+    previous, queue = {start: None}, [start]
+    while queue:
+        node = queue.pop(0)
+        if node == goal:
+            path = []
+            while node is not None:
+                path.append(node)
+                node = previous[node]
+            return list(reversed(path))
+        for successor in sorted(graph.get(node, ())):
+            if successor not in previous:
+                previous[successor] = node
+                queue.append(successor)
+    return None
+
+
 def main(argv):
     if len(argv) < 4:
         print(__doc__, file=sys.stderr)
         return 2
-    cmake, source, scratch, options = argv[1], argv[2], argv[3], argv[4:]
+    cmake, source, scratch = argv[1], argv[2], argv[3]
+    apart = [a[len("--apart="):].split(":", 1) for a in argv[4:] if a.startswith("--apart=")]
+    options = [a for a in argv[4:] if not a.startswith("--apart=")]
     shutil.rmtree(scratch, ignore_errors=True)
     os.makedirs(scratch)
     with open(os.path.join(scratch, "CMakeGraphVizOptions.cmake"), "w", encoding="utf-8") as file:
@@ -109,9 +132,19 @@ def main(argv):
         for source in group:
             for target in sorted(graph[source] & members):
                 print("  %s -> %s" % (source, target))
-    if groups:
+    linked_apart = False
+    for target, kept_apart in apart:
+        if target not in graph or kept_apart not in graph:
+            print("unknown target in --apart=%s:%s" % (target, kept_apart))
+            linked_apart = True
+            continue
+        path = link_path(graph, target, kept_apart)
+        if path:
+            print("%s links %s: %s" % (target, kept_apart, " -> ".join(path)))
+            linked_apart = True
+    if groups or linked_apart:
         return 1
-    print("%d targets, no link cycle" % len(graph))
+    print("%d targets, no link cycle, %d pairs apart" % (len(graph), len(apart)))
     return 0
 
 

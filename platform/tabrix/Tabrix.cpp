@@ -196,13 +196,35 @@ bool SqlDatabase::open(const std::string& utf8Path, bool create, const std::stri
         m_openError = SQLITE_MISUSE;
         return false;
     }
+    return openWithFlags(
+        utf8Path, SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_FULLMUTEX, busyTimeoutMs);
+}
+
+bool SqlDatabase::openForReading(const std::string& utf8Path, int busyTimeoutMs)
+{
+    if (m_db)
+        return false;
+    if (utf8Path.empty()) {
+        m_openError = SQLITE_MISUSE;
+        return false;
+    }
+    return openWithFlags(utf8Path, SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX, busyTimeoutMs);
+}
+
+bool SqlDatabase::isReadOnly() const
+{
+    return m_db && sqlite3_db_readonly(m_db, "main") == 1;
+}
+
+bool SqlDatabase::openWithFlags(const std::string& utf8Path, int flags, int busyTimeoutMs)
+{
     // The file the connection holds open is the one the path named both
     // before and after the opening; the few tries cover a file replaced once
     // or twice meanwhile.
     constexpr int kTries = 3;
     for (int attempt = 0; attempt < kTries; ++attempt) {
         const std::optional<FileIdentity> before = identityOfPath(utf8Path);
-        sqlite3* db = openConnection(utf8Path, create, busyTimeoutMs);
+        sqlite3* db = openConnection(utf8Path, flags, busyTimeoutMs);
         if (!db)
             return false;
         const std::optional<FileIdentity> after = identityOfPath(utf8Path);
@@ -219,9 +241,8 @@ bool SqlDatabase::open(const std::string& utf8Path, bool create, const std::stri
     return false;
 }
 
-sqlite3* SqlDatabase::openConnection(const std::string& utf8Path, bool create, int busyTimeoutMs)
+sqlite3* SqlDatabase::openConnection(const std::string& utf8Path, int flags, int busyTimeoutMs)
 {
-    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_FULLMUTEX;
     sqlite3* db = nullptr;
     const int opened = sqlite3_open_v2(utf8Path.c_str(), &db, flags, nullptr);
     if (opened != SQLITE_OK) {
@@ -387,6 +408,8 @@ SqlDatabase::Failure SqlDatabase::lastFailure() const
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
         return Failure::Damaged;
+    case SQLITE_READONLY:
+        return Failure::ReadOnly;
     default:
         return Failure::Other;
     }

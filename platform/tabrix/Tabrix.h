@@ -154,6 +154,9 @@ public:
     // the opening than before it (another program put a file in its place
     // meanwhile) is opened again; one that keeps changing fails as in use.
     bool open(const std::string& utf8Path, bool create, const std::string& key, int busyTimeoutMs = kBusyTimeoutMs);
+    // Opens an existing file for reading only: every statement that would
+    // write fails as on a read-only disk.
+    bool openForReading(const std::string& utf8Path, int busyTimeoutMs = kBusyTimeoutMs);
     void close();
     bool isOpen() const { return m_db != nullptr; }
     // Which file the connection reads, by its device and inode: a file put
@@ -171,6 +174,9 @@ public:
     FileIdentity fileIdentity() const { return m_identity; }
     // The identity of the file a path names now; none when there is none.
     static std::optional<FileIdentity> identityOfPath(const std::string& utf8Path);
+    // The open file can only be read: opened so, or the system lets this
+    // process only read it (a read-only disk, a file it may not write).
+    bool isReadOnly() const;
 
     // Runs one statement with its parameters bound in order. changes, when
     // given, receives the number of rows the statement changed.
@@ -195,10 +201,12 @@ public:
     // the failed open while none is open. 0 when nothing failed since the open.
     int lastErrorCode() const;
     // What that code says of the file: held by another connection (busy or
-    // locked), damaged (not a database, or corrupt), or any other failure
-    // such as a file or folder that cannot be read or written, or an I/O
-    // error. Told by the code alone, never by the message.
-    enum class Failure { None, InUse, Damaged, Other };
+    // locked), damaged (not a database, or corrupt), a write refused because
+    // the file can only be read (a read-only disk or file, or a connection
+    // opened for reading), or any other failure such as a file or folder
+    // that cannot be read, or an I/O error. Told by the code alone, never by
+    // the message.
+    enum class Failure { None, InUse, Damaged, ReadOnly, Other };
     Failure lastFailure() const;
     // SQLite's own words for a result code ("database or disk is full").
     static std::string resultText(int code);
@@ -210,8 +218,9 @@ public:
     void setFailureForTesting(FailureForTesting failure) { m_failureForTesting = failure; }
 
 private:
+    bool openWithFlags(const std::string& utf8Path, int flags, int busyTimeoutMs);
     // One opening of the file, its first statement run; null on failure.
-    sqlite3* openConnection(const std::string& utf8Path, bool create, int busyTimeoutMs);
+    sqlite3* openConnection(const std::string& utf8Path, int flags, int busyTimeoutMs);
     sqlite3_stmt* prepare(const char* sql, const SqlParams& params);
     void noteFailure(int code);
 

@@ -189,7 +189,10 @@ void CNomalMessage::fitSize()
     // request; the size is wanted now.
     m_pFrame->layout()->invalidate();
     m_pFrame->updateGeometry();
-    adjustSize();
+    // Not adjustSize(): on a screen narrower than one and a half notices it
+    // caps a window at two thirds of the screen's width, and the text would
+    // run under the close button. A notice is never wider than its text allows.
+    resize(sizeHint());
 }
 
 void CNomalMessage::showEvent(QShowEvent* event)

@@ -1179,6 +1179,18 @@
         <translation>Saving %1 failed.</translation>
     </message>
     <message>
+        <source>SaveRefusedFileChangedKdLpWs</source>
+        <translation>%1 was not saved: another program has changed the file since it was opened here, and saving would overwrite that program's picture. Use Save as to keep these changes in a file of their own.</translation>
+    </message>
+    <message>
+        <source>SaveRefusedFileDeletedZnHcYe</source>
+        <translation>%1 was not saved: the file was deleted since it was opened here.</translation>
+    </message>
+    <message>
+        <source>SaveDeletedFileAgainQmVrTw</source>
+        <translation>The file %1 was deleted since it was opened here. Save the picture there again?</translation>
+    </message>
+    <message>
         <source>SaveAs</source>
         <translation>Save as</translation>
     </message>
@@ -1560,6 +1572,18 @@
     <message>
         <source>LibraryClosedNotOpenedQmZtRw</source>
         <translation>The library is closed: its database %1 could not be opened.</translation>
+    </message>
+    <message>
+        <source>LibraryReadOnlyDiskPqWnVd</source>
+        <translation>The library is closed for changes: its database %1 lies on a disk that can only be read. Its pictures can be looked at and analysed, but nothing in the library can be changed until the disk can be written again.</translation>
+    </message>
+    <message>
+        <source>LibraryReadOnlyRefusedHbZtMs</source>
+        <translation>The library is closed for changes: the system lets this program only read its database %1 or the folder it lies in. Its pictures can be looked at and analysed, but nothing in the library can be changed until both can be written.</translation>
+    </message>
+    <message>
+        <source>ColorTagNotChangedWqTpLe</source>
+        <translation>The colour tag could not be changed: the library database refused the change.</translation>
     </message>
     <message>
         <source>LibraryDatabaseMoveRefusedBecause</source>

@@ -113,11 +113,13 @@ public:
 
     ~CollectionFixture() { runQueuedTasks(); }
 
-    // Loads the managers from the database file as a new start would.
-    bool start()
+    // Loads the managers from the database file as a new start would;
+    // readOnly: the file is opened as a read-only disk would let it be.
+    bool start(bool readOnly = false)
     {
         dropManagers();
         database = new FileMgmtDatabase();
+        database->setReadOnlyOpeningForTesting(readOnly);
         materials = new MaterialManager();
         collections = new CollectionManager();
         return database->openDatabase(appFolder(), QStringLiteral("CollectionDatabase.db")) && materials->init()

@@ -5,6 +5,8 @@
 
 #include <QCoreApplication>
 
+#include <set>
+
 namespace Zentho
 {
 
@@ -52,7 +54,8 @@ bool TakedCollection::isFull() const
 bool TakedCollection::addMaterials(const std::vector<int32_t>& ids)
 {
     IMaterialTakedManager* manager = materialTakedManager();
-    if (!manager || manager->getMaterialTakedCount() >= kMaxOpened)
+    // Pictures already open take no room: adding only those changes nothing.
+    if (!manager || (manager->getMaterialTakedCount() >= kMaxOpened && countNotOpen(ids) > 0))
         return false;
     return manager->addMaterialTaked(ids);
 }
@@ -87,9 +90,20 @@ bool TakedCollection::hasModifiedMaterial()
 bool TakedCollection::addMaterial(int32_t id)
 {
     IMaterialTakedManager* manager = materialTakedManager();
-    if (!manager || manager->getMaterialTakedCount() >= kMaxOpened)
+    if (!manager || (manager->getMaterialTakedCount() >= kMaxOpened && !manager->isMaterialOpen(id)))
         return false;
     return manager->addMaterialTaked(id);
+}
+
+int32_t TakedCollection::countNotOpen(const std::vector<int32_t>& ids) const
+{
+    IMaterialTakedManager* manager = materialTakedManager();
+    std::set<int32_t> notOpen;
+    for (int32_t id : ids) {
+        if (!manager || !manager->isMaterialOpen(id))
+            notOpen.insert(id);
+    }
+    return static_cast<int32_t>(notOpen.size());
 }
 
 void TakedCollection::onRemanentInfoRefreshed()

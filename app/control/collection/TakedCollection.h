@@ -32,6 +32,9 @@ public:
     std::vector<int32_t> queryMaterials(int32_t query) override;
     bool hasModifiedMaterial() override;
     bool addMaterial(int32_t id) override;
+    // How many of the ids are not open yet, each counted once: the pictures
+    // adding them would open, the ones the limit of 16 counts.
+    int32_t countNotOpen(const std::vector<int32_t>& ids) const;
 
 public slots:
     void onRemanentInfoRefreshed() override;

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QStorageInfo>
 
 #include <string>
 #include <vector>
@@ -73,6 +74,14 @@ const char* const kUpdateAnalysed
       "color = ?, material_flag = ?, is_reference = ?, annotation_flag = ?, shoot_time = ?, file_dir = ? "
       "WHERE rowid = ?";
 
+// Why a file the program may not write cannot be written: the disk, or
+// the system's permission.
+FileMgmtDatabase::Closure readOnlyCause(const QString& file)
+{
+    return QStorageInfo(QFileInfo(file).absolutePath()).isReadOnly() ? FileMgmtDatabase::Closure::ReadOnlyDisk
+                                                                      : FileMgmtDatabase::Closure::WriteRefused;
+}
+
 } // namespace
 
 FileMgmtDatabase::FileMgmtDatabase(QObject* parent)
@@ -106,12 +115,22 @@ bool FileMgmtDatabase::openDatabase(const QString& appFolder, const QString& fil
             return false;
         createdFromTemplate = true;
     }
-    opened = database.open(target.toUtf8().toStdString(), true, std::string());
+    opened = m_readOnlyOpeningForTesting ? database.openForReading(target.toUtf8().toStdString())
+                                         : database.open(target.toUtf8().toStdString(), true, std::string());
     if (!opened) {
         closeAfterFailedStart();
         return false;
     }
     m_path = target;
+    // A file that can only be read is read as it is: no journal tables are
+    // added, and the library is shown but closed for changes. Each change
+    // writes a journal file beside the database, so its folder counts too.
+    if (database.isReadOnly() || !QFileInfo(QFileInfo(target).absolutePath()).isWritable()) {
+        m_readOnly = readOnlyCause(target);
+        m_journal = hasJournalTables();
+        qWarning("library database can only be read.");
+        return true;
+    }
     // The journal of file steps that the library rows already count on;
     // older library files lack it. Both or neither: a library without them
     // could not keep a save or an import from being lost half done. The
@@ -174,22 +193,34 @@ bool FileMgmtDatabase::openCheckedDatabase(
     return openDatabase(appFolder, fileName);
 }
 
-QString FileMgmtDatabase::closedReason() const
+FileMgmtDatabase::Closure FileMgmtDatabase::closure() const
 {
-    if (isOpen())
-        return QString();
-    const QString file = QDir::toNativeSeparators(dbFilePath(QStringLiteral("CollectionDatabase.db"))).toHtmlEscaped();
-    const auto text
-        = [&file](const char* id) { return QCoreApplication::translate("Zentho::MaterialsMgmt", id).arg(file); };
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    if (opened)
+        return m_readOnly;
     if (m_startCheck.finding() == LibraryDatabaseCheck::InUse)
-        return text("LibraryClosedInUseVbNsKe");
+        return Closure::InUse;
     if (m_startCheck.finding() == LibraryDatabaseCheck::Unreadable)
-        return text("LibraryClosedUnreadableJpWxHd");
+        return Closure::Unreadable;
     if (m_startCheck.finding() == LibraryDatabaseCheck::NoRoom)
-        return text("LibraryClosedNoRoomBfHmTy");
+        return Closure::NoRoom;
     if (m_startCheck.keepsLibraryClosed())
-        return text("LibraryClosedNotMovedTgRyLs").arg(m_startCheck.asideFailure().toHtmlEscaped());
-    return text("LibraryClosedNotOpenedQmZtRw");
+        return Closure::DamagedNotMoved;
+    return Closure::NotOpened;
+}
+
+bool FileMgmtDatabase::isReadOnly() const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    return opened && m_readOnly != Closure::None;
+}
+
+void FileMgmtDatabase::noteWriteFailure()
+{
+    if (m_readOnly == Closure::None && database.lastFailure() == Tabrix::SqlDatabase::Failure::ReadOnly) {
+        m_readOnly = readOnlyCause(m_path);
+        qWarning("library database can only be read from now on.");
+    }
 }
 
 void FileMgmtDatabase::setStatementFailureForTesting(Tabrix::SqlDatabase::FailureForTesting failure)
@@ -238,14 +269,17 @@ bool FileMgmtDatabase::inTransaction(FailLog failLog, const std::function<bool()
             m_changeFailed = true;
         return ok;
     }
-    if (!database.begin())
+    if (!database.begin()) {
+        noteWriteFailure();
         return false;
+    }
     const bool dropped = dropFinishedRenames();
     if (body() && database.commit()) {
         if (dropped)
             m_finishedRenames.clear();
         return true;
     }
+    noteWriteFailure();
     database.rollback();
     switch (failLog) {
     case FailLog::CommitFailed:
@@ -567,12 +601,17 @@ bool FileMgmtDatabase::queryAllCollections(QVector<CollectionRecord>& collection
         return false;
     const bool anyStale = stale.getInt(0) != 0;
     stale = Tabrix::SelectQuery();
-    if (anyStale && !database.exec((std::string("DELETE ") + staleMembers).c_str()))
+    // A file that can only be read keeps them; they are left out instead.
+    const bool keepStale = anyStale && m_readOnly != Closure::None;
+    if (anyStale && !keepStale && !database.exec((std::string("DELETE ") + staleMembers).c_str()))
         return false;
 
-    Tabrix::SelectQuery members = database.selectQuery(
-        "SELECT c.rowid AS collection_id, m.materials_rowid AS material_id FROM collections AS c "
-        "INNER JOIN collection_materials AS m ON m.collections_rowid = c.rowid ORDER BY m.rowid");
+    Tabrix::SelectQuery members = database.selectQuery(keepStale
+            ? "SELECT c.rowid AS collection_id, m.materials_rowid AS material_id FROM collections AS c "
+              "INNER JOIN collection_materials AS m ON m.collections_rowid = c.rowid "
+              "INNER JOIN materials ON materials.rowid = m.materials_rowid ORDER BY m.rowid"
+            : "SELECT c.rowid AS collection_id, m.materials_rowid AS material_id FROM collections AS c "
+              "INNER JOIN collection_materials AS m ON m.collections_rowid = c.rowid ORDER BY m.rowid");
     if (!members.isValid())
         return false;
     enum { Collection, Material };
@@ -737,6 +776,8 @@ bool FileMgmtDatabase::beginChange()
 {
     m_mutex.lock();
     if (!opened || m_inChange || !database.begin()) {
+        if (opened && !m_inChange)
+            noteWriteFailure();
         m_mutex.unlock();
         return false;
     }
@@ -752,6 +793,7 @@ bool FileMgmtDatabase::commitChange()
         return false;
     const bool committed = !m_changeFailed && database.commit();
     if (!committed) {
+        noteWriteFailure();
         database.rollback();
         qCritical("[FAIL] commit failed.");
     } else if (m_changeDropsFinished) {
@@ -766,6 +808,7 @@ void FileMgmtDatabase::rollbackChange()
 {
     if (!m_inChange)
         return;
+    noteWriteFailure();
     database.rollback();
     m_inChange = false;
     m_mutex.unlock();
@@ -830,6 +873,8 @@ bool FileMgmtDatabase::queryPendingRenames(QVector<PendingRename>& renames)
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     if (!opened)
         return false;
+    if (!m_journal)
+        return true;
     Tabrix::SelectQuery query
         = database.selectQuery("SELECT temp_path, final_path, old_path FROM pending_renames ORDER BY rowid");
     if (!query.isValid())
@@ -856,6 +901,10 @@ bool FileMgmtDatabase::queryLibraryMove(LibraryMoveRecord& move)
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     if (!opened)
         return false;
+    if (!m_journal) {
+        move = LibraryMoveRecord();
+        return true;
+    }
     Tabrix::SelectQuery query = database.selectQuery("SELECT source, target, state FROM library_move LIMIT 1");
     if (!query.isValid())
         return false;

@@ -99,11 +99,27 @@ public:
     // What the start found of the database file before opening it, kept
     // for the notice the library window shows.
     const LibraryDatabaseCheck& startCheck() const { return m_startCheck; }
-    // Why the library is closed (its database could not be opened, or was
-    // left alone at the start), as rich text naming the file; empty while
-    // the library is open. Whatever refuses an operation of a closed
-    // library says this.
-    QString closedReason() const;
+    // Why the library cannot be changed, for whatever refuses a change to
+    // say so. Closed: the database could not be opened, or was left alone
+    // at the start. Open for reading only: it lies on a read-only disk, or
+    // the system lets the program only read the file or its folder, as found
+    // at the opening or by a write refused for it since.
+    enum class Closure {
+        None,
+        InUse,
+        Unreadable,
+        NoRoom,
+        DamagedNotMoved,
+        NotOpened,
+        ReadOnlyDisk,
+        WriteRefused,
+    };
+    Closure closure() const;
+    // The library is open but cannot be changed (closure ReadOnlyDisk or WriteRefused).
+    bool isReadOnly() const;
+    // Test seam: the next opening reads the file only, as a read-only disk
+    // would let it; injected on the object before openDatabase.
+    void setReadOnlyOpeningForTesting(bool readOnly) { m_readOnlyOpeningForTesting = readOnly; }
 
     // Materials
     bool queryAllMaterials(QVector<MaterialInfo>& materials);
@@ -196,6 +212,8 @@ private:
     // Deletes the finished renames' entries in the open transaction; true
     // when they are to be forgotten once it commits.
     bool dropFinishedRenames();
+    // Takes note of a write refused because the file can only be read.
+    void noteWriteFailure();
 
     Tabrix::SqlDatabase database;
     bool opened = false;
@@ -209,6 +227,11 @@ private:
     bool m_changeDropsFinished = false;
     QVector<QByteArray> m_finishedRenames;
     LibraryDatabaseCheck m_startCheck;
+    Closure m_readOnly = Closure::None;
+    // Whether the file has the journal of file steps; a file opened for
+    // reading only may lack it, and has no step to finish then.
+    bool m_journal = true;
+    bool m_readOnlyOpeningForTesting = false;
 };
 
 } // namespace Zentho

@@ -41,6 +41,7 @@ LibraryDatabaseCheck::Finding failedStep(
     case Tabrix::SqlDatabase::Failure::InUse:
         return LibraryDatabaseCheck::InUse;
     case Tabrix::SqlDatabase::Failure::None:
+    case Tabrix::SqlDatabase::Failure::ReadOnly:
     case Tabrix::SqlDatabase::Failure::Other:
         break;
     }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "FileMgmtDatabase.h"
+#include "LibraryMoveFailure.h"
 #include "Material.h"
 #include "MaterialInfo.h"
 
@@ -88,6 +89,7 @@ public:
     static bool deleteBatchMaterialFile(const QStringList& paths);
     // The files of the pictures that are not reference pictures.
     QStringList materialFilePaths(const QVector<int32_t>& ids) const;
+    // False, and no picture changed, when the database refused the tag.
     bool modBatchMaterialColorTag(const QVector<int32_t>& ids, ColorTag colorTag);
     bool modMaterialAnnotationFlag(int32_t id, AnnotationFlag annotationFlag);
     bool modBatchMaterialName(const QVector<int32_t>& ids, const QVector<QByteArray>& names);
@@ -98,12 +100,8 @@ public:
     static void refreshSavedMaterial(const QByteArray& fileName, const OfflinePicData& model);
     static void refreshSavedMaterial(const QByteArray& fileName, const QByteArray& thermalJpeg, bool hasRemark);
     // Why a move did not happen, for the user's notice.
-    enum class MoveFailure { None, NothingToMove, FolderNotCreated, CopyFailed, NotRecorded };
-    // The picture whose copy failed and why, for CopyFailed.
-    struct CopyFailure {
-        QString pictureName;
-        QString cause;
-    };
+    using MoveFailure = LibraryMoveFailure;
+    using CopyFailure = LibraryCopyFailure;
     // Copies the library's own pictures into newFolder and records their new
     // paths; answers true only when the library now lives there. May run off
     // the GUI thread, which it then waits for. A picture whose file is

@@ -202,13 +202,17 @@ bool MaterialManager::modBatchMaterialColorTag(const QVector<int32_t>& ids, Colo
 {
     if (ids.isEmpty())
         return false;
+    // The database first: a tag it refused would show on the cards until
+    // the next start, which has the old one.
+    FileMgmtDatabase* db = database();
+    if (!db || !db->upDateBatchMterialColorTagToDB(ids, colorTag)) {
+        qWarning("upDateBatchMterialColorTagToDB");
+        return false;
+    }
     for (int32_t id : ids) {
         if (Material* material = getMaterial(id))
             material->setColorTag(colorTag);
     }
-    FileMgmtDatabase* db = database();
-    if (!db || !db->upDateBatchMterialColorTagToDB(ids, colorTag))
-        qWarning("upDateBatchMterialColorTagToDB");
     return true;
 }
 

@@ -186,7 +186,8 @@ bool MaterialManager::loadLibrary(StartLoad& load, LibraryPrefetch* prefetch)
         db->closeAfterFailedStart();
         return false;
     }
-    load.stopRow = load.fromTemplate ? load.rowCount() : markGoneFiles(*db, load.rows, load.fileThere);
+    // A library that can only be read marks the missing files on screen only.
+    load.stopRow = load.fromTemplate || db->isReadOnly() ? load.rowCount() : markGoneFiles(*db, load.rows, load.fileThere);
     // The marks are the start's last writes before anything is loaded.
     if (load.stopRow < load.rowCount()) {
         db->closeAfterFailedStart();
@@ -197,7 +198,9 @@ bool MaterialManager::loadLibrary(StartLoad& load, LibraryPrefetch* prefetch)
     takeLoadedOrder(load);
     if (!loaded)
         return false;
-    retryLibraryCopies(load.toCopyIds, load.toCopyPaths);
+    // A copy the rows could not record would only be copied again.
+    if (!db->isReadOnly())
+        retryLibraryCopies(load.toCopyIds, load.toCopyPaths);
     postStartAnalysis(load.analysis);
     return true;
 }

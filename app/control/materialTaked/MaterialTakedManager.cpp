@@ -18,6 +18,7 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 
 namespace Zentho
@@ -62,6 +63,15 @@ int64_t exifShootTime(const QByteArray& path)
     if (!exif.readShootTime(QString::fromUtf8(path)))
         return kMissingTime;
     return parseDateTime(insertDateDashes(QString::fromLatin1(exif.shootTime())));
+}
+
+// A path as the file system resolves it, so that two spellings of one file
+// compare equal; the path itself when it names nothing.
+QString resolvedPath(const QByteArray& path)
+{
+    const QString text = QString::fromUtf8(path);
+    const QString canonical = QFileInfo(text).canonicalFilePath();
+    return canonical.isEmpty() ? text : canonical;
 }
 
 template <typename Picture> Picture* findIn(const std::map<int32_t, std::unique_ptr<Picture>>& map, int32_t index)
@@ -110,10 +120,11 @@ bool MaterialTakedManager::addMaterialTaked(const std::vector<int32_t>& ids)
     bool allOpened = true;
     std::vector<int> added;
     for (int32_t id : ids) {
-        if (addMaterialTaked(id)) {
+        const Opening opening = openLibraryPicture(id);
+        if (opening == Opening::Opened)
             added.push_back(nextIndex() - 1);
+        if (opening != Opening::Failed)
             continue;
-        }
         qCritical() << "[FAIL]"
                     << "addMaterialTaked failed\uFF1Avar = " << id << ".\n";
         // The list reports what failed last, without that picture's message.
@@ -136,10 +147,11 @@ bool MaterialTakedManager::addMaterialTakedByPaths(const QList<QByteArray>& path
     bool allOpened = true;
     std::vector<int> added;
     for (const QByteArray& path : paths) {
-        if (addMaterialTaked(path)) {
+        const Opening opening = openFile(path);
+        if (opening == Opening::Opened)
             added.push_back(nextIndex() - 1);
+        if (opening != Opening::Failed)
             continue;
-        }
         qCritical() << "[FAIL]"
                     << "addMaterialTaked failed.";
         Plexo::setLastError(Plexo::getLastError());
@@ -152,11 +164,44 @@ bool MaterialTakedManager::addMaterialTakedByPaths(const QList<QByteArray>& path
 
 bool MaterialTakedManager::addMaterialTaked(int32_t id)
 {
+    return openLibraryPicture(id) != Opening::Failed;
+}
+
+bool MaterialTakedManager::addMaterialTaked(const QByteArray& path)
+{
+    return openFile(path) != Opening::Failed;
+}
+
+bool MaterialTakedManager::isMaterialOpen(int32_t id) const
+{
+    MaterialSourceInfo source;
+    source.materialId = id;
+    return id != 0 && openIndexOf(source) != 0;
+}
+
+int32_t MaterialTakedManager::openIndexOf(const MaterialSourceInfo& source) const
+{
+    const QString file = source.path.isEmpty() ? QString() : resolvedPath(source.path);
+    for (const auto& entry : m_allNames) {
+        const MaterialTaked* picture = openedPicture(entry.first);
+        if (!picture)
+            continue;
+        const MaterialSourceInfo open = picture->getSourceInfo();
+        if (source.materialId != 0 && open.materialId == source.materialId)
+            return entry.first;
+        if (!file.isEmpty() && resolvedPath(open.path) == file)
+            return entry.first;
+    }
+    return 0;
+}
+
+MaterialTakedManager::Opening MaterialTakedManager::openLibraryPicture(int32_t id)
+{
     MaterialManager* library = MaterialManager::find();
     Material* material = library ? library->getMaterial(id) : nullptr;
     if (!material) {
         setError(kMaterialNotFound);
-        return false;
+        return Opening::Failed;
     }
     const MaterialInfo record = material->getMaterialInfo();
     Source source;
@@ -169,30 +214,36 @@ bool MaterialTakedManager::addMaterialTaked(int32_t id)
     source.info.origin = OriginLibrary;
     source.colorTag = record.colorTag;
     source.fromLibrary = true;
+    if (openIndexOf(source.info) != 0)
+        return Opening::AlreadyOpen;
     const int pictureClass = record.type == RadiometricMaterial
         ? PicFileAdapter::RadiometricPicture
         : (record.type == TrailerMaterial ? PicFileAdapter::TrailerPicture : PicFileAdapter::PlainPicture);
-    return openPicture(pictureClass, source);
+    return openPicture(pictureClass, source) ? Opening::Opened : Opening::Failed;
 }
 
-bool MaterialTakedManager::addMaterialTaked(const QByteArray& path)
+MaterialTakedManager::Opening MaterialTakedManager::openFile(const QByteArray& path)
 {
     if (path.isEmpty()) {
         qCritical() << "[FAIL]"
                     << "pathName is empty!\n";
         setError(kBadRequest);
-        return false;
+        return Opening::Failed;
     }
     if (nameStart(path) == 0) {
         qCritical() << "[FAIL]"
                     << "pathName is ERROR!\n";
         setError(kBadRequest);
-        return false;
+        return Opening::Failed;
     }
+    MaterialSourceInfo file;
+    file.path = path;
+    if (openIndexOf(file) != 0)
+        return Opening::AlreadyOpen;
     PicFileAdapter adapter;
     const int pictureClass = adapter.classifyFile(path);
     if (pictureClass == PicFileAdapter::NotPicture)
-        return false;
+        return Opening::Failed;
 
     Source source;
     source.info.name = path.mid(nameStart(path));
@@ -207,12 +258,14 @@ bool MaterialTakedManager::addMaterialTaked(const QByteArray& path)
         source.info.type = PlainMaterial;
         source.info.shootTime = exifShootTime(path);
     }
-    return openPicture(pictureClass, source);
+    return openPicture(pictureClass, source) ? Opening::Opened : Opening::Failed;
 }
 
 bool MaterialTakedManager::openPicture(int pictureClass, Source source)
 {
     const int32_t index = nextIndex();
+    // Taken before the read: a change while it reads is a change since the opening.
+    const OstrelPlatform::FileIdentity file = OstrelPlatform::FileIdentity::of(QString::fromUtf8(source.info.path));
     bool opened = false;
     if (pictureClass == PicFileAdapter::RadiometricPicture)
         opened = openRadiometric(index, source);
@@ -220,8 +273,10 @@ bool MaterialTakedManager::openPicture(int pictureClass, Source source)
         opened = openTrailer(index, source);
     else
         opened = openPlain(index, source);
-    if (opened)
+    if (opened) {
         m_allNames[index] = source.info.name;
+        m_files[index] = file;
+    }
     return opened;
 }
 
@@ -325,6 +380,7 @@ bool MaterialTakedManager::removeMaterialTaked(int32_t index)
 {
     if (m_allNames.erase(index) == 0)
         return false;
+    m_files.erase(index);
     m_offlinePics.erase(index);
     m_hotPics.erase(index);
     m_plainPics.erase(index);
@@ -337,6 +393,7 @@ bool MaterialTakedManager::clearAllMaterialTaked()
     m_hotPics.clear();
     m_plainPics.clear();
     m_allNames.clear();
+    m_files.clear();
     if (m_clearedCallback)
         m_clearedCallback();
     return true;
@@ -426,26 +483,49 @@ void MaterialTakedManager::setClearedCallback(MaterialsClearedCallback callback)
 
 bool MaterialTakedManager::saveMaterialTaked(int32_t index, const QByteArray& path)
 {
+    if (path.isEmpty())
+        return saveInPlace(index) == SaveOutcome::Saved;
+    OfflinePicMaterialTaked* picture = getOfflinePicMaterialTaked(index);
+    return picture && writePicture(index, *picture, path);
+}
+
+MaterialTakedManager::SaveOutcome MaterialTakedManager::saveInPlace(int32_t index, bool recreateDeleted)
+{
     OfflinePicMaterialTaked* picture = getOfflinePicMaterialTaked(index);
     if (!picture)
-        return false;
+        return SaveOutcome::Failed;
+    // The picture in memory holds what was read then: written over another
+    // program's file it would put back a picture that is no longer there.
+    const auto opened = m_files.find(index);
+    const auto now = OstrelPlatform::FileIdentity::of(QString::fromUtf8(picture->getSourceInfo().path));
+    if (opened != m_files.end() && now != opened->second) {
+        if (now.exists())
+            return SaveOutcome::FileChanged;
+        if (!recreateDeleted)
+            return SaveOutcome::FileDeleted;
+    }
+    return writePicture(index, *picture, QByteArray()) ? SaveOutcome::Saved : SaveOutcome::Failed;
+}
 
-    const OfflinePicMaterialTaked::StoredChoices written = savedChoices(*picture);
+bool MaterialTakedManager::writePicture(int32_t index, OfflinePicMaterialTaked& picture, const QByteArray& path)
+{
+    const OfflinePicMaterialTaked::StoredChoices written = savedChoices(picture);
     OfflinePicData model;
-    modelFromPicture(model, *picture);
-    const MaterialSourceInfo source = picture->getSourceInfo();
+    modelFromPicture(model, picture);
+    const MaterialSourceInfo source = picture.getSourceInfo();
     const bool saveAs = !path.isEmpty();
     const QByteArray target = saveAs ? path : source.path;
     if (!saveAs && source.origin == OriginLibrary) {
-        if (!saveLibraryPictureInPlace(*picture, model, target))
+        if (!saveLibraryPictureInPlace(picture, model, target))
             return false;
     } else {
         PicFileAdapter adapter;
         if (!adapter.writeOfflinePicFile(model, target))
             return false;
     }
-    picture->setModified(false);
-    picture->setStoredChoices(written);
+    m_files[index] = OstrelPlatform::FileIdentity::of(QString::fromUtf8(target));
+    picture.setModified(false);
+    picture.setStoredChoices(written);
 
     if (saveAs) {
         MaterialSourceInfo saved = source;
@@ -456,7 +536,7 @@ bool MaterialTakedManager::saveMaterialTaked(int32_t index, const QByteArray& pa
         saved.path = target;
         saved.modifyTime = QDateTime::currentSecsSinceEpoch();
         saved.origin = OriginPath;
-        picture->setSourceInfo(saved);
+        picture.setSourceInfo(saved);
         // The name list answers isMaterialNameExist; it follows the file.
         m_allNames[index] = saved.name;
     }

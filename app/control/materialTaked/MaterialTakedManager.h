@@ -4,6 +4,7 @@
 // the library database.
 #pragma once
 
+#include "FileIdentity.h"
 #include "HotPicMaterialTaked.h"
 #include "IMaterialTakedManager.h"
 #include "OfflinePicMaterialTaked.h"
@@ -44,12 +45,15 @@ public:
     bool init();
 
     // Opens each library picture, then calls the added callback once with the
-    // new indices; true only when every id opened.
+    // new indices; true only when every id opened. A picture is open at most
+    // once: one that is open already (the same library picture, or the same
+    // file) counts as opened and is left as it is, without a new index.
     bool addMaterialTaked(const std::vector<int32_t>& ids) override;
     // Opens one library picture or one file; no callback.
     bool addMaterialTaked(int32_t id) override;
     bool addMaterialTaked(const QByteArray& path);
     bool addMaterialTakedByPaths(const QList<QByteArray>& paths);
+    bool isMaterialOpen(int32_t id) const override;
 
     bool removeMaterialTaked(int32_t index);
     bool clearAllMaterialTaked() override;
@@ -76,9 +80,17 @@ public:
     void setAddedCallback(MaterialsAddedCallback callback);
     void setClearedCallback(MaterialsClearedCallback callback);
 
-    // Writes a radiometric picture into its own file (empty path) or into
-    // another one.
+    // Writes a radiometric picture into its own file (empty path, as
+    // saveInPlace without recreating a deleted file) or into another one.
     bool saveMaterialTaked(int32_t index, const QByteArray& path);
+
+    enum class SaveOutcome { Saved, Failed, FileChanged, FileDeleted };
+    // Writes a radiometric picture into its own file while that is still the
+    // file that was opened or last saved: one that another program has since
+    // replaced, rewritten or touched is left alone (FileChanged, nothing
+    // written), and one it deleted is written again only with
+    // recreateDeleted (FileDeleted otherwise).
+    SaveOutcome saveInPlace(int32_t index, bool recreateDeleted = false);
 
 private:
     // What the opening of one picture knows of where it comes from.
@@ -88,7 +100,14 @@ private:
         bool fromLibrary = false;
     };
 
+    enum class Opening { Opened, AlreadyOpen, Failed };
+
     int32_t nextIndex() const;
+    Opening openLibraryPicture(int32_t id);
+    Opening openFile(const QByteArray& path);
+    // The index of the open picture that is the source's library picture or
+    // reads the source's file; 0 when none is.
+    int32_t openIndexOf(const MaterialSourceInfo& source) const;
     // Opens the file of the source under the given kind; sets the last error
     // and answers false on failure, leaving the maps as they were.
     bool openPicture(int pictureClass, Source source);
@@ -99,11 +118,14 @@ private:
     bool saveLibraryPictureInPlace(
         const OfflinePicMaterialTaked& picture, const OfflinePicData& model, const QByteArray& target) const;
     bool saveRulesToLibrary(const OfflinePicMaterialTaked& picture) const;
+    bool writePicture(int32_t index, OfflinePicMaterialTaked& picture, const QByteArray& path);
 
     std::map<int32_t, std::unique_ptr<OfflinePicMaterialTaked>> m_offlinePics;
     std::map<int32_t, std::unique_ptr<HotPicMaterialTaked>> m_hotPics;
     std::map<int32_t, std::unique_ptr<MaterialTaked>> m_plainPics;
     std::map<int32_t, QByteArray> m_allNames;
+    // The file each open picture was read from or last written to, as it was then.
+    std::map<int32_t, OstrelPlatform::FileIdentity> m_files;
     MaterialsAddedCallback m_addedCallback;
     MaterialsClearedCallback m_clearedCallback;
 };

@@ -12,6 +12,7 @@
 #include "FramelessHelper.h"
 #include "InternationalSetting.h"
 #include "MateTakedAnlyzWidgetMag.h"
+#include "MaterialManager.h"
 #include "MaterialsMgmt.h"
 #include "MgmtStatusBar.h"
 #include "RunningWork.h"
@@ -561,6 +562,23 @@ bool EditorMainFrame::quitDeferred() const
 void EditorMainFrame::showFrameNotice(Velkit::CNomalMessage::State state, const QString& text, bool staysOpen)
 {
     showNoticeOver(this, state, text, staysOpen);
+}
+
+QString EditorMainFrame::libraryChangeRefusal() const
+{
+    return m_materialsMgmt ? m_materialsMgmt->libraryChangeRefusal() : QString();
+}
+
+bool EditorMainFrame::moveLibrary(const QString& folder, const std::function<void(int)>& progress, int total,
+    LibraryMoveFailure* failure, LibraryCopyFailure* copyFailure)
+{
+    MaterialManager* manager = MaterialManager::find();
+    if (!manager) {
+        if (failure)
+            *failure = LibraryMoveFailure::NotRecorded;
+        return false;
+    }
+    return manager->copyOrigMgmtMaterialsToNew(folder, progress, total, failure, copyFailure);
 }
 
 void EditorMainFrame::openUserManual()

@@ -62,6 +62,9 @@ public:
     FramelessHelper* framelessHelper() const;
     // Shows a notice over the window that the user closes.
     void showFrameNotice(Velkit::CNomalMessage::State state, const QString& text, bool staysOpen) override;
+    QString libraryChangeRefusal() const override;
+    bool moveLibrary(const QString& folder, const std::function<void(int)>& progress, int total,
+        LibraryMoveFailure* failure, LibraryCopyFailure* copyFailure) override;
     // Whether a quit waits for a running job to end.
     bool quitDeferred() const;
     MateTakedAnlyzWidgetMag* analysisAssembler() const { return m_analysisAssembler; }

@@ -58,8 +58,8 @@ Velkit::CNomalMessage* MainFrameServices::showNoticeOver(
     notice->setCloseEable(true);
     notice->setStaysOpen(staysOpen);
     notice->setMsgText(text);
+    // Each setter sized the notice to its text already.
     notice->setState(state);
-    notice->adjustSize();
     stack->push(notice);
     return notice;
 }

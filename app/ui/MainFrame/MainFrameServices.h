@@ -5,6 +5,7 @@
 #pragma once
 
 #include "CNomalMessage.h"
+#include "LibraryMoveFailure.h"
 
 #include <QFuture>
 
@@ -39,6 +40,17 @@ public:
     // A notice over the window that the user closes; staysOpen: it stays
     // until then.
     virtual void showFrameNotice(Velkit::CNomalMessage::State state, const QString& text, bool staysOpen) = 0;
+    // Why nothing in the library can be changed (it is closed, or can only
+    // be read), in the words of the library page; empty while it can.
+    virtual QString libraryChangeRefusal() const = 0;
+    // Moves the library's own pictures into the folder and records them
+    // there; answers whether the library now lives there, and why not in
+    // failure, with the picture that could not be copied and why in
+    // copyFailure. Runs off the GUI thread; progress is called with whole
+    // percent.
+    virtual bool moveLibrary(const QString& folder, const std::function<void(int)>& progress, int total,
+        LibraryMoveFailure* failure, LibraryCopyFailure* copyFailure)
+        = 0;
     // A notice with a close button on top of the window's notice stack,
     // centred below its tool rows; staysOpen: it stays until the user
     // closes it, as a failure always does. The notice frees itself when

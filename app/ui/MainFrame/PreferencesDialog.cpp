@@ -4,10 +4,8 @@
 #include "CLabel.h"
 #include "CLineEdit.h"
 #include "CPathFrame.h"
-#include "FileMgmtDatabase.h"
 #include "LocationsSetting.h"
 #include "MainFrameServices.h"
-#include "MaterialManager.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -244,13 +242,11 @@ void PreferencesDialog::onConfirmBtnClicked()
     if (folder != m_savedManagePath) {
         if (MainFrameServices* frame = MainFrameServices::instance()) {
             // The dialog lives as long as the main window, whose pool ends first.
-            frame->runWithCover([this, folder]() {
-                MaterialManager* manager = MaterialManager::find();
-                auto failure = MaterialManager::MoveFailure::NotRecorded;
-                MaterialManager::CopyFailure copyFailure;
-                const bool moved = manager
-                    && manager->copyOrigMgmtMaterialsToNew(
-                        folder, &MainFrameServices::addCoverProgress, kMoveProgressTotal, &failure, &copyFailure);
+            frame->runWithCover([this, frame, folder]() {
+                auto failure = LibraryMoveFailure::NotRecorded;
+                LibraryCopyFailure copyFailure;
+                const bool moved = frame->moveLibrary(
+                    folder, &MainFrameServices::addCoverProgress, kMoveProgressTotal, &failure, &copyFailure);
                 const QStringList copyFailed { copyFailure.pictureName, copyFailure.cause };
                 QMetaObject::invokeMethod(
                     this,
@@ -293,7 +289,7 @@ void PreferencesDialog::onManagePathChanged(QString newPath)
 void PreferencesDialog::onLibraryMoveEnded(
     const QString& folder, bool moved, int failure, const QStringList& copyFailed)
 {
-    using MoveFailure = MaterialManager::MoveFailure;
+    using MoveFailure = LibraryMoveFailure;
     // A library without pictures of its own has nothing to copy: the folder
     // setting alone moves.
     if (moved || failure == int(MoveFailure::NothingToMove)) {
@@ -317,10 +313,9 @@ void PreferencesDialog::onLibraryMoveEnded(
         break;
     }
     default: {
-        // A closed library records nothing: the user is told why it is closed.
-        const auto* database
-            = QCoreApplication::instance()->findChild<FileMgmtDatabase*>(QStringLiteral("FileMgmtDatabase"), Qt::FindDirectChildrenOnly);
-        const QString closed = database ? database->closedReason() : QString();
+        // A library that cannot be changed records nothing: the user is told why.
+        const MainFrameServices* frame = MainFrameServices::instance();
+        const QString closed = frame ? frame->libraryChangeRefusal() : QString();
         reason = closed.isEmpty() ? tr("LibraryMoveNotRecorded") : closed;
         break;
     }

@@ -50,6 +50,38 @@ QString saveFailureText(const MaterialTaked* picture, const QString& path)
         WorkAreaSaving::tr("SaveFileFailedQwNzRt").arg(QDir::toNativeSeparators(target).toHtmlEscaped()), target, bytes);
 }
 
+// Saves the picture into its own file, asking first whether to write a file
+// another program deleted again; what to tell the user when it was not
+// saved, empty when it was.
+QString saveIntoOwnFile(QWidget* parent, MaterialTakedManager& manager, int id, const MaterialTaked* picture)
+{
+    using Outcome = MaterialTakedManager::SaveOutcome;
+    const QString file = QDir::toNativeSeparators(QString::fromUtf8(picture->getSourceInfo().path)).toHtmlEscaped();
+    Outcome outcome = manager.saveInPlace(id);
+    if (outcome == Outcome::FileDeleted) {
+        Velkit::CModalTipDialog question(parent);
+        question.setDialogModel(Velkit::CModalTipDialog::QuestionModel);
+        question.setDialogSize(1);
+        question.SetConfirmBtnVisible(true);
+        question.SetConfirmBtnText(WorkAreaSaving::tr("Yes"));
+        question.SetCancelBtnText(WorkAreaSaving::tr("UndoMerge"));
+        question.setContentText(WorkAreaSaving::tr("SaveDeletedFileAgainQmVrTw").arg(file));
+        if (question.exec() == QDialog::Accepted)
+            outcome = manager.saveInPlace(id, true);
+    }
+    switch (outcome) {
+    case Outcome::Saved:
+        return QString();
+    case Outcome::FileChanged:
+        return WorkAreaSaving::tr("SaveRefusedFileChangedKdLpWs").arg(file);
+    case Outcome::FileDeleted:
+        return WorkAreaSaving::tr("SaveRefusedFileDeletedZnHcYe").arg(file);
+    case Outcome::Failed:
+        break;
+    }
+    return saveFailureText(picture, QString());
+}
+
 // Decodes the stored JPEG and writes it in the format of the path's suffix.
 bool writePicture(const QByteArray& jpeg, const QString& path)
 {
@@ -121,8 +153,9 @@ void WorkAreaSaving::save()
         return;
     }
     const QImage rendering = storeCanvasRendering(picture, Qt::IgnoreAspectRatio);
-    if (!manager->saveMaterialTaked(id, QByteArray())) {
-        showNotification(Velkit::CNomalMessage::Failure, saveFailureText(picture, QString()));
+    const QString failure = saveIntoOwnFile(m_parent, *manager, id, picture);
+    if (!failure.isEmpty()) {
+        showNotification(Velkit::CNomalMessage::Failure, failure);
         return;
     }
     showNotification(Velkit::CNomalMessage::Success, tr("SaveSuccess"));
@@ -206,8 +239,9 @@ void WorkAreaSaving::closePicture(FileListItem* item)
                 // its rendering when the user left it.
                 if (id == shownMaterialId())
                     storeCanvasRendering(picture, Qt::IgnoreAspectRatio);
-                if (!manager->saveMaterialTaked(id, QByteArray())) {
-                    showNotification(Velkit::CNomalMessage::Failure, saveFailureText(picture, QString()));
+                const QString failure = saveIntoOwnFile(m_parent, *manager, id, picture);
+                if (!failure.isEmpty()) {
+                    showNotification(Velkit::CNomalMessage::Failure, failure);
                     return;
                 }
                 showNotification(Velkit::CNomalMessage::Success, tr("SaveSuccess"));

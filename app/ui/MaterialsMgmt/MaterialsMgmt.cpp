@@ -40,6 +40,7 @@
 #include <QShowEvent>
 #include <QStyledItemDelegate>
 #include <QTimer>
+#include <QVBoxLayout>
 
 static void initLibraryWindowImages()
 {
@@ -214,9 +215,19 @@ void MaterialsMgmt::initUi()
     list->installEventFilter(this);
 
     m_view = new ViewWidget(this);
-    auto* previewLayout = new QHBoxLayout(ui->previewWidget);
+    auto* previewLayout = new QVBoxLayout(ui->previewWidget);
     previewLayout->setContentsMargins(0, 0, 0, 0);
     previewLayout->setSpacing(0);
+    // A library that can only be read shows its pictures under the reason.
+    const QString readOnlyReason = libraryClosedReason().isEmpty() ? libraryChangeRefusal() : QString();
+    if (!readOnlyReason.isEmpty()) {
+        auto* readOnly = new QLabel(readOnlyReason, ui->previewWidget);
+        readOnly->setObjectName(QStringLiteral("libraryReadOnlyLabel"));
+        readOnly->setTextFormat(Qt::RichText);
+        readOnly->setWordWrap(true);
+        readOnly->setContentsMargins(16, 8, 16, 8);
+        previewLayout->addWidget(readOnly);
+    }
     previewLayout->addWidget(m_view);
     // A closed library has no pictures to show: the place tells why instead.
     const QString closedReason = libraryClosedReason();
@@ -637,16 +648,49 @@ QString MaterialsMgmt::databaseFailureCause() const
 
 QString MaterialsMgmt::libraryClosedReason() const
 {
+    const QString reason = libraryChangeRefusal();
     const FileMgmtDatabase* database = CollectionLookup::fileMgmtDatabase();
-    if (database)
-        return database->closedReason();
-    return tr("LibraryClosedNotOpenedQmZtRw")
-        .arg(QDir::toNativeSeparators(dbFilePath(QStringLiteral("CollectionDatabase.db"))).toHtmlEscaped());
+    return database && database->isReadOnly() ? QString() : reason;
+}
+
+QString MaterialsMgmt::libraryChangeRefusal() const
+{
+    using Closure = FileMgmtDatabase::Closure;
+    const FileMgmtDatabase* database = CollectionLookup::fileMgmtDatabase();
+    const QString file = QDir::toNativeSeparators(dbFilePath(QStringLiteral("CollectionDatabase.db"))).toHtmlEscaped();
+    switch (database ? database->closure() : Closure::NotOpened) {
+    case Closure::None:
+        return QString();
+    case Closure::InUse:
+        return tr("LibraryClosedInUseVbNsKe").arg(file);
+    case Closure::Unreadable:
+        return tr("LibraryClosedUnreadableJpWxHd").arg(file);
+    case Closure::NoRoom:
+        return tr("LibraryClosedNoRoomBfHmTy").arg(file);
+    case Closure::DamagedNotMoved:
+        return tr("LibraryClosedNotMovedTgRyLs").arg(file, database->startCheck().asideFailure().toHtmlEscaped());
+    case Closure::NotOpened:
+        break;
+    case Closure::ReadOnlyDisk:
+        return tr("LibraryReadOnlyDiskPqWnVd").arg(file);
+    case Closure::WriteRefused:
+        return tr("LibraryReadOnlyRefusedHbZtMs").arg(file);
+    }
+    return tr("LibraryClosedNotOpenedQmZtRw").arg(file);
 }
 
 bool MaterialsMgmt::refuseWhileClosed()
 {
-    const QString reason = libraryClosedReason();
+    return refuseFor(libraryClosedReason());
+}
+
+bool MaterialsMgmt::refuseChange()
+{
+    return refuseFor(libraryChangeRefusal());
+}
+
+bool MaterialsMgmt::refuseFor(const QString& reason)
+{
     if (reason.isEmpty())
         return false;
     showNotice(NoticeState::Failure, reason);

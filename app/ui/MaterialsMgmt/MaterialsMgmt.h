@@ -117,6 +117,9 @@ public:
     // left alone at the start), as rich text naming the file; empty while
     // the library is open.
     QString libraryClosedReason() const;
+    // Why nothing in the library can be changed: it is closed, or open for
+    // reading only; empty while changes are written.
+    QString libraryChangeRefusal() const;
     // A modal question (model 3) with confirm and cancel; non-zero when confirmed.
     int askConfirmation(int model, const QString& text, int size);
     // A modal report without the button set-up, e.g. a failure (model 1).
@@ -215,6 +218,14 @@ private:
     // While the library is closed an operation answers with the reason
     // instead of acting: true when it did so.
     bool refuseWhileClosed();
+    // The same for an operation that changes the library, refused also
+    // while the library can only be read.
+    bool refuseChange();
+    // Tells the reason and answers true; false, saying nothing, without one.
+    bool refuseFor(const QString& reason);
+    // A failure's words followed by the reason the library cannot be
+    // changed, when there is one.
+    QString withChangeRefusal(const QString& failure) const;
     void initUi();
     void initConnection();
     void initCollectionTree();
@@ -260,6 +271,8 @@ private:
     void noteCopyFailed(const QString& name, qint64 bytes);
     void reportImportProblemsWhenDone();
     bool applyColorTag(QObject* button);
+    // A tag change the database refused: says so, and why when known.
+    void tellTagNotChanged();
     void recoverCheckedFromTrash(const Split& split, const std::string& target);
     // The notice after moving or appending: pictures already in the target,
     // invalid ones, or both. The translation ids, each counting with %n.

@@ -429,7 +429,7 @@ void MaterialsMgmt::updateAppendMenu()
 
 void MaterialsMgmt::onAddCollections()
 {
-    if (refuseWhileClosed())
+    if (refuseChange())
         return;
     Collection* current = currentCollection();
     if (!current)
@@ -478,7 +478,7 @@ void MaterialsMgmt::onAddCollections()
 
 void MaterialsMgmt::onCollectionRename()
 {
-    if (refuseWhileClosed())
+    if (refuseChange())
         return;
     Collection* collection = currentCollection();
     if (!collection)
@@ -492,7 +492,7 @@ void MaterialsMgmt::onCollectionRename()
 
 void MaterialsMgmt::onDeleteCollection()
 {
-    if (refuseWhileClosed())
+    if (refuseChange())
         return;
     // Only a user collection is deleted; with All or the trash shown the
     // action is not meant to be reachable, and it must not act on the

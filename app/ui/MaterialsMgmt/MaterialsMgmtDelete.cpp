@@ -138,7 +138,7 @@ bool MaterialsMgmt::deleteMaterialsFromTrash(const std::vector<int>& ids)
 
 bool MaterialsMgmt::onDeletematerials()
 {
-    if (refuseWhileClosed())
+    if (refuseChange())
         return false;
     qInfo("[SUCC] Delete Button slot  function was called!");
     CollectionManager* collections = CollectionLookup::collectionManager();
@@ -177,7 +177,7 @@ bool MaterialsMgmt::onDeletematerials()
 
 bool MaterialsMgmt::onDeletematerial(int id)
 {
-    if (refuseWhileClosed())
+    if (refuseChange())
         return false;
     CollectionManager* collections = CollectionLookup::collectionManager();
     MaterialManager* materials = MaterialManager::find();
@@ -198,7 +198,7 @@ bool MaterialsMgmt::onDeletematerial(int id)
 
 void MaterialsMgmt::onDeleteMaterialPermanent()
 {
-    if (refuseWhileClosed())
+    if (refuseChange())
         return;
     const std::vector<int> checked = m_listModel->getCheckedMaterials();
     if (checked.empty()) {
@@ -226,7 +226,7 @@ void MaterialsMgmt::onDeleteMaterialPermanent()
 
 void MaterialsMgmt::onClearnCollection()
 {
-    if (refuseWhileClosed())
+    if (refuseChange())
         return;
     Collection* current = currentCollection();
     if (!current)

@@ -63,7 +63,7 @@ void MaterialsMgmt::closeAnalysisGate()
 
 void MaterialsMgmt::onLead()
 {
-    if (refuseWhileClosed())
+    if (refuseChange())
         return;
     CheckBoxDialogWithButton dialog(nullptr);
     if (!execCheckBoxDialog(dialog, CheckBoxDialogWithButton::InfoIcon, tr("MaterialImportiuacTrmxCv"),
@@ -77,7 +77,7 @@ void MaterialsMgmt::onLead()
 
 void MaterialsMgmt::onDragMaterials(QStringList materialsList)
 {
-    if (refuseWhileClosed())
+    if (refuseChange())
         return;
     Collection* current = currentCollection();
     if (!current)
@@ -104,7 +104,7 @@ int MaterialsMgmt::picturesBeingRead(const Collection* all)
 
 void MaterialsMgmt::importMaterials(const QStringList& paths, bool referenceOnly)
 {
-    if (paths.isEmpty() || refuseWhileClosed())
+    if (paths.isEmpty() || refuseChange())
         return;
     CollectionManager* collections = CollectionLookup::collectionManager();
     MaterialManager* materials = MaterialManager::find();
@@ -142,7 +142,7 @@ void MaterialsMgmt::importMaterials(const QStringList& paths, bool referenceOnly
     if (!newPaths.empty() && !addMaterialFiles(newIds, newPaths, toCustom, referenceOnly)) {
         qWarning("addBatchUnRepetMaterials failed.");
         showNotice(NoticeState::ItemFailure,
-            withCause(tr("UnnamedMaterialFaileBujAShFx", nullptr, int(newPaths.size())), databaseFailureCause()));
+            withChangeRefusal(tr("UnnamedMaterialFaileBujAShFx", nullptr, int(newPaths.size()))));
     }
     if (duplicates.empty())
         return;
@@ -158,7 +158,7 @@ void MaterialsMgmt::importMaterials(const QStringList& paths, bool referenceOnly
                 continue;
             if (!addMaterialFiles(newIds, { path.toStdString() }, toCustom, referenceOnly))
                 showNotice(NoticeState::ItemFailure,
-                    withCause(QString::fromUtf8(name).toHtmlEscaped() + tr("ImportFailure"), databaseFailureCause()));
+                    withChangeRefusal(QString::fromUtf8(name).toHtmlEscaped() + tr("ImportFailure")));
             continue;
         }
         --left;
@@ -173,16 +173,23 @@ void MaterialsMgmt::importMaterials(const QStringList& paths, bool referenceOnly
             if (!addMaterialFiles(newIds, rest, toCustom, referenceOnly)) {
                 qWarning("addBatchRepetMaterials failed.");
                 showNotice(NoticeState::ItemFailure,
-                    withCause(tr("FailedToImportSheetRxTSlIgwX", nullptr, int(rest.size())), databaseFailureCause()));
+                    withChangeRefusal(tr("FailedToImportSheetRxTSlIgwX", nullptr, int(rest.size()))));
             }
             return;
         }
         if (!addMaterialFiles(newIds, { path.toStdString() }, toCustom, referenceOnly))
             showNotice(NoticeState::ItemFailure,
-                withCause(tr("MaterialImportFailedheDVwiQJ").arg(QString::fromUtf8(name).toHtmlEscaped()),
-                    databaseFailureCause()));
+                withChangeRefusal(tr("MaterialImportFailedheDVwiQJ").arg(QString::fromUtf8(name).toHtmlEscaped())));
         remaining.erase(path);
     }
+}
+
+QString MaterialsMgmt::withChangeRefusal(const QString& failure) const
+{
+    // A database that turned out to be read-only is the cause; otherwise
+    // what the database said of its last failed write.
+    const QString refusal = libraryChangeRefusal();
+    return withCause(failure, refusal.isEmpty() ? databaseFailureCause() : refusal);
 }
 
 bool MaterialsMgmt::addMaterialFiles(

@@ -171,7 +171,10 @@ void MaterialsMgmt::onAddToWorkingset()
     const Split split = splitChecked(checked, materials);
     if (split.valid.empty())
         return;
-    if (static_cast<int>(split.valid.size()) > TakedCollection::kMaxOpened - working->getMaterialCount()) {
+    // Pictures already open stay as they are and take no further room.
+    const auto* taked = qobject_cast<const TakedCollection*>(working);
+    const int adding = taked ? taked->countNotOpen(split.valid) : static_cast<int>(split.valid.size());
+    if (adding > TakedCollection::kMaxOpened - working->getMaterialCount()) {
         showOpenLimit(window(), tr("TheUpperLimitOfTheNuGlSpmhiU"));
         return;
     }
@@ -187,7 +190,7 @@ void MaterialsMgmt::onAddToWorkingset()
 
 void MaterialsMgmt::onClearColorTag()
 {
-    if (refuseWhileClosed())
+    if (refuseChange())
         return;
     const std::vector<int> checked = m_listModel->getCheckedMaterials();
     MaterialManager* materials = MaterialManager::find();
@@ -199,13 +202,13 @@ void MaterialsMgmt::onClearColorTag()
         if (material && material->getColorTag() != NoColorTag)
             tagged.append(id);
     }
-    if (!tagged.isEmpty())
-        materials->modBatchMaterialColorTag(tagged, NoColorTag);
+    if (!tagged.isEmpty() && !materials->modBatchMaterialColorTag(tagged, NoColorTag))
+        tellTagNotChanged();
 }
 
 void MaterialsMgmt::onRenameChoose()
 {
-    if (refuseWhileClosed())
+    if (refuseChange())
         return;
     if (m_listModel->getCheckedMaterials().size() == 1)
         m_view->onSingleMaterialRename();
@@ -255,7 +258,20 @@ bool MaterialsMgmt::applyColorTag(QObject* button)
         valid.append(id);
         changes = changes || material->getColorTag() != tag;
     }
-    return !valid.isEmpty() && changes && materials->modBatchMaterialColorTag(valid, tag);
+    if (valid.isEmpty() || !changes)
+        return false;
+    if (refuseChange())
+        return true;
+    if (!materials->modBatchMaterialColorTag(valid, tag))
+        tellTagNotChanged();
+    return true;
+}
+
+void MaterialsMgmt::tellTagNotChanged()
+{
+    // The cards keep the tags the database keeps.
+    const QString reason = libraryChangeRefusal();
+    showNotice(NoticeState::Failure, reason.isEmpty() ? tr("ColorTagNotChangedWqTpLe") : reason);
 }
 
 // Moving, appending and restoring -------------------------------------------------------
@@ -302,7 +318,7 @@ bool MaterialsMgmt::checkedForTarget(QAction* action, Split* split, std::string*
 
 void MaterialsMgmt::onMovetoCollections(QAction* action)
 {
-    if (refuseWhileClosed())
+    if (refuseChange())
         return;
     CollectionManager* collections = CollectionLookup::collectionManager();
     Split split;
@@ -329,7 +345,7 @@ void MaterialsMgmt::onMovetoCollections(QAction* action)
 
 void MaterialsMgmt::onAppendtoCollections(QAction* action)
 {
-    if (refuseWhileClosed())
+    if (refuseChange())
         return;
     CollectionManager* collections = CollectionLookup::collectionManager();
     Split split;

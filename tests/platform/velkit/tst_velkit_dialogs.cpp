@@ -415,6 +415,10 @@ void TestVelkitDialogs::noticeWidthIsKnownBeforeShow()
     const int shortWidth = notice->width();
     notice->setMsgText(QString("A much longer notice text that needs more room than the short one. ").repeated(2));
     QVERIFY2(notice->width() > shortWidth, qPrintable(QString("%1 %2").arg(shortWidth).arg(notice->width())));
+    // A failure's close button stands beside the text, whatever the screen's width.
+    notice->setState(Velkit::CNomalMessage::Failure);
+    notice->setStaysOpen(true);
+    QCOMPARE(notice->width(), notice->sizeHint().width());
     notice->customMove(100, 64);
     QCOMPARE(notice->pos(), QPoint(100, 64));
     notice->close();

@@ -4,6 +4,7 @@
 #include "TakedCollection.h"
 #include "TestMain.h"
 
+#include <algorithm>
 #include <memory>
 
 using namespace Zentho;
@@ -26,18 +27,25 @@ public:
     {
         listCalls.push_back(ids);
         m_open += static_cast<int>(ids.size());
+        openIds.insert(openIds.end(), ids.begin(), ids.end());
         return true;
     }
     bool addMaterialTaked(int32_t id) override
     {
         singleCalls.push_back(id);
         ++m_open;
+        openIds.push_back(id);
         return true;
+    }
+    bool isMaterialOpen(int32_t id) const override
+    {
+        return std::find(openIds.begin(), openIds.end(), id) != openIds.end();
     }
     bool clearAllMaterialTaked() override
     {
         ++clearCalls;
         m_open = 0;
+        openIds.clear();
         modified = false;
         return true;
     }
@@ -45,6 +53,8 @@ public:
 
     std::vector<std::vector<int32_t>> listCalls;
     std::vector<int32_t> singleCalls;
+    // The ids opened through the calls above (a count given at the start has none).
+    std::vector<int32_t> openIds;
     int clearCalls = 0;
     bool modified = false;
 
@@ -65,6 +75,7 @@ class TestTakedCollection : public QObject
 private slots:
     void limitOfSixteen_data();
     void limitOfSixteen();
+    void openPicturesTakeNoFurtherRoom();
     void withoutManagerItIsFull();
     void modifiedFollowsOpenedPicturesUntilCleared();
     void keepsNoListAndClosesNothingOnRemove();
@@ -109,6 +120,26 @@ void TestTakedCollection::limitOfSixteen()
         QVERIFY(!work->addMaterials({ 20 }));
         QCOMPARE(manager.listCalls.size(), size_t(1));
     }
+}
+
+// The limit counts a picture once: with 16 open, adding ones open already
+// goes through (the manager leaves them as they are), one more does not.
+void TestTakedCollection::openPicturesTakeNoFurtherRoom()
+{
+    OpenedPictures manager(0);
+    auto work = workCollection();
+    std::vector<int32_t> sixteen;
+    for (int32_t id = 1; id <= 16; ++id)
+        sixteen.push_back(id);
+    QVERIFY(work->addMaterials(sixteen));
+    QVERIFY(work->isFull());
+    QCOMPARE(work->countNotOpen({ 3, 3, 17, 18, 17 }), 2);
+    QVERIFY(work->addMaterials({ 3, 5 }));
+    QVERIFY(work->addMaterial(7));
+    QVERIFY(!work->addMaterials({ 3, 17 }));
+    QVERIFY(!work->addMaterial(17));
+    QCOMPARE(manager.listCalls.size(), size_t(2));
+    QCOMPARE(manager.singleCalls, std::vector<int32_t> { 7 });
 }
 
 void TestTakedCollection::withoutManagerItIsFull()

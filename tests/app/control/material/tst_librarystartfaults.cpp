@@ -378,7 +378,7 @@ void TestLibraryStartFaults::faultDuringStart()
                            .arg(bool(g_plan.struck))));
     } else {
         QVERIFY(start.database->startCheck().keepsLibraryClosed());
-        QVERIFY(!start.database->closedReason().isEmpty());
+        QVERIFY(start.database->closure() != FileMgmtDatabase::Closure::None);
     }
     if (!damaged)
         QCOMPARE(setAsideFiles(), QStringList());

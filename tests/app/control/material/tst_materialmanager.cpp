@@ -350,7 +350,7 @@ void TestMaterialManager::initClosesLibraryAtFailedDatabaseWrite()
     QVERIFY(!manager->hasMaterial(1) && !manager->hasMaterial(3));
     QVERIFY(!fixture.db->isOpen());
     QCOMPARE(fixture.db->startCheck().finding(), LibraryDatabaseCheck::Unreadable);
-    QVERIFY(!fixture.db->closedReason().isEmpty());
+    QCOMPARE(fixture.db->closure(), FileMgmtDatabase::Closure::Unreadable);
     QCOMPARE(fixture.number("SELECT material_flag FROM materials WHERE rowid = 2"), 1);
     QCOMPARE(fixture.number("SELECT material_flag FROM materials WHERE rowid = 4"), 1);
 }
@@ -770,12 +770,13 @@ void TestMaterialManager::namesTagsAndFlagsReachDatabase()
     QCOMPARE(fixture.number("SELECT annotation_flag FROM materials WHERE rowid = 2"), 1);
     QVERIFY(!manager->modMaterialAnnotationFlag(77, Annotated));
 
-    // A failed write is logged and memory keeps the change.
+    // A tag the database refused is logged and not taken: memory stays as
+    // the database is. A name keeps its change in memory.
     QVERIFY(fixture.exec("CREATE TRIGGER refuse BEFORE UPDATE ON materials BEGIN SELECT RAISE(ABORT, 'no'); END"));
     QTest::ignoreMessage(QtCriticalMsg, "commit failed!");
     QTest::ignoreMessage(QtWarningMsg, "upDateBatchMterialColorTagToDB");
-    QVERIFY(manager->modBatchMaterialColorTag({ 1 }, GreenTag));
-    QCOMPARE(manager->getMaterial(1)->getMaterialInfo().colorTag, GreenTag);
+    QVERIFY(!manager->modBatchMaterialColorTag({ 1 }, GreenTag));
+    QCOMPARE(manager->getMaterial(1)->getMaterialInfo().colorTag, YellowTag);
     QTest::ignoreMessage(QtWarningMsg, "ID:2 soleNewName:z.jpg");
     QVERIFY(manager->modMaterialSoleName(2, "z.jpg"));
 }

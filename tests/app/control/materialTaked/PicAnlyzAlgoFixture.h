@@ -85,18 +85,20 @@ protected:
         return m_manager->getHotPicMaterialTaked(index);
     }
 
+    // The index of the picture of that file, opened now or open already.
     int open(const char* name)
     {
-        if (!m_manager->addMaterialTaked(picturePath(name).toUtf8())) {
+        const QByteArray path = picturePath(name).toUtf8();
+        if (!m_manager->addMaterialTaked(path)) {
             qWarning() << "cannot open" << name << lastError();
             return 0;
         }
-        int last = 0;
         for (int i = 1; i < 100; ++i) {
-            if (m_manager->isMaterialTakedExist(i))
-                last = i;
+            const Zentho::MaterialTaked* picture = m_manager->openedPicture(i);
+            if (picture && picture->getSourceInfo().path == path)
+                return i;
         }
-        return last;
+        return 0;
     }
 
     // A trailer picture with rule 0 and the rules of the radiometric scene.
@@ -108,12 +110,17 @@ protected:
             return 0;
         const QSize size = pic->getPicInfo().rawFrameSize;
         pic->addRule(wholePictureRule(size.width(), size.height()));
+        const int before = m_manager->getMaterialTakedCount();
         const int radiometric = open("scene_radiometric");
+        if (radiometric == 0)
+            return 0;
         for (const Zentho::Rule* rule : m_manager->getOfflinePicMaterialTaked(radiometric)->getRules()) {
             if (rule->getId() != 0)
                 pic->addRule(std::make_unique<Zentho::Rule>(rule->getId(), rule->getType(), rule->getRuleParam()));
         }
-        m_manager->removeMaterialTaked(radiometric);
+        // Closed again only when it was opened for this.
+        if (m_manager->getMaterialTakedCount() > before)
+            m_manager->removeMaterialTaked(radiometric);
         return index;
     }
 

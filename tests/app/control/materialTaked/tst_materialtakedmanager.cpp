@@ -616,8 +616,10 @@ void TestMaterialTakedManager::saveAsRewritesOnlyTheSource()
         qPrintable(QString("modify time %1, now %2").arg(after.modifyTime).arg(now)));
     QCOMPARE(f.library.text("SELECT group_concat(rule_name) FROM material_extend_data"), std::string("Old"));
 
+    // The saved file, read afresh once the picture that is it was closed.
+    QVERIFY(f.manager->removeMaterialTaked(1));
     QVERIFY(f.manager->addMaterialTaked(target));
-    const OfflinePicMaterialTaked* copy = f.manager->getOfflinePicMaterialTaked(2);
+    const OfflinePicMaterialTaked* copy = f.manager->getOfflinePicMaterialTaked(1);
     QVERIFY(copy);
     QCOMPARE(copy->getRuleCount(), 4);
     QCOMPARE(copy->getThermalParam().humidity, 60.0f);

@@ -613,13 +613,18 @@ void TestWorkAreaWidget::stripToggle()
 
 void TestWorkAreaWidget::dropsOverTheLimitAreRefused()
 {
-    QStringList fifteen;
-    for (int i = 0; i < 15; ++i)
-        fifteen << analysisPath("uniform_trailer");
-    QCOMPARE(open(fifteen).size(), 15);
+    // Files of their own: a file open already is not opened again.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QStringList copies;
+    for (int i = 0; i < 17; ++i) {
+        copies << dir.filePath(QStringLiteral("trailer-%1.jpg").arg(i));
+        QVERIFY(QFile::copy(analysisPath("uniform_trailer"), copies.last()));
+    }
+    QCOMPARE(open(copies.mid(0, 15)).size(), 15);
     Velkit::TestResponder::clearRecords();
-    const QUrl file = QUrl::fromLocalFile(analysisPath("uniform_trailer"));
-    m_area->onFilesBeDragIn({ file, file });
+    const QUrl file = QUrl::fromLocalFile(copies.at(15));
+    m_area->onFilesBeDragIn({ file, QUrl::fromLocalFile(copies.at(16)) });
     QCOMPARE(m_manager->getMaterialTakedCount(), 15);
     QCOMPARE(m_area->thumbnailWidget()->count(), 15);
     const QList<Velkit::TestResponder::NoticeRecord> notices = Velkit::TestResponder::notices();

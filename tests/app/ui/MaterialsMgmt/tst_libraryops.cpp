@@ -34,6 +34,7 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <memory>
 
 using namespace Zentho;
@@ -111,6 +112,10 @@ public:
         return true;
     }
     bool addMaterialTaked(int32_t id) override { return addMaterialTaked(std::vector<int32_t> { id }); }
+    bool isMaterialOpen(int32_t id) const override
+    {
+        return std::find(opened.begin(), opened.end(), id) != opened.end();
+    }
     bool clearAllMaterialTaked() override
     {
         opened.clear();
