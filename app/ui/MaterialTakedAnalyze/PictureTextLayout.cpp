@@ -488,7 +488,7 @@ void PictureTextLayout::separate()
         }
         shown << text;
         // Where it stands without a clearance, with the room of its backing.
-        const QRectF rect = text->shownRect(placement).translated(-text->clearance()).adjusted(-4, -2, 4, 2);
+        const QRectF rect = text->unclearedRect(placement).adjusted(-4, -2, 4, 2);
         const bool label = text->isLabel();
         placed.append({ rect, label, label ? rules.value(text->parentItem(), -1) : -1 });
     }
