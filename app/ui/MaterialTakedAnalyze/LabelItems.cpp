@@ -188,11 +188,26 @@ QPointF TextItem::correctedPosition(const QPointF& pos) const
         return pos;
     if (parentItem() == nullptr)
         return coreInsidePicture(*diagram, pos);
-    const QPointF p = insidePicture(*diagram, m_label ? clearOfBoxes(*diagram, insidePicture(*diagram, pos)) : pos);
+    const QPointF p = unclearedPosition(*diagram, pos);
     if (m_clearance.isNull())
         return p;
     const QTransform toShown = parentItem()->deviceTransform(diagram->placementTransform());
     return toShown.inverted().map(toShown.map(p) + m_clearance);
+}
+
+QPointF TextItem::unclearedPosition(const DiagramScene& diagram, const QPointF& pos) const
+{
+    return insidePicture(diagram, m_label ? clearOfBoxes(diagram, insidePicture(diagram, pos)) : pos);
+}
+
+QRectF TextItem::unclearedRect(const QTransform& viewport) const
+{
+    const auto* diagram = qobject_cast<DiagramScene*>(scene());
+    if (!m_placed || parentItem() == nullptr || diagram == nullptr || diagram->pictureItem() == nullptr)
+        return shownRect(viewport).translated(-m_clearance);
+    // The text ignores the view's scale: it stands at its position's place
+    // in the view, unscaled.
+    return m_textRect.translated(parentItem()->deviceTransform(viewport).map(unclearedPosition(*diagram, m_anchor)));
 }
 
 QPointF TextItem::coreInsidePicture(const DiagramScene& diagram, const QPointF& pos) const

@@ -74,12 +74,20 @@ public:
     bool isLabel() const { return m_label; }
     // Where the text is drawn, in the pixels of a view with the given transform.
     QRectF shownRect(const QTransform& viewport) const;
+    // Where it would be drawn without its clearance, worked out from its
+    // anchor: taking the clearance off where it stands would keep the
+    // rounding of every clearance it had before, and a text that should
+    // stand in the same place would land a pixel apart.
+    QRectF unclearedRect(const QTransform& viewport) const;
 
 protected:
     QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
 
 private:
     int drawFlags() const;
+    // The position corrected for the picture's edges and the boxes, before
+    // the clearance.
+    QPointF unclearedPosition(const DiagramScene& diagram, const QPointF& pos) const;
     QPointF clearOfBoxes(const DiagramScene& diagram, const QPointF& pos) const;
     QPointF insidePicture(const DiagramScene& diagram, const QPointF& pos) const;
     QPointF coreInsidePicture(const DiagramScene& diagram, const QPointF& pos) const;

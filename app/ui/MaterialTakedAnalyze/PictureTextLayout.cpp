@@ -282,16 +282,20 @@ qreal gapBetween(const QRectF& a, const QRectF& b)
 
 // The places a label may take next to its own rule: where it stands, then
 // beside each side of the rule, stepping along it, and at the edge of a box
-// the rule lies under, in line with the rule.
-QVector<QRectF> labelPlaces(const QRectF& natural, const QRectF& rule, const QVector<QRectF>& boxes)
+// the rule lies under, in line with the rule. The steps start where the
+// label stands on the picture: labels of rules at the same edge are held in
+// the same row there, and rows stepped from it stack right against it.
+QVector<QRectF> labelPlaces(
+    const QRectF& natural, const QRectF& rule, const QVector<QRectF>& boxes, const QRectF& bounds)
 {
     constexpr qreal kGap = 2;
     const qreal w = natural.width();
     const qreal h = natural.height();
     QVector<QRectF> places { natural };
     const auto at = [&places, w, h](qreal left, qreal top) { places.append(QRectF(left, top, w, h)); };
+    const qreal standing = inside(natural, bounds).top();
     for (int step : { 0, -1, 1, -2, 2, -3, 3 }) {
-        const qreal top = natural.top() + step * h;
+        const qreal top = standing + step * h;
         at(rule.right() + kGap, top);
         at(rule.left() - kGap - w, top);
         if (step != 0)
@@ -385,7 +389,7 @@ QVector<QPointF> PictureTextLayout::arrange(const QVector<Text>& texts, const Su
                 }
                 return found;
             };
-            const QVector<QRectF> beside = labelPlaces(text.rect, own, around.boxes);
+            const QVector<QRectF> beside = labelPlaces(text.rect, own, around.boxes, around.bounds);
             chosen = cheapest(beside, false);
             // Where every place beside the rule is taken, a wider ring around
             // it; then the place that covers the least of other texts: a
@@ -488,7 +492,7 @@ void PictureTextLayout::separate()
         }
         shown << text;
         // Where it stands without a clearance, with the room of its backing.
-        const QRectF rect = text->shownRect(placement).translated(-text->clearance()).adjusted(-4, -2, 4, 2);
+        const QRectF rect = text->unclearedRect(placement).adjusted(-4, -2, 4, 2);
         const bool label = text->isLabel();
         placed.append({ rect, label, label ? rules.value(text->parentItem(), -1) : -1 });
     }

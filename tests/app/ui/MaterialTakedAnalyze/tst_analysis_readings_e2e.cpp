@@ -514,9 +514,12 @@ void TestAnalysisReadingsE2e::labelsStayBesideTheirRules()
                                   .arg(text.y())
                                   .arg(own.x())
                                   .arg(own.y());
-        // Crowded rules may push a label up to two text heights off its
-        // rule, never further.
-        const qreal near = 2 * text.height() + 8;
+        // Crowded rules may push a label up to three text heights off its
+        // rule, never further: at the default window the picture's lower
+        // right corner holds the labels of two rules on its last pixel
+        // below those of the circle's points, and the second stands in the
+        // third row above the first.
+        const qreal near = 3 * text.height() + 8;
         if (text.adjusted(-near, -near, near, near).intersects(own)) {
         } else if (under == boxes.end()) {
             QFAIL(qPrintable(where));

@@ -87,6 +87,14 @@ void TestPictureTextLayout::labelsStandBesideTheirRules_data()
     QTest::newRow("a point in the picture's corner")
         << QVector<QRectF> { crossAt(corner) } << QVector<QRectF> { crossAt(corner) } << QVector<QRectF>()
         << Texts { labelAt(QPointF(590, 474), 0) } << true;
+    // Two rules on the corner pixel: the first label is held on the
+    // picture's last rows, and the second stands right above it, though
+    // rows counted from where the labels would stand below the edge, or
+    // from the crosses, overlap the first by a fraction of a pixel.
+    const QPointF shared(628, 472.3);
+    QTest::newRow("two points on one corner pixel")
+        << QVector<QRectF> { crossAt(shared), crossAt(shared) } << QVector<QRectF> { crossAt(shared) }
+        << QVector<QRectF>() << Texts { labelAt(QPointF(560, 472.3), 0), labelAt(QPointF(566, 472.3), 1) } << false;
     const QPointF beside(140, 122);
     QTest::newRow("off another point's cross")
         << QVector<QRectF> { rect, crossAt(beside) } << QVector<QRectF> { crossAt(beside) } << QVector<QRectF>()
