@@ -208,8 +208,10 @@ void TestWorkAreaSavingAlone::saveTellsItsOutcome()
     m_saving->save();
 
     QString text = WorkAreaSaving::tr(state == Velkit::CNomalMessage::Success ? "SaveSuccess" : "SaveFailedNJOLQ1E0");
+    // A folder in the file's place is another program's change: nothing is
+    // written over it, and the notice names the file.
     if (namesTheFile)
-        text = QStringLiteral("Saving %1 failed.").arg(QDir::toNativeSeparators(path).toHtmlEscaped());
+        text = WorkAreaSaving::tr("SaveRefusedFileChangedKdLpWs").arg(QDir::toNativeSeparators(path).toHtmlEscaped());
     QCOMPARE(m_notices, (QList<Notice> { { state, text } }));
     if (state == Velkit::CNomalMessage::Success) {
         QFile after(path);
