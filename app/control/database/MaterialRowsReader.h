@@ -30,6 +30,21 @@ public:
         // Whether their texts are copied into the calling thread's heap,
         // where the rows are to live.
         bool copyIntoCallersHeap = true;
+
+        // Named steps, so that a split reads as what it does:
+        // Split::helpers(2).textsLeftWithHelpers().
+        static Split helpers(int threads)
+        {
+            Split split;
+            split.helperThreads = threads;
+            return split;
+        }
+        Split textsLeftWithHelpers() const
+        {
+            Split split = *this;
+            split.copyIntoCallersHeap = false;
+            return split;
+        }
     };
 
     // Every row of the materials table into materials, ordered as

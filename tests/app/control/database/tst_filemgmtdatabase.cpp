@@ -617,8 +617,8 @@ void TestFileMgmtDatabase::largeLibraryRowsKeepOrderAndFields()
     // Read alone, and in three and four parts at once, texts left where read.
     const std::string path = databasePath().toStdString();
     MaterialRowStore rows;
-    for (const MaterialRowsReader::Split split : { MaterialRowsReader::Split { 0, true },
-             MaterialRowsReader::Split { 2, false }, MaterialRowsReader::Split { 3, true } }) {
+    using Split = MaterialRowsReader::Split;
+    for (const Split split : { Split::helpers(0), Split::helpers(2).textsLeftWithHelpers(), Split::helpers(3) }) {
         Tabrix::SqlDatabase own;
         QVERIFY(own.open(path, false, std::string()));
         QVERIFY(MaterialRowsReader::readAll(own, path, rows, split));
@@ -630,7 +630,8 @@ void TestFileMgmtDatabase::largeLibraryRowsKeepOrderAndFields()
     // file grown past what it had read.
     Tabrix::SqlDatabase reader;
     QVERIFY(reader.open(path, false, std::string()));
-    QVERIFY(MaterialRowsReader::readAll(reader, path, rows, MaterialRowsReader::Split { 2, false }));
+    QVERIFY(
+        MaterialRowsReader::readAll(reader, path, rows, MaterialRowsReader::Split::helpers(2).textsLeftWithHelpers()));
     {
         RawDatabase raw;
         QVERIFY(raw.exec("BEGIN"));
@@ -641,7 +642,8 @@ void TestFileMgmtDatabase::largeLibraryRowsKeepOrderAndFields()
         }
         QVERIFY(raw.exec("COMMIT"));
     }
-    QVERIFY(MaterialRowsReader::readAll(reader, path, rows, MaterialRowsReader::Split { 2, false }));
+    QVERIFY(
+        MaterialRowsReader::readAll(reader, path, rows, MaterialRowsReader::Split::helpers(2).textsLeftWithHelpers()));
     QCOMPARE(int(rows.size()), count + 5000);
     QCOMPARE(
         std::count_if(rows.cbegin(), rows.cend(), [](const MaterialInfo& info) { return info.fileName.size() > 200; }),
