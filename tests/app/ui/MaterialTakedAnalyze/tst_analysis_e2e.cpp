@@ -10,6 +10,7 @@
 // window. Saves the snapshots "fusion", "docks-default",
 // "analysis-cross-on-its-pixel", "analysis-uniform-hot-pixels",
 // "analysis-insulation-1280" and "analysis-picture-information-1280".
+#include "AnalysisExamples.h"
 #include "AnalysisResultDock.h"
 #include "AnalysisTab.h"
 #include "CLabel.h"
@@ -70,34 +71,12 @@ using namespace Zentho::Test;
 namespace
 {
 
-QString examplePath(const char* name)
-{
-    return QStringLiteral(OSTREL_EXAMPLES_DIR "/%1").arg(QLatin1String(name));
-}
-
-// A copy in the data root, since the test saves into it.
-QString copyOfExample(const char* name)
-{
-    const QString path = dataRoot() + QLatin1String(name);
-    QFile::remove(path);
-    if (!QFile::copy(examplePath(name), path))
-        return QString();
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-    return path;
-}
-
 // The histogram stands whole in the dock's view, its end temperatures below
 // the bars included.
 bool histogramInView(QScrollArea* scroller, QWidget* histogram)
 {
     const QRect shown = QRect(histogram->mapTo(scroller->viewport(), QPoint(0, 0)), histogram->size());
     return scroller->viewport()->rect().contains(shown);
-}
-
-QString barEnd(const char* name)
-{
-    const MateTakedAnlyzWidgetMag* page = EditorMainFrame::instance()->analysisAssembler();
-    return page->workArea()->workWidget()->pseudoColorBar()->findChild<QLabel*>(QLatin1String(name))->text();
 }
 
 // Every rule's type, name and points as stored, rule 0 included, by name:
@@ -166,12 +145,11 @@ QByteArray stripes(const QSize& size, bool phase)
 
 } // namespace
 
-class TestAnalysisE2e : public QObject
+class TestAnalysisE2e : public AnalysisTab
 {
     Q_OBJECT
 private slots:
     void initTestCase();
-    void cleanupTestCase();
     void viewingPicturesModifiesNone();
     void nearlyUniformPictureAgreesWithItsBar();
     void manualRangeStartsFromTheShownRange();
@@ -195,56 +173,17 @@ private slots:
     void pictureInformationOpensWhole();
 
 private:
-    void show(int id);
-    int open(const QString& path);
     // Draws one rule of every kind the tool bar offers.
     void drawEveryKind();
     // Replaces the shown picture's rules with eight rectangles in two rows.
     void drawEightRectangles();
-    // The temperature unit changed as the preferences dialog changes it.
-    void changeUnit(int unit);
 
-    EditorMainFrame* m_window = nullptr;
-    MateTakedAnlyzWidgetMag* m_page = nullptr;
-    WorkAreaWidget* m_area = nullptr;
-    MaterialTakedManager* m_manager = nullptr;
     int m_camera = -1;
 };
 
 void TestAnalysisE2e::initTestCase()
 {
-    AnalysisTab tab;
-    QVERIFY(tab.show());
-    m_window = tab.window;
-    m_page = tab.page;
-    m_area = tab.area;
-    m_manager = tab.manager;
-    // Any question asked is recorded and answered No.
-    Velkit::TestResponder::install([](QDialog*) { return Velkit::TestResponder::Answer::Cancel; });
-}
-
-void TestAnalysisE2e::cleanupTestCase()
-{
-    Velkit::TestResponder::uninstall();
-}
-
-void TestAnalysisE2e::show(int id)
-{
-    ThumbnailWidget* strip = m_area->thumbnailWidget();
-    strip->scene()->clearSelection();
-    for (FileListItem* item : strip->items()) {
-        if (item->materialId() == id)
-            item->setSelected(true);
-    }
-    QTRY_COMPARE(m_area->shownMaterialId(), id);
-}
-
-int TestAnalysisE2e::open(const QString& path)
-{
-    if (path.isEmpty() || !m_manager->addMaterialTakedByPaths({ path.toUtf8() }))
-        return -1;
-    ThumbnailWidget* strip = m_area->thumbnailWidget();
-    return strip->count() > 0 ? strip->itemAt(strip->count() - 1)->materialId() : -1;
+    QVERIFY(showTab());
 }
 
 void TestAnalysisE2e::viewingPicturesModifiesNone()
@@ -737,14 +676,6 @@ void TestAnalysisE2e::drawEightRectangles()
     m_area->onSetWorkMode(0);
 }
 
-void TestAnalysisE2e::changeUnit(int unit)
-{
-    const int previous = InternationalSetting().tempUnit();
-    InternationalSetting().setTempUnit(unit);
-    emit m_window->preferencesDialog()->signalTempUnitChanged(
-        InternationalSetting::TempUnitEnum(previous), InternationalSetting::TempUnitEnum(unit));
-}
-
 // Every temperature beside the rules and markers, the whole picture's
 // included, is written in the new unit at once: the canvas looks exactly as
 // it does when the picture is shown again.
@@ -1014,10 +945,7 @@ void TestAnalysisE2e::oneNameInEveryPlace()
 
 int main(int argc, char** argv)
 {
-    return execInProgram<TestAnalysisE2e>(argc, argv, []() {
-        if (MaterialTakedManager* manager = MaterialTakedManager::find())
-            manager->clearAllMaterialTaked();
-    });
+    return execInProgram<TestAnalysisE2e>(argc, argv, AnalysisTab::closePictures);
 }
 
 #include "tst_analysis_e2e.moc"
