@@ -8,6 +8,7 @@
 #include "MaterialTakedManager.h"
 #include "OfflinePicMaterialTaked.h"
 #include "ReportHtmlBuilder.h"
+#include "ReportJob.h"
 #include "ReportTools.h"
 #include "TestMain.h"
 #include "WriteFailure.h"
@@ -111,19 +112,11 @@ private:
     ReportExportInfo job(const QString& name, const QString& suffix, int templateId, const QList<int>& ids,
         const QString& inFolder = QStringLiteral("reports")) const
     {
-        ReportWizardValues values;
-        values.fileName = name;
-        values.folder = folder(inFolder);
-        values.suffix = suffix;
-        values.templateId = templateId;
-        values.topic = QStringLiteral("Roof survey");
-        values.author = QStringLiteral("A. Inspector");
-        values.materialIds = ids;
-        QString jobPath;
-        return fillReportExportInfo(values, jobPath);
+        return Test::reportJob(name, folder(inFolder), suffix, templateId, ids, QStringLiteral("Roof survey"),
+            QStringLiteral("A. Inspector"));
     }
 
-    static QString jobPath(const ReportExportInfo& job) { return job.folder + job.fileName + job.suffix; }
+    static QString jobPath(const ReportExportInfo& job) { return Test::reportJobPath(job); }
     // The writer joins the folder text, which ends with "/", with another.
     static QString reportDir(const ReportExportInfo& job)
     {
@@ -718,16 +711,8 @@ void TestExportPdfReportThread::docIsUtf8WithCrLf()
 void TestExportPdfReportThread::textsFromPicturesAndUsersAreEscaped()
 {
     ExportPdfReportThread writer;
-    ReportWizardValues values;
-    values.fileName = QStringLiteral("Escaped");
-    values.folder = folder(QStringLiteral("reports"));
-    values.suffix = QStringLiteral(".doc");
-    values.templateId = 2;
-    values.topic = QStringLiteral("50%2 <i>");
-    values.author = QStringLiteral("A & B %1");
-    values.materialIds = { m_radiometric };
-    QString path;
-    const ReportExportInfo escaped = fillReportExportInfo(values, path);
+    const ReportExportInfo escaped = Test::reportJob(QStringLiteral("Escaped"), folder(QStringLiteral("reports")),
+        QStringLiteral(".doc"), 2, { m_radiometric }, QStringLiteral("50%2 <i>"), QStringLiteral("A & B %1"));
     prepare(escaped);
     const RunResult result = run(writer, escaped);
     QVERIFY(result.succeeded);
