@@ -10,6 +10,7 @@
 #include "MaterialTakedManager.h"
 #include "OfflinePicMaterialTaked.h"
 #include "ProgramRunner.h"
+#include "ReportJob.h"
 #include "ReportTools.h"
 #include "Snapshot.h"
 #include "TestEnvironment.h"
@@ -64,24 +65,17 @@ private:
 
     ReportExportInfo job(const QString& name, const QString& suffix, int templateId) const
     {
-        ReportWizardValues values;
-        values.fileName = name;
-        values.folder = m_dir.path() + QStringLiteral("/reports/");
-        values.suffix = suffix;
-        values.templateId = templateId;
-        values.topic = QStringLiteral("Roof survey");
-        values.author = QStringLiteral("Ada Inspector");
-        values.hasLogo = true;
-        values.plainPicturePaths = { m_plainPicture };
-        values.materialIds = m_ids;
-        QString jobPath;
-        return fillReportExportInfo(values, jobPath);
+        ReportExportInfo report = reportJob(name, m_dir.path() + QStringLiteral("/reports/"), suffix,
+            templateId, m_ids, QStringLiteral("Roof survey"), QStringLiteral("Ada Inspector"));
+        report.hasLogo = true;
+        report.plainPicturePaths = { m_plainPicture };
+        return report;
     }
 
     // Prepares the job folder as the wizard does and runs the writer.
     QString write(const ReportExportInfo& report)
     {
-        const QString jobPath = report.folder + report.fileName + report.suffix;
+        const QString jobPath = reportJobPath(report);
         QDir().mkpath(jobPath + QStringLiteral("/res"));
         m_logo.save(jobPath + QStringLiteral("/res/logo.png"), "PNG", 100);
         ExportPdfReportThread writer;

@@ -8,6 +8,7 @@
 // "analysis-emissivity-half", "analysis-points-max-only",
 // "analysis-long-rule-name", "rule-settings-dialog",
 // "analysis-labels-beside" and "analysis-labels-upper-left".
+#include "AnalysisExamples.h"
 #include "AnalysisResultDock.h"
 #include "AnalysisTab.h"
 #include "CNomalMessage.h"
@@ -15,7 +16,6 @@
 #include "Common.h"
 #include "DiagramScene.h"
 #include "EditorMainFrame.h"
-#include "Folders.h"
 #include "HistogramViewer.h"
 #include "InfraredDiagram.h"
 #include "InternationalSetting.h"
@@ -39,7 +39,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDockWidget>
-#include <QFile>
 #include <QLineEdit>
 #include <QtTest>
 
@@ -52,17 +51,6 @@ Q_DECLARE_METATYPE(Zentho::ShowTemp)
 
 namespace
 {
-
-// A copy in the data root: the tests change the picture's parameters.
-QString copyOfCameraExample()
-{
-    const QString path = dataRoot() + QLatin1String("RadiometricExample.jpg");
-    QFile::remove(path);
-    if (!QFile::copy(QStringLiteral(OSTREL_EXAMPLES_DIR "/RadiometricExample.jpg"), path))
-        return QString();
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-    return path;
-}
 
 // Every text shown on the picture and the boxes, in the view's pixels.
 QVector<QPair<QString, QRectF>> shownTexts(InfraredDiagram* canvas)
@@ -81,12 +69,11 @@ QVector<QPair<QString, QRectF>> shownTexts(InfraredDiagram* canvas)
 
 } // namespace
 
-class TestAnalysisReadingsE2e : public QObject
+class TestAnalysisReadingsE2e : public AnalysisTab
 {
     Q_OBJECT
 private slots:
     void initTestCase();
-    void cleanupTestCase();
     void init();
     void automaticRangeFollowsMeasuringChanges_data();
     void automaticRangeFollowsMeasuringChanges();
@@ -108,29 +95,13 @@ private:
     // another, besides the example's own, measured and shown.
     void addCrowdedRules();
 
-    EditorMainFrame* m_window = nullptr;
-    MateTakedAnlyzWidgetMag* m_page = nullptr;
-    WorkAreaWidget* m_area = nullptr;
-    MaterialTakedManager* m_manager = nullptr;
     int m_id = -1;
 };
 
 void TestAnalysisReadingsE2e::initTestCase()
 {
-    AnalysisTab tab;
-    QVERIFY(tab.show());
-    m_window = tab.window;
-    m_page = tab.page;
-    m_area = tab.area;
-    m_manager = tab.manager;
+    QVERIFY(showTab());
     InternationalSetting().setTempUnit(InternationalSetting::Celsius);
-    // Any question asked is answered No.
-    Velkit::TestResponder::install([](QDialog*) { return Velkit::TestResponder::Answer::Cancel; });
-}
-
-void TestAnalysisReadingsE2e::cleanupTestCase()
-{
-    Velkit::TestResponder::uninstall();
 }
 
 // Each test starts from the example as it was taken, shown alone.
@@ -139,7 +110,8 @@ void TestAnalysisReadingsE2e::init()
     if (picture())
         picture()->setModified(false);
     QVERIFY(m_manager->clearAllMaterialTaked());
-    const QString path = copyOfCameraExample();
+    // A copy: the tests change the picture's parameters.
+    const QString path = copyOfExample("RadiometricExample.jpg");
     QVERIFY(!path.isEmpty() && m_manager->addMaterialTakedByPaths({ path.toUtf8() }));
     ThumbnailWidget* strip = m_area->thumbnailWidget();
     QVERIFY(strip->count() == 1);
@@ -540,10 +512,7 @@ void TestAnalysisReadingsE2e::labelsStayBesideTheirRules()
 
 int main(int argc, char** argv)
 {
-    return execInProgram<TestAnalysisReadingsE2e>(argc, argv, []() {
-        if (MaterialTakedManager* manager = MaterialTakedManager::find())
-            manager->clearAllMaterialTaked();
-    });
+    return execInProgram<TestAnalysisReadingsE2e>(argc, argv, AnalysisTab::closePictures);
 }
 
 #include "tst_analysis_readings_e2e.moc"

@@ -17,6 +17,7 @@
 #include "MaterialTakedManager.h"
 #include "MeasureItem.h"
 #include "RenderingDifference.h"
+#include "ReportJob.h"
 #include "RuleSettingDialog.h"
 #include "SelectedPicModel.h"
 #include "Snapshot.h"
@@ -657,17 +658,10 @@ void TestWorkAreaSaving::reportRendersPicturesNeverEdited()
 
     // The report written with them: the unedited picture's page, with its
     // strip, for a person to look at (snapshot "report-unedited-picture").
-    ReportWizardValues values;
-    values.fileName = QStringLiteral("Unedited");
-    values.folder = m_dir->path() + QStringLiteral("/reports/");
-    values.suffix = QStringLiteral(".pdf");
-    values.templateId = 2;
-    values.topic = QStringLiteral("Roof");
-    values.author = QStringLiteral("Ada");
-    values.materialIds = { second };
-    QString jobPath;
-    ReportExportInfo job = fillReportExportInfo(values, jobPath);
+    ReportExportInfo job = reportJob(QStringLiteral("Unedited"), m_dir->path() + QStringLiteral("/reports/"),
+        QStringLiteral(".pdf"), 2, { second }, QStringLiteral("Roof"), QStringLiteral("Ada"));
     job.thermalRenderings = renderings;
+    const QString jobPath = reportJobPath(job);
     QVERIFY(QDir().mkpath(jobPath + QStringLiteral("/res")));
     ExportPdfReportThread writer;
     QSignalSpy finished(&writer, &ExportPdfReportThread::signalExportReportFinished);
