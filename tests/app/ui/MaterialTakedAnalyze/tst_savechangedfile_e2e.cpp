@@ -44,7 +44,7 @@ QAction* fileAction(TabWindow::FileMenu item)
 
 } // namespace
 
-class TestSaveChangedFileE2e : public QObject
+class TestSaveChangedFileE2e : public Zentho::Test::AnalysisTab
 {
     Q_OBJECT
 private slots:
@@ -61,14 +61,13 @@ private:
     // changes it as a user would; the material index, -1 on failure.
     int openChanged();
 
-    AnalysisTab m_tab;
     QString m_path;
     TestResponder::Answer m_answer = TestResponder::Answer::Cancel;
 };
 
 void TestSaveChangedFileE2e::initTestCase()
 {
-    QVERIFY(m_tab.show());
+    QVERIFY(showTab());
     TestResponder::install([this](QDialog*) { return m_answer; });
     m_path = dataRoot() + QStringLiteral("IR_300.jpg");
 }
@@ -85,7 +84,7 @@ void TestSaveChangedFileE2e::init()
 
 void TestSaveChangedFileE2e::cleanup()
 {
-    m_tab.manager->clearAllMaterialTaked();
+    m_manager->clearAllMaterialTaked();
 }
 
 int TestSaveChangedFileE2e::openChanged()
@@ -93,18 +92,18 @@ int TestSaveChangedFileE2e::openChanged()
     QFile::remove(m_path);
     if (!QFile::copy(examplePath("RadiometricExample.jpg"), m_path)
         || !QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner)
-        || !m_tab.manager->addMaterialTakedByPaths({ m_path.toUtf8() }))
+        || !m_manager->addMaterialTakedByPaths({ m_path.toUtf8() }))
         return -1;
-    ThumbnailWidget* strip = m_tab.area->thumbnailWidget();
+    ThumbnailWidget* strip = m_area->thumbnailWidget();
     if (strip->count() != 1)
         return -2;
     strip->scene()->clearSelection();
     strip->itemAt(0)->setSelected(true);
     const int id = strip->itemAt(0)->materialId();
-    if (!QTest::qWaitFor([&]() { return m_tab.area->shownMaterialId() == id; }))
+    if (!QTest::qWaitFor([&]() { return m_area->shownMaterialId() == id; }))
         return -3;
     // A new emissivity for the whole picture, as the parameter dock sets it.
-    OfflinePicMaterialTaked* picture = m_tab.manager->getOfflinePicMaterialTaked(id);
+    OfflinePicMaterialTaked* picture = m_manager->getOfflinePicMaterialTaked(id);
     Rule* whole = picture ? picture->getRule(0) : nullptr;
     if (!whole)
         return -4;
@@ -134,9 +133,9 @@ void TestSaveChangedFileE2e::replacedFileIsKept()
     QCOMPARE(notice.text, workText("SaveRefusedFileChangedKdLpWs").arg(QDir::toNativeSeparators(m_path).toHtmlEscaped()));
     QCOMPARE(TestResponder::dialogs().size(), 0);
     QCOMPARE(readFile(m_path), another);
-    QVERIFY(m_tab.manager->getOfflinePicMaterialTaked(id)->isModified());
+    QVERIFY(m_manager->getOfflinePicMaterialTaked(id)->isModified());
     settle();
-    snapshot(m_tab.window, QStringLiteral("analysis-file-replaced"));
+    snapshot(m_window, QStringLiteral("analysis-file-replaced"));
 }
 
 void TestSaveChangedFileE2e::deletedFileIsSavedAgainOnlyWhenAgreed_data()
@@ -166,12 +165,12 @@ void TestSaveChangedFileE2e::deletedFileIsSavedAgainOnlyWhenAgreed()
         QCOMPARE(notice.state, int(Velkit::CNomalMessage::Failure));
         QCOMPARE(notice.text, workText("SaveRefusedFileDeletedZnHcYe").arg(file));
         QVERIFY(!QFile::exists(m_path));
-        QVERIFY(m_tab.manager->getOfflinePicMaterialTaked(id)->isModified());
+        QVERIFY(m_manager->getOfflinePicMaterialTaked(id)->isModified());
         return;
     }
     QVERIFY2(notice.state == int(Velkit::CNomalMessage::Success), qPrintable(notice.text));
     QVERIFY(QFile::exists(m_path));
-    QVERIFY(!m_tab.manager->getOfflinePicMaterialTaked(id)->isModified());
+    QVERIFY(!m_manager->getOfflinePicMaterialTaked(id)->isModified());
 }
 
 int main(int argc, char** argv)
