@@ -182,9 +182,14 @@ QTextFormat::PageBreakFlags breakPolicy(const Part& part)
 // Sets the part's page break policy and has everything from the part on
 // laid out again: the layout would move the tables it had laid out beyond
 // the change without breaking them onto pages again, and leave some blocks
-// undrawn.
+// undrawn. Both are one change, laid out once: each change a lazy layout
+// lays out runs on past the end of what it had laid out, and two of them
+// per move would let that end run further ahead of the walk with every
+// move, so that each move laid out more again than the one before.
 void setBreakPolicy(QTextDocument& document, const Part& part, QTextFormat::PageBreakFlags policy)
 {
+    QTextCursor change(&document);
+    change.beginEditBlock();
     if (part.frame) {
         QTextFrameFormat format = part.frame->frameFormat();
         format.setPageBreakPolicy(policy);
@@ -196,6 +201,7 @@ void setBreakPolicy(QTextDocument& document, const Part& part, QTextFormat::Page
     }
     const int from = part.frame ? part.frame->firstPosition() : part.block.position();
     document.markContentsDirty(from, document.characterCount() - from);
+    change.endEditBlock();
 }
 
 } // namespace
@@ -222,8 +228,9 @@ int ReportPagePrinter::keepPartsWhole(QTextDocument& document)
     int endBeforeHeadings = -1;
     // A layout started afresh runs lazily, as far as it is asked. Each
     // position is asked as the walk reaches it, and a move shifts only what
-    // comes after it, so the walk costs one layout of the document and one
-    // of what follows each move, not one of the whole document per part.
+    // comes after it, so the walk costs one layout of the document and, for
+    // each move, one of the few pages from the moved part to where the
+    // layout had got to, not one of the whole document per part.
     document.setPageSize(document.pageSize());
     for (auto it = document.rootFrame()->begin(); !it.atEnd(); ++it) {
         Part part { it.currentFrame(), it.currentFrame() ? QTextBlock() : it.currentBlock() };
