@@ -231,6 +231,12 @@ bool InfraredDiagram::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
+void InfraredDiagram::refreshCursorText()
+{
+    if (m_cursorText->isVisible())
+        showCursorText(m_cursorViewportPos, m_cursorGlobalPos);
+}
+
 void InfraredDiagram::showCursorText(const QPoint& viewportPos, const QPoint& globalPos)
 {
     const QGraphicsPixmapItem* picture = m_scene->pictureItem();
@@ -243,6 +249,8 @@ void InfraredDiagram::showCursorText(const QPoint& viewportPos, const QPoint& gl
         if ((hovered = toMeasureItem(item)))
             break;
     }
+    m_cursorViewportPos = viewportPos;
+    m_cursorGlobalPos = globalPos;
     const QString text = m_cursorTextFunc(point - picture->pos(), hovered);
     m_cursorText->setVisible(!text.isEmpty());
     m_cursorText->setText(text, Qt::AlignVCenter);

@@ -42,6 +42,9 @@ public:
     void setImage(const QImage& image);
     QImage grabImage();
     void setCursorTextFunc(CursorTextFunc func);
+    // Writes the readout shown beside the cursor anew where it stands: after
+    // the readings or their unit changed, before the pointer moves again.
+    void refreshCursorText();
     void setSceneMode(int mode);
     void setShapeKind(int kind);
     void setItemMenu(QMenu* menu);
@@ -84,6 +87,9 @@ private:
     std::unique_ptr<DiagramScene> m_scene;
     std::unique_ptr<WheelEventFilter> m_wheelFilter;
     CursorTextFunc m_cursorTextFunc;
+    // Where the readout was last written for, in viewport and screen pixels.
+    QPoint m_cursorViewportPos;
+    QPoint m_cursorGlobalPos;
     TextItem* m_cursorText = nullptr;
     // What the last fit saw and left; while all of it holds, fitting again
     // would set the very same transform.

@@ -511,6 +511,7 @@ void WorkWidget::updateOsdText(int materialId)
     m_currentMaterialId = materialId;
     enablePictureActions(true);
     writeOsdTexts(*picture);
+    m_pInfraredDiagram->refreshCursorText();
 }
 
 void WorkWidget::clearShownPicture()
