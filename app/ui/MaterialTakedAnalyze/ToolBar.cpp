@@ -156,7 +156,9 @@ void ToolBar::setupUi()
     horizontalLayout = new QHBoxLayout(this);
     horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
     horizontalLayout->setSpacing(6);
-    horizontalLayout->setContentsMargins(11, 11, 11, 11);
+    // Narrow side margins: with a highlight's two threshold fields in degrees
+    // Fahrenheit ("1022.0 °F") the row must still fit a 1280-pixel window.
+    horizontalLayout->setContentsMargins(4, 11, 4, 11);
 
     createToolButtons();
     createPictureControls();

@@ -34,6 +34,7 @@
 #include <QGraphicsView>
 #include <QLabel>
 #include <QMainWindow>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -184,8 +185,19 @@ void TestAnalysisLayoutE2e::unitChangeShowsEveryNumberInTheNewUnit()
     m_area->onTextShowPosChanged(TextAlongRule);
     InfraredDiagram* canvas = m_area->workWidget()->infraredDiagram();
     QWidget* viewport = canvas->view()->viewport();
+    // The cursor stands on the picture with its readout shown.
+    const QPoint onPicture = canvas->view()->mapFromScene(canvas->scene()->pictureItem()->sceneBoundingRect().center());
+    QMouseEvent hover(QEvent::MouseMove, onPicture, viewport->mapToGlobal(onPicture), Qt::NoButton, Qt::NoButton,
+        Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &hover);
+    QVERIFY(canvas->cursorTextItem()->isVisible());
     viewport->grab();
     changeUnit(InternationalSetting::Fahrenheit);
+    // Written anew in the new unit before the pointer moves again.
+    QVERIFY2(canvas->cursorTextItem()->text().endsWith(QStringLiteral("\u00b0F")),
+        qPrintable(canvas->cursorTextItem()->text()));
+    QEvent left(QEvent::Leave);
+    QCoreApplication::sendEvent(viewport, &left);
     const QImage changed = viewport->grab().toImage();
 
     const RuleResult whole = picture->getRule(0)->getRuleResult();
@@ -228,11 +240,15 @@ void TestAnalysisLayoutE2e::unitChangeShowsEveryNumberInTheNewUnit()
 void TestAnalysisLayoutE2e::everyHighlightFitsTheDefaultWindow_data()
 {
     QTest::addColumn<int>("mode");
-    QTest::newRow("no highlight") << 19;
-    QTest::newRow("above") << 16;
-    QTest::newRow("below") << 15;
-    QTest::newRow("interval") << 17;
-    QTest::newRow("insulation") << 18;
+    QTest::addColumn<int>("unit");
+    const int celsius = InternationalSetting::Celsius;
+    QTest::newRow("no highlight") << 19 << celsius;
+    QTest::newRow("above") << 16 << celsius;
+    QTest::newRow("below") << 15 << celsius;
+    QTest::newRow("interval") << 17 << celsius;
+    QTest::newRow("insulation") << 18 << celsius;
+    // The widest threshold texts: four digits and the unit.
+    QTest::newRow("interval in Fahrenheit") << 17 << int(InternationalSetting::Fahrenheit);
 }
 
 // The threshold fields of a highlight join the tool bar's row: with them the
@@ -240,7 +256,9 @@ void TestAnalysisLayoutE2e::everyHighlightFitsTheDefaultWindow_data()
 void TestAnalysisLayoutE2e::everyHighlightFitsTheDefaultWindow()
 {
     QFETCH(int, mode);
+    QFETCH(int, unit);
     show(m_camera);
+    changeUnit(unit);
     m_window->resize(1280, 800);
     auto* palette = m_page->toolBar()->findChild<QComboBox*>(QStringLiteral("m_pPseudoColorCob"));
     QVERIFY(palette);
@@ -263,6 +281,7 @@ void TestAnalysisLayoutE2e::everyHighlightFitsTheDefaultWindow()
         QVERIFY2(control->width() >= least, qPrintable(control->objectName()));
     }
     palette->setCurrentIndex(chosen);
+    changeUnit(InternationalSetting::Celsius);
     m_manager->getOfflinePicMaterialTaked(m_camera)->setModified(false);
 }
 
