@@ -197,9 +197,7 @@ void WorkAreaWidget::onMaterialsAdded(std::vector<int> ids)
         auto* item = new FileListItem();
         const QString name = QString::fromUtf8(source.name);
         item->setName(name);
-        QImage thumbnail;
-        thumbnail.loadFromData(thermal);
-        item->setImage(thumbnail);
+        item->setEncodedImage(thermal);
         item->setMaterialId(id);
         item->setToolTip(name);
         item->setCheckBoxVisible(false);
