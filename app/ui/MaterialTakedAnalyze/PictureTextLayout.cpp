@@ -253,9 +253,51 @@ QPointF clearOffset(const QRectF& text, const QVector<QRectF>& taken, const QRec
 namespace
 {
 
+// The sides of a rectangle along one axis, as QRectF takes them: a
+// negative size reaches back from the position.
+struct Sides {
+    qreal low;
+    qreal high;
+};
+
+Sides sides(qreal position, qreal size)
+{
+    return size < 0 ? Sides { position + size, position } : Sides { position, position + size };
+}
+
+// The area two rectangles share, 0 when they do not overlap: what
+// QRectF::intersects and operator& answer, computed the same way here,
+// without two calls into Qt for each pair. Placing the labels of a picture
+// compares a few hundred places with every text placed before.
+qreal overlapArea(const QRectF& a, const QRectF& b)
+{
+    const Sides ax = sides(a.x(), a.width());
+    const Sides bx = sides(b.x(), b.width());
+    if (ax.low == ax.high || bx.low == bx.high || ax.low >= bx.high || bx.low >= ax.high)
+        return 0;
+    const Sides ay = sides(a.y(), a.height());
+    const Sides by = sides(b.y(), b.height());
+    if (ay.low == ay.high || by.low == by.high || ay.low >= by.high || by.low >= ay.high)
+        return 0;
+    const qreal left = std::max(ax.low, bx.low);
+    const qreal top = std::max(ay.low, by.low);
+    return (std::min(ax.high, bx.high) - left) * (std::min(ay.high, by.high) - top);
+}
+
+bool overlaps(const QRectF& a, const QRectF& b)
+{
+    const Sides ax = sides(a.x(), a.width());
+    const Sides bx = sides(b.x(), b.width());
+    if (ax.low == ax.high || bx.low == bx.high || ax.low >= bx.high || bx.low >= ax.high)
+        return false;
+    const Sides ay = sides(a.y(), a.height());
+    const Sides by = sides(b.y(), b.height());
+    return ay.low != ay.high && by.low != by.high && ay.low < by.high && by.low < ay.high;
+}
+
 bool hitsAny(const QRectF& rect, const QVector<QRectF>& others)
 {
-    return std::any_of(others.begin(), others.end(), [&rect](const QRectF& other) { return rect.intersects(other); });
+    return std::any_of(others.begin(), others.end(), [&rect](const QRectF& other) { return overlaps(rect, other); });
 }
 
 // The rectangle moved the least that brings it inside bounds, where it fits.
@@ -355,6 +397,14 @@ QVector<QPointF> PictureTextLayout::arrange(const QVector<Text>& texts, const Su
         QRectF chosen;
         if (text.label && text.rule >= 0 && text.rule < around.rules.size()) {
             const QRectF& own = around.rules[text.rule];
+            // The other rules small enough that a label on them would seem
+            // to name them.
+            QVector<QRectF> small;
+            for (int other = 0; other < around.rules.size(); ++other) {
+                const QRectF& rule = around.rules[other];
+                if (other != text.rule && rule.width() * rule.height() < regionArea)
+                    small << rule;
+            }
             const auto cheapest = [&](const QVector<QRectF>& places, bool overTexts) {
                 QRectF found;
                 qreal best = std::numeric_limits<qreal>::max();
@@ -365,16 +415,17 @@ QVector<QPointF> PictureTextLayout::arrange(const QVector<Text>& texts, const Su
                         continue;
                     qreal covered = 0;
                     for (const QRectF& other : taken) {
-                        const QRectF common = rect & other;
-                        covered += common.width() * common.height();
+                        covered += overlapArea(rect, other);
+                        // A place on another text is no place here.
+                        if (covered > 0 && !overTexts)
+                            break;
                     }
                     if (covered > 0 && !overTexts)
                         continue;
                     // Nearest to the rule first, then to where it stood.
                     qreal cost = 4 * gapBetween(rect, own) + 0.25 * QLineF(rect.center(), text.rect.center()).length();
-                    for (int other = 0; other < around.rules.size(); ++other) {
-                        const QRectF& rule = around.rules[other];
-                        if (other != text.rule && rule.width() * rule.height() < regionArea && rule.intersects(rect))
+                    for (const QRectF& rule : small) {
+                        if (overlaps(rule, rect))
                             cost += 40;
                     }
                     if (covered < leastCovered || (covered == leastCovered && cost < best)) {
