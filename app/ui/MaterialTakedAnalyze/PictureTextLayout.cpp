@@ -265,39 +265,52 @@ Sides sides(qreal position, qreal size)
     return size < 0 ? Sides { position + size, position } : Sides { position, position + size };
 }
 
-// The area two rectangles share, 0 when they do not overlap: what
-// QRectF::intersects and operator& answer, computed the same way here,
-// without two calls into Qt for each pair. Placing the labels of a picture
-// compares a few hundred places with every text placed before.
-qreal overlapArea(const QRectF& a, const QRectF& b)
+// A rectangle by its sides, taken once for the many comparisons below.
+struct Box {
+    Sides x;
+    Sides y;
+};
+
+Box boxOf(const QRectF& rect)
 {
-    const Sides ax = sides(a.x(), a.width());
-    const Sides bx = sides(b.x(), b.width());
-    if (ax.low == ax.high || bx.low == bx.high || ax.low >= bx.high || bx.low >= ax.high)
-        return 0;
-    const Sides ay = sides(a.y(), a.height());
-    const Sides by = sides(b.y(), b.height());
-    if (ay.low == ay.high || by.low == by.high || ay.low >= by.high || by.low >= ay.high)
-        return 0;
-    const qreal left = std::max(ax.low, bx.low);
-    const qreal top = std::max(ay.low, by.low);
-    return (std::min(ax.high, bx.high) - left) * (std::min(ay.high, by.high) - top);
+    return Box { sides(rect.x(), rect.width()), sides(rect.y(), rect.height()) };
 }
 
-bool overlaps(const QRectF& a, const QRectF& b)
+QVector<Box> boxesOf(const QVector<QRectF>& rects)
 {
-    const Sides ax = sides(a.x(), a.width());
-    const Sides bx = sides(b.x(), b.width());
-    if (ax.low == ax.high || bx.low == bx.high || ax.low >= bx.high || bx.low >= ax.high)
-        return false;
-    const Sides ay = sides(a.y(), a.height());
-    const Sides by = sides(b.y(), b.height());
-    return ay.low != ay.high && by.low != by.high && ay.low < by.high && by.low < ay.high;
+    QVector<Box> boxes;
+    boxes.reserve(rects.size());
+    for (const QRectF& rect : rects)
+        boxes << boxOf(rect);
+    return boxes;
 }
 
-bool hitsAny(const QRectF& rect, const QVector<QRectF>& others)
+bool apart(const Sides& a, const Sides& b)
 {
-    return std::any_of(others.begin(), others.end(), [&rect](const QRectF& other) { return overlaps(rect, other); });
+    return a.low == a.high || b.low == b.high || a.low >= b.high || b.low >= a.high;
+}
+
+// Whether two rectangles overlap, and the area they share (0 when they do
+// not): what QRectF::intersects and operator& answer, computed the same way
+// here, without two calls into Qt for each pair. Placing the labels of a
+// picture compares a few hundred places with every text placed before.
+bool overlaps(const Box& a, const Box& b)
+{
+    return !apart(a.x, b.x) && !apart(a.y, b.y);
+}
+
+qreal overlapArea(const Box& a, const Box& b)
+{
+    if (!overlaps(a, b))
+        return 0;
+    const qreal left = std::max(a.x.low, b.x.low);
+    const qreal top = std::max(a.y.low, b.y.low);
+    return (std::min(a.x.high, b.x.high) - left) * (std::min(a.y.high, b.y.high) - top);
+}
+
+bool hitsAny(const Box& box, const QVector<Box>& others)
+{
+    return std::any_of(others.begin(), others.end(), [&box](const Box& other) { return overlaps(box, other); });
 }
 
 // The rectangle moved the least that brings it inside bounds, where it fits.
@@ -392,6 +405,9 @@ QVector<QPointF> PictureTextLayout::arrange(const QVector<Text>& texts, const Su
     const qreal regionArea = around.bounds.width() * around.bounds.height() / 16;
     QVector<QPointF> offsets(texts.size());
     QVector<QRectF> taken = around.boxes;
+    QVector<Box> takenBoxes = boxesOf(taken);
+    const QVector<Box> boxes = boxesOf(around.boxes);
+    const QVector<Box> marks = boxesOf(around.marks);
     for (int index : order) {
         const Text& text = texts[index];
         QRectF chosen;
@@ -399,11 +415,11 @@ QVector<QPointF> PictureTextLayout::arrange(const QVector<Text>& texts, const Su
             const QRectF& own = around.rules[text.rule];
             // The other rules small enough that a label on them would seem
             // to name them.
-            QVector<QRectF> small;
+            QVector<Box> small;
             for (int other = 0; other < around.rules.size(); ++other) {
                 const QRectF& rule = around.rules[other];
                 if (other != text.rule && rule.width() * rule.height() < regionArea)
-                    small << rule;
+                    small << boxOf(rule);
             }
             const auto cheapest = [&](const QVector<QRectF>& places, bool overTexts) {
                 QRectF found;
@@ -411,11 +427,12 @@ QVector<QPointF> PictureTextLayout::arrange(const QVector<Text>& texts, const Su
                 qreal leastCovered = std::numeric_limits<qreal>::max();
                 for (const QRectF& place : places) {
                     const QRectF rect = inside(place, around.bounds);
-                    if (hitsAny(rect, around.boxes) || hitsAny(rect, around.marks))
+                    const Box box = boxOf(rect);
+                    if (hitsAny(box, boxes) || hitsAny(box, marks))
                         continue;
                     qreal covered = 0;
-                    for (const QRectF& other : taken) {
-                        covered += overlapArea(rect, other);
+                    for (const Box& other : takenBoxes) {
+                        covered += overlapArea(box, other);
                         // A place on another text is no place here.
                         if (covered > 0 && !overTexts)
                             break;
@@ -424,8 +441,8 @@ QVector<QPointF> PictureTextLayout::arrange(const QVector<Text>& texts, const Su
                         continue;
                     // Nearest to the rule first, then to where it stood.
                     qreal cost = 4 * gapBetween(rect, own) + 0.25 * QLineF(rect.center(), text.rect.center()).length();
-                    for (const QRectF& rule : small) {
-                        if (overlaps(rule, rect))
+                    for (const Box& rule : small) {
+                        if (overlaps(rule, box))
                             cost += 40;
                     }
                     if (covered < leastCovered || (covered == leastCovered && cost < best)) {
@@ -455,6 +472,7 @@ QVector<QPointF> PictureTextLayout::arrange(const QVector<Text>& texts, const Su
         }
         offsets[index] = chosen.topLeft() - text.rect.topLeft();
         taken << chosen;
+        takenBoxes << boxOf(chosen);
     }
     return offsets;
 }
