@@ -114,6 +114,15 @@ struct SwitchFixture {
     }
 };
 
+// As a click does: the other card is deselected first. Kept out of line so
+// that an instruction count can be taken of the switches alone
+// (valgrind --tool=callgrind --toggle-collect='*switchTo*').
+__attribute__((noinline)) void switchTo(ThumbnailWidget* strip, int card)
+{
+    strip->scene()->clearSelection();
+    strip->itemAt(card)->setSelected(true);
+}
+
 void BM_Switch33Rules(benchmark::State& state)
 {
     SwitchFixture fixture;
@@ -124,9 +133,7 @@ void BM_Switch33Rules(benchmark::State& state)
     ThumbnailWidget* strip = fixture.area->thumbnailWidget();
     int next = 1;
     for (auto _ : state) {
-        // As a click does: the other card is deselected first.
-        strip->scene()->clearSelection();
-        strip->itemAt(next)->setSelected(true);
+        switchTo(strip, next);
         next = 1 - next;
     }
     if (strip->currentItem() != strip->itemAt(1 - next))

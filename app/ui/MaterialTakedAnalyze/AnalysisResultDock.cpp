@@ -45,12 +45,28 @@ constexpr int kTableMinimumRows = 2;
 constexpr int kNameColumnWidth = 72;
 constexpr int kNameColumnCap = 160;
 
-// The width of the widest reading a value cell can show in any unit: a
+// The readings of every bound a value cell can show in any unit: a
 // comparison sign, then up to four digits with their group separator and a
 // decimal, or a minus sign and three digits (nothing is colder than -459.7
-// degrees Fahrenheit), then the unit. Every digit is taken as the widest.
-// The same in every unit, so that choosing another one moves nothing.
-int widestReadingWidth(const QFontMetrics& metrics)
+// degrees Fahrenheit), then the unit; as resultTemperatureText writes them
+// in the present language.
+QStringList boundReadings()
+{
+    QStringList readings;
+    for (const int unit :
+        { InternationalSetting::Celsius, InternationalSetting::Kelvin, InternationalSetting::Fahrenheit }) {
+        for (const double value : { 9999.9, -999.9 }) {
+            for (const int state : { 0, 1, 2, 3 })
+                readings << resultTemperatureText(
+                    convertTemperature(value, unit, InternationalSetting::Celsius), state, unit);
+        }
+    }
+    return readings;
+}
+
+// The width of the widest of the readings with every digit taken as the
+// widest. The same in every unit, so that choosing another one moves nothing.
+int widestReadingWidth(const QFontMetrics& metrics, QStringList readings)
 {
     QChar widestDigit = QLatin1Char('0');
     for (char digit = '0'; digit <= '9'; ++digit) {
@@ -58,19 +74,12 @@ int widestReadingWidth(const QFontMetrics& metrics)
             widestDigit = QLatin1Char(digit);
     }
     int widest = 0;
-    for (const int unit :
-        { InternationalSetting::Celsius, InternationalSetting::Kelvin, InternationalSetting::Fahrenheit }) {
-        for (const double value : { 9999.9, -999.9 }) {
-            for (const int state : { 0, 1, 2, 3 }) {
-                const double celsius = convertTemperature(value, unit, InternationalSetting::Celsius);
-                QString text = resultTemperatureText(celsius, state, unit);
-                for (QChar& c : text) {
-                    if (c.isDigit())
-                        c = widestDigit;
-                }
-                widest = std::max(widest, metrics.horizontalAdvance(text));
-            }
+    for (QString& text : readings) {
+        for (QChar& c : text) {
+            if (c.isDigit())
+                c = widestDigit;
         }
+        widest = std::max(widest, metrics.horizontalAdvance(text));
     }
     return widest;
 }
@@ -225,7 +234,15 @@ void AnalysisResultDock::updateTableMinimumSize()
     // A cell's text has the focus frame's margin and a pixel on either side,
     // and the grid line.
     const int padding = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_pThermReusltView) + 1) + 1;
-    int widest = widestReadingWidth(metrics) + padding;
+    // Measured again only for another font or other texts: the table is
+    // sized on every update of the readings.
+    const QStringList readings = boundReadings();
+    const QString readingsKey = m_pThermReusltView->font().key() + QLatin1Char('\n') + readings.join(QLatin1Char('\n'));
+    if (readingsKey != m_widestReadingKey) {
+        m_widestReadingKey = readingsKey;
+        m_widestReading = widestReadingWidth(metrics, readings);
+    }
+    int widest = m_widestReading + padding;
     for (int column = 1; column < m_model->columnCount(); ++column) {
         widest = std::max(widest, header->sectionSizeHint(column));
         // Only a reading past every bound above (some 10,000 degrees) is

@@ -76,6 +76,10 @@ private:
     QStandardItemModel* m_model = nullptr;
     int m_iMateriaIndex = 0;
     int m_iRuleId = 0;
+    // The width of the widest reading a unit can produce, and the font and
+    // texts it was measured for.
+    int m_widestReading = 0;
+    QString m_widestReadingKey;
 };
 
 } // namespace Zentho

@@ -11,7 +11,9 @@
 #include <QFontMetrics>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsView>
+#include <QHash>
 #include <QPainter>
+#include <QPair>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -31,8 +33,21 @@ QFont labelFont()
 
 QString elidedRuleName(const QString& name, const QFont& font)
 {
+    // Every switch and update of the texts asks for every rule's name again,
+    // in the labels and in the text box: each name is measured once per
+    // font, in each thread that draws them.
+    thread_local QHash<QPair<QFont, QString>, QString> elided;
+    const QPair<QFont, QString> key(font, name);
+    const auto found = elided.constFind(key);
+    if (found != elided.constEnd())
+        return *found;
     const QFontMetrics metrics(font);
-    return metrics.elidedText(name, Qt::ElideRight, 12 * metrics.averageCharWidth());
+    const QString text = metrics.elidedText(name, Qt::ElideRight, 12 * metrics.averageCharWidth());
+    // A bound for a long session's renamed rules.
+    if (elided.size() >= 4096)
+        elided.clear();
+    elided.insert(key, text);
+    return text;
 }
 
 TextItem::TextItem(const QColor& color, QGraphicsItem* parent)

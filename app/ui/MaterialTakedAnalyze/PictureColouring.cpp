@@ -18,16 +18,20 @@ std::unique_ptr<PicAnlyzAlgo> analysisForPicture(int id, int kind)
 }
 
 // The rows are packed 3 × w bytes, so the stride is given (a QImage assumes
-// 4-byte aligned rows), and the bytes are copied before the frame goes.
+// 4-byte aligned rows). The image reads the frame's bytes where they are,
+// through a shared copy of the byte array that lives as long as the image
+// and stays when the frame goes: nothing is copied unless the image is
+// changed.
 QImage imageOfFrame(const ColorizedImage& frame)
 {
     const int width = frame.width;
     const int height = frame.height;
     if (width == 0 || height == 0 || frame.pixels.size() < qint64(width) * height * 3)
         return QImage();
+    auto* bytes = new QByteArray(frame.pixels);
     return QImage(
-        reinterpret_cast<const uchar*>(frame.pixels.constData()), width, height, width * 3, QImage::Format_RGB888)
-        .copy();
+        reinterpret_cast<const uchar*>(bytes->constData()), width, height, width * 3, QImage::Format_RGB888,
+        [](void* kept) { delete static_cast<QByteArray*>(kept); }, bytes);
 }
 
 bool storeCorrectedManualRange(MaterialTakedManager& manager, int id)

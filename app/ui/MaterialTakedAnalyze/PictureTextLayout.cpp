@@ -253,9 +253,64 @@ QPointF clearOffset(const QRectF& text, const QVector<QRectF>& taken, const QRec
 namespace
 {
 
-bool hitsAny(const QRectF& rect, const QVector<QRectF>& others)
+// The sides of a rectangle along one axis, as QRectF takes them: a
+// negative size reaches back from the position.
+struct Sides {
+    qreal low;
+    qreal high;
+};
+
+Sides sides(qreal position, qreal size)
 {
-    return std::any_of(others.begin(), others.end(), [&rect](const QRectF& other) { return rect.intersects(other); });
+    return size < 0 ? Sides { position + size, position } : Sides { position, position + size };
+}
+
+// A rectangle by its sides, taken once for the many comparisons below.
+struct Box {
+    Sides x;
+    Sides y;
+};
+
+Box boxOf(const QRectF& rect)
+{
+    return Box { sides(rect.x(), rect.width()), sides(rect.y(), rect.height()) };
+}
+
+QVector<Box> boxesOf(const QVector<QRectF>& rects)
+{
+    QVector<Box> boxes;
+    boxes.reserve(rects.size());
+    for (const QRectF& rect : rects)
+        boxes << boxOf(rect);
+    return boxes;
+}
+
+bool apart(const Sides& a, const Sides& b)
+{
+    return a.low == a.high || b.low == b.high || a.low >= b.high || b.low >= a.high;
+}
+
+// Whether two rectangles overlap, and the area they share (0 when they do
+// not): what QRectF::intersects and operator& answer, computed the same way
+// here, without two calls into Qt for each pair. Placing the labels of a
+// picture compares a few hundred places with every text placed before.
+bool overlaps(const Box& a, const Box& b)
+{
+    return !apart(a.x, b.x) && !apart(a.y, b.y);
+}
+
+qreal overlapArea(const Box& a, const Box& b)
+{
+    if (!overlaps(a, b))
+        return 0;
+    const qreal left = std::max(a.x.low, b.x.low);
+    const qreal top = std::max(a.y.low, b.y.low);
+    return (std::min(a.x.high, b.x.high) - left) * (std::min(a.y.high, b.y.high) - top);
+}
+
+bool hitsAny(const Box& box, const QVector<Box>& others)
+{
+    return std::any_of(others.begin(), others.end(), [&box](const Box& other) { return overlaps(box, other); });
 }
 
 // The rectangle moved the least that brings it inside bounds, where it fits.
@@ -354,31 +409,44 @@ QVector<QPointF> PictureTextLayout::arrange(const QVector<Text>& texts, const Su
     const qreal regionArea = around.bounds.width() * around.bounds.height() / 16;
     QVector<QPointF> offsets(texts.size());
     QVector<QRectF> taken = around.boxes;
+    QVector<Box> takenBoxes = boxesOf(taken);
+    const QVector<Box> boxes = boxesOf(around.boxes);
+    const QVector<Box> marks = boxesOf(around.marks);
     for (int index : order) {
         const Text& text = texts[index];
         QRectF chosen;
         if (text.label && text.rule >= 0 && text.rule < around.rules.size()) {
             const QRectF& own = around.rules[text.rule];
+            // The other rules small enough that a label on them would seem
+            // to name them.
+            QVector<Box> small;
+            for (int other = 0; other < around.rules.size(); ++other) {
+                const QRectF& rule = around.rules[other];
+                if (other != text.rule && rule.width() * rule.height() < regionArea)
+                    small << boxOf(rule);
+            }
             const auto cheapest = [&](const QVector<QRectF>& places, bool overTexts) {
                 QRectF found;
                 qreal best = std::numeric_limits<qreal>::max();
                 qreal leastCovered = std::numeric_limits<qreal>::max();
                 for (const QRectF& place : places) {
                     const QRectF rect = inside(place, around.bounds);
-                    if (hitsAny(rect, around.boxes) || hitsAny(rect, around.marks))
+                    const Box box = boxOf(rect);
+                    if (hitsAny(box, boxes) || hitsAny(box, marks))
                         continue;
                     qreal covered = 0;
-                    for (const QRectF& other : taken) {
-                        const QRectF common = rect & other;
-                        covered += common.width() * common.height();
+                    for (const Box& other : takenBoxes) {
+                        covered += overlapArea(box, other);
+                        // A place on another text is no place here.
+                        if (covered > 0 && !overTexts)
+                            break;
                     }
                     if (covered > 0 && !overTexts)
                         continue;
                     // Nearest to the rule first, then to where it stood.
                     qreal cost = 4 * gapBetween(rect, own) + 0.25 * QLineF(rect.center(), text.rect.center()).length();
-                    for (int other = 0; other < around.rules.size(); ++other) {
-                        const QRectF& rule = around.rules[other];
-                        if (other != text.rule && rule.width() * rule.height() < regionArea && rule.intersects(rect))
+                    for (const Box& rule : small) {
+                        if (overlaps(rule, box))
                             cost += 40;
                     }
                     if (covered < leastCovered || (covered == leastCovered && cost < best)) {
@@ -408,6 +476,7 @@ QVector<QPointF> PictureTextLayout::arrange(const QVector<Text>& texts, const Su
         }
         offsets[index] = chosen.topLeft() - text.rect.topLeft();
         taken << chosen;
+        takenBoxes << boxOf(chosen);
     }
     return offsets;
 }

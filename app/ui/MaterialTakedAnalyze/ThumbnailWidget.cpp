@@ -4,10 +4,12 @@
 #include "CMenu.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QFontMetrics>
 #include <QGraphicsSceneContextMenuEvent>
 #include <QGraphicsSceneDragDropEvent>
 #include <QGraphicsSceneMouseEvent>
+#include <QImageReader>
 #include <QMimeData>
 #include <QPainter>
 #include <QSignalBlocker>
@@ -188,6 +190,29 @@ void FileListItem::setImage(const QImage& image)
     }
     m_thumbnail = image.scaled(m_thumbnailRect.size().toSize(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
     update();
+}
+
+void FileListItem::setEncodedImage(const QByteArray& encoded)
+{
+    QBuffer buffer;
+    buffer.setData(encoded);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    // A JPEG decodes at a half, a quarter or an eighth of its size for a
+    // fraction of the work. The card keeps only its small image area, so
+    // the picture is read at the smallest of these that still covers the
+    // area, where the fraction is exact and the aspect stays the same.
+    const QSize full = reader.size();
+    int factor = 1;
+    for (int next = 2; next <= 8; next *= 2) {
+        if (full.width() % next != 0 || full.height() % next != 0 || full.width() / next < m_imageArea.width()
+            || full.height() / next < m_imageArea.height())
+            break;
+        factor = next;
+    }
+    if (factor > 1)
+        reader.setScaledSize(full / factor);
+    setImage(reader.read());
 }
 
 void FileListItem::setCheckBoxVisible(bool visible)

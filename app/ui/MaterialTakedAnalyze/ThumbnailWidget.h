@@ -78,6 +78,8 @@ public:
     QString name() const;
     // Scaled once here to the card's image area, keeping its aspect.
     void setImage(const QImage& image);
+    // The same for an encoded picture, decoded no larger than the card needs.
+    void setEncodedImage(const QByteArray& encoded);
     void setMaterialId(int id) { m_materialId = id; }
     int materialId() const { return m_materialId; }
     void setCheckBoxVisible(bool visible);

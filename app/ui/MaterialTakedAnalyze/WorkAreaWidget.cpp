@@ -25,7 +25,9 @@
 #include "WorkAreaSaving.h"
 #include "WorkWidget.h"
 
+#include <QCoreApplication>
 #include <QDebug>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHideEvent>
 #include <QLocale>
@@ -196,9 +198,7 @@ void WorkAreaWidget::onMaterialsAdded(std::vector<int> ids)
         auto* item = new FileListItem();
         const QString name = QString::fromUtf8(source.name);
         item->setName(name);
-        QImage thumbnail;
-        thumbnail.loadFromData(thermal);
-        item->setImage(thumbnail);
+        item->setEncodedImage(thermal);
         item->setMaterialId(id);
         item->setToolTip(name);
         item->setCheckBoxVisible(false);
@@ -206,7 +206,25 @@ void WorkAreaWidget::onMaterialsAdded(std::vector<int> ids)
     }
     if (m_pThumbnailWidget->currentItem() == nullptr && m_pThumbnailWidget->count() > 0)
         m_pThumbnailWidget->itemAt(0)->setSelected(true);
+    if (!isVisible())
+        deliverViewUpdatesWhileHidden();
     logOpenedCount(this, m_pThumbnailWidget->count());
+}
+
+void WorkAreaWidget::deliverViewUpdatesWhileHidden()
+{
+    // Pictures sent from the library open while this tab is hidden; the tab
+    // is shown and drawn whole at the next turn of the event loop. The
+    // graphics scenes and views of the strip and the picture queue their
+    // updates (dirty items, scene rects, scroll bars) for that turn too, and
+    // delivered after the first paint they would draw the tab up to twice
+    // more with nothing changed. Delivered now they find their views hidden
+    // and cost nothing.
+    InfraredDiagram* diagram = m_pWorkWidget->infraredDiagram();
+    for (QObject* receiver :
+        { static_cast<QObject*>(m_pThumbnailWidget->scene()), static_cast<QObject*>(m_pThumbnailWidget->view()),
+            static_cast<QObject*>(diagram->scene()), static_cast<QObject*>(diagram->view()) })
+        QCoreApplication::sendPostedEvents(receiver, QEvent::MetaCall);
 }
 
 void WorkAreaWidget::onMaterialsCleared()

@@ -136,6 +136,9 @@ private:
     void setupUi();
     static QString pictureSubject(int id);
     void closeNoticesAbout(int id);
+    // The queued updates of the strip's and the picture's views, delivered
+    // while the tab is hidden, before its first paint.
+    void deliverViewUpdatesWhileHidden();
     // The tip shown when a measurement failed on an out-of-range reading.
     void showMeasureFailure();
     // The colouring alone; false when it failed.
