@@ -12,6 +12,7 @@
 #include "EditorMainFrame.h"
 #include "Folders.h"
 #include "MaterialsMgmt.h"
+#include "ProcessUntil.h"
 #include "ProgramLog.h"
 #include "SharedManagers.h"
 #include "TServer.h"
@@ -59,15 +60,7 @@ struct ClickPoints {
     QPoint cross;
 };
 
-// Processes events until `done` or `ms` milliseconds have passed; answers done.
-template <typename Done> bool processUntil(Done done, int ms)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (!done() && waited.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return done();
-}
+using Bench::processUntil;
 
 // The click points of the program's window at the place it picks on the
 // bench's screen, taken in this process offscreen from the same window over

@@ -13,6 +13,7 @@
 #include "LibraryBench.h"
 #include "MateTakedAnlyzWidgetMag.h"
 #include "MaterialsMgmt.h"
+#include "ProcessUntil.h"
 #include "ScrollAreaItemWgt.h"
 #include "ThumbnailWidget.h"
 #include "UIRecord.h"
@@ -38,15 +39,7 @@ constexpr int kPictures = 16;
 constexpr double kBudgetMs = 135;
 QString g_pictureFolder;
 
-// Processes events until `done` or `ms` milliseconds have passed; answers done.
-template <typename Done> bool processUntil(Done done, int ms)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (!done() && waited.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return done();
-}
+using Bench::processUntil;
 
 // Runs the event loop until a pass finds nothing to do; false when it is
 // still busy after `passes` passes.

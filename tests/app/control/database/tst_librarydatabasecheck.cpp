@@ -104,6 +104,18 @@ Observed observeRunningProgram()
     return seen;
 }
 
+// One start of the program that looks at it and quits; its exit code goes
+// to exitCode.
+Observed observeOneStart(int* exitCode)
+{
+    Observed seen;
+    *exitCode = Test::runProgram([&]() {
+        seen = observeRunningProgram();
+        QCoreApplication::exit(0);
+    });
+    return seen;
+}
+
 // The notice comes from the start-up's queued work, not from its first pass
 // of the loop: waits for it, ten seconds at most.
 bool noticeShown()
@@ -124,11 +136,8 @@ void nextStartOpensEveryPicture(const QString& database)
         listed = rows.getInt(0);
     }
     QVERIFY(listed > 3);
-    Observed seen;
-    const int exitCode = Test::runProgram([&]() {
-        seen = observeRunningProgram();
-        QCoreApplication::exit(0);
-    });
+    int exitCode = -1;
+    const Observed seen = observeOneStart(&exitCode);
     QCOMPARE(exitCode, 0);
     QVERIFY(seen.databaseWorks);
     QCOMPARE(seen.notices.size(), 0);
@@ -431,11 +440,8 @@ void TestLibraryDatabaseCheck::extremeRowIdsStartWithEveryPicture()
     }
     // Twice: the first start brings the ids into range, the second finds them there.
     for (int start = 0; start < 2; ++start) {
-        Observed seen;
-        const int exitCode = Test::runProgram([&]() {
-            seen = observeRunningProgram();
-            QCoreApplication::exit(0);
-        });
+        int exitCode = -1;
+        const Observed seen = observeOneStart(&exitCode);
         QCOMPARE(exitCode, 0);
         QVERIFY(seen.databaseWorks);
         QCOMPARE(seen.notices, QStringList());
