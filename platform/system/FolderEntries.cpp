@@ -97,10 +97,11 @@ FolderEntries::FolderEntries(const QString& folder)
     m_slots.assign(places, 0);
     const size_t mask = places - 1;
     for (size_t entry = 0; entry < m_kinds.size(); ++entry) {
-        size_t at = std::hash<std::string_view>()(nameAt(entry)) & mask;
+        const size_t hash = std::hash<std::string_view>()(nameAt(entry));
+        size_t at = hash & mask;
         while (m_slots[at] != 0)
             at = (at + 1) & mask;
-        m_slots[at] = uint32_t(entry + 1);
+        m_slots[at] = slotOf(hash, entry);
     }
 }
 
@@ -109,10 +110,15 @@ bool FolderEntries::find(std::string_view name, Kind* kind) const
     if (m_slots.empty())
         return false;
     const size_t mask = m_slots.size() - 1;
+    const size_t hash = std::hash<std::string_view>()(name);
+    const uint32_t tag = tagOf(hash);
     // The first entry of the name, as a folder whose names only differ in
-    // bytes that are no UTF-8 gives the same name twice.
-    for (size_t at = std::hash<std::string_view>()(name) & mask; m_slots[at] != 0; at = (at + 1) & mask) {
-        const size_t entry = m_slots[at] - 1;
+    // bytes that are no UTF-8 gives the same name twice. A place whose tag
+    // differs holds another name: its bytes are not looked at.
+    for (size_t at = hash & mask; m_slots[at] != 0; at = (at + 1) & mask) {
+        if (uint32_t(m_slots[at] >> 32) != tag)
+            continue;
+        const size_t entry = size_t(uint32_t(m_slots[at])) - 1;
         if (nameAt(entry) == name) {
             if (kind)
                 *kind = m_kinds[entry];

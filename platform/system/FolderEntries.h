@@ -57,8 +57,13 @@ private:
     std::string m_bytes;
     std::vector<size_t> m_starts;
     std::vector<Kind> m_kinds;
-    // Open addressing by the name's hash: entry + 1 at its place, 0 where free.
-    std::vector<uint32_t> m_slots;
+    // A place of the open addressing by the name's hash: the hash's high
+    // bits above entry + 1, 0 where free. Names that only share the place
+    // are told apart by those bits, without reading their bytes, which lie
+    // anywhere in a large listing.
+    static uint64_t slotOf(size_t hash, size_t entry) { return uint64_t(tagOf(hash)) << 32 | uint64_t(entry + 1); }
+    static uint32_t tagOf(size_t hash) { return uint32_t(uint64_t(hash) >> 32); }
+    std::vector<uint64_t> m_slots;
     bool m_read = false;
     bool m_missing = false;
 };

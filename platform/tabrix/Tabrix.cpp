@@ -197,7 +197,7 @@ bool SqlDatabase::open(const std::string& utf8Path, bool create, const std::stri
         return false;
     }
     return openWithFlags(
-        utf8Path, SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_FULLMUTEX, busyTimeoutMs);
+        utf8Path, SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | threadingFlag(), busyTimeoutMs);
 }
 
 bool SqlDatabase::openForReading(const std::string& utf8Path, int busyTimeoutMs)
@@ -208,7 +208,12 @@ bool SqlDatabase::openForReading(const std::string& utf8Path, int busyTimeoutMs)
         m_openError = SQLITE_MISUSE;
         return false;
     }
-    return openWithFlags(utf8Path, SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX, busyTimeoutMs);
+    return openWithFlags(utf8Path, SQLITE_OPEN_READONLY | threadingFlag(), busyTimeoutMs);
+}
+
+int SqlDatabase::threadingFlag() const
+{
+    return m_oneThreadAtATime ? SQLITE_OPEN_NOMUTEX : SQLITE_OPEN_FULLMUTEX;
 }
 
 bool SqlDatabase::isReadOnly() const

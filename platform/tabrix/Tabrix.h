@@ -157,6 +157,10 @@ public:
     // Opens an existing file for reading only: every statement that would
     // write fails as on a read-only disk.
     bool openForReading(const std::string& utf8Path, int busyTimeoutMs = kBusyTimeoutMs);
+    // Asked before the opening, for a connection that no two threads ever
+    // use at once: SQLite then takes no lock of its own around each call,
+    // which reading a large table row by row pays a dozen times a row.
+    void useFromOneThreadAtATime() { m_oneThreadAtATime = true; }
     void close();
     bool isOpen() const { return m_db != nullptr; }
     // Which file the connection reads, by its device and inode: a file put
@@ -219,6 +223,7 @@ public:
 
 private:
     bool openWithFlags(const std::string& utf8Path, int flags, int busyTimeoutMs);
+    int threadingFlag() const;
     // One opening of the file, its first statement run; null on failure.
     sqlite3* openConnection(const std::string& utf8Path, int flags, int busyTimeoutMs);
     sqlite3_stmt* prepare(const char* sql, const SqlParams& params);
@@ -228,6 +233,7 @@ private:
     int m_openError = 0;
     int m_failureCode = 0;
     FileIdentity m_identity;
+    bool m_oneThreadAtATime = false;
     FailureForTesting m_failureForTesting = nullptr;
 };
 

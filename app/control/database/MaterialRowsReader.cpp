@@ -46,8 +46,12 @@ struct ShootOrder {
         const Class storage = query.storageClass(field);
         rank = storage == Class::Null ? 0 : storage == Class::Text ? 2 : storage == Class::Blob ? 3 : 1;
         isInteger = storage == Class::Integer;
-        integer = query.getInt64(field);
-        real = isInteger ? static_cast<double>(integer) : query.getDouble(field);
+        // A text's number is never used: asking SQLite for it would parse
+        // the text twice over for nothing.
+        if (rank == 1) {
+            integer = query.getInt64(field);
+            real = isInteger ? static_cast<double>(integer) : query.getDouble(field);
+        }
         *text = std::string_view();
         if (rank >= 2) {
             *text = query.getStringView(field);
@@ -139,6 +143,15 @@ struct MaterialRows {
             texts.end(), std::make_move_iterator(other.texts.begin()), std::make_move_iterator(other.texts.end()));
     }
 };
+
+// Puts the rows' places in shoot order; each part is sorted by the thread
+// that read it, and the sorted parts are then merged.
+void sortPlaces(MaterialRows& rows)
+{
+    const RowTable<std::string>& texts = rows.texts;
+    std::sort(rows.order.begin(), rows.order.end(),
+        [&texts](const ShootOrder& a, const ShootOrder& b) { return a.before(b, texts); });
+}
 
 // A text column as QByteArray::fromStdString would give it: never null.
 QByteArray bytesOf(std::string_view text)
@@ -254,6 +267,8 @@ bool MaterialRowsReader::readAll(
         rows->reserve(reserve);
         if (!query.isValid() || !readMaterialRows(query, *rows))
             rows.reset();
+        else
+            sortPlaces(*rows);
         return rows;
     };
     std::vector<std::future<std::optional<MaterialRows>>> helperParts;
@@ -264,6 +279,7 @@ bool MaterialRowsReader::readAll(
                 // Only the very file the caller reads: rows of two files
                 // would make a library that is in neither.
                 Tabrix::SqlDatabase own;
+                own.useFromOneThreadAtATime();
                 if (!own.open(path, false, std::string()) || own.fileIdentity() != identity)
                     return std::optional<MaterialRows>();
                 return readPart(own, size_t(k), reserve);
@@ -280,6 +296,9 @@ bool MaterialRowsReader::readAll(
         if (!query.isValid() || !readMaterialRows(query, rows))
             return false;
     }
+    sortPlaces(rows);
+    // Where each sorted part begins in the places.
+    std::vector<size_t> runs { 0 };
     for (int k = 0; k < helpers; ++k) {
         std::optional<MaterialRows> part = helperParts[size_t(k)].get();
         // A connection that failed: this one reads the part as well.
@@ -298,14 +317,19 @@ bool MaterialRowsReader::readAll(
                 info.deviceSerial = QByteArray(info.deviceSerial.constData(), info.deviceSerial.size());
             }
         }
-        // The sort below puts every row in its place whatever part it came from.
+        runs.push_back(rows.order.size());
         rows.append(std::move(*part));
     }
     materials = std::move(rows.materials);
     RowTable<ShootOrder>& order = rows.order;
     const RowTable<std::string>& texts = rows.texts;
-    std::sort(
-        order.begin(), order.end(), [&texts](const ShootOrder& a, const ShootOrder& b) { return a.before(b, texts); });
+    // Each part is in order already: merged in turn, every row comes to its
+    // place whatever part it came from.
+    for (size_t run = 1; run < runs.size(); ++run) {
+        const size_t end = run + 1 < runs.size() ? runs[run + 1] : order.size();
+        std::inplace_merge(order.begin(), order.begin() + ptrdiff_t(runs[run]), order.begin() + ptrdiff_t(end),
+            [&texts](const ShootOrder& a, const ShootOrder& b) { return a.before(b, texts); });
+    }
     // Position k takes row order[k].row: follow each cycle of the permutation once.
     MaterialInfo* data = materials.data();
     std::vector<bool> placed(order.size(), false);

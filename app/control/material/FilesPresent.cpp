@@ -8,6 +8,7 @@
 #include <future>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace Zentho
 {
@@ -17,8 +18,11 @@ namespace
 // Fewer paths than this in a folder are cheaper asked one by one than a
 // listing of a folder that may hold far more files.
 const int kListFrom = 8;
-// From this many paths in one folder on, they are looked up in two halves at once.
+// From this many paths on, they are looked up in parts at once, and a
+// folder of that many in two halves.
 const int kLookUpInHalvesFrom = 16384;
+const int kLookUpInPartsFrom = kLookUpInHalvesFrom;
+const int kLookUpParts = 4;
 
 bool exists(const QByteArray& path)
 {
@@ -66,32 +70,53 @@ void answerPresent(int count, const PathAt& pathAt, const OstrelPlatform::Folder
         FolderEntries::Kind kind = FolderEntries::Other;
         return entries.find(name, &kind) && (kind != FolderEntries::Link || exists(path));
     };
+    // The paths right in the listed folder are answered in parts at once,
+    // each part on a thread of its own writing its own answers only; the
+    // others are gathered, in order, for the grouping by folder below.
+    const auto answerListed = [&](int from, int to, QVector<int>& others) {
+        for (int i = from; i < to; ++i) {
+            if (i + kPathsAhead < to)
+                askMemoryAhead(pathAt(i + kPathsAhead));
+            const QByteArray& path = pathAt(i);
+            const int length = folderLength(path);
+            if (length < 0) {
+                present[i] = exists(path);
+                continue;
+            }
+            if (listingUsable && length == listedFolder.size()
+                && std::memcmp(path.constData(), listedFolder.constData(), size_t(length)) == 0) {
+                present[i] = lookUp(*listed, path, length + 1);
+                continue;
+            }
+            others.append(i);
+        }
+    };
+    const int parts = count >= kLookUpInPartsFrom ? kLookUpParts : 1;
+    std::vector<QVector<int>> others(static_cast<size_t>(parts));
+    std::vector<std::future<void>> helped;
+    for (int part = 1; part < parts; ++part) {
+        helped.push_back(std::async(std::launch::async, answerListed, int(int64_t(count) * part / parts),
+            int(int64_t(count) * (part + 1) / parts), std::ref(others[size_t(part)])));
+    }
+    answerListed(0, int(int64_t(count) / parts), others[0]);
+    for (std::future<void>& part : helped)
+        part.get();
     // Folder and name are looked up as views into the paths, which outlive the
     // tables, so a path costs no copy of its parts.
     QHash<QByteArray, QVector<int>> byFolder;
     // Neighbouring paths mostly share their folder: it is looked up once per run.
     QByteArray lastFolder;
     QVector<int>* lastIndexes = nullptr;
-    for (int i = 0; i < count; ++i) {
-        if (i + kPathsAhead < count)
-            askMemoryAhead(pathAt(i + kPathsAhead));
-        const QByteArray& path = pathAt(i);
-        const int length = folderLength(path);
-        if (length < 0) {
-            present[i] = exists(path);
-            continue;
+    for (const QVector<int>& part : others) {
+        for (int i : part) {
+            const QByteArray& path = pathAt(i);
+            const QByteArray folder = QByteArray::fromRawData(path.constData(), folderLength(path));
+            if (!lastIndexes || folder != lastFolder) {
+                lastFolder = folder;
+                lastIndexes = &byFolder[folder];
+            }
+            lastIndexes->append(i);
         }
-        if (listingUsable && length == listedFolder.size()
-            && std::memcmp(path.constData(), listedFolder.constData(), size_t(length)) == 0) {
-            present[i] = lookUp(*listed, path, length + 1);
-            continue;
-        }
-        const QByteArray folder = QByteArray::fromRawData(path.constData(), length);
-        if (!lastIndexes || folder != lastFolder) {
-            lastFolder = folder;
-            lastIndexes = &byFolder[folder];
-        }
-        lastIndexes->append(i);
     }
     for (auto it = byFolder.constBegin(); it != byFolder.constEnd(); ++it) {
         const QVector<int>& indexes = it.value();

@@ -85,6 +85,7 @@ struct LibraryPrefetch::Reading {
             std::launch::async, [folder = libraryFolder]() { return OstrelPlatform::FolderEntries(folder); });
         // Read only from the very file the witness holds.
         Tabrix::SqlDatabase database;
+        database.useFromOneThreadAtATime();
         if (database.open(databasePath, false, std::string(), kNoWait)
             && database.fileIdentity() == witness.fileIdentity())
             rowsRead = MaterialRowsReader::readAll(database, databasePath, rows, kSplit);

@@ -178,7 +178,7 @@ void MaterialManager::onMaterialShootTimeChanged(qint64 newTime, qint64 oldTime)
 
 Material* MaterialManager::getMaterial(int32_t id) const
 {
-    return materials.value(id, nullptr);
+    return materials.value(id);
 }
 
 bool MaterialManager::hasMaterial(int32_t id) const
@@ -199,8 +199,12 @@ bool MaterialManager::isNameExist(const QByteArray& name) const
 
 void MaterialManager::addName(const QByteArray& name, int32_t id)
 {
-    if (!names.contains(name))
-        names.insert(name, id);
+    // One look-up, as the start adds every picture's name: an absent name's
+    // entry is made, then given the id; a present one keeps its own.
+    const int before = names.size();
+    int32_t& entry = names[name];
+    if (names.size() != before)
+        entry = id;
 }
 
 void MaterialManager::removeName(const QByteArray& name, int32_t id)
@@ -240,10 +244,10 @@ Material* MaterialManager::createMaterial(int32_t id, const QByteArray& path, bo
 QVector<int32_t> MaterialManager::nonReferenceIds() const
 {
     QVector<int32_t> ids;
-    for (auto it = materials.constBegin(); it != materials.constEnd(); ++it) {
-        if (it.value() && !it.value()->isReference())
-            ids.append(it.key());
-    }
+    materials.forEach([&ids](int32_t id, const Material* material) {
+        if (!material->isReference())
+            ids.append(id);
+    });
     std::sort(ids.begin(), ids.end());
     return ids;
 }

@@ -8,6 +8,7 @@
 #include "LibraryMoveFailure.h"
 #include "Material.h"
 #include "MaterialInfo.h"
+#include "MaterialsById.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -188,7 +189,7 @@ private:
 
     // Looked up by id at every turn (lists, models, sorting); walked in id
     // order nowhere.
-    QHash<int32_t, Material*> materials;
+    MaterialsById materials;
     // Looked up by name only, never walked in order.
     QHash<QByteArray, int32_t> names;
     std::mutex mutex;

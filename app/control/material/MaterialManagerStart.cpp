@@ -142,6 +142,8 @@ struct MaterialManager::StartLoad {
     bool fromTemplate = false;
     // The row a failed database step stops the loading at.
     int stopRow = 0;
+    // The names of the rows are found apart (namesOfFirstLoad), not row by row.
+    bool namesApart = false;
     // A first load fills the id-keyed table once at the end, sized once.
     bool fillAtEnd = false;
     QVector<QPair<int32_t, Material*>> created;
@@ -237,6 +239,34 @@ bool MaterialManager::readRowsAndFolder(FileMgmtDatabase& db, StartLoad& load, L
     return true;
 }
 
+namespace
+{
+
+// The names of a first load, as listLoadedMaterial would add them row by
+// row: each picture outside the trash under its file name, a picture still
+// to be read from its file under the empty name it has until then, and the
+// first picture of a name keeps it.
+QHash<QByteArray, int32_t> namesOfFirstLoad(const MaterialRowStore& rows, const QVector<bool>& fileThere)
+{
+    QHash<QByteArray, int32_t> names;
+    names.reserve(static_cast<int>(rows.size()));
+    const int count = static_cast<int>(rows.size());
+    for (int i = 0; i < count; ++i) {
+        const MaterialInfo& row = rows[i];
+        const bool unread = awaitsAnalysis(row, fileThere[i]);
+        if (!unread && row.materialFlag == MaterialInTrash)
+            continue;
+        const QByteArray name = unread ? QByteArray() : row.fileName;
+        const int before = names.size();
+        int32_t& entry = names[name];
+        if (names.size() != before)
+            entry = row.id;
+    }
+    return names;
+}
+
+} // namespace
+
 // A failed database step ends the loading: the rows before it stay loaded.
 bool MaterialManager::loadRows(FileMgmtDatabase& db, StartLoad& load)
 {
@@ -244,24 +274,39 @@ bool MaterialManager::loadRows(FileMgmtDatabase& db, StartLoad& load)
     const int count = load.rowCount();
     if (load.fillAtEnd)
         load.created.reserve(count);
-    names.reserve(names.size() + count);
+    // A first load of rows that all load, none of them copied from the
+    // examples, finds its names on a thread of its own meanwhile: looking
+    // each name up costs as much as making its picture.
+    std::future<QHash<QByteArray, int32_t>> firstNames;
+    if (load.fillAtEnd && names.isEmpty() && !load.fromTemplate && load.stopRow >= count)
+        firstNames = std::async(std::launch::async, namesOfFirstLoad, std::cref(load.rows), std::cref(load.fileThere));
+    load.namesApart = firstNames.valid();
+    if (!load.namesApart)
+        names.reserve(names.size() + count);
     load.library.reserve(count);
     load.libraryPrefix = QDir::cleanPath(libraryFolder()) + QLatin1Char('/');
     load.libraryPrefixBytes = load.libraryPrefix.toUtf8();
-    for (int i = 0; i < count; ++i) {
+    bool loaded = true;
+    for (int i = 0; i < count && loaded; ++i) {
         if (i + kRowsAhead < count)
             askMemoryAhead(load.rows[i + kRowsAhead]);
         const MaterialInfo& row = load.rows[i];
         Material* material = materialOfRow(row, load);
-        if (i == load.stopRow)
-            return false;
+        if (i == load.stopRow) {
+            loaded = false;
+            break;
+        }
         if (awaitsAnalysis(row, load.fileThere[i]))
             load.analysis.append(AnalysisEntry(row.id, row.filePath, row.isReference));
         else if (!loadAnalysedRow(db, i, material, load))
-            return false;
-        listLoadedMaterial(material, row.id, load);
+            loaded = false;
+        if (loaded)
+            listLoadedMaterial(material, row.id, load);
     }
-    return true;
+    // The rows it reads stay as they are until it is done.
+    if (firstNames.valid())
+        names = firstNames.get();
+    return loaded;
 }
 
 // A new picture for the row, or the one already present under its id.
@@ -322,7 +367,8 @@ void MaterialManager::listLoadedMaterial(Material* material, int32_t id, StartLo
     if (material->getMaterialFlag() == MaterialInTrash) {
         load.trash.append({ material->getShootTime(), id });
     } else {
-        addName(material->getName(), id);
+        if (!load.namesApart)
+            addName(material->getName(), id);
         load.library.append({ material->getShootTime(), id });
     }
 }

@@ -1,6 +1,7 @@
 // The material manager's start-up loading: rows read and the unread analysed,
 // a failed database write closing the library, files checked folder by
-// folder, a large library in collection order, leftover temporary files,
+// folder, a large library in collection order, the names a start knows,
+// leftover temporary files,
 // library files copied in, and the template's example pictures.
 #include "DurableFile.h"
 #include "FilesPresent.h"
@@ -39,6 +40,7 @@ private slots:
     void filesPresentAnswersAsFileInfoExists_data();
     void filesPresentAnswersAsFileInfoExists();
     void largeLibraryLoadsWholeInCollectionOrder();
+    void startNamesEachPictureOutsideTheTrash();
     void leftoverTemporaryFilesGoFoldersStay();
     void analysisCopiesLibraryFilesInWithoutReplacing();
     void templateRowsDescribeTheirExampleFiles();
@@ -301,6 +303,43 @@ void TestMaterialManagerStart::largeLibraryLoadsWholeInCollectionOrder()
         }
     }
     QCOMPARE(seen.size(), rows);
+}
+
+// The names the start knows: each picture outside the trash under its file
+// name, the oldest shot keeping a name two pictures share, a picture whose
+// file has gone still named, one in the trash not; a name is free again once
+// its picture is deleted.
+void TestMaterialManagerStart::startNamesEachPictureOutsideTheTrash()
+{
+    LibraryFixture fixture;
+    QVERIFY(fixture.opened);
+    const int64_t shot = 1700000000;
+    QVERIFY(QDir().mkpath(fixture.outside + "/second"));
+    for (const char* name : { "/shared.jpg", "/second/shared.jpg", "/own.jpg", "/binned.jpg" })
+        QVERIFY(writeFile(fixture.outside + name, "x"));
+    QVERIFY(fixture.addRow(7, fixture.outside + "/second/shared.jpg", MaterialInLibrary, shot + 60));
+    QVERIFY(fixture.addRow(3, fixture.outside + "/shared.jpg", MaterialInLibrary, shot));
+    QVERIFY(fixture.addRow(4, fixture.outside + "/own.jpg", MaterialInLibrary, shot + 10));
+    QVERIFY(fixture.addRow(5, fixture.outside + "/gone.jpg", MaterialInLibrary, shot + 20));
+    QVERIFY(fixture.addRow(6, fixture.outside + "/binned.jpg", MaterialInTrash, shot + 30));
+    MaterialManager* manager = fixture.createManager();
+    QVERIFY(manager->init());
+    drainLibraryTasks();
+
+    const struct {
+        const char* name;
+        int32_t id;
+    } named[] = { { "shared.jpg", 3 }, { "own.jpg", 4 }, { "gone.jpg", 5 } };
+    for (const auto& entry : named) {
+        const Material* material = manager->getMaterialByName(entry.name);
+        QVERIFY2(material, entry.name);
+        QCOMPARE(material->getId(), entry.id);
+    }
+    QVERIFY(!manager->isNameExist("binned.jpg"));
+    QCOMPARE(manager->getSoleNewName("shared.jpg"), QByteArray("shared (2).jpg"));
+    QVERIFY(manager->removeBatchMaterial({ 4 }));
+    QVERIFY(!manager->getMaterial(4));
+    QVERIFY(!manager->isNameExist("own.jpg"));
 }
 
 // What a crash leaves in the library folder under temporary names goes at
