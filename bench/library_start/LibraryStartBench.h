@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -50,15 +51,29 @@ void BM_StartToFirstScreen(benchmark::State& state);
 void BM_SecondStartMemory(benchmark::State& state);
 int memoryChild(const QString& resultFile, int starts);
 
+// The kinds of user's library the shipped program starts over: the bench's
+// own, mostly small radiometric pictures and plain photos with a few
+// 640 x 480 radiometric ones; and a camera's, every picture a 640 x 480
+// camera picture (radiometric or trailer) or a 640 x 480 plain photo.
+enum class LibraryKind { Bench = 0, Camera = 1 };
+const char* libraryKindName(LibraryKind kind);
+
 // The user's library of the shipped program's starts (LibraryRoot.cpp),
 // made by the child "--make-root".
-int makeRootChild(int count);
-// The data root of a library of `count` pictures, made once; empty when it
-// could not be made.
-QString realRoot(int count);
+int makeRootChild(int count, LibraryKind kind);
+// The data root of a library of `kind` with `count` pictures, made once;
+// empty, with `failure` saying why, when it could not be made.
+QString realRoot(LibraryKind kind, int count, QString& failure);
+// Removes a data root realRoot made, once no benchmark still to run needs it.
+void removeRealRoot(LibraryKind kind, int count);
+// Whether a benchmark after the real start's row (kind, pictures, X) still
+// needs that row's data root, among those the command line's filter runs
+// (bench_library_start.cpp).
+bool rootNeededLater(LibraryKind kind, int count, bool onX);
 
 // The shipped program's start (RealStart.cpp).
-// Medians of the real start by platform (true: X) and library size.
+// Medians of the real start by library kind, platform (true: X) and library
+// size.
 struct RealStartSummary {
     double minMs = 0;
     double medianMs = 0;
@@ -68,7 +83,7 @@ struct RealStartSummary {
     // The window trial's median, on an X server; 0 elsewhere.
     double shownMedianMs = 0;
 };
-extern std::map<std::pair<bool, int>, RealStartSummary> g_realStart;
+extern std::map<std::tuple<LibraryKind, bool, int>, RealStartSummary> g_realStart;
 void BM_RealStart(benchmark::State& state);
 
 // The shipped program's memory with 16 pictures opened by clicks

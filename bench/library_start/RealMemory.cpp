@@ -221,9 +221,10 @@ void BM_RealMemory(benchmark::State& state)
         state.SkipWithError("no X server (Xvfb) started or no xdotool");
         return;
     }
-    const QString root = realRoot(50000);
+    QString made;
+    const QString root = realRoot(LibraryKind::Bench, 50000, made);
     if (root.isEmpty()) {
-        state.SkipWithError("data root not made");
+        state.SkipWithError(made.toUtf8().constData());
         return;
     }
     // The click points' child leaves the survey shown; the settings go back
@@ -246,6 +247,8 @@ void BM_RealMemory(benchmark::State& state)
     }
     QFile::remove(record);
     QFile::rename(kept, record);
+    // The last benchmark over the 50,000-picture root.
+    removeRealRoot(LibraryKind::Bench, 50000);
     if (!failure.isEmpty()) {
         state.SkipWithError(failure.toUtf8().constData());
         return;

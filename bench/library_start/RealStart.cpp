@@ -17,7 +17,7 @@
 namespace Zentho::StartBench
 {
 
-std::map<std::pair<bool, int>, RealStartSummary> g_realStart;
+std::map<std::tuple<LibraryKind, bool, int>, RealStartSummary> g_realStart;
 
 namespace
 {
@@ -114,31 +114,10 @@ std::optional<StartFigures> startProgram(const QString& root, const QString& dis
     return figures;
 }
 
-} // namespace
-
-double median(std::vector<double> values)
+// The figures of the row (kind, onX, count) over `root`; empty, or what
+// went wrong.
+QString realStartRow(benchmark::State& state, LibraryKind kind, bool onX, int count, const QString& root)
 {
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
-// Arguments: pictures, 1 on the X server or 0 offscreen.
-void BM_RealStart(benchmark::State& state)
-{
-    const int count = int(state.range(0));
-    const bool onX = state.range(1) != 0;
-    if (onX && g_display.isEmpty()) {
-        state.SkipWithError("no X server (Xvfb) started");
-        return;
-    }
-    const QString root = realRoot(count);
-    if (root.isEmpty()) {
-        state.SkipWithError("data root not made");
-        return;
-    }
     std::vector<double> firstScreen;
     std::vector<double> shown;
     std::vector<double> rss;
@@ -149,14 +128,10 @@ void BM_RealStart(benchmark::State& state)
         // day meets the same files.
         for (int run = 0; run < kRealStartRuns; ++run) {
             const std::optional<StartFigures> start = startProgram(root, onX ? g_display : QString());
-            if (!start || start->cards == 0) {
-                state.SkipWithError("the program did not draw its first screen");
-                return;
-            }
-            if (onX && !start->shownMs) {
-                state.SkipWithError("the window trial saw no settled screen");
-                return;
-            }
+            if (!start || start->cards == 0)
+                return QStringLiteral("the program did not draw its first screen");
+            if (onX && !start->shownMs)
+                return QStringLiteral("the window trial saw no settled screen");
             firstScreen.push_back(start->firstScreenMs);
             if (start->shownMs)
                 shown.push_back(*start->shownMs);
@@ -169,8 +144,11 @@ void BM_RealStart(benchmark::State& state)
     }
     RealStartSummary summary { *std::min_element(firstScreen.begin(), firstScreen.end()), median(firstScreen),
         *std::max_element(firstScreen.begin(), firstScreen.end()), median(rss), cards, median(shown) };
-    g_realStart[{ onX, count }] = summary;
-    state.SetLabel(onX ? (g_windowManager ? "Xvfb+openbox" : "Xvfb") : "offscreen");
+    g_realStart[{ kind, onX, count }] = summary;
+    state.SetLabel(QStringLiteral("%1, %2")
+                       .arg(QLatin1String(onX ? (g_windowManager ? "Xvfb+openbox" : "Xvfb") : "offscreen"),
+                           QLatin1String(libraryKindName(kind)))
+                       .toStdString());
     state.counters["first_screen_ms_min"] = summary.minMs;
     state.counters["first_screen_ms_median"] = summary.medianMs;
     state.counters["first_screen_ms_max"] = summary.maxMs;
@@ -186,9 +164,40 @@ void BM_RealStart(benchmark::State& state)
         state.counters["preview_ms"] = median(steps["preview_end"]) - median(steps["preview_begin"]);
     if (steps.count("frame_init_end"))
         state.counters["frame_init_end_ms"] = median(steps["frame_init_end"]);
-    const auto at1k = g_realStart.find({ onX, 1000 });
+    const auto at1k = g_realStart.find({ kind, onX, 1000 });
     if (count != 1000 && at1k != g_realStart.end())
         state.counters["ratio_vs_1k"] = summary.medianMs / at1k->second.medianMs;
+    return QString();
+}
+
+} // namespace
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// Arguments: pictures, 1 on the X server or 0 offscreen, the library kind
+// (0 the bench's own, 1 camera pictures).
+void BM_RealStart(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    const bool onX = state.range(1) != 0;
+    const LibraryKind kind = LibraryKind(state.range(2));
+    QString failure;
+    if (onX && g_display.isEmpty())
+        failure = QStringLiteral("no X server (Xvfb) started");
+    const QString root = failure.isEmpty() ? realRoot(kind, count, failure) : QString();
+    if (!root.isEmpty())
+        failure = realStartRow(state, kind, onX, count, root);
+    if (!rootNeededLater(kind, count, onX))
+        removeRealRoot(kind, count);
+    if (!failure.isEmpty())
+        state.SkipWithError(failure.toUtf8().constData());
 }
 
 } // namespace Zentho::StartBench
