@@ -246,8 +246,21 @@ bool SqlDatabase::openWithFlags(const std::string& utf8Path, int flags, int busy
     return false;
 }
 
+namespace
+{
+// SQLite counts every block it takes under one lock of the whole process,
+// for statistics nothing here reads: threads reading at once would wait for
+// each other at every row. Set once, before SQLite starts.
+void leaveMemoryUncounted()
+{
+    static const bool configured = (sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0), true);
+    (void)configured;
+}
+} // namespace
+
 sqlite3* SqlDatabase::openConnection(const std::string& utf8Path, int flags, int busyTimeoutMs)
 {
+    leaveMemoryUncounted();
     sqlite3* db = nullptr;
     const int opened = sqlite3_open_v2(utf8Path.c_str(), &db, flags, nullptr);
     if (opened != SQLITE_OK) {

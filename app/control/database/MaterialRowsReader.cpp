@@ -61,8 +61,13 @@ struct ShootOrder {
         }
     }
 
-    // texts: the side table, by row (texts longer than the prefix only).
+    // texts, otherTexts: the side tables of this place and of the other's,
+    // by row (texts longer than the prefix only).
     template <typename Texts> bool before(const ShootOrder& other, const Texts& texts) const
+    {
+        return before(other, texts, texts);
+    }
+    template <typename Texts> bool before(const ShootOrder& other, const Texts& texts, const Texts& otherTexts) const
     {
         if (rank != other.rank)
             return rank < other.rank;
@@ -79,7 +84,7 @@ struct ShootOrder {
                     return prefix[i] < other.prefix[i];
             }
             if (textLength > int32_t(kPrefixBytes) && other.textLength > int32_t(kPrefixBytes)) {
-                const int order = texts[row].compare(texts[other.row]);
+                const int order = texts[row].compare(otherTexts[other.row]);
                 if (order != 0)
                     return order < 0;
             } else if (textLength != other.textLength) {
@@ -126,31 +131,36 @@ struct MaterialRows {
         order.reserve(static_cast<size_t>(count));
         texts.reserve(static_cast<size_t>(count));
     }
-    // The other's rows after these.
-    void append(MaterialRows&& other)
-    {
-        const int offset = static_cast<int>(materials.size());
-        materials.reserve(materials.size() + other.materials.size());
-        for (MaterialInfo& info : other.materials)
-            materials.push_back(std::move(info));
-        other.materials = MaterialRowStore();
-        order.reserve(order.size() + other.order.size());
-        for (ShootOrder& place : other.order) {
-            place.row += offset;
-            order.push_back(place);
-        }
-        texts.insert(
-            texts.end(), std::make_move_iterator(other.texts.begin()), std::make_move_iterator(other.texts.end()));
-    }
 };
 
-// Puts the rows' places in shoot order; each part is sorted by the thread
-// that read it, and the sorted parts are then merged.
-void sortPlaces(MaterialRows& rows)
+// Puts the rows' places in shoot order and the rows after them, so that row
+// k is the one of place k; a place's row then still names its text. Each
+// part is put in order by the thread that read it, and the parts are then
+// merged by walking each once.
+void putInOrder(MaterialRows& rows)
 {
     const RowTable<std::string>& texts = rows.texts;
-    std::sort(rows.order.begin(), rows.order.end(),
+    RowTable<ShootOrder>& order = rows.order;
+    std::sort(order.begin(), order.end(),
         [&texts](const ShootOrder& a, const ShootOrder& b) { return a.before(b, texts); });
+    // Position k takes row order[k].row: follow each cycle of the permutation once.
+    MaterialInfo* data = rows.materials.data();
+    std::vector<bool> placed(order.size(), false);
+    for (size_t start = 0; start < order.size(); ++start) {
+        if (placed[start])
+            continue;
+        MaterialInfo held = std::move(data[start]);
+        size_t k = start;
+        for (;;) {
+            placed[k] = true;
+            const size_t from = static_cast<size_t>(order[k].row);
+            if (from == start)
+                break;
+            data[k] = std::move(data[from]);
+            k = from;
+        }
+        data[k] = std::move(held);
+    }
 }
 
 // A text column as QByteArray::fromStdString would give it: never null.
@@ -268,7 +278,7 @@ bool MaterialRowsReader::readAll(
         if (!query.isValid() || !readMaterialRows(query, *rows))
             rows.reset();
         else
-            sortPlaces(*rows);
+            putInOrder(*rows);
         return rows;
     };
     std::vector<std::future<std::optional<MaterialRows>>> helperParts;
@@ -285,20 +295,25 @@ bool MaterialRowsReader::readAll(
                 return readPart(own, size_t(k), reserve);
             }));
     }
-    // Room for the other parts too, which are appended here: a reservation
-    // touches no memory, while growing tables of 50,000 rows copies them
-    // into fresh pages, which cost more than reading the rows.
+    // Room for this thread's part, sized once: growing tables of 50,000
+    // rows copies them into fresh pages, which cost more than reading them.
     MaterialRows rows;
-    rows.reserve(total);
+    rows.reserve(helpers > 0 ? total - (bounds.back() - lowest) + 1 : total);
     {
         Tabrix::SelectQuery query = helpers > 0 ? database.selectQuery(kSelectNewerMaterials, { bounds.back() })
                                                 : database.selectQuery(kSelectMaterials);
         if (!query.isValid() || !readMaterialRows(query, rows))
             return false;
     }
-    sortPlaces(rows);
-    // Where each sorted part begins in the places.
-    std::vector<size_t> runs { 0 };
+    putInOrder(rows);
+    if (helpers == 0) {
+        materials = std::move(rows.materials);
+        return true;
+    }
+    // Every part in order, this thread's first.
+    std::vector<MaterialRows> parts;
+    parts.reserve(size_t(helpers) + 1);
+    parts.push_back(std::move(rows));
     for (int k = 0; k < helpers; ++k) {
         std::optional<MaterialRows> part = helperParts[size_t(k)].get();
         // A connection that failed: this one reads the part as well.
@@ -317,37 +332,30 @@ bool MaterialRowsReader::readAll(
                 info.deviceSerial = QByteArray(info.deviceSerial.constData(), info.deviceSerial.size());
             }
         }
-        runs.push_back(rows.order.size());
-        rows.append(std::move(*part));
+        parts.push_back(std::move(*part));
     }
-    materials = std::move(rows.materials);
-    RowTable<ShootOrder>& order = rows.order;
-    const RowTable<std::string>& texts = rows.texts;
-    // Each part is in order already: merged in turn, every row comes to its
-    // place whatever part it came from.
-    for (size_t run = 1; run < runs.size(); ++run) {
-        const size_t end = run + 1 < runs.size() ? runs[run + 1] : order.size();
-        std::inplace_merge(order.begin(), order.begin() + ptrdiff_t(runs[run]), order.begin() + ptrdiff_t(end),
-            [&texts](const ShootOrder& a, const ShootOrder& b) { return a.before(b, texts); });
-    }
-    // Position k takes row order[k].row: follow each cycle of the permutation once.
-    MaterialInfo* data = materials.data();
-    std::vector<bool> placed(order.size(), false);
-    for (size_t start = 0; start < order.size(); ++start) {
-        if (placed[start])
-            continue;
-        MaterialInfo held = std::move(data[start]);
-        size_t k = start;
-        for (;;) {
-            placed[k] = true;
-            const size_t from = static_cast<size_t>(order[k].row);
-            if (from == start)
-                break;
-            data[k] = std::move(data[from]);
-            k = from;
+    // The parts merged straight into the result: each is walked once, and
+    // every row is moved once, to its place whatever part it came from.
+    size_t count = 0;
+    for (const MaterialRows& part : parts)
+        count += part.materials.size();
+    std::vector<size_t> heads(parts.size(), 0);
+    MaterialRowStore merged;
+    merged.reserve(count);
+    for (;;) {
+        size_t next = parts.size();
+        for (size_t k = 0; k < parts.size(); ++k) {
+            if (heads[k] == parts[k].order.size())
+                continue;
+            if (next == parts.size()
+                || parts[k].order[heads[k]].before(parts[next].order[heads[next]], parts[k].texts, parts[next].texts))
+                next = k;
         }
-        data[k] = std::move(held);
+        if (next == parts.size())
+            break;
+        merged.push_back(std::move(parts[next].materials[heads[next]++]));
     }
+    materials = std::move(merged);
     return true;
 }
 

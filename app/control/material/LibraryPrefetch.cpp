@@ -33,7 +33,7 @@ constexpr int kNoWait = 0;
 
 // No thread here is the one the rows live on: none copies another's texts.
 // Three read at once; more would only wait for each other's pages.
-const MaterialRowsReader::Split kSplit = MaterialRowsReader::Split::helpers(2).textsLeftWithHelpers();
+const MaterialRowsReader::Split kSplit = MaterialRowsReader::Split::helpers(3).textsLeftWithHelpers();
 
 } // namespace
 
