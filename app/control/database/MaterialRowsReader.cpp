@@ -124,6 +124,8 @@ struct MaterialRows {
     MaterialRowStore materials;
     RowTable<ShootOrder> order;
     RowTable<std::string> texts;
+    // Made once the rows are in order, when asked for.
+    QVector<bool> marks;
 
     void reserve(int64_t count)
     {
@@ -255,9 +257,11 @@ int64_t MaterialRowsReader::rowsEstimate(Tabrix::SqlDatabase& database, int64_t*
     return span < uint64_t(kSizeRowsAtMost) ? static_cast<int64_t>(span) + 1 : kSizeRowsAtMost;
 }
 
-bool MaterialRowsReader::readAll(
-    Tabrix::SqlDatabase& database, const std::string& path, MaterialRowStore& materials, const Split& split)
+bool MaterialRowsReader::readAll(Tabrix::SqlDatabase& database, const std::string& path, MaterialRowStore& materials,
+    const Split& split, const PartMarks& markPart, QVector<bool>* marks)
 {
+    if (marks)
+        marks->clear();
     materials.clear();
     int64_t lowest = 0;
     const int64_t total = rowsEstimate(database, &lowest);
@@ -270,7 +274,12 @@ bool MaterialRowsReader::readAll(
     std::vector<int64_t> bounds { lowest };
     for (int k = 1; k <= helpers; ++k)
         bounds.push_back(lowest + total * 2 * k / (2 * helpers + 3));
-    auto readPart = [&bounds](Tabrix::SqlDatabase& connection, size_t part, int64_t reserve) {
+    const auto putInOrderAndMark = [&markPart, marks](MaterialRows& rows) {
+        putInOrder(rows);
+        if (marks && markPart)
+            rows.marks = markPart(rows.materials);
+    };
+    auto readPart = [&bounds, &putInOrderAndMark](Tabrix::SqlDatabase& connection, size_t part, int64_t reserve) {
         std::optional<MaterialRows> rows;
         Tabrix::SelectQuery query = connection.selectQuery(kSelectMaterialsBetween, { bounds[part], bounds[part + 1] });
         rows.emplace();
@@ -278,7 +287,7 @@ bool MaterialRowsReader::readAll(
         if (!query.isValid() || !readMaterialRows(query, *rows))
             rows.reset();
         else
-            putInOrder(*rows);
+            putInOrderAndMark(*rows);
         return rows;
     };
     std::vector<std::future<std::optional<MaterialRows>>> helperParts;
@@ -305,9 +314,11 @@ bool MaterialRowsReader::readAll(
         if (!query.isValid() || !readMaterialRows(query, rows))
             return false;
     }
-    putInOrder(rows);
+    putInOrderAndMark(rows);
     if (helpers == 0) {
         materials = std::move(rows.materials);
+        if (marks)
+            *marks = std::move(rows.marks);
         return true;
     }
     // Every part in order, this thread's first.
@@ -342,6 +353,9 @@ bool MaterialRowsReader::readAll(
     std::vector<size_t> heads(parts.size(), 0);
     MaterialRowStore merged;
     merged.reserve(count);
+    const bool marked = marks && markPart;
+    if (marked)
+        marks->reserve(int(count));
     for (;;) {
         size_t next = parts.size();
         for (size_t k = 0; k < parts.size(); ++k) {
@@ -353,6 +367,8 @@ bool MaterialRowsReader::readAll(
         }
         if (next == parts.size())
             break;
+        if (marked)
+            marks->append(parts[next].marks[int(heads[next])]);
         merged.push_back(std::move(parts[next].materials[heads[next]++]));
     }
     materials = std::move(merged);

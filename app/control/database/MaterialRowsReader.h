@@ -6,6 +6,9 @@
 #include "PageAllocator.h"
 #include "Tabrix.h"
 
+#include <QVector>
+
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -55,11 +58,22 @@ public:
     // (one put in its place meanwhile) is read by database itself. Nothing
     // may write the rows meanwhile. False when a query fails.
     static bool readAll(
-        Tabrix::SqlDatabase& database, const std::string& path, MaterialRowStore& materials, const Split& split);
+        Tabrix::SqlDatabase& database, const std::string& path, MaterialRowStore& materials, const Split& split)
+    {
+        return readAll(database, path, materials, split, PartMarks(), nullptr);
+    }
     static bool readAll(Tabrix::SqlDatabase& database, const std::string& path, MaterialRowStore& materials)
     {
         return readAll(database, path, materials, Split());
     }
+    // A mark for each row of a part (whether its file is there, say), made
+    // on the thread that read the part, once it is in order: a large
+    // library's rows are marked in parts at once, alongside the reading.
+    using PartMarks = std::function<QVector<bool>(const MaterialRowStore& part)>;
+    // As above, with marks, when given, receiving the marks of every row
+    // beside it, in the rows' order.
+    static bool readAll(Tabrix::SqlDatabase& database, const std::string& path, MaterialRowStore& materials,
+        const Split& split, const PartMarks& markPart, QVector<bool>* marks);
 };
 
 } // namespace Zentho

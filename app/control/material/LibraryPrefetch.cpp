@@ -81,18 +81,22 @@ struct LibraryPrefetch::Reading {
 
     void readRows()
     {
-        std::future<OstrelPlatform::FolderEntries> listed = std::async(
-            std::launch::async, [folder = libraryFolder]() { return OstrelPlatform::FolderEntries(folder); });
+        // The folder is listed alongside; each reading thread then asks
+        // it which files of its own part are there.
+        std::shared_future<void> listed
+            = std::async(std::launch::async, [this]() { listing.emplace(libraryFolder); }).share();
+        const auto filesOfPart = [this, listed](const MaterialRowStore& part) {
+            listed.wait();
+            return filesPresentOfRows(part, false, &*listing);
+        };
         // Read only from the very file the witness holds.
         Tabrix::SqlDatabase database;
         database.useFromOneThreadAtATime();
         if (database.open(databasePath, false, std::string(), kNoWait)
             && database.fileIdentity() == witness.fileIdentity())
-            rowsRead = MaterialRowsReader::readAll(database, databasePath, rows, kSplit);
-        listing.emplace(listed.get());
+            rowsRead = MaterialRowsReader::readAll(database, databasePath, rows, kSplit, filesOfPart, &fileThere);
+        listed.wait();
         temporaryFiles = listsTemporaryFiles(*listing);
-        if (rowsRead)
-            fileThere = filesPresentOfRows(rows, false, &*listing);
     }
 
     void check()

@@ -15,18 +15,25 @@ namespace
 
 const int64_t kFirstShot = 1700000000;
 
-// Rows 1..count, every third in the trash, every fifth with its file gone.
-bool fillLibrary(LibraryFixture& fixture, int count)
+// Rows 1..count, every third in the trash, every fifth with its file gone;
+// written in one transaction, as a large library takes too long row by row.
+bool fillLibrary(int count, const QString& library)
 {
+    std::vector<Tabrix::SqlParams> rows;
     for (int id = 1; id <= count; ++id) {
-        const QString path = fixture.library + QStringLiteral("/IR_%1.jpg").arg(id);
+        const QString path = library + QStringLiteral("/IR_%1.jpg").arg(id);
         if (id % 5 != 0 && !writeFile(path, "x"))
             return false;
         const int flag = id % 3 == 0 ? MaterialInTrash : MaterialInLibrary;
-        if (!fixture.addRow(id, path, flag, kFirstShot + (id * 7919 % 97) * 3600, false))
-            return false;
+        rows.push_back({ id, QStringLiteral("IR_%1.jpg").arg(id).toStdString(), path.toStdString(), flag,
+            kFirstShot + (id * 7919 % 97) * 3600 });
     }
-    return true;
+    Tabrix::SqlDatabase raw;
+    return raw.open(libraryDatabasePath(), false, std::string()) && raw.begin()
+        && raw.execEach("INSERT INTO materials (rowid, file_name, file_dir, type, material_flag, is_reference, "
+                        "shoot_time) VALUES (?, ?, ?, 4, ?, 0, datetime(?, 'unixepoch', 'localtime'))",
+            rows)
+        && raw.commit();
 }
 
 QString databasePath()
@@ -52,11 +59,14 @@ void TestLibraryPrefetch::takenOnlyWhileItHolds_data()
     QTest::addColumn<QString>("between");
     QTest::addColumn<bool>("sound");
     QTest::addColumn<bool>("taken");
-    QTest::newRow("nothing") << "nothing" << true << true;
-    QTest::newRow("a row written") << "write" << false << false;
-    QTest::newRow("file replaced by a copy") << "replace" << false << false;
-    QTest::newRow("unfinished copy in the folder") << "leftover" << true << false;
-    QTest::newRow("another library folder") << "folder" << true << false;
+    // Enough rows to be read, and their files looked up, in parts at once.
+    QTest::addColumn<int>("rows");
+    QTest::newRow("nothing") << "nothing" << true << true << 40;
+    QTest::newRow("nothing, a library read in parts") << "nothing" << true << true << 25000;
+    QTest::newRow("a row written") << "write" << false << false << 40;
+    QTest::newRow("file replaced by a copy") << "replace" << false << false << 40;
+    QTest::newRow("unfinished copy in the folder") << "leftover" << true << false << 40;
+    QTest::newRow("another library folder") << "folder" << true << false << 40;
 }
 
 // Whatever happens between the prefetch and the start's questions: the
@@ -66,11 +76,12 @@ void TestLibraryPrefetch::takenOnlyWhileItHolds()
     QFETCH(QString, between);
     QFETCH(bool, sound);
     QFETCH(bool, taken);
+    QFETCH(int, rows);
     LibraryFixture fixture;
     QVERIFY(fixture.opened);
-    QVERIFY(fillLibrary(fixture, 40));
+    QVERIFY(fillLibrary(rows, fixture.library));
     if (between == "leftover")
-        QVERIFY(writeFile(temporaryPathFor(fixture.library + "/IR_41.jpg"), "half"));
+        QVERIFY(writeFile(temporaryPathFor(fixture.library + QStringLiteral("/IR_%1.jpg").arg(rows + 1)), "half"));
     QVector<MaterialInfo> expected;
     QVERIFY(fixture.db->queryAllMaterials(expected));
 
@@ -103,7 +114,7 @@ void TestLibraryPrefetch::takenOnlyWhileItHolds()
         QCOMPARE(result->rows[i].materialFlag, expected[i].materialFlag);
         // The trash keeps its flag whatever the file; the others are asked.
         const bool there = expected[i].materialFlag != MaterialInTrash && expected[i].id % 5 != 0;
-        QCOMPARE(result->fileThere[i], there);
+        QVERIFY2(result->fileThere[i] == there, qPrintable(QString::number(expected[i].id)));
     }
     QVERIFY(result->listing.find("IR_1.jpg", nullptr));
     QVERIFY(!result->listing.find("IR_5.jpg", nullptr));
@@ -144,7 +155,7 @@ void TestLibraryPrefetch::startLoadsAsWithoutPrefetch()
     QFETCH(bool, leftover);
     LibraryFixture fixture;
     QVERIFY(fixture.opened);
-    QVERIFY(fillLibrary(fixture, 30));
+    QVERIFY(fillLibrary(30, fixture.library));
     const QString unfinished = temporaryPathFor(fixture.library + "/IR_99.jpg");
     if (leftover)
         QVERIFY(writeFile(unfinished, "half"));
