@@ -143,8 +143,8 @@ void putInOrder(MaterialRows& rows)
 {
     const RowTable<std::string>& texts = rows.texts;
     RowTable<ShootOrder>& order = rows.order;
-    std::sort(order.begin(), order.end(),
-        [&texts](const ShootOrder& a, const ShootOrder& b) { return a.before(b, texts); });
+    std::sort(
+        order.begin(), order.end(), [&texts](const ShootOrder& a, const ShootOrder& b) { return a.before(b, texts); });
     // Position k takes row order[k].row: follow each cycle of the permutation once.
     MaterialInfo* data = rows.materials.data();
     std::vector<bool> placed(order.size(), false);
@@ -293,8 +293,8 @@ bool MaterialRowsReader::readAll(Tabrix::SqlDatabase& database, const std::strin
     std::vector<std::future<std::optional<MaterialRows>>> helperParts;
     for (int k = 0; k < helpers; ++k) {
         const int64_t reserve = bounds[size_t(k) + 1] - bounds[size_t(k)] + 1;
-        helperParts.push_back(std::async(
-            std::launch::async, [path, k, reserve, &readPart, identity = database.fileIdentity()]() {
+        helperParts.push_back(
+            std::async(std::launch::async, [path, k, reserve, &readPart, identity = database.fileIdentity()]() {
                 // Only the very file the caller reads: rows of two files
                 // would make a library that is in neither.
                 Tabrix::SqlDatabase own;

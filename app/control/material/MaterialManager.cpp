@@ -199,6 +199,11 @@ bool MaterialManager::isNameExist(const QByteArray& name) const
 
 void MaterialManager::addName(const QByteArray& name, int32_t id)
 {
+    addFirstName(names, name, id);
+}
+
+void MaterialManager::addFirstName(QHash<QByteArray, int32_t>& names, const QByteArray& name, int32_t id)
+{
     // One look-up, as the start adds every picture's name: an absent name's
     // entry is made, then given the id; a present one keeps its own.
     const int before = names.size();

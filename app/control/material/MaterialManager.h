@@ -179,6 +179,10 @@ private:
     static bool copyExamplePicture(FileMgmtDatabase& db, MaterialInfo& row);
     void listLoadedMaterial(Material* material, int32_t id, StartLoad& load);
     void adoptCreatedMaterials(StartLoad& load);
+    // Adds a name with its picture unless the name is known: the first
+    // picture of a name keeps it.
+    static void addFirstName(QHash<QByteArray, int32_t>& names, const QByteArray& name, int32_t id);
+    static QHash<QByteArray, int32_t> namesOfFirstLoad(const MaterialRowStore& rows, const QVector<bool>& fileThere);
     void takeLoadedOrder(StartLoad& load);
 
     // The steps of analysisMaterialBroken: each picture is read into the

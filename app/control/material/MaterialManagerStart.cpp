@@ -189,7 +189,8 @@ bool MaterialManager::loadLibrary(StartLoad& load, LibraryPrefetch* prefetch)
         return false;
     }
     // A library that can only be read marks the missing files on screen only.
-    load.stopRow = load.fromTemplate || db->isReadOnly() ? load.rowCount() : markGoneFiles(*db, load.rows, load.fileThere);
+    load.stopRow
+        = load.fromTemplate || db->isReadOnly() ? load.rowCount() : markGoneFiles(*db, load.rows, load.fileThere);
     // The marks are the start's last writes before anything is loaded.
     if (load.stopRow < load.rowCount()) {
         db->closeAfterFailedStart();
@@ -239,14 +240,12 @@ bool MaterialManager::readRowsAndFolder(FileMgmtDatabase& db, StartLoad& load, L
     return true;
 }
 
-namespace
-{
-
 // The names of a first load, as listLoadedMaterial would add them row by
 // row: each picture outside the trash under its file name, a picture still
 // to be read from its file under the empty name it has until then, and the
 // first picture of a name keeps it.
-QHash<QByteArray, int32_t> namesOfFirstLoad(const MaterialRowStore& rows, const QVector<bool>& fileThere)
+QHash<QByteArray, int32_t> MaterialManager::namesOfFirstLoad(
+    const MaterialRowStore& rows, const QVector<bool>& fileThere)
 {
     QHash<QByteArray, int32_t> names;
     names.reserve(static_cast<int>(rows.size()));
@@ -256,16 +255,10 @@ QHash<QByteArray, int32_t> namesOfFirstLoad(const MaterialRowStore& rows, const 
         const bool unread = awaitsAnalysis(row, fileThere[i]);
         if (!unread && row.materialFlag == MaterialInTrash)
             continue;
-        const QByteArray name = unread ? QByteArray() : row.fileName;
-        const int before = names.size();
-        int32_t& entry = names[name];
-        if (names.size() != before)
-            entry = row.id;
+        addFirstName(names, unread ? QByteArray() : row.fileName, row.id);
     }
     return names;
 }
-
-} // namespace
 
 // A failed database step ends the loading: the rows before it stay loaded.
 bool MaterialManager::loadRows(FileMgmtDatabase& db, StartLoad& load)
